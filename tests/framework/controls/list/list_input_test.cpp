@@ -27,19 +27,6 @@ void Key(TWKListCtrl& list, UINT vk, bool shift = false, bool ctrl = false)
     list.SendMessage(WM_KEYDOWN, vk, 1);
 }
 
-CPoint LabelPoint(TWKListCtrl& list, int row)
-{
-    CRect rc;
-    EXPECT_TRUE(list.GetItemRect(row, &rc, LVIR_LABEL));
-    return rc.CenterPoint();
-}
-
-void Click(TWKListCtrl& list, CPoint pt, UINT message = WM_LBUTTONDOWN)
-{
-    list.SendMessage(message, MK_LBUTTON, Pt(pt.x, pt.y));
-    list.SendMessage(WM_LBUTTONUP, 0, Pt(pt.x, pt.y));
-}
-
 } // namespace
 
 TEST(ListInput, ShiftCtrlAndSpace)
@@ -122,30 +109,6 @@ TEST(ListInput, TypeAhead)
     PumpFor(700);
     f.list.SendMessage(WM_CHAR, 'c', 1);
     EXPECT_EQ(3, f.list.GetFocusItem());
-}
-
-TEST(ListInput, SlowSecondClickStartsTheEdit)
-{
-    for (bool doubleClick : { false, true })
-    {
-        ListFixture f(LVS_REPORT | LVS_EDITLABELS);
-        f.list.AddColumn("A", LVCFMT_LEFT, 150);
-        f.AddRows(3);
-        f.list.SetFocus();
-        CPoint pt = LabelPoint(f.list, 0);
-        Click(f.list, pt);
-        PumpFor(600);
-        EXPECT_EQ(nullptr, f.list.GetEditControl()->GetSafeHwnd());
-        Click(f.list, pt);
-        if (doubleClick)
-            Click(f.list, pt, WM_LBUTTONDBLCLK);
-        PumpFor(200);
-        EXPECT_EQ(nullptr, f.list.GetEditControl()->GetSafeHwnd());
-        PumpFor(600);
-        EXPECT_EQ(!doubleClick, f.list.GetEditControl()->GetSafeHwnd() != nullptr);
-        EXPECT_EQ(doubleClick ? 0 : 1, f.parent.Count(LVN_BEGINLABELEDITA));
-        f.list.EndLabelEdit(FALSE);
-    }
 }
 
 TEST(ListInput, HeaderButtonsAndDrags)

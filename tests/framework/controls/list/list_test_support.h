@@ -191,6 +191,20 @@ inline void PumpFor(DWORD ms)
 
 inline LPARAM Pt(int x, int y) { return MAKELPARAM(x, y); }
 
+inline CPoint LabelPoint(TWKListCtrl& list, int row)
+{
+    CRect rc;
+    EXPECT_TRUE(list.GetItemRect(row, &rc, LVIR_LABEL));
+    return rc.CenterPoint();
+}
+
+inline void Click(TWKListCtrl& list, CPoint pt, UINT message = WM_LBUTTONDOWN)
+{
+    list.SendMessage(message, MK_LBUTTON, Pt(pt.x, pt.y));
+    list.SendMessage(WM_LBUTTONUP, 0, Pt(pt.x, pt.y));
+}
+
+
 // The list's client picture in a memory DC, for sampling pixels.
 struct Snapshot
 {

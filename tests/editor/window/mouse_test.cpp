@@ -49,7 +49,16 @@ struct MouseHost
     void Down(CPoint pt, UINT flags = 0) { ctrl.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | flags, MAKELPARAM(pt.x, pt.y)); }
     void Move(CPoint pt) { ctrl.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt.x, pt.y)); }
     void Up(CPoint pt, UINT flags = 0) { ctrl.SendMessage(WM_LBUTTONUP, flags, MAKELPARAM(pt.x, pt.y)); }
-    void Click(CPoint pt, UINT flags = 0) { Down(pt, flags); Up(pt, flags); }
+    // The release is queued before the press, as a quick click's is: a press inside
+    // the selection then ends as a click. Held, it would start a real drag after the
+    // drag delay, which drops wherever the display's pointer is, also into the
+    // windows of other test programs.
+    void Click(CPoint pt, UINT flags = 0)
+    {
+        ctrl.PostMessage(WM_LBUTTONUP, flags, MAKELPARAM(pt.x, pt.y));
+        Down(pt, flags);
+        vt::PumpMessages();
+    }
     void Drag(CPoint from, CPoint to) { Down(from); Move(to); Up(to); }
     void ExpectCaret(const char* name, int line, int col)
     {

@@ -59,8 +59,11 @@ void CMainFrame::EndRequestRun()
 BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     // Whatever else reaches the frame within a run (a command, a timer) sees
-    // the pages as the run has left them so far.
-    if (m_bRequestRun && message != WM_MAIN_REQUEST && message != WM_MAIN_REQUEST_RUN_END && message != WM_NULL)
+    // the pages as the run has left them so far. A frame going away ends the
+    // run while its pages are still there.
+    if (message == WM_DESTROY)
+        EndRequestRun();
+    else if (m_bRequestRun && message != WM_MAIN_REQUEST && message != WM_MAIN_REQUEST_RUN_END && message != WM_NULL)
         m_wndMessageBar.FlushRecordBatch();
     return TWKMDIFrameWnd::OnWndMsg(message, wParam, lParam, pResult);
 }

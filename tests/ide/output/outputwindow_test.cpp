@@ -458,6 +458,16 @@ TEST_F(OutputFixture, ACommandWithinAQueuedRunSeesThePagesAsTheRunLeftThemSoFar)
     EXPECT_TRUE(bar()->GetResultPage()->IsEmpty());
     EXPECT_EQ(2, (int)bar()->GetBuildPage()->GetRecords().GetCount());
     EXPECT_EQ(bar()->GetBuildPage(), bar()->GetActivePage());
+
+    // A frame closed within a run goes without harm; the run's rest is dropped.
+    f.p->PostMessage(WM_MAIN_REQUEST, 0, (LPARAM)&second);
+    f.p->PostMessage(WM_MAIN_REQUEST, 0, (LPARAM)&third);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageA(&msg, f.hWnd, WM_MAIN_REQUEST, WM_MAIN_REQUEST, PM_REMOVE));
+    ::DispatchMessageA(&msg);
+    EXPECT_EQ(bar()->GetBuildPage(), bar()->GetActivePage());   // the run defers the switch
+    AfxGetApp()->m_pMainWnd = nullptr;
+    f.Close();
 }
 
 TEST_F(OutputFixture, ErrorRecordsSetTheErrorFlagAndShowTheHiddenBar)

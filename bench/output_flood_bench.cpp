@@ -2,8 +2,10 @@
 // from another thread, as a build posts them (kinds 1-3 and others), taken
 // until the last one is on its page, against the engine's store appending the
 // same lines. A third thread sends the frame a message every few milliseconds
-// during the flood and keeps the longest wait for its answer. Prints each run,
-// the medians, ranges and the ratio.
+// during the flood and keeps the longest wait for its answer. Beside them, the
+// window system's floor: the same posting, asking and draining against a bare
+// window that only counts its messages. Prints each run, the medians, ranges
+// and the ratios.
 #include "afx/afx.h"
 #include "bench/ide_bench.h"
 #include "editor/store/TWKEdit.h"
@@ -58,16 +60,18 @@ double StoreAppend(const std::vector<tagMessageRecord>& recs)
 
 struct FloodResult { double seconds; double maxAnswerMs; int answers; };
 
-FloodResult Flood(CMainFrame* pFrame, std::vector<tagMessageRecord>& recs)
+// Posts kRecords messages to hTarget from one thread while another sends it
+// WM_NULL every few milliseconds; this thread drains its queue until the last
+// is taken.
+FloodResult Post(HWND hTarget, UINT nMsg, WPARAM wParam, const std::vector<tagMessageRecord>& recs)
 {
-    HWND hFrame = pFrame->m_hWnd;
     std::atomic<int> posted{ 0 };
     std::atomic<bool> done{ false };
     double t0 = bench::Now();
     std::thread poster([&] {
         for (int i = 0; i < kRecords; i++) {
-            while (!::PostMessageA(hFrame, WM_MAIN_REQUEST, 0, (LPARAM)&recs[i]))
-                ::Sleep(0);   // the queue is full: the frame drains it
+            while (!::PostMessageA(hTarget, nMsg, wParam, (LPARAM)&recs[i]))
+                ::Sleep(0);   // the queue is full: the window drains it
             posted = i + 1;
         }
         done = true;
@@ -78,7 +82,7 @@ FloodResult Flood(CMainFrame* pFrame, std::vector<tagMessageRecord>& recs)
         while (!done) {
             double a = bench::Now();
             DWORD_PTR res = 0;
-            ::SendMessageTimeoutA(hFrame, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &res);
+            ::SendMessageTimeoutA(hTarget, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &res);
             maxMs = std::max(maxMs, (bench::Now() - a) * 1000.0);
             answers++;
             ::Sleep(5);
@@ -101,6 +105,34 @@ FloodResult Flood(CMainFrame* pFrame, std::vector<tagMessageRecord>& recs)
     return { t, maxMs, answers };
 }
 
+FloodResult Flood(CMainFrame* pFrame, std::vector<tagMessageRecord>& recs)
+{
+    return Post(pFrame->m_hWnd, WM_MAIN_REQUEST, 0, recs);
+}
+
+// The floor: a bare window whose procedure only counts.
+int g_nFloorCount = 0;
+
+LRESULT CALLBACK FloorProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_USER) {
+        g_nFloorCount++;
+        return 1;
+    }
+    return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+}
+
+HWND MakeFloorWindow()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = FloorProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "VtOutputFloodFloor";
+    ::RegisterClassA(&wc);
+    return ::CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -121,29 +153,47 @@ int main(int argc, char** argv)
         return 1;
 
     std::vector<tagMessageRecord> recs = MakeRecords();
-    std::vector<double> store, flood, ratio, answer;
+    HWND hFloor = MakeFloorWindow();
+    if (!hFloor) {
+        printf("the floor's window could not be made\n");
+        return 1;
+    }
+    std::vector<double> store, flood, floor, ratio, floorRatio, floorStore, answer;
     for (int run = 0; run < kRuns; run++) {
         for (C_MessageCtrl* p : { pFrame->GetMessageBar()->GetBuildPage(), pFrame->GetMessageBar()->GetResultPage() })
             p->Clear(TRUE);
         double s = StoreAppend(recs);
+        g_nFloorCount = 0;
+        FloodResult b = Post(hFloor, WM_USER, 0, recs);
         FloodResult f = Flood(pFrame, recs);
         int nBuild = (int)pFrame->GetMessageBar()->GetBuildPage()->GetRecords().GetCount();
         int nResult = (int)pFrame->GetMessageBar()->GetResultPage()->GetRecords().GetCount();
-        printf("run %d: store %.1f ms, flood %.1f ms, ratio %.2f, longest answer %.1f ms (%d asked), pages %d %d\n",
-               run + 1, s * 1000, f.seconds * 1000, f.seconds / s, f.maxAnswerMs, f.answers, nBuild, nResult);
+        printf("run %d: store %.1f ms, floor %.1f ms (%d taken), flood %.1f ms, flood/store %.2f, flood/floor %.2f, "
+               "floor/store %.2f, longest answer %.1f ms (%d asked), pages %d %d\n",
+               run + 1, s * 1000, b.seconds * 1000, g_nFloorCount, f.seconds * 1000, f.seconds / s,
+               f.seconds / b.seconds, b.seconds / s, f.maxAnswerMs, f.answers, nBuild, nResult);
         store.push_back(s * 1000);
+        floor.push_back(b.seconds * 1000);
         flood.push_back(f.seconds * 1000);
         ratio.push_back(f.seconds / s);
+        floorRatio.push_back(f.seconds / b.seconds);
+        floorStore.push_back(b.seconds / s);
         answer.push_back(f.maxAnswerMs);
     }
     auto range = [](const std::vector<double>& v) {
         return std::make_pair(*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
     };
     printf("store   median %.1f ms (%.1f - %.1f)\n", Median(store), range(store).first, range(store).second);
+    printf("floor   median %.1f ms (%.1f - %.1f)\n", Median(floor), range(floor).first, range(floor).second);
     printf("flood   median %.1f ms (%.1f - %.1f)\n", Median(flood), range(flood).first, range(flood).second);
-    printf("ratio   median %.2f (%.2f - %.2f)\n", Median(ratio), range(ratio).first, range(ratio).second);
+    printf("flood/store median %.2f (%.2f - %.2f)\n", Median(ratio), range(ratio).first, range(ratio).second);
+    printf("flood/floor median %.2f (%.2f - %.2f)\n", Median(floorRatio), range(floorRatio).first,
+           range(floorRatio).second);
+    printf("floor/store median %.2f (%.2f - %.2f)\n", Median(floorStore), range(floorStore).first,
+           range(floorStore).second);
     printf("answer  median of longest %.1f ms (%.1f - %.1f)\n", Median(answer), range(answer).first,
            range(answer).second);
+    ::DestroyWindow(hFloor);
     pFrame->DestroyWindow();
     return 0;
 }

@@ -134,8 +134,21 @@ void C_MessageWnd::EndRecordBatch()
         return;
     for (C_MessageCtrl* pPage : { &m_wndBuild, &m_wndFindInFiles, &m_wndResult })
         pPage->DeferCaret(FALSE);
-    if (m_pBatchPage) {
-        C_MessageCtrl* pPage = m_pBatchPage;
+    ShowBatchPage();
+}
+
+void C_MessageWnd::FlushRecordBatch()
+{
+    if (m_nBatch <= 0)
+        return;
+    for (C_MessageCtrl* pPage : { &m_wndBuild, &m_wndFindInFiles, &m_wndResult })
+        pPage->ShowPendingCaret();
+    ShowBatchPage();
+}
+
+void C_MessageWnd::ShowBatchPage()
+{
+    if (C_MessageCtrl* pPage = m_pBatchPage) {
         m_pBatchPage = nullptr;
         ShowPage(pPage);
     }

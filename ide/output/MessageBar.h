@@ -112,6 +112,8 @@ public:
     // Within a run of records the caret and its status pane follow once, at
     // the run's end: each update asks the window system several times.
     void DeferCaret(BOOL bDefer);
+    // The caret and pane to the newest line now, if a run moved it.
+    void ShowPendingCaret();
 protected:
     BOOL m_bDeferCaret = FALSE;
     BOOL m_bCaretPending = FALSE;
@@ -156,11 +158,15 @@ public:
     // comes to the front, at the end: a run of records switches tabs once.
     void BeginRecordBatch();
     void EndRecordBatch();
+    // Within a batch: the pages as the records so far leave them, the batch
+    // going on.
+    void FlushRecordBatch();
 
 protected:
     CFont m_fontTabs;
     int m_nBatch = 0;
     C_MessageCtrl* m_pBatchPage = nullptr;   // the page to show when the batch ends
+    void ShowBatchPage();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg LRESULT OnRecord(WPARAM wParam, LPARAM lParam);
@@ -201,6 +207,7 @@ public:
     void RefreshLayout() { m_wndTabs.RefreshLayout(); }
     void BeginRecordBatch() { m_wndTabs.BeginRecordBatch(); }
     void EndRecordBatch() { m_wndTabs.EndRecordBatch(); }
+    void FlushRecordBatch() { m_wndTabs.FlushRecordBatch(); }
 
     void AddContextMenuItems(CMenu*) override {}
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}

@@ -296,7 +296,13 @@ void C_MessageCtrl::AppendLine(const CString& strLine, BOOL bFirst)
 void C_MessageCtrl::DeferCaret(BOOL bDefer)
 {
     m_bDeferCaret = bDefer;
-    if (bDefer || !m_bCaretPending)
+    if (!bDefer)
+        ShowPendingCaret();
+}
+
+void C_MessageCtrl::ShowPendingCaret()
+{
+    if (!m_bCaretPending)
         return;
     m_bCaretPending = FALSE;
     if (m_hWnd && ::GetFocus() == m_hWnd) {

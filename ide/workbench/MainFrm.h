@@ -41,6 +41,8 @@ enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101 };
 #define WM_MAIN_FATALERROR (WM_USER + 103)
 // Requests and output records (wParam: the request; records with any code of no request).
 #define WM_MAIN_REQUEST (WM_USER + 100)
+// The end mark of a run of queued requests, posted by the frame to itself.
+#define WM_MAIN_REQUEST_RUN_END (WM_USER + 102)
 // The progress pane: wParam 0 resume, 1 pause, 2 stop, 3 start with the text lParam, 4 set the text.
 #define WM_MAIN_PROGRESS (WM_USER + 101)
 // Undo (wParam 0) or redo (1) lParam actions in the active view.
@@ -258,7 +260,8 @@ public:
     BOOL m_bClosing = FALSE;                     // past the close's point of no return
     volatile BOOL m_bFinding = FALSE;
     HANDLE m_hFindThread = nullptr;              // the running search's thread, owned
-    BOOL m_bTakingRequests = FALSE;              // a slice of queued requests is being taken
+    BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken
+    BOOL m_bRunEndPosted = FALSE;                // the run's end mark is in the queue
     BOOL m_bExitAfterBuild = FALSE;
     BOOL m_bCloseProjectAfterBuild = FALSE;
     BOOL m_bModalBuild = FALSE;
@@ -314,7 +317,13 @@ protected:
     afx_msg LRESULT OnFatalErrorFound(WPARAM wParam, LPARAM lParam);
     // Requests of the components and threads, and output records (MainFrmOutput.cpp).
     afx_msg LRESULT OnFrameRequest(WPARAM wParam, LPARAM lParam);
-    // One request, outside the slices OnFrameRequest takes.
+    afx_msg LRESULT OnRequestRunEnd(WPARAM wParam, LPARAM lParam);
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // Whether the next queued message is a request to the frame.
+    BOOL IsRequestQueued();
+    void PostRequestRunEnd();
+    void EndRequestRun();
+    // One request, by itself or within a run.
     LRESULT HandleRequest(WPARAM wParam, LPARAM lParam);
     // An output record on its way to the output window.
     void ForwardOutputRecord(WPARAM wParam, tagMessageRecord* pRec);

@@ -3,36 +3,69 @@
 #include "ide/workbench/MainFrm.h"
 #include "ide/debugger/IDEIceMgr.h"
 
-namespace {
-
-// A slice of queued requests taken in one go: short enough that the frame
-// answers sent messages and paints between slices.
-const int kSliceRecords = 2000;
-const DWORD kSliceMs = 30;
-
-} // namespace
-
 LRESULT CMainFrame::OnFrameRequest(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam == 3 || m_bTakingRequests)
+    if (wParam == 3)
         return HandleRequest(wParam, lParam);
-    // The requests queued right behind this one are taken with it, in their
-    // order, while nothing else is queued before them; the pages switch once.
-    m_bTakingRequests = TRUE;
-    m_wndMessageBar.BeginRecordBatch();
-    HandleRequest(wParam, lParam);
-    const DWORD dwStart = ::GetTickCount();
-    MSG msg;
-    for (int n = 1; n < kSliceRecords && ::GetTickCount() - dwStart < kSliceMs; n++) {
-        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD) || msg.hwnd != m_hWnd
-            || msg.message != WM_MAIN_REQUEST
-            || !::PeekMessageA(&msg, m_hWnd, WM_MAIN_REQUEST, WM_MAIN_REQUEST, PM_REMOVE | PM_NOYIELD))
-            break;
-        HandleRequest(msg.wParam, msg.lParam);
+    // A request with more queued right behind it opens a run: the requests
+    // come one by one through the message loop, as posted, but the pages
+    // switch and their carets move once, when the run ends. Asking the queue
+    // costs a call to the window system, so it is asked here and then once
+    // per pass of the end mark through the queue, not once per request.
+    if (!m_bRequestRun && IsRequestQueued()) {
+        m_bRequestRun = TRUE;
+        m_wndMessageBar.BeginRecordBatch();
+        PostRequestRunEnd();
     }
+    LRESULT lResult = HandleRequest(wParam, lParam);
+    if (!m_bRunEndPosted)
+        EndRequestRun();
+    return lResult;
+}
+
+BOOL CMainFrame::IsRequestQueued()
+{
+    MSG msg;
+    return ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD) && msg.hwnd == m_hWnd
+           && msg.message == WM_MAIN_REQUEST;
+}
+
+void CMainFrame::PostRequestRunEnd()
+{
+    if (!m_bRunEndPosted)
+        m_bRunEndPosted = ::PostMessageA(m_hWnd, WM_MAIN_REQUEST_RUN_END, 0, 0);
+}
+
+LRESULT CMainFrame::OnRequestRunEnd(WPARAM, LPARAM)
+{
+    // The mark is behind every request queued when it was posted: more
+    // requests behind it send it round again, else the run is over.
+    m_bRunEndPosted = FALSE;
+    if (m_bRequestRun && IsRequestQueued())
+        PostRequestRunEnd();
+    if (!m_bRunEndPosted)
+        EndRequestRun();
+    return 0;
+}
+
+void CMainFrame::EndRequestRun()
+{
+    if (!m_bRequestRun)
+        return;
+    m_bRequestRun = FALSE;
     m_wndMessageBar.EndRecordBatch();
-    m_bTakingRequests = FALSE;
-    return 1;
+}
+
+BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    // Whatever else reaches the frame within a run (a command, a timer) sees
+    // the pages as the run has left them so far. A frame going away ends the
+    // run while its pages are still there.
+    if (message == WM_DESTROY)
+        EndRequestRun();
+    else if (m_bRequestRun && message != WM_MAIN_REQUEST && message != WM_MAIN_REQUEST_RUN_END && message != WM_NULL)
+        m_wndMessageBar.FlushRecordBatch();
+    return TWKMDIFrameWnd::OnWndMsg(message, wParam, lParam, pResult);
 }
 
 LRESULT CMainFrame::HandleRequest(WPARAM wParam, LPARAM lParam)

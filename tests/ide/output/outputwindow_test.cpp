@@ -374,6 +374,102 @@ TEST_F(OutputFixture, FrameCommandsWorkOnTheFocusedPages)
     EXPECT_EQ(0, Update(f.p, ID_OUTPUT_CLEAR).nEnabled);
 }
 
+// What a page shows: its lines with their colours, the caret, the top line.
+struct PageState {
+    std::vector<std::string> lines;
+    std::vector<COLORREF> colours;
+    int records = 0, caretLine = 0, topLine = 0;
+    bool operator==(const PageState& o) const
+    {
+        return lines == o.lines && colours == o.colours && records == o.records && caretLine == o.caretLine
+               && topLine == o.topLine;
+    }
+};
+
+PageState StateOf(C_MessageCtrl* page)
+{
+    PageState s;
+    int n = 1;
+    for (TWKEditLine* p = page->GetEdit()->m_pFirstLine; p; p = p->pNext, n++) {
+        s.lines.emplace_back(p->pText ? p->pText : "", p->pText ? p->nLength : 0);
+        s.colours.push_back(page->GetColors().Color(n));
+    }
+    s.records = (int)page->GetRecords().GetCount();
+    s.caretLine = page->m_nCaretLine;
+    s.topLine = page->m_nTopLine;
+    return s;
+}
+
+TEST_F(OutputFixture, AQueuedRunLeavesThePagesAsRecordsSentOneByOne)
+{
+    // Past the line cap, both pages, every colour, tabs to expand; the pages
+    // take turns now and then (each turn costs a tab switch one by one).
+    const int kinds[] = { 1, 2, 3 }, others[] = { 0, 4, 6 };
+    std::vector<tagMessageRecord> recs;
+    char text[64];
+    for (int i = 0; i < OUTPUT_MAX_LINES + 300; i++) {
+        sprintf(text, "line %d\tof the run", i);
+        int kind = i % 64 == 5 ? others[i / 64 % 3] : kinds[i % 3];
+        recs.push_back(Record(kind, text, i % 5 ? "src\\main.asm" : "", i));
+    }
+    recs.back().kind = 3;   // the run ends on the "Build" page
+    C_MessageCtrl* build = bar()->GetBuildPage();
+    C_MessageCtrl* result = bar()->GetResultPage();
+    struct Seen { PageState build, result; C_MessageCtrl* active; CString pane; };
+    auto take = [&](bool queued) {
+        build->Clear(TRUE);
+        result->Clear(TRUE);
+        bar()->ActivatePage(OUTPUT_PAGE_RESULT);
+        build->SetFocus();
+        if (queued) {
+            for (tagMessageRecord& r : recs)
+                f.p->PostMessage(WM_MAIN_REQUEST, 0, (LPARAM)&r);
+            vt::PumpMessages();
+        } else {
+            for (tagMessageRecord& r : recs)
+                Send(r);
+        }
+        return Seen{ StateOf(build), StateOf(result), bar()->GetActivePage(), f.p->GetStatusBar()->GetPaneText(3) };
+    };
+    Seen one = take(false);
+    Seen run = take(true);
+    EXPECT_EQ(OUTPUT_MAX_LINES, (int)one.build.lines.size());
+    EXPECT_TRUE(one.build == run.build);
+    EXPECT_TRUE(one.result == run.result);
+    EXPECT_EQ(build, run.active);
+    EXPECT_EQ(one.active, run.active);
+    EXPECT_STREQ((LPCSTR)one.pane, (LPCSTR)run.pane);
+    CString last;
+    last.Format("Ln %d, Col 1", OUTPUT_MAX_LINES);
+    EXPECT_STREQ((LPCSTR)last, (LPCSTR)run.pane);
+}
+
+TEST_F(OutputFixture, ACommandWithinAQueuedRunSeesThePagesAsTheRunLeftThemSoFar)
+{
+    // One by one: the error shows "Build", the result "Result", which the
+    // command clears; the last error brings "Build" back.
+    tagMessageRecord first = Record(3, "first error"), second = Record(4, "a result"), third = Record(3, "second error");
+    bar()->ActivatePage(OUTPUT_PAGE_FINDINFILES);
+    f.p->PostMessage(WM_MAIN_REQUEST, 0, (LPARAM)&first);
+    f.p->PostMessage(WM_MAIN_REQUEST, 0, (LPARAM)&second);
+    f.p->PostMessage(WM_COMMAND, ID_OUTPUT_CLEAR);
+    f.p->PostMessage(WM_MAIN_REQUEST, 0, (LPARAM)&third);
+    vt::PumpMessages();
+    EXPECT_TRUE(bar()->GetResultPage()->IsEmpty());
+    EXPECT_EQ(2, (int)bar()->GetBuildPage()->GetRecords().GetCount());
+    EXPECT_EQ(bar()->GetBuildPage(), bar()->GetActivePage());
+
+    // A frame closed within a run goes without harm; the run's rest is dropped.
+    f.p->PostMessage(WM_MAIN_REQUEST, 0, (LPARAM)&second);
+    f.p->PostMessage(WM_MAIN_REQUEST, 0, (LPARAM)&third);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageA(&msg, f.hWnd, WM_MAIN_REQUEST, WM_MAIN_REQUEST, PM_REMOVE));
+    ::DispatchMessageA(&msg);
+    EXPECT_EQ(bar()->GetBuildPage(), bar()->GetActivePage());   // the run defers the switch
+    AfxGetApp()->m_pMainWnd = nullptr;
+    f.Close();
+}
+
 TEST_F(OutputFixture, ErrorRecordsSetTheErrorFlagAndShowTheHiddenBar)
 {
     f.p->ShowControlBar(bar(), FALSE, FALSE);

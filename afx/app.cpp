@@ -158,6 +158,8 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 namespace {
 // Waits for one message and handles it: the thread's pre-translation, then
 // translation and dispatch, behind the exception barrier. FALSE on WM_QUIT.
+void Handle(CWinThread* pThread, MSG& msg);
+
 BOOL PumpInto(CWinThread* pThread, MSG& msg)
 {
     BOOL r = ::GetMessageA(&msg, nullptr, 0, 0);
@@ -165,6 +167,12 @@ BOOL PumpInto(CWinThread* pThread, MSG& msg)
         return TRUE;
     if (r == 0)
         return FALSE;
+    Handle(pThread, msg);
+    return TRUE;
+}
+
+void Handle(CWinThread* pThread, MSG& msg)
+{
     AfxCallGuarded<int>(0, [&] {
         if (!pThread || !pThread->PreTranslateMessage(&msg)) {
             ::TranslateMessage(&msg);
@@ -172,7 +180,6 @@ BOOL PumpInto(CWinThread* pThread, MSG& msg)
         }
         return 0;
     });
-    return TRUE;
 }
 } // namespace
 
@@ -206,14 +213,24 @@ int CWinThread::Run()
             if (!OnIdle(lIdleCount++))
                 bIdle = FALSE;
         }
-        do {
-            if (!PumpMessage())
+        if (!PumpMessage())
+            return ExitInstance();
+        if (IsIdleMessage(&m_msgCur)) {
+            bIdle = TRUE;
+            lIdleCount = 0;
+        }
+        // What waits behind it is taken by one call each: every call into the
+        // window system can be a round trip to its server, and a look before
+        // each take would double the cost of a stream of posted messages.
+        while (::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_REMOVE)) {
+            if (m_msgCur.message == WM_QUIT)
                 return ExitInstance();
+            Handle(this, m_msgCur);
             if (IsIdleMessage(&m_msgCur)) {
                 bIdle = TRUE;
                 lIdleCount = 0;
             }
-        } while (::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 #include "afx/afx.h"
 #include "afx/afxres.h"
 #include "tests/harness/harness.h"
@@ -207,6 +208,62 @@ TEST(App, LoadsItsOwnAndTheSystemsCursors)
     EXPECT_EQ(::LoadCursor(NULL, IDC_ARROW), app->LoadStandardCursor(IDC_ARROW));
     EXPECT_EQ(::LoadCursor(NULL, IDC_IBEAM), app->LoadStandardCursor(IDC_IBEAM));
     EXPECT_NE(app->LoadStandardCursor(IDC_ARROW), app->LoadStandardCursor(IDC_IBEAM));
+}
+
+
+struct LoopThread : CWinThread
+{
+    BOOL OnIdle(LONG lCount) override { return lCount < 1; }
+};
+
+// Counts the thread's looks at its queue that leave the message there.
+
+int g_looks = 0;
+std::vector<UINT> g_taken;
+
+LRESULT CALLBACK CountLooks(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && wParam == PM_NOREMOVE)
+        g_looks++;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK Taker(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_APP)
+        g_taken.push_back(message - WM_APP);
+    return ::DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+TEST(App, TheLoopTakesAStreamOfMessagesInOrderOneCallEach)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Taker;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "VtLoopTaker";
+    ::RegisterClassA(&wc);
+    HWND hWnd = ::CreateWindowA("VtLoopTaker", "", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, hWnd);
+    vt::PumpMessages();
+    g_taken.clear();
+    g_looks = 0;
+    const int kMessages = 200;
+    for (int i = 0; i < kMessages; i++)
+        ::PostMessageA(hWnd, WM_APP + i, 0, 0);
+    ::PostQuitMessage(7);
+    HHOOK hHook = ::SetWindowsHookExA(WH_GETMESSAGE, CountLooks, nullptr, ::GetCurrentThreadId());
+    LoopThread loop;
+    loop.m_bAutoDelete = FALSE;
+    int code = loop.Run();
+    ::UnhookWindowsHookEx(hHook);
+    ::DestroyWindow(hWnd);
+
+    EXPECT_EQ(7, code) << "WM_QUIT's code";
+    ASSERT_EQ((size_t)kMessages, g_taken.size());
+    for (int i = 0; i < kMessages; i++)
+        ASSERT_EQ((UINT)i, g_taken[i]) << "in posting order";
+    // One look before the stream; none between its messages.
+    EXPECT_LE(g_looks, 2);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 namespace {
 
 UINT g_records = 0;
+bool g_bDigest = false;   // the digest mode only: the timed runs just count
 unsigned long long g_digest = 1469598103934665603ull;   // FNV-1a over every record's bytes
 
 LRESULT CALLBACK CountProc(HWND h, UINT msg, WPARAM w, LPARAM l)
@@ -27,7 +28,7 @@ LRESULT CALLBACK CountProc(HWND h, UINT msg, WPARAM w, LPARAM l)
     if (msg == CU_WM_MESSAGE_RECORD && w == 0) {
         ++g_records;
         const unsigned char* p = reinterpret_cast<const unsigned char*>(l);
-        for (size_t i = 0; i < sizeof(tagMessageRecord); ++i)
+        for (size_t i = 0; g_bDigest && i < sizeof(tagMessageRecord); ++i)
             g_digest = (g_digest ^ p[i]) * 1099511628211ull;
         return 1;
     }
@@ -321,12 +322,18 @@ int main(int argc, char** argv)
     RegisterClassA(&wc);
     HWND hPage = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
     if (mode == "digest") {
+        g_bDigest = true;
         for (BOOL bCase : { TRUE, FALSE })
             for (const char* text : { "Zorblat", "THE", "the", "a,", " ", "LOOP\tt", "zz" }) {
                 g_digest = 1469598103934665603ull;
                 Search(hPage, root, text, bCase);
                 printf("%d %s %u %016llx\n", bCase, text, g_records, g_digest);
             }
+        DestroyWindow(hPage);
+        return 0;
+    }
+    if (mode == "thread") {
+        printf("%.4f\n", Median3Of([&] { return SearchFromThread(hPage, root, "Zorblat", TRUE); }));
         DestroyWindow(hPage);
         return 0;
     }

@@ -86,17 +86,27 @@ double Search(HWND hPage, const std::string& root, const char* text, BOOL bMatch
 }
 
 // The search on a thread of its own, the page on this one, as in the IDE.
+struct SearchJob {
+    HWND hPage;
+    const std::string* root;
+    const char* text;
+    BOOL bMatchCase;
+};
+
+DWORD WINAPI SearchJobProc(LPVOID p)
+{
+    const SearchJob& j = *static_cast<SearchJob*>(p);
+    volatile BOOL stop = FALSE;
+    UINT count = 0;
+    SearchFolder(&stop, (*j.root + "\\").c_str(), "*.*", j.text, j.bMatchCase, TRUE, j.hPage, &count);
+    return 0;
+}
+
 double SearchFromThread(HWND hPage, const std::string& root, const char* text, BOOL bMatchCase)
 {
-    struct Job { HWND hPage; const std::string* root; const char* text; BOOL bMatchCase; double t; } job = { hPage, &root, text, bMatchCase, 0 };
+    SearchJob job = { hPage, &root, text, bMatchCase };
     double t0 = bench::Now();
-    HANDLE h = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
-        Job& j = *static_cast<Job*>(p);
-        volatile BOOL stop = FALSE;
-        UINT count = 0;
-        SearchFolder(&stop, (*j.root + "\\").c_str(), "*.*", j.text, j.bMatchCase, TRUE, j.hPage, &count);
-        return 0;
-    }, &job, 0, nullptr);
+    HANDLE h = CreateThread(nullptr, 0, SearchJobProc, &job, 0, nullptr);
     while (MsgWaitForMultipleObjects(1, &h, FALSE, INFINITE, QS_ALLINPUT | QS_SENDMESSAGE) != WAIT_OBJECT_0)
         bench::Pump();
     CloseHandle(h);
@@ -215,6 +225,30 @@ double FloorNt(const std::string& root)
     return bench::Now() - t0;
 }
 
+struct FloorJob {
+    const std::vector<Entry>* files;
+    int first, step;
+};
+
+DWORD WINAPI FloorJobProc(LPVOID p)
+{
+    const FloorJob& j = *static_cast<FloorJob*>(p);
+    std::vector<char> buf;
+    for (size_t i = (size_t)j.first; i < j.files->size(); i += (size_t)j.step) {
+        const Entry& e = (*j.files)[i];
+        HANDLE h = CreateFileA(e.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            continue;
+        if (buf.size() < (size_t)e.size + 1)
+            buf.resize((size_t)e.size + 1);
+        DWORD got = 0;
+        ReadFile(h, buf.data(), e.size + 1, &got, nullptr);
+        CloseHandle(h);
+    }
+    return 0;
+}
+
 // FloorA's work shared by nThreads threads, file i to thread i % nThreads.
 double FloorThreads(const std::string& root, int nThreads)
 {
@@ -222,29 +256,11 @@ double FloorThreads(const std::string& root, int nThreads)
     std::vector<std::string> dirs;
     std::vector<Entry> files;
     Walk(root + "\\", dirs, files);
-    struct Job { const std::vector<Entry>* files; int first, step; };
-    auto proc = [](LPVOID p) -> DWORD {
-        const Job& j = *static_cast<Job*>(p);
-        std::vector<char> buf;
-        for (size_t i = (size_t)j.first; i < j.files->size(); i += (size_t)j.step) {
-            const Entry& e = (*j.files)[i];
-            HANDLE h = CreateFileA(e.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-            if (h == INVALID_HANDLE_VALUE)
-                continue;
-            if (buf.size() < (size_t)e.size + 1)
-                buf.resize((size_t)e.size + 1);
-            DWORD got = 0;
-            ReadFile(h, buf.data(), e.size + 1, &got, nullptr);
-            CloseHandle(h);
-        }
-        return 0;
-    };
-    std::vector<Job> jobs(nThreads);
+    std::vector<FloorJob> jobs(nThreads);
     std::vector<HANDLE> threads;
     for (int i = 0; i < nThreads; ++i) {
         jobs[i] = { &files, i, nThreads };
-        threads.push_back(CreateThread(nullptr, 0, proc, &jobs[i], 0, nullptr));
+        threads.push_back(CreateThread(nullptr, 0, FloorJobProc, &jobs[i], 0, nullptr));
     }
     WaitForMultipleObjects((DWORD)threads.size(), threads.data(), TRUE, INFINITE);
     for (HANDLE h : threads)

@@ -302,6 +302,9 @@ TEST(FindInFiles, StopMidWayThroughAManyFileSearchGivesTheWholeSearchsFirstRecor
     }
 }
 
+// A thread procedure of the platform's calling convention on both builds.
+DWORD WINAPI FindThreadProc(LPVOID p) { return FindInFilesThread(p); }
+
 TEST(FindInFiles, ThreadSendsStartMatchesAndCountThenTheCompletionToTheFrame)
 {
     Tree t;
@@ -315,7 +318,7 @@ TEST(FindInFiles, ThreadSendsStartMatchesAndCountThenTheCompletionToTheFrame)
     p->pStop = &stop;
     p->strText = "GAMMA C";
     p->bMatchCase = FALSE;
-    HANDLE h = CreateThread(nullptr, 0, [](void* v) -> DWORD { return FindInFilesThread(v); }, p, 0, nullptr);
+    HANDLE h = CreateThread(nullptr, 0, FindThreadProc, p, 0, nullptr);
     EXPECT_EQ(AfxWaitPumping(h), AFX_WAIT_DONE);
     DWORD code = 0;
     GetExitCodeThread(h, &code);

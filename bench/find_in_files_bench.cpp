@@ -3,9 +3,13 @@
 //   bench_find_in_files make <folder>     writes the tree
 //   bench_find_in_files run <folder>      prints "case <s> nocase <s> records <n> <n> floor <s>"
 //   bench_find_in_files profile <folder>  prints the time of each step of a search
+//   bench_find_in_files floors <folder>   the floor's two ways, nine times each
+//   bench_find_in_files thread <folder>   the case-matched search from a thread of its own
+//   bench_find_in_files digest <folder>   a digest of every record's bytes, for a few searches
 // (the script find_in_files_bench times grep -r beside it and prints the ratios).
 // The floor is what the platform alone costs: the tree listed, each file opened,
-// read whole and closed, the cheapest way found.
+// read whole and closed, the cheapest way found (ReadFile into one buffer with
+// the listing's size; opening relative to the folder's handle was no cheaper).
 #include "afx/afx.h"
 #include "bench/bench_support.h"
 #include "ide/workbench/FindInFiles.h"
@@ -278,9 +282,11 @@ double Median3Of(const std::function<double()>& f)
     return t[1];
 }
 
+// The cheaper of the two ways that came out cheapest: one thread, or two
+// sharing the files (the server takes one's request while the other waits).
 double Floor(const std::string& root)
 {
-    return Median3Of([&] { return FloorA(root, true); });
+    return std::min(Median3Of([&] { return FloorA(root, true); }), Median3Of([&] { return FloorThreads(root, 2); }));
 }
 
 void Profile(HWND hPage, const std::string& root)
@@ -346,6 +352,17 @@ int main(int argc, char** argv)
                 printf("%d %s %u %016llx\n", bCase, text, g_records, g_digest);
             }
         DestroyWindow(hPage);
+        return 0;
+    }
+    if (mode == "floors") {
+        std::vector<double> a, b;
+        for (int i = 0; i < 9; ++i) {
+            a.push_back(FloorA(root, true));
+            b.push_back(FloorThreads(root, 2));
+        }
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        printf("one %.4f (%.4f-%.4f) two %.4f (%.4f-%.4f)\n", a[4], a[0], a[8], b[4], b[0], b[8]);
         return 0;
     }
     if (mode == "thread") {

@@ -1,13 +1,22 @@
 // Find in Files over a generated folder tree: the IDE's search with a page that
 // only counts records, in both case modes. Usage:
 //   bench_find_in_files make <folder>     writes the tree
-//   bench_find_in_files run <folder>      prints "case <s> nocase <s> records <n> <n>"
+//   bench_find_in_files run <folder>      prints "case <s> nocase <s> records <n> <n> floor <s>"
+//   bench_find_in_files profile <folder>  prints the time of each step of a search
+//   bench_find_in_files floors <folder>   the floor's two ways, nine times each
+//   bench_find_in_files thread <folder>   the case-matched search from a thread of its own
+//   bench_find_in_files digest <folder>   a digest of every record's bytes, for a few searches
 // (the script find_in_files_bench times grep -r beside it and prints the ratios).
+// The floor is what the platform alone costs: the tree listed, each file opened,
+// read whole and closed, the cheapest way found (ReadFile into one buffer with
+// the listing's size; opening relative to the folder's handle was no cheaper).
 #include "afx/afx.h"
 #include "bench/bench_support.h"
 #include "ide/workbench/FindInFiles.h"
 #include "support/ui/CUMsgHandler.h"
+#include <winternl.h>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,11 +24,16 @@
 namespace {
 
 UINT g_records = 0;
+bool g_bDigest = false;   // the digest mode only: the timed runs just count
+unsigned long long g_digest = 1469598103934665603ull;   // FNV-1a over every record's bytes
 
 LRESULT CALLBACK CountProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
     if (msg == CU_WM_MESSAGE_RECORD && w == 0) {
         ++g_records;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(l);
+        for (size_t i = 0; g_bDigest && i < sizeof(tagMessageRecord); ++i)
+            g_digest = (g_digest ^ p[i]) * 1099511628211ull;
         return 1;
     }
     return DefWindowProcA(h, msg, w, l);
@@ -75,6 +89,34 @@ double Search(HWND hPage, const std::string& root, const char* text, BOOL bMatch
     return bench::Now() - t0;
 }
 
+// The search on a thread of its own, the page on this one, as in the IDE.
+struct SearchJob {
+    HWND hPage;
+    const std::string* root;
+    const char* text;
+    BOOL bMatchCase;
+};
+
+DWORD WINAPI SearchJobProc(LPVOID p)
+{
+    const SearchJob& j = *static_cast<SearchJob*>(p);
+    volatile BOOL stop = FALSE;
+    UINT count = 0;
+    SearchFolder(&stop, (*j.root + "\\").c_str(), "*.*", j.text, j.bMatchCase, TRUE, j.hPage, &count);
+    return 0;
+}
+
+double SearchFromThread(HWND hPage, const std::string& root, const char* text, BOOL bMatchCase)
+{
+    SearchJob job = { hPage, &root, text, bMatchCase };
+    double t0 = bench::Now();
+    HANDLE h = CreateThread(nullptr, 0, SearchJobProc, &job, 0, nullptr);
+    while (MsgWaitForMultipleObjects(1, &h, FALSE, INFINITE, QS_ALLINPUT | QS_SENDMESSAGE) != WAIT_OBJECT_0)
+        bench::Pump();
+    CloseHandle(h);
+    return bench::Now() - t0;
+}
+
 double Median3(HWND hPage, const std::string& root, const char* text, BOOL bMatchCase)
 {
     Search(hPage, root, text, bMatchCase);   // warm
@@ -83,6 +125,203 @@ double Median3(HWND hPage, const std::string& root, const char* text, BOOL bMatc
         t.push_back(Search(hPage, root, text, bMatchCase));
     std::sort(t.begin(), t.end());
     return t[1];
+}
+
+// ---- the floor and the profile
+
+struct Entry {
+    std::string path;   // full path
+    std::string name;   // within its folder
+    DWORD size;
+    int dir;            // index into the folder list
+};
+
+// The tree listed as the search lists it: a folder's files, then its subfolders.
+void Walk(const std::string& dir, std::vector<std::string>& dirs, std::vector<Entry>& out)
+{
+    const int nDir = (int)dirs.size();
+    dirs.push_back(dir);
+    std::vector<std::string> subs;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "*.*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (strcmp(fd.cFileName, ".") && strcmp(fd.cFileName, ".."))
+                subs.push_back(fd.cFileName);
+        } else {
+            out.push_back({ dir + fd.cFileName, fd.cFileName, fd.nFileSizeLow, nDir });
+        }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    for (const std::string& s : subs)
+        Walk(dir + s + "\\", dirs, out);
+}
+
+std::vector<char> g_buf(1 << 24);
+size_t g_bytes = 0;
+
+void ReadHandle(HANDLE h, DWORD size)
+{
+    DWORD got = 0;
+    if (g_buf.size() < (size_t)size + 1)
+        g_buf.resize((size_t)size + 1);
+    ReadFile(h, g_buf.data(), size + 1, &got, nullptr);
+    g_bytes += got;
+}
+
+// The ways to open, read and close each file; the cheapest is the floor.
+double FloorA(const std::string& root, bool bRead)
+{
+    double t0 = bench::Now();
+    std::vector<std::string> dirs;
+    std::vector<Entry> files;
+    Walk(root + "\\", dirs, files);
+    for (const Entry& e : files) {
+        HANDLE h = CreateFileA(e.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            continue;
+        if (bRead)
+            ReadHandle(h, e.size);
+        CloseHandle(h);
+    }
+    return bench::Now() - t0;
+}
+
+// Each file opened relative to its folder's handle: no full path to look up.
+double FloorNt(const std::string& root)
+{
+    double t0 = bench::Now();
+    std::vector<std::string> dirs;
+    std::vector<Entry> files;
+    Walk(root + "\\", dirs, files);
+    int nDir = -1;
+    HANDLE hDir = INVALID_HANDLE_VALUE;
+    for (const Entry& e : files) {
+        if (e.dir != nDir) {
+            if (hDir != INVALID_HANDLE_VALUE)
+                CloseHandle(hDir);
+            nDir = e.dir;
+            hDir = CreateFileA(dirs[nDir].c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        }
+        wchar_t name[MAX_PATH];
+        int n = MultiByteToWideChar(CP_ACP, 0, e.name.c_str(), -1, name, MAX_PATH) - 1;
+        UNICODE_STRING us = { (USHORT)(n * 2), (USHORT)(n * 2 + 2), name };
+        OBJECT_ATTRIBUTES oa = {};
+        oa.Length = sizeof oa;
+        oa.RootDirectory = hDir;
+        oa.ObjectName = &us;
+        oa.Attributes = OBJ_CASE_INSENSITIVE;
+        IO_STATUS_BLOCK io;
+        HANDLE h;
+        if (NtOpenFile(&h, GENERIC_READ | SYNCHRONIZE, &oa, &io, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       FILE_SYNCHRONOUS_IO_NONALERT | FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY) < 0)
+            continue;
+        ReadHandle(h, e.size);
+        CloseHandle(h);
+    }
+    if (hDir != INVALID_HANDLE_VALUE)
+        CloseHandle(hDir);
+    return bench::Now() - t0;
+}
+
+struct FloorJob {
+    const std::vector<Entry>* files;
+    int first, step;
+};
+
+DWORD WINAPI FloorJobProc(LPVOID p)
+{
+    const FloorJob& j = *static_cast<FloorJob*>(p);
+    std::vector<char> buf;
+    for (size_t i = (size_t)j.first; i < j.files->size(); i += (size_t)j.step) {
+        const Entry& e = (*j.files)[i];
+        HANDLE h = CreateFileA(e.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            continue;
+        if (buf.size() < (size_t)e.size + 1)
+            buf.resize((size_t)e.size + 1);
+        DWORD got = 0;
+        ReadFile(h, buf.data(), e.size + 1, &got, nullptr);
+        CloseHandle(h);
+    }
+    return 0;
+}
+
+// FloorA's work shared by nThreads threads, file i to thread i % nThreads.
+double FloorThreads(const std::string& root, int nThreads)
+{
+    double t0 = bench::Now();
+    std::vector<std::string> dirs;
+    std::vector<Entry> files;
+    Walk(root + "\\", dirs, files);
+    std::vector<FloorJob> jobs(nThreads);
+    std::vector<HANDLE> threads;
+    for (int i = 0; i < nThreads; ++i) {
+        jobs[i] = { &files, i, nThreads };
+        threads.push_back(CreateThread(nullptr, 0, FloorJobProc, &jobs[i], 0, nullptr));
+    }
+    WaitForMultipleObjects((DWORD)threads.size(), threads.data(), TRUE, INFINITE);
+    for (HANDLE h : threads)
+        CloseHandle(h);
+    return bench::Now() - t0;
+}
+
+double Median3Of(const std::function<double()>& f)
+{
+    f();
+    std::vector<double> t;
+    for (int i = 0; i < 3; ++i)
+        t.push_back(f());
+    std::sort(t.begin(), t.end());
+    return t[1];
+}
+
+// The cheaper of the two ways that came out cheapest: one thread, or two
+// sharing the files (the server takes one's request while the other waits).
+double Floor(const std::string& root)
+{
+    return std::min(Median3Of([&] { return FloorA(root, true); }), Median3Of([&] { return FloorThreads(root, 2); }));
+}
+
+void Profile(HWND hPage, const std::string& root)
+{
+    std::vector<std::string> dirs;
+    std::vector<Entry> files;
+    double tWalk = Median3Of([&] { dirs.clear(); files.clear(); Walk(root + "\\", dirs, files); return 0.0; });
+    tWalk = Median3Of([&] {
+        double t0 = bench::Now();
+        dirs.clear();
+        files.clear();
+        Walk(root + "\\", dirs, files);
+        return bench::Now() - t0;
+    });
+    printf("files %u folders %u\n", (unsigned)files.size(), (unsigned)dirs.size());
+    printf("walk (FindFirstFile/FindNextFile)        %.4f s\n", tWalk);
+    printf("walk + CreateFileA + CloseHandle         %.4f s\n", Median3Of([&] { return FloorA(root, false); }));
+    printf("walk + CreateFileA + ReadFile + Close    %.4f s\n", Median3Of([&] { return FloorA(root, true); }));
+    printf("walk + NtOpenFile by folder + Read+Close %.4f s\n", Median3Of([&] { return FloorNt(root); }));
+    for (int n = 1; n <= 4; n *= 2)
+        printf("the same, %d thread(s)                   %.4f s\n", n, Median3Of([&] { return FloorThreads(root, n); }));
+    // The scan alone: every file in memory, searched by a one-file folder.
+    double tSend = Median3Of([&] {
+        tagMessageRecord rec = {};
+        rec.kind = 2;
+        double t0 = bench::Now();
+        for (int i = 0; i < 473604; ++i)
+            SendMessageA(hPage, CU_WM_MESSAGE_RECORD, 0, (LPARAM)&rec);
+        return bench::Now() - t0;
+    });
+    printf("473604 records sent to a same-thread page %.4f s\n", tSend);
+    printf("search, case (Zorblat)                   %.4f s\n", Median3(hPage, root, "Zorblat", TRUE));
+    printf("search, no case (THE)                    %.4f s\n", Median3(hPage, root, "THE", FALSE));
+    printf("search, case, from a thread (as the IDE) %.4f s\n", Median3Of([&] { return SearchFromThread(hPage, root, "Zorblat", TRUE); }));
+    printf("floor again                              %.4f s\n", Median3Of([&] { return FloorA(root, true); }));
 }
 
 } // namespace
@@ -104,12 +343,45 @@ int main(int argc, char** argv)
     wc.lpszClassName = "BenchFindPage";
     RegisterClassA(&wc);
     HWND hPage = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    if (mode == "digest") {
+        g_bDigest = true;
+        for (BOOL bCase : { TRUE, FALSE })
+            for (const char* text : { "Zorblat", "THE", "the", "a,", " ", "LOOP\tt", "zz" }) {
+                g_digest = 1469598103934665603ull;
+                Search(hPage, root, text, bCase);
+                printf("%d %s %u %016llx\n", bCase, text, g_records, g_digest);
+            }
+        DestroyWindow(hPage);
+        return 0;
+    }
+    if (mode == "floors") {
+        std::vector<double> a, b;
+        for (int i = 0; i < 9; ++i) {
+            a.push_back(FloorA(root, true));
+            b.push_back(FloorThreads(root, 2));
+        }
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        printf("one %.4f (%.4f-%.4f) two %.4f (%.4f-%.4f)\n", a[4], a[0], a[8], b[4], b[0], b[8]);
+        return 0;
+    }
+    if (mode == "thread") {
+        printf("%.4f\n", Median3Of([&] { return SearchFromThread(hPage, root, "Zorblat", TRUE); }));
+        DestroyWindow(hPage);
+        return 0;
+    }
+    if (mode == "profile") {
+        Profile(hPage, root);
+        DestroyWindow(hPage);
+        return 0;
+    }
     // The rare word with the case matched, the common word without.
     double tCase = Median3(hPage, root, "Zorblat", TRUE);
     UINT nCase = g_records;
     double tNoCase = Median3(hPage, root, "THE", FALSE);
     UINT nNoCase = g_records;
-    printf("case %.4f nocase %.4f records %u %u\n", tCase, tNoCase, nCase, nNoCase);
+    double tFloor = Floor(root);
+    printf("case %.4f nocase %.4f records %u %u floor %.4f\n", tCase, tNoCase, nCase, nNoCase, tFloor);
     DestroyWindow(hPage);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "tests/harness/harness.h"
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -31,7 +32,8 @@ std::string CurrentFolder()
 struct Collector {
     std::vector<Rec> recs;
     std::vector<std::string> folders;
-    volatile BOOL* pStopAfterFirst = nullptr;
+    volatile BOOL* pStop = nullptr;   // set at the nStopAt-th record
+    size_t nStopAt = 1;
     int done = 0;   // completion requests (wParam 3)
     HWND hWnd = nullptr;
 
@@ -42,8 +44,8 @@ struct Collector {
             auto* r = reinterpret_cast<tagMessageRecord*>(l);
             self->recs.push_back({ r->kind, r->fileName, r->line, r->text });
             self->folders.push_back(CurrentFolder());
-            if (self->pStopAfterFirst)
-                *self->pStopAfterFirst = TRUE;
+            if (self->pStop && self->recs.size() >= self->nStopAt)
+                *self->pStop = TRUE;
             return 1;
         }
         if (msg == CU_WM_MESSAGE_RECORD && w == FIND_REQUEST_DONE)
@@ -181,7 +183,7 @@ TEST(FindInFiles, StopFlagSetMidSearchEndsItAfterTheCurrentLine)
     Tree t;
     Collector col;
     volatile BOOL stop = FALSE;
-    col.pStopAfterFirst = &stop;
+    col.pStop = &stop;
     UINT count = 0;
     EXPECT_TRUE(SearchFolder(&stop, t.Folder().c_str(), "*.*", "GAMMA", FALSE, TRUE, col.hWnd, &count));
     EXPECT_EQ(count, 1u);
@@ -191,6 +193,117 @@ TEST(FindInFiles, StopFlagSetMidSearchEndsItAfterTheCurrentLine)
     EXPECT_FALSE(SearchFolder(&stop, t.Folder().c_str(), "*.*", "GAMMA", FALSE, TRUE, col.hWnd, &count));
     EXPECT_EQ(count, 0u);
 }
+
+// The search reads each file whole and scans it many bytes at a time: the text
+// must be found wherever it falls against those steps and the file's end, with
+// the case folded for ASCII letters only, as before.
+TEST(FindInFiles, TextIsFoundWhereverItFallsAndOnlyAsciiLettersAreFolded)
+{
+    vt::TempDir dir;
+    std::vector<Rec> wantCase, wantNoCase;
+    for (int k = 0; k <= 40; ++k) {
+        // The text ending the file (no line end), and a near miss ending the next.
+        const std::string pad(k, k % 2 ? ' ' : '.');
+        const std::string at = "at" + std::to_string(k) + ".txt", miss = "miss" + std::to_string(k) + ".txt";
+        dir.Write(at, pad + "Needle");
+        dir.Write(miss, pad + "Needl");
+        wantCase.push_back({ 2, dir.File(at), 1, "(1) " + pad + "Needle" });
+        wantNoCase.push_back(wantCase.back());
+        // On the third line after lines that straddle the steps, in another case.
+        const std::string lines = "x\r\n" + std::string(k, 'y') + "\r\n" + pad + "nEEDLE" + pad + "\r\n";
+        const std::string mid = "mid" + std::to_string(k) + ".txt";
+        dir.Write(mid, lines);
+        wantNoCase.push_back({ 2, dir.File(mid), 3, "(3) " + pad + "nEEDLE" + pad });
+    }
+    // Bytes above 127 are compared as they are: no locale folds them.
+    dir.Write("accents.txt", "\xE4needle\n\xC4NEEDLE\n\xC4needle\n");
+    const std::vector<Rec> accents = { { 2, dir.File("accents.txt"), 1, "(1) \xE4needle" },
+                                       { 2, dir.File("accents.txt"), 2, "(2) \xC4NEEDLE" },
+                                       { 2, dir.File("accents.txt"), 3, "(3) \xC4needle" } };
+    wantNoCase.insert(wantNoCase.end(), accents.begin(), accents.end());
+    // Ctrl+Z ends the text; a NUL ends its line for the search.
+    dir.Write("stops.txt", std::string("ab\0Needle\nNeedle\n", 17) + "\x1A" + "Needle\n");
+    wantCase.push_back({ 2, dir.File("stops.txt"), 2, "(2) Needle" });
+    wantNoCase.push_back(wantCase.back());
+    auto sorted = [](std::vector<Rec> v) {
+        std::sort(v.begin(), v.end(), [](const Rec& a, const Rec& b) {
+            return std::tie(a.file, a.line, a.text) < std::tie(b.file, b.line, b.text);
+        });
+        return v;
+    };
+    struct Case { const char* text; BOOL matchCase; std::vector<Rec> want; };
+    const Case cases[] = {
+        { "Needle", TRUE, wantCase },
+        { "needle", FALSE, wantNoCase },
+        { "\xC4needle", FALSE, { accents[1], accents[2] } },
+        { "\xE4NEEDLE", FALSE, { accents[0] } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Collector col;
+        volatile BOOL stop = FALSE;
+        UINT count = 0;
+        EXPECT_EQ(SearchFolder(&stop, dir.Path().c_str(), "*.txt", c.text, c.matchCase, FALSE, col.hWnd, &count),
+                  !c.want.empty());
+        EXPECT_EQ(sorted(col.recs), sorted(c.want));
+        EXPECT_EQ(count, c.want.size());
+    }
+}
+
+TEST(FindInFiles, AFileThatCannotBeOpenedIsSkippedAndTheRestComeInOrder)
+{
+    vt::TempDir dir;
+    for (const char* sub : { "a", "b", "c" }) {
+        CreateDirectoryA(dir.File(sub).c_str(), nullptr);
+        dir.Write(std::string(sub) + "\\f.txt", "gamma\n");
+    }
+    HANDLE hLocked = CreateFileA(dir.File("b\\f.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hLocked, INVALID_HANDLE_VALUE);
+    Collector col;
+    volatile BOOL stop = FALSE;
+    UINT count = 0;
+    EXPECT_TRUE(SearchFolder(&stop, dir.Path().c_str(), "*.*", "gamma", TRUE, TRUE, col.hWnd, &count));
+    CloseHandle(hLocked);
+    ASSERT_EQ(col.recs.size(), 2u);
+    EXPECT_EQ(count, 2u);
+    EXPECT_NE(col.IndexOf(dir.File("a\\f.txt")), (size_t)-1);
+    EXPECT_NE(col.IndexOf(dir.File("c\\f.txt")), (size_t)-1);
+}
+
+// Files are read ahead of the scan: a stop mid-search still ends it after the
+// current line, and what came before is exactly the start of a whole search.
+TEST(FindInFiles, StopMidWayThroughAManyFileSearchGivesTheWholeSearchsFirstRecords)
+{
+    vt::TempDir dir;
+    for (int d = 0; d < 4; ++d) {
+        const std::string sub = "d" + std::to_string(d);
+        CreateDirectoryA(dir.File(sub).c_str(), nullptr);
+        for (int f = 0; f < 60; ++f)
+            dir.Write(sub + "\\f" + std::to_string(f) + ".txt",
+                      "gamma " + std::to_string(f) + "\n" + std::string(f * 97, 'z') + "\nlast gamma\n");
+    }
+    Collector whole;
+    volatile BOOL stop = FALSE;
+    UINT count = 0;
+    EXPECT_TRUE(SearchFolder(&stop, dir.Path().c_str(), "*.*", "gamma", TRUE, TRUE, whole.hWnd, &count));
+    ASSERT_EQ(whole.recs.size(), 480u);
+    for (size_t nStopAt : { (size_t)1, (size_t)2, (size_t)151 }) {
+        SCOPED_TRACE(nStopAt);
+        Collector col;
+        volatile BOOL stopAt = FALSE;
+        col.pStop = &stopAt;
+        col.nStopAt = nStopAt;
+        count = 0;
+        EXPECT_TRUE(SearchFolder(&stopAt, dir.Path().c_str(), "*.*", "gamma", TRUE, TRUE, col.hWnd, &count));
+        ASSERT_EQ(col.recs.size(), nStopAt);
+        EXPECT_EQ(count, nStopAt);
+        EXPECT_TRUE(std::equal(col.recs.begin(), col.recs.end(), whole.recs.begin()));
+    }
+}
+
+// A thread procedure of the platform's calling convention on both builds.
+DWORD WINAPI FindThreadProc(LPVOID p) { return FindInFilesThread(p); }
 
 TEST(FindInFiles, ThreadSendsStartMatchesAndCountThenTheCompletionToTheFrame)
 {
@@ -205,7 +318,7 @@ TEST(FindInFiles, ThreadSendsStartMatchesAndCountThenTheCompletionToTheFrame)
     p->pStop = &stop;
     p->strText = "GAMMA C";
     p->bMatchCase = FALSE;
-    HANDLE h = CreateThread(nullptr, 0, [](void* v) -> DWORD { return FindInFilesThread(v); }, p, 0, nullptr);
+    HANDLE h = CreateThread(nullptr, 0, FindThreadProc, p, 0, nullptr);
     EXPECT_EQ(AfxWaitPumping(h), AFX_WAIT_DONE);
     DWORD code = 0;
     GetExitCodeThread(h, &code);

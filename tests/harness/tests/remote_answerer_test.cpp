@@ -164,6 +164,21 @@ TEST(RemoteAnswerer, FillsTheDialogBeforePressingItsButton)
     ExpectFormFilled(helper.Filled());
 }
 
+// The popup menu the click opens closes again before the answerer could see it (as when
+// another program takes the foreground at that moment): the answerer opens it again.
+TEST(RemoteAnswerer, OpensAgainAMenuThatClosedBeforeItWasSeen)
+{
+    Helper helper("form-menu-closes");
+    ASSERT_TRUE(helper.Started());
+    vt::RemoteAnswerer answerer(helper.Id());
+    answerer.Queue(FormAnswer());
+    helper.Resume();
+    EXPECT_EQ(IDOK, helper.Result());
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("", answerer.Last().error);
+    ExpectFormFilled(helper.Filled());
+}
+
 // A mouse press reaches the button that notes presses; the box a check box opens is
 // answered from the queue before the dialog goes on to its own button.
 TEST(RemoteAnswerer, PressesAndWaitsForTheBoxACheckBoxOpens)

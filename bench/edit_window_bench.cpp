@@ -23,7 +23,8 @@
 // All and Replace All of a word on every tenth line of 1,000,000 (100,000
 // matches), against the store's plain search stepping from match to match
 // over the same text (median of 5); goal: Replace All within 2 times the
-// search. Beside it, the one redraw of the scroll bar Replace All ends with.
+// search. Beside it, the one redraw of the scroll bar Replace All ends with,
+// and Replace All with the paint that shows it.
 // Run by hand under Xvfb.
 #include "afx/afx.h"
 #include "editor/window/TWKEditCtrl.h"
@@ -502,6 +503,9 @@ int main()
             e->m_nBookmarkCount = 0;
             e->ResetUndo();
             ctrl.InitView();
+            // The bar back where the view is, at the top: each Replace All
+            // moves it, as one from the top of a file does.
+            ctrl.SetScrollPos(SB_VERT, 0, FALSE);
         };
         fresh();
         int nFound = 0;
@@ -525,6 +529,11 @@ int main()
         int nReplaced = 0;
         double dReplace = Median(5, [&] { fresh(); },
                                  [&] { nReplaced = ctrl.ReplaceAll("needle", "pin", SEARCH_MATCHCASE); });
+        // What the user waits for: Replace All and the paint that shows it.
+        double dReplacePaint = Median(5, [&] { fresh(); }, [&] {
+            ctrl.ReplaceAll("needle", "pin", SEARCH_MATCHCASE);
+            ctrl.UpdateWindow();
+        });
         // What the platform takes of it: the one move of the scroll bar's
         // thumb at the end (EnsureCaretVisible, drawn at once).
         double dBar = Median(5, [&] { ctrl.SetScrollPos(SB_VERT, 0, FALSE); },
@@ -534,6 +543,7 @@ int main()
         printf("  Mark All              %8.2f ms   Mark All/search %5.2f\n", dMark, dMark / dSearch);
         printf("  Replace All           %8.2f ms   Replace All/search %5.2f (goal 2)\n", dReplace, dReplace / dSearch);
         printf("  of which the scroll bar's move %5.2f ms   the rest/search %5.2f\n", dBar, (dReplace - dBar) / dSearch);
+        printf("  Replace All and its paint %8.2f ms\n", dReplacePaint);
         ctrl.DestroyWindow();
     }
     host.DestroyWindow();

@@ -351,6 +351,10 @@ protected:
     // Reads (bSet 0) or writes the info of a bar: the splitter's shared bar
     // standing in for it, else the window's own. The underlying call's result.
     int AccessBar(int nBar, SCROLLINFO* pInfo, BOOL bSet, BOOL bRedraw = FALSE);
+    // Whether a bar is on screen (a window's own: its style has it), and
+    // whether what it holds is what a set would give it.
+    static BOOL BarShown(HWND hWnd, int nBar);
+    static BOOL BarHolds(const SCROLLINFO& held, const SCROLLINFO& set);
     int BarScale(int nBar) const { return nBar == SB_VERT ? m_nVScrollScale : 1; }
     void ScrollHorizontalTo(int nFirstCol);
     // Moves the top line up to nLines lines down (negative: up); FALSE when

@@ -355,7 +355,35 @@ int TWKEditCore<Base>::AccessBar(int nBar, SCROLLINFO* pInfo, BOOL bSet, BOOL bR
         hWnd = pBar->m_hWnd, nBar = SB_CTL;
     if (!hWnd)
         return 0;
-    return bSet ? ::SetScrollInfo(hWnd, nBar, pInfo, bRedraw) : ::GetScrollInfo(hWnd, nBar, pInfo);
+    if (!bSet)
+        return ::GetScrollInfo(hWnd, nBar, pInfo);
+    // The system draws a bar again on every set, changed or not, and a themed
+    // bar takes milliseconds: a set that would change nothing is left out
+    // (its result is the position, as the set's would be).
+    SCROLLINFO held = {};
+    held.cbSize = sizeof(held);
+    held.fMask = SIF_ALL;
+    if (BarShown(hWnd, nBar) && ::GetScrollInfo(hWnd, nBar, &held) && BarHolds(held, *pInfo))
+        return held.nPos;
+    return ::SetScrollInfo(hWnd, nBar, pInfo, bRedraw);
+}
+
+template <class Base>
+BOOL TWKEditCore<Base>::BarShown(HWND hWnd, int nBar)
+{
+    if (nBar == SB_CTL)
+        return ::IsWindowVisible(hWnd);
+    return (::GetWindowLongA(hWnd, GWL_STYLE) & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+}
+
+template <class Base>
+BOOL TWKEditCore<Base>::BarHolds(const SCROLLINFO& held, const SCROLLINFO& set)
+{
+    if ((set.fMask & SIF_RANGE) && (held.nMin != set.nMin || held.nMax != set.nMax))
+        return FALSE;
+    if ((set.fMask & SIF_PAGE) && held.nPage != set.nPage)
+        return FALSE;
+    return !(set.fMask & SIF_POS) || held.nPos == set.nPos;
 }
 
 template <class Base>

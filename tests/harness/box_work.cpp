@@ -191,7 +191,7 @@ BoxWork::Result BoxWork::Fill(const ModalAnswer::Fill& fill)
             // Another program's window took the foreground and with it the menu: the box
             // is brought forward, as the user would click it, before the menu opens again.
             SetForegroundWindow(m_box);
-            PostClick(control);
+            OpenMenu(control);
             return kWait;
         }
         return r == 1 ? kDone : r == 0 ? kWait : kFailed;
@@ -219,7 +219,10 @@ BoxWork::Result BoxWork::Fill(const ModalAnswer::Fill& fill)
     case ModalAnswer::kChoose:
         return Choose(control, fill.text);
     case ModalAnswer::kClick:
-        PostClick(control);
+        if (m_next + 1 < m_answer.fills.size() && m_answer.fills[m_next + 1].kind == ModalAnswer::kMenu)
+            OpenMenu(control);
+        else
+            PostClick(control);
         return kDone;
     case ModalAnswer::kMousePress: {
         RECT rc = {};
@@ -250,6 +253,14 @@ BoxWork::Result BoxWork::Fill(const ModalAnswer::Fill& fill)
     default:
         return kFailed;
     }
+}
+
+// A click that opens the popup menu the next fill chooses from.
+void BoxWork::OpenMenu(HWND control)
+{
+    if (m_owner.menuArm)
+        m_owner.menuArm(GetWindowThreadProcessId(m_box, nullptr));
+    PostClick(control);
 }
 
 BoxWork::Result BoxWork::TypeText(HWND control, const std::string& text)

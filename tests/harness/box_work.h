@@ -12,12 +12,14 @@ namespace detail {
 
 // Where the boxes live: their process (and thread, for the in-process answerer), a handle
 // through which the tab control's items are read, and how a popup menu item is chosen there
-// (MenuStep's answers: 1 chosen, 0 again later, -1 no such item, 2 closed before the choice).
+// (MenuStep's answers: 1 chosen, 0 again later, -1 no such item, 2 closed before the choice),
+// with the watch armed on the menu's thread before whatever opens the menu.
 struct BoxOwner {
     DWORD processId = 0;
     DWORD threadId = 0;   // 0: any thread of the process
     HANDLE process = nullptr;
     std::function<int(const std::string& text, int* lastHighlight)> menuStep;
+    std::function<void(DWORD menuThread)> menuArm;
 
     bool Owns(HWND hwnd) const;
     bool MenuOpen() const;   // a popup menu of the program shows
@@ -49,6 +51,7 @@ private:
     Result TypeText(HWND control, const std::string& text);
     Result Choose(HWND control, const std::string& item);
     Result ChooseTab(const std::string& title);
+    void OpenMenu(HWND control);
 
     HWND m_box;
     ModalAnswer m_answer;

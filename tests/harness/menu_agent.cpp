@@ -12,5 +12,9 @@ extern "C" __declspec(dllexport) DWORD WINAPI VtMenuStep(LPVOID param)
         request->count = vt::detail::DescribeMenu(request->items, 64);
         return 1;
     }
+    if (request->mode == vt::detail::kArm) {
+        vt::detail::WatchMenuLoops(request->thread);
+        return 1;
+    }
     return static_cast<DWORD>(vt::detail::MenuStep(request->text, &request->lastHighlight) + 1);
 }

@@ -53,64 +53,114 @@ inline LRESULT CALLBACK WatchMenuKeys(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// The hook lives as long as the thread that set it, and a step may run on a thread that ends
-// with the step (the menu agent's): a thread of its own holds it until the menu has closed.
-struct EnterWatch {
-    DWORD menuThread = 0;
+// A hook set for another thread lives as long as the thread that set it, and a step may run
+// on a thread that ends with the step (the menu agent's): a thread of its own holds it until
+// it is stopped.
+struct HookHolder {
+    int kind = 0;
+    HOOKPROC proc = nullptr;
+    DWORD thread = 0;
     HHOOK hook = nullptr;
     HANDLE ready = nullptr;
     HANDLE stop = nullptr;
-    HANDLE thread = nullptr;
+    HANDLE holder = nullptr;
+
+    static DWORD WINAPI Hold(LPVOID param)
+    {
+        auto* self = static_cast<HookHolder*>(param);
+        self->hook = SetWindowsHookExA(self->kind, self->proc, nullptr, self->thread);
+        SetEvent(self->ready);
+        WaitForSingleObject(self->stop, INFINITE);
+        if (self->hook)
+            UnhookWindowsHookEx(self->hook);
+        return 0;
+    }
+
+    void Stop()
+    {
+        if (holder) {
+            SetEvent(stop);
+            WaitForSingleObject(holder, INFINITE);
+            CloseHandle(holder);
+        }
+        if (ready)
+            CloseHandle(ready);
+        if (stop)
+            CloseHandle(stop);
+        *this = HookHolder();
+    }
+
+    // False when no hook could be set.
+    bool Start(int hookKind, HOOKPROC hookProc, DWORD hookThread)
+    {
+        Stop();
+        kind = hookKind;
+        proc = hookProc;
+        thread = hookThread;
+        ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        holder = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
+        if (holder)
+            WaitForSingleObject(ready, INFINITE);
+        return hook != nullptr;
+    }
 };
 
-inline EnterWatch& TheEnterWatch()
+inline HookHolder& TheEnterWatch()
 {
-    static EnterWatch watch;
+    static HookHolder watch;
     return watch;
 }
 
-inline DWORD WINAPI HoldEnterHook(LPVOID param)
-{
-    auto* watch = static_cast<EnterWatch*>(param);
-    watch->hook = SetWindowsHookExA(WH_MSGFILTER, WatchMenuKeys, nullptr, watch->menuThread);
-    SetEvent(watch->ready);
-    WaitForSingleObject(watch->stop, INFINITE);
-    if (watch->hook)
-        UnhookWindowsHookEx(watch->hook);
-    return 0;
-}
-
-inline void StopWatchingEnter()
-{
-    EnterWatch& watch = TheEnterWatch();
-    if (watch.thread) {
-        SetEvent(watch.stop);
-        WaitForSingleObject(watch.thread, INFINITE);
-        CloseHandle(watch.thread);
-    }
-    if (watch.ready)
-        CloseHandle(watch.ready);
-    if (watch.stop)
-        CloseHandle(watch.stop);
-    watch = EnterWatch();
-}
+inline void StopWatchingEnter() { TheEnterWatch().Stop(); }
 
 // False when no hook could be set (the Enter is then taken on trust).
 inline bool WatchEnter(DWORD menuThread)
 {
-    StopWatchingEnter();
     EnterTaken() = false;
-    EnterWatch& watch = TheEnterWatch();
-    watch.menuThread = menuThread;
-    watch.ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    watch.stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    watch.thread = CreateThread(nullptr, 0, HoldEnterHook, &watch, 0, nullptr);
-    if (watch.thread)
-        WaitForSingleObject(watch.ready, INFINITE);
-    return watch.hook != nullptr;
+    return TheEnterWatch().Start(WH_MSGFILTER, WatchMenuKeys, menuThread);
 }
 
 inline bool WatchingEnter() { return TheEnterWatch().hook != nullptr; }
+
+// A popup menu can also open and close again (another program taking the foreground) before
+// any step has seen it. Whatever opens the menu arms this watch on the menu's thread first;
+// a menu loop that has ended since then, while no step saw a menu, is such a menu.
+inline std::atomic<int>& MenuLoopsEnded()
+{
+    static std::atomic<int> ended{0};
+    return ended;
+}
+
+inline LRESULT CALLBACK CountMenuLoops(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* msg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && msg && msg->message == WM_EXITMENULOOP)
+        ++MenuLoopsEnded();
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+inline HookHolder& TheLoopWatch()
+{
+    static HookHolder watch;
+    return watch;
+}
+
+// Before the click (or key) that opens a popup menu on that thread.
+inline void WatchMenuLoops(DWORD menuThread)
+{
+    MenuLoopsEnded() = 0;
+    TheLoopWatch().Start(WH_CALLWNDPROC, CountMenuLoops, menuThread);
+}
+
+inline void StopWatchingMenuLoops()
+{
+    TheLoopWatch().Stop();
+    MenuLoopsEnded() = 0;
+}
+
+// Only while armed: a menu opened by other means is waited for as before.
+inline bool MenuCameAndWent() { return TheLoopWatch().hook && MenuLoopsEnded() > 0; }
 
 // *lastHighlight once the Enter is posted: the step then waits for the menu to close.
 const int kEnterPosted = -3;
@@ -131,12 +181,15 @@ inline int MenuStep(const char* text, int* lastHighlight)
             return 0;
         bool taken = EnterTaken() || !WatchingEnter();
         StopWatchingEnter();
+        StopWatchingMenuLoops();
         *lastHighlight = -2;
         return taken ? 1 : 2;
     }
     if (windows.empty()) {
-        if (*lastHighlight == -2)
+        // None seen yet: still to come, or come and gone unseen.
+        if (*lastHighlight == -2 && !MenuCameAndWent())
             return 0;
+        StopWatchingMenuLoops();
         *lastHighlight = -2;
         return 2;
     }
@@ -170,9 +223,16 @@ inline int MenuStep(const char* text, int* lastHighlight)
         LPARAM lParam = 1 | (MapVirtualKeyA(key, 0) << 16);
         PostMessageA(window, WM_KEYDOWN, key, lParam);
         *lastHighlight = closes ? kEnterPosted : highlight;
-        return highlight == item && !closes ? 1 : 0;
+        if (highlight == item && !closes) {
+            StopWatchingMenuLoops();
+            return 1;
+        }
+        return 0;
     }
-    return unready ? 0 : -1;
+    if (unready)
+        return 0;
+    StopWatchingMenuLoops();
+    return -1;
 }
 
 // The deepest popup menu that shows: the one none of whose items opens another shown menu

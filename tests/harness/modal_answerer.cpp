@@ -19,6 +19,7 @@ detail::BoxOwner& ThisThread()
     owner.menuStep = [](const std::string& text, int* lastHighlight) {
         return detail::MenuStep(text.c_str(), lastHighlight);
     };
+    owner.menuArm = [](DWORD menuThread) { detail::WatchMenuLoops(menuThread); };
     return owner;
 }
 } // namespace

@@ -27,6 +27,14 @@ public:
         return result;
     }
 
+    void Arm(DWORD menuThread)
+    {
+        detail::MenuRequest request = {};
+        request.mode = detail::kArm;
+        request.thread = menuThread;
+        Call(&request);
+    }
+
     std::vector<MenuItemSeen> Describe()
     {
         std::unique_ptr<detail::MenuRequest> request(new detail::MenuRequest());
@@ -153,7 +161,7 @@ bool ChoosePopupMenuItem(DWORD processId, const std::string& text, DWORD ms)
     while ((result = agent.Step(text, &lastHighlight)) == 0 && GetTickCount() - start < ms)
         Sleep(20);
     CloseHandle(process);
-    return result > 0;
+    return result == 1;
 }
 
 struct RemoteAnswerer::State {
@@ -180,6 +188,7 @@ RemoteAnswerer::RemoteAnswerer(DWORD processId, int defaultButton) : m_state(new
     m_state->owner.menuStep = [agent](const std::string& text, int* lastHighlight) {
         return agent->Step(text, lastHighlight);
     };
+    m_state->owner.menuArm = [agent](DWORD menuThread) { agent->Arm(menuThread); };
     m_thread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
 }
 

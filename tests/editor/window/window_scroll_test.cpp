@@ -1,6 +1,8 @@
 // Scrolling and caret placement: the vertical scale, resizing, keeping the
 // caret visible, the scroll-bar messages and the drag-scroll steps.
 #include "tests/editor/window/window_fixture.h"
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -255,6 +257,79 @@ TEST(WindowScroll, SetTopLineStaysWithinTheText)
         EXPECT_EQ(0, ctrl.SetTopLine(c.n, TRUE));
         EXPECT_EQ(c.want, ctrl.m_nTopLine) << c.n;
         EXPECT_EQ(ctrl.GetEdit()->GetLine(c.want), ctrl.m_pTopLine) << c.n;
+    }
+}
+
+// The vertical bar's pixels as the window shows them.
+std::vector<COLORREF> BarPixels(HWND hWnd)
+{
+    SCROLLBARINFO sbi = {sizeof sbi};
+    ::GetScrollBarInfo(hWnd, OBJID_VSCROLL, &sbi);
+    RECT rcWnd;
+    ::GetWindowRect(hWnd, &rcWnd);
+    RECT rc = sbi.rcScrollBar;
+    ::OffsetRect(&rc, -rcWnd.left, -rcWnd.top);
+    std::vector<COLORREF> px;
+    HDC hdc = ::GetWindowDC(hWnd);
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            px.push_back(::GetPixel(hdc, x, y));
+    ::ReleaseDC(hWnd, hdc);
+    return px;
+}
+
+// What the bar shows when the system draws it afresh from what it holds.
+std::vector<COLORREF> BarDrawnAfresh(HWND hWnd)
+{
+    SCROLLINFO si = VertInfo(hWnd);
+    si.fMask = SIF_POS;
+    ::SetScrollInfo(hWnd, SB_VERT, &si, TRUE);
+    return BarPixels(hWnd);
+}
+
+// A set that would change nothing is left out (the system draws a bar again
+// on every set): the bar must still show what the view holds after every
+// change, and a keystroke that moves nothing leaves it alone.
+TEST(WindowScroll, TheBarShowsTheViewAndIsLeftAloneWhenNothingMoves)
+{
+    ScrollCtrl ctrl;
+    vt::CtrlHost host(&ctrl, 400, 300);
+    host.SetText(vt::NumberedLines(1000));
+    ctrl.UpdateWindow();
+
+    SCROLLBARINFO sbi = {sizeof sbi};
+    ASSERT_TRUE(::GetScrollBarInfo(ctrl.m_hWnd, OBJID_VSCROLL, &sbi));
+    RECT rcWnd, rcBar = sbi.rcScrollBar;
+    ctrl.GetWindowRect(&rcWnd);
+    ::OffsetRect(&rcBar, -rcWnd.left, -rcWnd.top);
+    HDC hdc = ::GetWindowDC(ctrl.m_hWnd);
+    HBRUSH hMarker = ::CreateSolidBrush(RGB(255, 0, 255));
+    ::FillRect(hdc, &rcBar, hMarker);
+    ::DeleteObject(hMarker);
+    ::ReleaseDC(ctrl.m_hWnd, hdc);
+    std::vector<COLORREF> marked = BarPixels(ctrl.m_hWnd);
+    ctrl.SendMessage(WM_CHAR, 'x');
+    vt::PumpMessages();
+    EXPECT_EQ(marked, BarPixels(ctrl.m_hWnd)) << "a typed character that moves nothing drew the bar";
+
+    struct Step { const char* what; std::function<void()> act; } steps[] = {
+        {"caret far down", [&] { ctrl.PutCaret(600, 0); ctrl.EnsureCaretVisible(); }},
+        {"same place again", [&] { ctrl.EnsureCaretVisible(); }},
+        {"top of the text", [&] { ctrl.PutCaret(1, 0); ctrl.EnsureCaretVisible(); }},
+        {"a line added", [&] { ctrl.SendMessage(WM_CHAR, '\r'); }},
+        {"shorter than a page", [&] { host.SetText(vt::NumberedLines(5)); ctrl.UpdateWindow(); }},
+        {"long again", [&] { host.SetText(vt::NumberedLines(70000)); ctrl.PutCaret(50000, 0); ctrl.EnsureCaretVisible(); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.act();
+        vt::PumpMessages();
+        SCROLLINFO si = VertInfo(ctrl.m_hWnd);
+        int nScale = ctrl.m_nVScrollScale;
+        EXPECT_EQ((ctrl.m_nTopLine - 1) / nScale, si.nPos) << step.what;
+        EXPECT_EQ(std::max(ctrl.GetEdit()->m_nLineCount - 1, 1) / nScale, si.nMax) << step.what;
+        std::vector<COLORREF> shown = BarPixels(ctrl.m_hWnd);
+        EXPECT_EQ(BarDrawnAfresh(ctrl.m_hWnd), shown) << step.what;
     }
 }
 

@@ -45,6 +45,7 @@ struct Form {
     std::string menu;
     std::string pressed = "0";
     std::string asked;
+    int menusToClose = 0;   // popup menus that close again as soon as they show
 };
 
 // The press button notes a right-button press itself, as a button that reports presses does.
@@ -99,6 +100,13 @@ INT_PTR CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return FALSE;
     }
+    case WM_ENTERIDLE:
+        // As when another program takes the foreground the moment the menu shows.
+        if (wParam == MSGF_MENU && form->menusToClose > 0) {
+            --form->menusToClose;
+            EndMenu();
+        }
+        return FALSE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_HELPER_MENU && HIWORD(wParam) == BN_CLICKED) {
             HMENU menu = CreatePopupMenu();
@@ -187,9 +195,10 @@ int ShowRichBox()
     return static_cast<int>(DialogBoxParamA(Module(), MAKEINTRESOURCEA(IDD_HELPER_RICH), nullptr, RichProc, 0));
 }
 
-int ShowForm(std::string* values)
+int ShowForm(std::string* values, int menusToClose)
 {
     Form form{values};
+    form.menusToClose = menusToClose;
     return static_cast<int>(DialogBoxParamA(Module(), MAKEINTRESOURCEA(IDD_HELPER_FORM), nullptr, FormProc,
                                             reinterpret_cast<LPARAM>(&form)));
 }

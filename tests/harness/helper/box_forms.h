@@ -9,7 +9,8 @@ namespace boxhelper {
 
 int ShowMessageBox();
 int ShowRichBox();
-int ShowForm(std::string* values);
+// The first menusToClose popup menus of the form close again as soon as they show.
+int ShowForm(std::string* values, int menusToClose = 0);
 int ShowSheet(std::string* values);
 int ShowFileDialog(const std::string& folder, std::string* values);
 

@@ -1,6 +1,7 @@
 // A small program that shows one box and ends with the id of the button that closed it:
-//   box_helper msgbox|rich|form|sheet|file [values-file]
-// The form, sheet and file dialog write what was filled in to the values file.
+//   box_helper msgbox|rich|form|form-menu-closes|sheet|file [values-file]
+// The form, sheet and file dialog write what was filled in to the values file; in
+// form-menu-closes the form's first popup menu closes again as soon as it shows.
 #include <windows.h>
 #include <commctrl.h>
 #include <cstring>
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
         button = boxhelper::ShowRichBox();
     else if (mode == "form")
         button = boxhelper::ShowForm(&values);
+    else if (mode == "form-menu-closes")
+        button = boxhelper::ShowForm(&values, 1);
     else if (mode == "sheet")
         button = boxhelper::ShowSheet(&values);
     else if (mode == "file")

@@ -151,17 +151,21 @@ void ExpectFormFilled(const std::map<std::string, std::string>& filled)
     EXPECT_EQ("&Green\tCtrl+G", filled.at("menu"));
 }
 
+// Also when the popup menu the click opens closes again before the answerer could see it
+// (as when another program takes the foreground at that moment): it is opened again.
 TEST(RemoteAnswerer, FillsTheDialogBeforePressingItsButton)
 {
-    Helper helper("form");
-    ASSERT_TRUE(helper.Started());
-    vt::RemoteAnswerer answerer(helper.Id());
-    answerer.Queue(FormAnswer());
-    helper.Resume();
-    EXPECT_EQ(IDOK, helper.Result());
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ("", answerer.Last().error);
-    ExpectFormFilled(helper.Filled());
+    for (const char* mode : {"form", "form-menu-closes"}) {
+        Helper helper(mode);
+        ASSERT_TRUE(helper.Started());
+        vt::RemoteAnswerer answerer(helper.Id());
+        answerer.Queue(FormAnswer());
+        helper.Resume();
+        EXPECT_EQ(IDOK, helper.Result()) << mode;
+        ASSERT_EQ(1u, answerer.Count()) << mode;
+        EXPECT_EQ("", answerer.Last().error) << mode;
+        ExpectFormFilled(helper.Filled());
+    }
 }
 
 // A mouse press reaches the button that notes presses; the box a check box opens is

@@ -2,6 +2,7 @@
 #include "support/system/InstanceRegistry.h"
 #include "tests/harness/box_work.h"
 #include "tests/harness/sample_copy.h"
+#include <cstdio>
 #include <functional>
 
 namespace vt {
@@ -137,8 +138,14 @@ IdeProcess::IdeProcess(const ProgramCopy& copy, const std::string& arguments, co
     std::string command = "\"" + copy.Program(program) + "\" " + arguments;
     std::string current = folder.empty() ? copy.Folder() : folder;
     STARTUPINFOA si = {sizeof si};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, current.c_str(), &si, &m_pi))
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, current.c_str(), &si, &m_pi)) {
+        // The test only sees that it did not start: say why here.
+        DWORD error = GetLastError();
+        fprintf(stderr, "CreateProcess failed, error %lu: %s (in %s, %s)\n", (unsigned long)error, command.c_str(),
+                current.c_str(), GetFileAttributesA(copy.Program(program).c_str()) == INVALID_FILE_ATTRIBUTES
+                                     ? "the program is missing" : "the program is there");
         m_pi = {};
+    }
 }
 
 IdeProcess::~IdeProcess()

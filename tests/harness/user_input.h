@@ -1,0 +1,95 @@
+// A user's hands and eyes for the tests: clicks, keys, typed text and drags through the
+// platform's input queue (SendInput), the target's top-level window brought to the front
+// first, and a window's pixels as the screen shows them. Works on windows of this process
+// and of another (an IDE started by an end-to-end test).
+//
+// Input is asynchronous: the window takes it from its queue when its thread next asks.
+// After a step, wait for what it should bring about (WaitUntil), not for a fixed time.
+#pragma once
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+// ---- finding what to press
+
+// The first descendant of `parent` (depth first) with that control id; null when none.
+HWND FindControl(HWND parent, int id);
+// The first visible descendant of `parent` whose text, without "&" marks, equals `text`
+// (a button's caption, a static's text); null when none.
+HWND FindControlByText(HWND parent, const std::string& text);
+
+// ---- the front
+
+// Brings the top-level window of `hwnd` to the front and gives it the activation, as a
+// click on its caption would; false when it did not become the foreground window in `ms`.
+bool BringToFront(HWND hwnd, DWORD ms = 3000);
+
+// ---- the mouse (points in the window's client coordinates)
+
+enum class Button { Left, Right, Middle };
+
+// A click at a client point of the window: its top-level window brought to the front,
+// the pointer moved there, pressed and released.
+void ClickAt(HWND hwnd, POINT client, Button button = Button::Left);
+// Two clicks within the double-click time at the same point.
+void DoubleClickAt(HWND hwnd, POINT client);
+// A click at the centre of the window (a button, a box).
+void ClickWindow(HWND hwnd, Button button = Button::Left);
+// Clicks the control with that id / that text below `parent`; false when there is none.
+bool ClickControl(HWND parent, int id);
+bool ClickControl(HWND parent, const std::string& text);
+// Presses at `from`, moves there in `steps` moves, releases at `to` (client points).
+void Drag(HWND hwnd, POINT from, POINT to, int steps = 8, Button button = Button::Left);
+// Moves the pointer to a client point without pressing (hover, tooltips).
+void MoveMouse(HWND hwnd, POINT client);
+// Turns the wheel at a client point: positive is away from the user (up), in notches.
+void Wheel(HWND hwnd, POINT client, int notches);
+
+// ---- the keyboard (to whatever window has the keyboard focus)
+
+// A key chord as the menus write it: "Ctrl+S", "Ctrl+Shift+Z", "Alt+F4", "F7", "Shift+F11",
+// "Enter", "Esc", "Tab", "Del", "Home", "End", "Up", "PgDn", "Space", "A".
+// The modifiers are pressed, the key pressed and released, the modifiers released.
+// false when the chord names no key (nothing is sent).
+bool PressKeys(const std::string& chord);
+// The same, but with `hwnd`'s top-level window brought to the front first.
+bool PressKeys(HWND hwnd, const std::string& chord);
+// Types the text as key strokes (Shift where a character needs it; characters outside the
+// keyboard layout as Unicode input); "\n" is Enter, "\t" is Tab.
+void TypeText(const std::string& text);
+
+// ---- waiting
+
+// Runs `done` every few milliseconds (pumping this thread's messages) until it returns true;
+// false when `ms` passed first (the limit only guards against a hang).
+bool WaitUntil(const std::function<bool()>& done, DWORD ms = 10000);
+// Waits until the window's thread has taken what is queued for it so far: it answers a sent
+// message and has no input waiting that arrived before. Use WaitUntil for effects.
+void Settle(HWND hwnd, DWORD ms = 5000);
+
+// ---- eyes
+
+// A window's pixels as the screen shows them (0x00RRGGBB, row by row): its client area, or
+// the whole window with its frame. Empty (cx = cy = 0) when the window is hidden.
+struct Capture {
+    int cx = 0, cy = 0;
+    POINT origin = {0, 0};   // the screen point of pixel (0, 0)
+    std::vector<DWORD> bits;
+    bool Empty() const { return bits.empty(); }
+    DWORD At(int x, int y) const { return bits[static_cast<size_t>(y) * cx + x]; }
+    // A colour as the capture stores it.
+    static DWORD Of(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+    bool Is(int x, int y, COLORREF c) const { return At(x, y) == Of(c); }
+    // The number of pixels of that colour in the rectangle (capture coordinates).
+    int Count(const RECT& r, COLORREF c) const;
+    // Writes the capture as a 24-bit .bmp (for looking at a failure); false when it cannot.
+    bool Save(const std::string& path) const;
+};
+Capture CaptureWindow(HWND hwnd, bool wholeWindow = false);
+// A screen rectangle.
+Capture CaptureScreen(const RECT& screen);
+
+} // namespace vt

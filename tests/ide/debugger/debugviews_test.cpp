@@ -2,6 +2,7 @@
 // bars, page routing and layouts, the call-stack and history windows, the
 // listing control and the disassembly view, driven through a scripted ICE.
 #include <gtest/gtest.h>
+#include <random>
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
 #include "ide/debugger/IDEIceMgr.h"
@@ -154,6 +155,30 @@ TEST(HistoryLines, AddressIsTwoAndFourHexDigits)
             EXPECT_EQ(CString(c.text), text) << c.line;
         }
     }
+}
+
+// Random lines: an address only when both parts are hexadecimal digits throughout ("0x", blanks
+// and signs are not digits).
+TEST(HistoryLines, RandomLinesTakeOnlyPlainDigits)
+{
+    std::mt19937 random(60);
+    const char alphabet[] = "0123456789abcdefABCDEFxXgG +-:\t";
+    for (int n = 0; n < 2000; n++) {
+        char line[10] = {};
+        for (int i = 0; i < 9; i++)
+            line[i] = alphabet[random() % (sizeof alphabet - 1)];
+        bool want = true;
+        for (int i : { 0, 1, 3, 4, 5, 6 })
+            want = want && isxdigit((unsigned char)line[i]);
+        DWORD a = 0, b = 0;
+        ASSERT_EQ(want, !!ParseHistoryAddress(line, &a, &b, nullptr)) << line;
+        if (want) {
+            EXPECT_EQ(strtoul(std::string(line, 2).c_str(), nullptr, 16), a) << line;
+            EXPECT_EQ(strtoul(std::string(line + 3, 4).c_str(), nullptr, 16), b) << line;
+        }
+    }
+    DWORD a = 0, b = 0;
+    EXPECT_FALSE(ParseHistoryAddress("1F:0X3C rest", &a, &b, nullptr));
 }
 
 // ---- the frame with its manager

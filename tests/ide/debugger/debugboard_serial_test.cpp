@@ -1,9 +1,11 @@
 // The debugger's windows on the simulated board as a user meets them: keys and clicks through
 // the input queue, and what the windows show read from the screen. The listing's go-to strip,
-// F9 on a listing line and its dot, the listing's colouring, the memory views' strip and typing.
+// F9 on a listing line and its dot, the listing's colouring, the memory views' strip and typing,
+// the watch tree's entry row.
 // They run alone: the input goes to the foreground window.
 #include <gtest/gtest.h>
 #include "components/ToyTarget/ToyTarget.h"
+#include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/debugger/IDEListTab.h"
 #include "ide/debugger/IDEMemoryEditWnd.h"
 #include "resources/ideres.h"
@@ -12,7 +14,7 @@
 
 namespace {
 
-enum { BAR_MEMORY = 2 };
+enum { BAR_WATCH = 1, BAR_MEMORY = 2 };
 
 class DebugBoardSeen : public vt::DebugBoard {
 protected:
@@ -187,6 +189,38 @@ TEST_F(DebugBoardSeen, MemoryGoThenTypingWritesTheByteUnderTheCaret)
         sprintf(want, "47 WriteMemory %d 0 %d %d", c.page, c.offset, c.value);
         EXPECT_NE(std::string::npos, board.Trace().find(want)) << want;
     }
+}
+
+// A double click on the watch tree's entry row opens a box to type an expression in: shown at
+// once over the name's text part, as wide before anything is typed as after.
+TEST_F(DebugBoardSeen, TheWatchEntryRowsEditBoxShowsOverTheNamesTextPart)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    ASSERT_TRUE(ui->GetListBar(BAR_WATCH)->IsVisible());
+    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(BAR_WATCH)->GetPageTree(0));
+    ASSERT_TRUE(watch);
+    CRect row, label;
+    ASSERT_TRUE(watch->GetItemRect(watch->m_hEntryRow, &row, LVIR_BOUNDS));
+    ASSERT_TRUE(watch->GetItemRect(watch->m_hEntryRow, &label, LVIR_LABEL));
+    vt::DoubleClickAt(watch->m_hWnd, { row.right - 10, row.CenterPoint().y });
+    CEdit* edit = watch->GetEditControl();
+    ASSERT_TRUE(WaitFor([&] { return edit->GetSafeHwnd() && ::GetFocus() == edit->m_hWnd; }));
+    auto box = [&] {
+        CRect rc;
+        edit->GetWindowRect(&rc);
+        watch->ScreenToClient(&rc);
+        return rc;
+    };
+    EXPECT_TRUE(edit->IsWindowVisible());
+    EXPECT_EQ(label.left, box().left);
+    EXPECT_EQ(row.right, box().right) << "to the name cell's right edge";
+    vt::TypeText("COUNT");
+    ASSERT_TRUE(WaitFor([&] { CString s; edit->GetWindowText(s); return s == "COUNT"; }));
+    EXPECT_EQ(label.left, box().left);
+    EXPECT_EQ(row.right, box().right);
+    vt::PressKeys("Enter");
+    EXPECT_TRUE(WaitFor([&] { return watch->m_nEntryIndex == 1; })) << "the watch is added";
+    EXPECT_STREQ("COUNT", (LPCSTR)watch->GetItemText(watch->RowItem(0)));
 }
 
 } // namespace

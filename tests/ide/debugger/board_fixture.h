@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "components/ToyTarget/ToyTarget.h"
 #include "components/include/IceInterface.h"
+#include "ide/debugger/IDEIceMgr.h"
 #include "ide/workbench/AsmIDE.h"
 #include "tests/harness/harness.h"
 #include <string>
@@ -82,5 +83,18 @@ private:
     TempDir m_dir;
     char m_saved[MAX_PATH];
 };
+
+// Waits for the board's stop message to the frame and hands it to the ICE manager, as the frame does.
+inline void WaitBoardStop(C_IDEIceMgr* ice, HWND frame)
+{
+    MSG msg;
+    DWORD until = GetTickCount() + 20000;
+    while (!PeekMessageA(&msg, frame, ICE_WM_TARGET_STOPPED, ICE_WM_TARGET_STOPPED, PM_REMOVE)) {
+        ASSERT_LT((int)(GetTickCount() - until), 0) << "the board did not stop";
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
+    }
+    ice->OnTargetStopped(0, 0);
+    PumpMessages();
+}
 
 } // namespace vt

@@ -50,18 +50,7 @@ protected:
         CString strPart = part, strObj = board.Obj().c_str(), strSecond;
         return ice->Init() && ice->SelectPart(strPart) && ice->StartDebug(strPart, strObj, strSecond, 0xFFFF, 0, "USB");
     }
-    // The board's stop message, handled as the frame hands it to the ICE manager.
-    void WaitStop()
-    {
-        MSG msg;
-        DWORD until = GetTickCount() + 20000;
-        while (!PeekMessageA(&msg, frame.hWnd, ICE_WM_TARGET_STOPPED, ICE_WM_TARGET_STOPPED, PM_REMOVE)) {
-            ASSERT_LT((int)(GetTickCount() - until), 0) << "the board did not stop";
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
-        }
-        ice->OnTargetStopped(0, 0);
-        vt::PumpMessages();
-    }
+    void WaitStop() { vt::WaitBoardStop(ice, frame.hWnd); }
     std::string ArrowFile()
     {
         C_IDEEditorView* view = ui->GetArrowView();

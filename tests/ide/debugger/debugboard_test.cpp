@@ -353,22 +353,12 @@ TEST_F(DebugBoard, TheListingsDotIsCentredInAWideGutter)
     listing.GoToLine(1);
     const int h = listing.GetLineHeight(), g = h + 12;
     listing.m_nTextLeft = g;
-    CRect rc(0, 0, 200, 2 * h);
-    HDC hdc = ::CreateCompatibleDC(nullptr);
-    HBITMAP hbm = ::CreateBitmap(rc.Width(), rc.Height(), 1, 32, nullptr);
-    HGDIOBJ old = ::SelectObject(hdc, hbm);
-    CDC dc;
-    dc.Attach(hdc);
-    listing.PaintLines(&dc, rc);
-    dc.Detach();
+    vt::PaintedListing painted(listing, CRect(0, 0, 200, 2 * h));
     int left = g, right = -1;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < g; x++)
-            if (::GetPixel(hdc, x, y) == RGB(255, 0, 0))
+            if (painted.At(x, y) == RGB(255, 0, 0))
                 left = std::min(left, x), right = std::max(right, x);
-    ::SelectObject(hdc, old);
-    ::DeleteObject(hbm);
-    ::DeleteDC(hdc);
     ASSERT_LE(0, right) << "the dot";
     EXPECT_LE(std::abs(left - (g - 1 - right)), 1) << left << ".." << right << " in a gutter of " << g;
 }

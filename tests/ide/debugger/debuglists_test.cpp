@@ -98,17 +98,7 @@ protected:
         vt::PumpMessages();
         AfxGetApp()->m_pMainWnd = nullptr;
     }
-    void WaitStop()
-    {
-        MSG msg;
-        DWORD until = GetTickCount() + 20000;
-        while (!PeekMessageA(&msg, frame.hWnd, ICE_WM_TARGET_STOPPED, ICE_WM_TARGET_STOPPED, PM_REMOVE)) {
-            ASSERT_LT((int)(GetTickCount() - until), 0) << "the board did not stop";
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
-        }
-        ice->OnTargetStopped(0, 0);
-        vt::PumpMessages();
-    }
+    void WaitStop() { vt::WaitBoardStop(ice, frame.hWnd); }
     C_IDEIceTreeCtrl* Tree(int bar) { return ui->GetListTab(bar)->GetPageTree(0); }
     int RowOf(C_IDEIceTreeCtrl* tree, const char* name)
     {

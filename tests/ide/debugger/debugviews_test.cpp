@@ -444,21 +444,14 @@ TEST_F(DebugViews, ListingOpensColouredAndInstructionStepping)
     listing.GoToLine(1);
     CRect rc;
     listing.GetClientRect(&rc);
-    HDC hdc = ::CreateCompatibleDC(nullptr);
-    HBITMAP hbm = ::CreateBitmap(rc.Width(), rc.Height(), 1, 32, nullptr);
-    HGDIOBJ old = ::SelectObject(hdc, hbm);
-    CDC dc;
-    dc.Attach(hdc);
-    listing.PaintLines(&dc, rc);
-    dc.Detach();
-    int h = listing.GetLineHeight(), g = listing.GetGutterWidth();
-    EXPECT_EQ(RGB(200, 200, 255), ::GetPixel(hdc, g - 5, h + h / 2)) << "the arrow on line 2";
-    EXPECT_NE(RGB(200, 200, 255), ::GetPixel(hdc, g - 5, h / 2));
-    EXPECT_EQ(0xC8FFC8u, ::GetPixel(hdc, rc.right - 2, h + h / 2)) << "line 2's background";
-    EXPECT_EQ(0xFFE1E1u, ::GetPixel(hdc, rc.right - 2, 4 * h + h / 2)) << "line 5's background";
-    ::SelectObject(hdc, old);
-    ::DeleteObject(hbm);
-    ::DeleteDC(hdc);
+    {
+        vt::PaintedListing painted(listing, rc);
+        int h = listing.GetLineHeight(), g = listing.GetGutterWidth();
+        EXPECT_EQ(RGB(200, 200, 255), painted.At(g - 5, h + h / 2)) << "the arrow on line 2";
+        EXPECT_NE(RGB(200, 200, 255), painted.At(g - 5, h / 2));
+        EXPECT_EQ(0xC8FFC8u, painted.At(rc.right - 2, h + h / 2)) << "line 2's background";
+        EXPECT_EQ(0xFFE1E1u, painted.At(rc.right - 2, 4 * h + h / 2)) << "line 5's background";
+    }
 
     // Closing the debugger's only listing while the emulator lacks breakpoints (no board here)
     // asks before leaving debugging and keeps the window.

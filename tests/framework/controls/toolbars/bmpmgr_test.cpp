@@ -207,6 +207,78 @@ TEST(BmpMgr, CallerOwnedBitmapsSurviveReloadsAndTheManager)
     }
 }
 
+TEST(BmpMgr, ReplacingACommandsImageReusesItsStripAndRemovingDropsAStripNoOneShows)
+{
+    CClientDC screen(nullptr);
+    auto make = [&] { return ::CreateCompatibleBitmap(screen.m_hDC, 16, 15); };
+    const UINT kTool = 0x7D70, kOther = 0x7D71;
+    TWKBmpMgr mgr;
+    ASSERT_TRUE(mgr.LoadToolBar(IDR_TWK_TEST_TOOLBAR, 0, TRUE));
+    HBITMAP hFirst = make(), hOther = make();
+    ASSERT_TRUE(mgr.ReplaceBitmap(kTool, hFirst, nullptr));
+    ASSERT_TRUE(mgr.AddBitmap(hOther, nullptr, &kOther, 1));
+    ASSERT_EQ(3, mgr.GetStripCount());
+
+    // Again and again for the same command: its own strip takes the new bitmap; the caller's
+    // old one is left to the caller.
+    HBITMAP hNow = hFirst;
+    for (int i = 0; i < 3; i++) {
+        HBITMAP hNext = make();
+        ASSERT_TRUE(mgr.ReplaceBitmap(kTool, hNext, nullptr));
+        EXPECT_EQ(3, mgr.GetStripCount());
+        HBITMAP hBitmap = nullptr;
+        int nIndex = -1;
+        ASSERT_TRUE(mgr.GetBitmap(kTool, &hBitmap, &nIndex));
+        EXPECT_EQ(hNext, hBitmap);
+        EXPECT_EQ(0, nIndex);
+        EXPECT_TRUE(IsBitmap(hNow));
+        ::DeleteObject(hNow);
+        hNow = hNext;
+    }
+
+    // A command of a resource strip gets a strip of its own; the others keep theirs.
+    HBITMAP hC = make();
+    ASSERT_TRUE(mgr.ReplaceBitmap(ID_TWK_TEST_C, hC, nullptr));
+    EXPECT_EQ(4, mgr.GetStripCount());
+    HBITMAP hBitmap = nullptr;
+    int nIndex = -1;
+    ASSERT_TRUE(mgr.GetBitmap(ID_TWK_TEST_C, &hBitmap, &nIndex));
+    EXPECT_EQ(hC, hBitmap);
+    EXPECT_EQ(0, nIndex);
+    ASSERT_TRUE(mgr.GetBitmap(ID_TWK_TEST_D, &hBitmap, &nIndex));
+    EXPECT_EQ(mgr.GetStrip(0)->hSmall, hBitmap);
+    EXPECT_EQ(3, nIndex);
+
+    // Removed: the strip no command shows goes, the strips after it are still found.
+    EXPECT_TRUE(mgr.RemoveBitmap(kTool));
+    EXPECT_FALSE(mgr.RemoveBitmap(kTool));
+    EXPECT_FALSE(mgr.GetBitmap(kTool, nullptr, nullptr));
+    EXPECT_EQ(3, mgr.GetStripCount());
+    EXPECT_TRUE(IsBitmap(hNow)) << "the caller's";
+    for (auto [nID, hWant] : { std::pair<UINT, HBITMAP>(kOther, hOther), { ID_TWK_TEST_C, hC } }) {
+        ASSERT_TRUE(mgr.GetBitmap(nID, &hBitmap, nullptr)) << nID;
+        EXPECT_EQ(hWant, hBitmap) << nID;
+    }
+    // A resource strip stays while one of its commands shows it.
+    EXPECT_TRUE(mgr.RemoveBitmap(ID_TWK_TEST_A));
+    EXPECT_EQ(3, mgr.GetStripCount());
+    EXPECT_FALSE(mgr.ReplaceBitmap(kTool, nullptr, nullptr));
+
+    // Bitmaps handed over are the manager's: deleted when replaced, removed or with it.
+    auto* pMgr = new TWKBmpMgr;
+    HBITMAP hGiven = make(), hGiven2 = make(), hGiven3 = make();
+    ASSERT_TRUE(pMgr->ReplaceBitmap(kTool, hGiven, nullptr, TRUE));
+    ASSERT_TRUE(pMgr->ReplaceBitmap(kTool, hGiven2, nullptr, TRUE));
+    EXPECT_FALSE(IsBitmap(hGiven));
+    ASSERT_TRUE(pMgr->ReplaceBitmap(kOther, hGiven3, nullptr, TRUE));
+    EXPECT_TRUE(pMgr->RemoveBitmap(kTool));
+    EXPECT_FALSE(IsBitmap(hGiven2));
+    pMgr->Release();
+    EXPECT_FALSE(IsBitmap(hGiven3));
+    for (HBITMAP h : { hNow, hOther, hC })
+        ::DeleteObject(h);
+}
+
 TEST(BmpMgr, ReferenceCountingDeletesWithTheLastOwner)
 {
     static int s_nDeleted;

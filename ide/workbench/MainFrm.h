@@ -386,6 +386,8 @@ public:
     // For the emulator's user interface.
     void HideWorkspaceBars();
     void RestoreEditLayout();
+    // After the debug layout came or went.
+    void RepaintAfterLayoutChange();
     C_IDEDisAsmView* OpenDisAsmView(const char* pszPath);
     // The project commands' steps on the emulator.
     void StopTarget();
@@ -434,6 +436,7 @@ private:
     BOOL CanStepOut();
     BOOL CanStop();
     BOOL CanEditBreakpoints();
+    void EditBreakpoints();
     BOOL CanChooseOther();
     BOOL CanDownloadOther();
     BOOL CanWriteOther();

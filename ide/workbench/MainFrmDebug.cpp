@@ -411,6 +411,20 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
     return bStarted;
 }
 
+void CMainFrame::StartDebugAfterBuild(LPCSTR lpszPort)
+{
+    if (!m_bBuilding || m_nPendingAction) {
+        StartDebug(lpszPort);
+        return;
+    }
+    // The build runs on its thread: what it writes is not there yet.
+    m_strPendingPort = lpszPort ? lpszPort : "";
+    m_nPendingAction = 1;
+    m_pfnPendingAction = [](CMainFrame* pFrame, DWORD) { pFrame->StartDebug(pFrame->m_strPendingPort); };
+    m_dwPendingArg = 0;
+    BeginWaitCursor();
+}
+
 void CMainFrame::OnCloseDebugger()
 {
     if (m_pIceMgr)

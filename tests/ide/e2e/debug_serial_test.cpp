@@ -161,41 +161,30 @@ TEST_F(DebugRun, EnterRunStepActionAndLeaveDebugMode)
             ADD_FAILURE() << "a box showed: " << seen.text;
 }
 
-TEST_F(DebugRun, TheDebugSwitchEntersDebugModeOnTheNamedPort)
+// The switch enters debug mode on the named port: on a project never built once the build it
+// starts has ended, and again with the outputs that build left.
+TEST_F(UnbuiltRun, TheDebugSwitchEntersDebugModeOnTheNamedPort)
 {
-    std::unique_ptr<vt::IdeProcess> process(
-        new vt::IdeProcess(copy, std::string(vt::ProgramCopy::SampleProject()) + " /Debug:com3"));
-    ASSERT_TRUE(process->Started());
-    vt::RemoteAnswerer answerer(process->Id(), IDOK);
-    ASSERT_NE(nullptr, process->MainWindow());
-    EXPECT_TRUE(TraceHas("3 OpenBoard COM3 KV61A-S28")) << Trace();
-    EXPECT_TRUE(TraceHas("43 EnterDebugMode")) << Trace();
-    DWORD entered = 0;
-    EXPECT_TRUE(WaitUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 1; }));
-    process->Close();
-    EXPECT_NE(-1, process->Wait());
-}
-
-// On a project never built the switch builds it first and enters debug mode once the build has
-// ended.
-TEST_F(UnbuiltRun, TheDebugSwitchBuildsFirstThenEntersDebugMode)
-{
-    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((copy.Folder() + "sample\\Debug\\Sample.obj").c_str()));
-    std::unique_ptr<vt::IdeProcess> process(
-        new vt::IdeProcess(copy, std::string(vt::ProgramCopy::SampleProject()) + " /Debug:com3"));
-    ASSERT_TRUE(process->Started());
-    vt::RemoteAnswerer answerer(process->Id(), IDOK);
-    ASSERT_NE(nullptr, process->MainWindow());
-    EXPECT_TRUE(TraceHas("3 OpenBoard COM3 KV61A-S28")) << Trace();
-    EXPECT_TRUE(TraceHas("43 EnterDebugMode")) << Trace();
-    DWORD entered = 0;
-    EXPECT_TRUE(WaitUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 1; }));
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((copy.Folder() + "sample\\Debug\\Sample.obj").c_str()));
-    process->Close();
-    EXPECT_NE(-1, process->Wait());
-    for (const vt::ModalSeen& seen : answerer.Seen())
-        if (seen.text.find("Save Current Project ?") == std::string::npos)
-            ADD_FAILURE() << "a box showed: " << seen.text;
+    const std::string obj = copy.Folder() + "sample\\Debug\\Sample.obj";
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(obj.c_str()));
+    for (const char* outputs : { "not built", "built" }) {
+        SCOPED_TRACE(outputs);
+        size_t from = Trace().size();
+        vt::IdeProcess process(copy, std::string(vt::ProgramCopy::SampleProject()) + " /Debug:com3");
+        ASSERT_TRUE(process.Started());
+        vt::RemoteAnswerer answerer(process.Id(), IDOK);
+        ASSERT_NE(nullptr, process.MainWindow());
+        EXPECT_TRUE(TraceHas("3 OpenBoard COM3 KV61A-S28", from)) << Trace();
+        EXPECT_TRUE(TraceHas("43 EnterDebugMode", from)) << Trace();
+        DWORD entered = 0;
+        EXPECT_TRUE(WaitUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 1; }));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(obj.c_str()));
+        process.Close();
+        EXPECT_NE(-1, process.Wait());
+        for (const vt::ModalSeen& seen : answerer.Seen())
+            if (seen.text.find("Save Current Project ?") == std::string::npos)
+                ADD_FAILURE() << "a box showed: " << seen.text;
+    }
 }
 
 // The sample's own scenario: the build question answered Yes, a breakpoint on main.asm line 14,

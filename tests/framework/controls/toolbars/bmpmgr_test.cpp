@@ -2,6 +2,7 @@
 #include "afx/afx.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "framework/frameworkres.h"
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,6 +219,12 @@ TEST(BmpMgr, ReplacingACommandsImageReusesItsStripAndRemovingDropsAStripNoOneSho
     ASSERT_TRUE(mgr.ReplaceBitmap(kTool, hFirst, nullptr));
     ASSERT_TRUE(mgr.AddBitmap(hOther, nullptr, &kOther, 1));
     ASSERT_EQ(3, mgr.GetStripCount());
+    // The command's bitmap and image index as the manager gives them.
+    auto image = [&](UINT nID) {
+        std::pair<HBITMAP, int> found(nullptr, -1);
+        EXPECT_TRUE(mgr.GetBitmap(nID, &found.first, &found.second)) << nID;
+        return found;
+    };
 
     // Again and again for the same command: its own strip takes the new bitmap; the caller's
     // old one is left to the caller.
@@ -226,11 +233,7 @@ TEST(BmpMgr, ReplacingACommandsImageReusesItsStripAndRemovingDropsAStripNoOneSho
         HBITMAP hNext = make();
         ASSERT_TRUE(mgr.ReplaceBitmap(kTool, hNext, nullptr));
         EXPECT_EQ(3, mgr.GetStripCount());
-        HBITMAP hBitmap = nullptr;
-        int nIndex = -1;
-        ASSERT_TRUE(mgr.GetBitmap(kTool, &hBitmap, &nIndex));
-        EXPECT_EQ(hNext, hBitmap);
-        EXPECT_EQ(0, nIndex);
+        EXPECT_EQ(std::make_pair(hNext, 0), image(kTool));
         EXPECT_TRUE(IsBitmap(hNow));
         ::DeleteObject(hNow);
         hNow = hNext;
@@ -240,14 +243,8 @@ TEST(BmpMgr, ReplacingACommandsImageReusesItsStripAndRemovingDropsAStripNoOneSho
     HBITMAP hC = make();
     ASSERT_TRUE(mgr.ReplaceBitmap(ID_TWK_TEST_C, hC, nullptr));
     EXPECT_EQ(4, mgr.GetStripCount());
-    HBITMAP hBitmap = nullptr;
-    int nIndex = -1;
-    ASSERT_TRUE(mgr.GetBitmap(ID_TWK_TEST_C, &hBitmap, &nIndex));
-    EXPECT_EQ(hC, hBitmap);
-    EXPECT_EQ(0, nIndex);
-    ASSERT_TRUE(mgr.GetBitmap(ID_TWK_TEST_D, &hBitmap, &nIndex));
-    EXPECT_EQ(mgr.GetStrip(0)->hSmall, hBitmap);
-    EXPECT_EQ(3, nIndex);
+    EXPECT_EQ(std::make_pair(hC, 0), image(ID_TWK_TEST_C));
+    EXPECT_EQ(std::make_pair(mgr.GetStrip(0)->hSmall, 3), image(ID_TWK_TEST_D));
 
     // Removed: the strip no command shows goes, the strips after it are still found.
     EXPECT_TRUE(mgr.RemoveBitmap(kTool));
@@ -255,10 +252,8 @@ TEST(BmpMgr, ReplacingACommandsImageReusesItsStripAndRemovingDropsAStripNoOneSho
     EXPECT_FALSE(mgr.GetBitmap(kTool, nullptr, nullptr));
     EXPECT_EQ(3, mgr.GetStripCount());
     EXPECT_TRUE(IsBitmap(hNow)) << "the caller's";
-    for (auto [nID, hWant] : { std::pair<UINT, HBITMAP>(kOther, hOther), { ID_TWK_TEST_C, hC } }) {
-        ASSERT_TRUE(mgr.GetBitmap(nID, &hBitmap, nullptr)) << nID;
-        EXPECT_EQ(hWant, hBitmap) << nID;
-    }
+    EXPECT_EQ(hOther, image(kOther).first);
+    EXPECT_EQ(hC, image(ID_TWK_TEST_C).first);
     // A resource strip stays while one of its commands shows it.
     EXPECT_TRUE(mgr.RemoveBitmap(ID_TWK_TEST_A));
     EXPECT_EQ(3, mgr.GetStripCount());

@@ -400,8 +400,9 @@ BOOL CMainFrame::AddToolBarButton(HMODULE hModule, UINT nIconID, UINT nToolBarID
         pBar->InsertButton(pBar->GetButtonCount(), 0, TRUE);
     } else {
         TWKBmpMgr* pBmpMgr = pBar->GetBmpMgr();
-        HICON hIcon =
-            pBmpMgr ? (HICON)::LoadImageA(hModule, MAKEINTRESOURCEA(nIconID), IMAGE_ICON, 16, 16, 0) : nullptr;
+        HICON hIcon = pBmpMgr && !pBmpMgr->GetBitmap(nID, nullptr, nullptr)
+                          ? (HICON)::LoadImageA(hModule, MAKEINTRESOURCEA(nIconID), IMAGE_ICON, 16, 16, 0)
+                          : nullptr;
         if (!hIcon) {
             if (pnCount)
                 *pnCount = pBar->GetButtonCount();

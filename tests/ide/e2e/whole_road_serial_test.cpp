@@ -313,6 +313,26 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     press("Ctrl+Home");
     ASSERT_TRUE(WaitUntil([&] { return caretPane().rfind("Ln 1,", 0) == 0; })) << caretPane();
 
+    // End on line 1 (a comment, one colour): the caret stands just right of the last glyph,
+    // less than a cell past its ink (a cell is narrower than the caret is tall).
+    press("End");
+    ASSERT_TRUE(WaitUntil([&] { return caretPane().find("Col 70") != std::string::npos; })) << caretPane();
+    GUITHREADINFO caretInfo = { sizeof caretInfo };
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &caretInfo) && caretInfo.hwndCaret == view);
+    RECT caret = caretInfo.rcCaret;
+    vt::Capture shot = vt::CaptureWindow(view);
+    ASSERT_FALSE(shot.Empty());
+    int lastInk = -1;
+    const DWORD paper = shot.At(shot.cx - 2, (caret.top + caret.bottom) / 2);
+    for (int y = caret.top; y < caret.bottom && y < shot.cy; y++)
+        for (int x = 0; x < caret.left && x < shot.cx; x++)
+            if (shot.At(x, y) != paper)
+                lastInk = std::max(lastInk, x);
+    EXPECT_GT(lastInk, 0);
+    EXPECT_LT(caret.left - lastInk, caret.bottom - caret.top)
+        << "the caret at x " << caret.left << ", the line's last ink at x " << lastInk;
+    press("Home");
+
     // A line typed after line 9.
     press("Down", 8);
     press("End");

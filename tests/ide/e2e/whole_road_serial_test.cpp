@@ -150,6 +150,7 @@ HWND CellEditor(HWND tree)
     return nullptr;
 }
 
+
 // A message box or dialog the process shows; null when none.
 HWND QuestionBox(DWORD processId)
 {
@@ -236,7 +237,15 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         return true;
     };
     auto doubleClickOpens = [&](POINT at, int line) {
-        vt::DoubleClickAt(page, at);
+        // On the line's text: the middle of what it shows in its colour (its gutter strip
+        // may share the colour).
+        int cx = 0, cy = 0, right = at.x;
+        std::vector<DWORD> bits = vt::ScreenPixels(page, &cx, &cy);
+        const DWORD color = bits.empty() ? 0 : bits[static_cast<size_t>(at.y) * cx + at.x];
+        for (int x = at.x; x < cx && at.y < cy; x++)
+            if (bits[static_cast<size_t>(at.y) * cx + x] == color)
+                right = x;
+        vt::DoubleClickAt(page, POINT{ (at.x + right) / 2, at.y });
         std::string want = "Ln " + std::to_string(line) + ",";
         return WaitUntil([&] {
             HWND child = vt::FindDocumentFrame(frame, "main.asm");

@@ -351,6 +351,50 @@ TEST(FileView, RemovingAFolderAndTwoFilesRemovesExactlyTheTwoFiles)
     EXPECT_TRUE(f.view.IsModified());
 }
 
+// A folder of more files than the item code's file number holds: the files past it get no node
+// (said once for the project, not at every reload), so no node stands for another file.
+TEST(FileView, FilesPastTheFileNumberGetNoNodeAndNoNodeStandsForAnother)
+{
+    Fixture f;
+    ASSERT_TRUE(f.ok);
+    const int kFiles = 4200;
+    std::string other;
+    for (int i = 1; i <= kFiles; ++i)
+        other += "File" + std::to_string(i) + "=f" + std::to_string(i) + ".txt" + std::string(1, '\0');
+    other += '\0';
+    ASSERT_TRUE(WritePrivateProfileSectionA("Files.Other", other.c_str(), f.sample.Project().c_str()));
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, f.sample.Project().c_str());
+    ASSERT_TRUE(f.pMgr->OpenProject(f.sample.Project().c_str()));
+    f.view.ClearTree();
+    f.answerer.Clear();
+    f.view.ShowProject(f.pMgr->GetProjectTree());
+    ASSERT_EQ(1u, f.answerer.Count());
+    EXPECT_EQ("Folder Other holds 4200 files: the project tree shows the first 4095 of them only.",
+              f.answerer.Last().text);
+
+    HTREEITEM hOther = NULL;
+    for (HTREEITEM h = f.view.GetChildItem(f.view.GetRootItem()); h && !hOther; h = f.view.GetNextSiblingItem(h))
+        if (f.view.GetItemText(h) == "Other")
+            hOther = h;
+    ASSERT_TRUE(hOther);
+    int nShown = 0;
+    HTREEITEM hLast = NULL;
+    for (HTREEITEM h = f.view.GetChildItem(hOther); h; h = f.view.GetNextSiblingItem(h), ++nShown) {
+        ASSERT_EQ(File, KindOf(f.view.GetItemCode(h))) << nShown;
+        ASSERT_EQ(f.sample.Folder() + (LPCSTR)f.view.GetItemText(h), (LPCSTR)f.view.GetItemPath(h)) << nShown;
+        hLast = h;
+    }
+    EXPECT_EQ(kMaxFile, nShown);
+
+    // The last node shown removes its own file; the reload shows the next one and says nothing more.
+    f.view.SelectItem(hLast);
+    f.view.SendMessage(WM_KEYDOWN, VK_DELETE, MAKELPARAM(1, 0x53));
+    EXPECT_EQ((std::vector<std::string>{f.sample.Folder() + "f4095.txt"}), f.removed);
+    EXPECT_EQ(1u, f.answerer.Count());
+    EXPECT_NE(nullptr, f.Find("f4096.txt"));
+    EXPECT_NE(nullptr, f.Find("f1.txt"));
+}
+
 TEST(FileView, DeleteKeyRemovesAndNothingHappensWithoutASelection)
 {
     Fixture f;

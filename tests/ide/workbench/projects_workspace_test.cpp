@@ -494,6 +494,47 @@ TEST_F(Workspace, ReadOnlyProjectFileAsksOnOpenAndOnSave)
     EXPECT_FALSE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
+// A save the project file did not take (another program holds it against writing) is said, and
+// leaves the project modified and open with its changes, both for File/Save Project and for a
+// close that saves.
+TEST_F(Workspace, AFailedSaveSaysSoAndKeepsTheChanges)
+{
+    Open();
+    CloseAllDocs();
+    std::string path = sample.Project();
+    const std::string failed = "Unable to save project " + path + " !!\nIts changes are kept: save it again once the file can be written.";
+    ASSERT_TRUE(frame.p->GetProjectMgr()->AddSubFolder("GraphicData", "Added"));
+    wnd->SetProjectModified(TRUE);
+    const std::string before = ReadAll(path);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+
+    answerer.Clear();
+    frame.p->OnFileSaveProject();
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(failed, answerer.Last().text);
+    EXPECT_EQ("Error: ", answerer.Last().caption);
+    EXPECT_TRUE(wnd->IsProjectModified());
+
+    answerer.Clear();
+    answerer.Queue(IDYES);   // "Save Current Project ?"
+    EXPECT_FALSE(frame.p->CloseProject(TRUE));
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ("Save Current Project ?", answerer.Seen()[0].text);
+    EXPECT_EQ(failed, answerer.Last().text);
+    EXPECT_TRUE(frame.p->m_bProjectOpen);
+    EXPECT_TRUE(wnd->IsProjectModified());
+    CloseHandle(held);
+    EXPECT_EQ(before, ReadAll(path));
+
+    // Let go, the same close saves the change.
+    answerer.Clear();
+    answerer.Queue(IDYES);
+    EXPECT_TRUE(frame.p->CloseProject(TRUE));
+    EXPECT_FALSE(frame.p->m_bProjectOpen);
+    EXPECT_NE(std::string::npos, ReadAll(path).find("Name3=Added"));
+}
+
 TEST_F(Workspace, GarbledProjectFilesNeverCrash)
 {
     std::string whole = ReadAll(sample.Project());

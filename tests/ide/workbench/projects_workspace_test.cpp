@@ -580,18 +580,39 @@ TEST_F(Workspace, RecentProjectsListAndSubmenu)
     ASSERT_TRUE(frame.p->CloseProject(FALSE));
     EXPECT_STREQ(sample.Project().c_str(), (*pList)[0]);
 
+    // The submenu as the resource has it, updated as the framework asks when it opens.
     CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, ID_FILE_MRU_PROJECT1, "Recent");
-    CCmdUI ui;
-    ui.m_pMenu = &menu;
-    ui.m_nIndex = 0;
-    ui.m_nIndexMax = menu.GetMenuItemCount();
-    ui.m_nID = ID_FILE_MRU_PROJECT1;
-    ui.DoUpdate(App(), FALSE);
-    CString strItem;
-    menu.GetMenuString(ID_FILE_MRU_PROJECT1, strItem, MF_BYCOMMAND);
-    EXPECT_NE(-1, strItem.Find("Sample.wbi")) << (LPCSTR)strItem;
+    menu.AppendMenu(MF_STRING | MF_GRAYED, ID_FILE_MRU_PROJECT1, "(none)");
+    auto update = [&] {
+        CCmdUI ui;
+        ui.m_pMenu = &menu;
+        ui.m_nIndex = 0;
+        ui.m_nIndexMax = menu.GetMenuItemCount();
+        ui.m_nID = ID_FILE_MRU_PROJECT1;
+        ui.DoUpdate(App(), FALSE);
+    };
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString s;
+            menu.GetMenuString(i, s, MF_BYPOSITION);
+            out.push_back((LPCSTR)s + std::string(menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED ? " (grey)" : ""));
+        }
+        return out;
+    };
+    pList->Add((sample.Folder() + "Other.wbi").c_str());
+    update();
+    std::vector<std::string> shown = texts();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_NE(std::string::npos, shown[0].find("Other.wbi")) << shown[0];
+    EXPECT_NE(std::string::npos, shown[1].find("Sample.wbi")) << shown[1];
+
+    // Every entry gone (each failed to open): the submenu shows "(none)" again, greyed, and no stale path.
+    pList->Remove(0);
+    pList->Remove(0);
+    update();
+    EXPECT_EQ(std::vector<std::string>({"(none) (grey)"}), texts());
 }
 
 TEST_F(Workspace, ObjectFileMakesAnObjectProject)

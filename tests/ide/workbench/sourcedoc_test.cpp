@@ -2,6 +2,7 @@
 // the reload that follows, a failed save, the file time, the report table,
 // the project's modified mark and the line-colour lists.
 #include "tests/ide/workbench/sourcedoc_fixture.h"
+#include <algorithm>
 #include "support/config/CStringHelpers.h"
 
 namespace {
@@ -42,6 +43,29 @@ TEST_F(Source, OpenTakesTheTabSizeOfItsExtensionAndTheFrameIcon)
 
     // A file that cannot be read opens nothing and says nothing itself.
     EXPECT_EQ(nullptr, Open(dir.File("missing.asm")));
+}
+
+// Opening and closing files of one type makes one icon for the run, not one more per file.
+TEST_F(Source, FilesOfOneTypeShareOneIcon)
+{
+    frame.p->m_listIcon.RemoveAll();
+    frame.p->m_listIcon.AddTail("asm,ICON_ASM");
+    std::vector<HICON> icons;
+    for (int i = 0; i < 12; ++i) {
+        CAsmIDEDoc* pDoc = Open(dir.Write("f" + std::to_string(i % 3) + ".asm", "\tnop\r\n"));
+        ASSERT_TRUE(pDoc);
+        HICON hIcon = (HICON)ViewOf(pDoc)->GetParentFrame()->SendMessage(WM_GETICON, ICON_SMALL);
+        ASSERT_NE(nullptr, hIcon);
+        if (std::find(icons.begin(), icons.end(), hIcon) == icons.end())
+            icons.push_back(hIcon);
+        pDoc->OnCloseDocument();
+        vt::PumpMessages();
+    }
+    EXPECT_EQ(1u, icons.size());
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icons[0], &info)) << "the icon outlives the frames that showed it";
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
 }
 
 // A source without a project language takes the program folder's definition

@@ -143,9 +143,21 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
         ~Pop() { s.pop_back(); }
     } pop{stack};
 
+    // A dialog that neither its template nor its own start places opens centred on its
+    // owner, not where the platform put it (the screen's corner).
+    RECT rcBefore = {};
+    DWORD dwStyleBefore = 0;
+    if (message == WM_INITDIALOG) {
+        ::GetWindowRect(hWnd, &rcBefore);
+        dwStyleBefore = (DWORD)::GetWindowLongA(hWnd, GWL_STYLE);
+    }
+
     // A failed WM_CREATE ends the creation: CreateWindowEx returns NULL.
     LRESULT lResult = AfxCallGuarded<LRESULT>(message == WM_CREATE ? -1 : 0,
                                               [&] { return pWnd->WindowProc(message, wParam, lParam); });
+
+    if (message == WM_INITDIALOG)
+        AfxCenterUnplacedDialog(hWnd, rcBefore, dwStyleBefore);
 
     if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == pWnd) {
         AfxForgetToolTipWindow(hWnd);
@@ -158,6 +170,21 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
         pWnd->PostNcDestroy();   // may delete pWnd
     }
     return lResult;
+}
+
+void AfxCenterUnplacedDialog(HWND hWnd, const RECT& rcBefore, DWORD dwStyleBefore)
+{
+    // Children are laid out by their parents; DS_CENTER was placed by the platform; a
+    // dialog already shown or moved was placed by its own code.
+    if (!::IsWindow(hWnd) || (dwStyleBefore & (WS_CHILD | WS_VISIBLE | DS_CENTER)))
+        return;
+    if (::GetWindowLongA(hWnd, GWL_STYLE) & (WS_CHILD | WS_VISIBLE))
+        return;
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    if (rc.left != rcBefore.left || rc.top != rcBefore.top)
+        return;
+    CWnd::FromHandle(hWnd)->CenterWindow();
 }
 
 std::atomic<void (*)(HWND hWnd)> g_pfnAfxWindowGone{ nullptr };

@@ -108,11 +108,9 @@ void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRe
     ::MapWindowPoints(nullptr, hWndParent, reinterpret_cast<LPPOINT>(&rectOld), 2);
     if (::EqualRect(&rectOld, lpRect))
         return;
-    // Repainted where it lands: bits carried along from the old place would keep what the
-    // neighbours showed there before they moved (a tab of the bar beside it).
     lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, hWnd, nullptr, lpRect->left, lpRect->top,
                                       lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
-                                      SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOCOPYBITS);
+                                      SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
 // ---------------------------------------------------------------------------

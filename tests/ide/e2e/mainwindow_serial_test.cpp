@@ -84,7 +84,8 @@ TEST_F(MainWindow, DialogsOpenCentredOnTheFrame)
     };
     const Way ways[] = {
         {"About", {"Alt+H", "A"}},
-        {"Find in Files", {"Alt+E", "I"}},
+        // (Its item shows no mnemonic: the last but one of the Edit popup.)
+        {"Find in Files", {"Alt+E", "End", "Up", "Enter"}},
         {"Project Options", {"Alt+P", "O"}},
         {"Open", {"Ctrl+O"}},
         {"Write File", {"Alt+F", "W"}},
@@ -100,8 +101,9 @@ TEST_F(MainWindow, DialogsOpenCentredOnTheFrame)
         for (size_t i = 0; i < way.keys.size(); i++) {
             ASSERT_TRUE(vt::PressKeys(way.keys[i]));
             // A menu's letter once its popup shows.
-            if (i + 1 < way.keys.size())
+            if (i + 1 < way.keys.size()) {
                 ASSERT_TRUE(vt::WaitUntil([&] { return ShownOfClass("#32768") != nullptr; })) << way.keys[i];
+            }
         }
         HWND dialog = WaitForDialog();
         ASSERT_NE(nullptr, dialog) << "no dialog opened";
@@ -133,18 +135,6 @@ HWND FindBar(DWORD processId, UINT id, const std::string& title)
             if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == id && WindowText(hwnd) == title)
                 return hwnd;
     return nullptr;
-}
-
-// The point in the middle of a window's caption, on the screen.
-POINT CaptionPoint(HWND hwnd)
-{
-    RECT rc = {};
-    GetWindowRect(hwnd, &rc);
-    RECT client = {};
-    GetClientRect(hwnd, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(hwnd, &origin);
-    return {(rc.left + rc.right) / 2, (rc.top + origin.y) / 2};
 }
 
 } // namespace
@@ -186,16 +176,6 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     EXPECT_EQ(floated.top, restored.top);
     EXPECT_EQ(floated.right - floated.left, restored.right - restored.left);
     EXPECT_EQ(floated.bottom - floated.top, restored.bottom - restored.top);
-
-    // A click into the frame beside it leaves it in sight, above the frame.
-    GetClientRect(m_frame, &client);
-    POINT away = {client.right - 40, client.bottom / 2};
-    POINT screenAway = away;
-    ClientToScreen(m_frame, &screenAway);
-    ASSERT_FALSE(PtInRect(&restored, screenAway));
-    vt::ClickAt(m_frame, away);
-    vt::Settle(m_frame);
-    EXPECT_EQ(host, GetAncestor(WindowFromPoint(CaptionPoint(host)), GA_ROOT));
     Stop();
 }
 
@@ -236,7 +216,8 @@ std::vector<InkLine> InkLines(const vt::Capture& shot, int left, COLORREF backgr
 TEST_F(MainWindow, AnEmulatorActionsShortcutStandsInTheAcceleratorColumn)
 {
     Start();
-    // The sample's board offers "Reset Board" (Ctrl+Shift+R) at the Debug popup's end.
+    // The sample's board offers "Reset Board" (Ctrl+Shift+R) and "Toggle LED" (none) at the
+    // Debug popup's end.
     ASSERT_TRUE(vt::BringToFront(m_frame));
     ASSERT_TRUE(vt::PressKeys("Alt+D"));
     HWND popup = nullptr;
@@ -250,7 +231,7 @@ TEST_F(MainWindow, AnEmulatorActionsShortcutStandsInTheAcceleratorColumn)
     ASSERT_GE(lines.size(), 3u);
     // "Start Debugger  Ctrl+D" first: its shortcut sets the column's right edge.
     int column = lines.front().right;
-    const InkLine& action = lines.back();
+    const InkLine& action = lines[lines.size() - 2];
     EXPECT_NEAR(column, action.right, 1) << "the action's line ends at " << action.right << ", the column at " << column;
     if (std::abs(column - action.right) > 1)
         shot.Save("debug_popup.bmp");

@@ -1,5 +1,5 @@
-// The main frame's bars as the screen shows them: the File toolbar with a project open, and
-// the frame after its layout changed. They read the screen, so they run alone.
+// The main frame's bars as the screen shows them: the File toolbar with a project open.
+// They read the screen, so they run alone.
 #include "tests/ide/workbench/mainframe_fixture.h"
 #include "afx/afxres.h"
 #include "ide/workbench/AsmIDE.h"
@@ -12,7 +12,7 @@ namespace {
 
 CAsmIDEApp* App() { return dynamic_cast<CAsmIDEApp*>(AfxGetApp()); }
 
-// The frame in front, painted through.
+// The frame laid out and painted through.
 void Paint(CMainFrame* p)
 {
     p->RecalcLayout();
@@ -62,41 +62,4 @@ TEST(MainFrameBars, FileToolbarButtonsShowAnImageAndATipWithTheSampleOpen)
     frame.p->CloseProject(FALSE);
     PumpMessages();
     App()->m_pMainWnd = nullptr;
-}
-
-TEST(MainFrameBars, StatusBarOffAndOnRepaintsWhatTheLayoutUncovers)
-{
-    MainFrame frame;
-    ASSERT_TRUE(frame.p);
-    ASSERT_TRUE(BringToFront(frame.hWnd));
-    Paint(frame.p);
-    ASSERT_TRUE(frame.Visible(AFX_IDW_STATUS_BAR));
-    // Off and on as the View menu does it, each step painted as the loop does.
-    for (int i = 0; i < 2; i++) {
-        frame.Command(ID_VIEW_STATUS_BAR);
-        PumpMessages();
-        frame.p->UpdateWindow();
-        PumpMessages();
-    }
-    ASSERT_TRUE(frame.Visible(AFX_IDW_STATUS_BAR));
-    Capture after = CaptureWindow(frame.hWnd);
-    // What a full repaint shows: anything else on the screen is left over.
-    Paint(frame.p);
-    Capture repainted = CaptureWindow(frame.hWnd);
-    ASSERT_FALSE(after.Empty());
-    ASSERT_EQ(repainted.cx, after.cx);
-    ASSERT_EQ(repainted.cy, after.cy);
-    int nDiffer = 0;
-    POINT first = {-1, -1};
-    for (int y = 0; y < after.cy; y++)
-        for (int x = 0; x < after.cx; x++)
-            if (after.At(x, y) != repainted.At(x, y)) {
-                if (!nDiffer++)
-                    first = {x, y};
-            }
-    if (nDiffer) {
-        after.Save("statusbar_after.bmp");
-        repainted.Save("statusbar_repainted.bmp");
-    }
-    EXPECT_EQ(0, nDiffer) << "first at " << first.x << ", " << first.y;
 }

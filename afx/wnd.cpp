@@ -1,5 +1,6 @@
 #include "afx/wnd.h"
 #include "afx/app.h"
+#include "afx/frame.h"
 #include "afx/handlemap.h"
 #include "afx/tooltips.h"
 #include "afx/wndgone.h"
@@ -635,6 +636,21 @@ BOOL CALLBACK CollectOwned(HWND hWnd, LPARAM lParam)
         p->found.push_back(hWnd);
     return TRUE;
 }
+// Puts a floating frame right above its owner when it has got below it: the platform keeps
+// owned windows above their owner only while they are there already, and one shown before
+// its owner (a layout restored at start) can end up below it, out of sight.
+void KeepAboveOwner(HWND hWnd, HWND hOwner)
+{
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    if (!pWnd || !pWnd->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)) || (::GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        return;
+    for (HWND h = ::GetWindow(hOwner, GW_HWNDPREV); h; h = ::GetWindow(h, GW_HWNDPREV))
+        if (h == hWnd)
+            return;
+    HWND hAbove = ::GetWindow(hOwner, GW_HWNDPREV);
+    ::SetWindowPos(hWnd, hAbove ? hAbove : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void IdleUpdateTree(HWND hWnd)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
@@ -655,9 +671,12 @@ void CWnd::SendIdleUpdate(CWnd* pMainWnd)
     // Floating frames owned by the main window.
     OwnedFrames owned = { hMain, {} };
     ::EnumThreadWindows(::GetCurrentThreadId(), &CollectOwned, reinterpret_cast<LPARAM>(&owned));
-    for (HWND h : owned.found)
+    for (HWND h : owned.found) {
+        if (::IsWindow(h))
+            KeepAboveOwner(h, hMain);
         if (::IsWindow(h))
             IdleUpdateTree(h);
+    }
 }
 
 void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)

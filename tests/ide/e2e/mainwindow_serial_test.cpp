@@ -97,7 +97,10 @@ TEST_F(MainWindow, DialogsOpenCentredOnTheFrame)
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
+        // The last dialog gone, the frame active again.
+        ASSERT_TRUE(vt::WaitUntil([&] { return ShownOfClass("#32770") == nullptr; }));
         ASSERT_TRUE(vt::BringToFront(m_frame));
+        vt::Settle(m_frame);
         for (size_t i = 0; i < way.keys.size(); i++) {
             ASSERT_TRUE(vt::PressKeys(way.keys[i]));
             // A menu's letter once its popup shows.
@@ -135,6 +138,16 @@ HWND FindBar(DWORD processId, UINT id, const std::string& title)
             if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == id && WindowText(hwnd) == title)
                 return hwnd;
     return nullptr;
+}
+
+// The point in the middle of a window's caption, on the screen.
+POINT CaptionPoint(HWND hwnd)
+{
+    RECT rc = {};
+    GetWindowRect(hwnd, &rc);
+    POINT origin = {0, 0};
+    ClientToScreen(hwnd, &origin);
+    return {(rc.left + rc.right) / 2, (rc.top + origin.y) / 2};
 }
 
 } // namespace
@@ -176,6 +189,16 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     EXPECT_EQ(floated.top, restored.top);
     EXPECT_EQ(floated.right - floated.left, restored.right - restored.left);
     EXPECT_EQ(floated.bottom - floated.top, restored.bottom - restored.top);
+    // In sight above the frame, also after a click into the frame beside it.
+    EXPECT_EQ(host, GetAncestor(WindowFromPoint(CaptionPoint(host)), GA_ROOT)) << "behind the frame";
+    GetClientRect(m_frame, &client);
+    POINT away = {client.right - 40, client.bottom / 2};
+    POINT screenAway = away;
+    ClientToScreen(m_frame, &screenAway);
+    ASSERT_FALSE(PtInRect(&restored, screenAway));
+    vt::ClickAt(m_frame, away);
+    vt::Settle(m_frame);
+    EXPECT_EQ(host, GetAncestor(WindowFromPoint(CaptionPoint(host)), GA_ROOT)) << "behind the frame after a click";
     Stop();
 }
 
@@ -222,12 +245,22 @@ TEST_F(MainWindow, AnEmulatorActionsShortcutStandsInTheAcceleratorColumn)
     ASSERT_TRUE(vt::PressKeys("Alt+D"));
     HWND popup = nullptr;
     ASSERT_TRUE(vt::WaitUntil([&] { return (popup = ShownOfClass("#32768")) != nullptr; }));
-    vt::Settle(popup);
-    vt::Capture shot = vt::CaptureWindow(popup);
-    ASSERT_FALSE(shot.Empty());
-    // Right of the image column (as wide as the popup's first rows show it: 16 pixels and
-    // its margins), each line's rightmost ink is its shortcut's end or its label's.
-    std::vector<InkLine> lines = InkLines(shot, 24, GetSysColor(COLOR_MENU), GetSysColor(COLOR_HIGHLIGHT));
+    // Right of the image column (16 pixels and its margins), each line's rightmost ink is its
+    // shortcut's end or its label's; read once the popup's paint has come to rest.
+    vt::Capture shot;
+    std::vector<InkLine> lines;
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        vt::Settle(popup);
+        vt::Capture again = vt::CaptureWindow(popup);
+        // Drawn: mostly the menu's colour (the window shows before its paint reaches the screen).
+        bool drawn = !again.Empty() && again.Count({0, 0, again.cx, again.cy}, GetSysColor(COLOR_MENU)) > again.cx * again.cy / 2;
+        bool rest = drawn && again.cx == shot.cx && again.cy == shot.cy && again.bits == shot.bits;
+        shot = again;
+        return rest;
+    }));
+    lines = InkLines(shot, 24, GetSysColor(COLOR_MENU), GetSysColor(COLOR_HIGHLIGHT));
+    if (lines.size() < 3)
+        shot.Save("debug_popup.bmp");
     ASSERT_GE(lines.size(), 3u);
     // "Start Debugger  Ctrl+D" first: its shortcut sets the column's right edge.
     int column = lines.front().right;

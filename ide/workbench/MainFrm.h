@@ -260,6 +260,7 @@ public:
     BOOL m_bClosing = FALSE;                     // past the close's point of no return
     volatile BOOL m_bFinding = FALSE;
     HANDLE m_hFindThread = nullptr;              // the running search's thread, owned
+    BOOL m_bExitAfterFind = FALSE;               // the close waits for the search's completion
     BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken
     BOOL m_bRunEndPosted = FALSE;                // the run's end mark is in the queue
     BOOL m_bExitAfterBuild = FALSE;
@@ -336,8 +337,9 @@ protected:
     // The Find in Files button of the File toolbar shown pressed or not.
     void PressFindInFilesButton(BOOL bPressed);
     // Asks a running search to stop and waits for its thread, answering the
-    // messages it sends meanwhile.
-    void StopFindAndWait();
+    // messages it sends meanwhile; FALSE when the thread still runs after
+    // dwLimit ms.
+    BOOL StopFindAndWait(DWORD dwLimit = INFINITE);
 
     // The undo or redo list opened under its split button of the File toolbar.
     void OpenUndoRedoList(BOOL bUndo);

@@ -156,6 +156,39 @@ TEST_F(Source, SavingWritesCrLfAfterEveryLineAndReloadsOnce)
     EXPECT_EQ(0u, answerer.Count());
 }
 
+// A line wrapped at load for the column limit is written back as the one
+// line it was: a file opened and saved unchanged keeps its bytes, and only
+// real line ends are made CR LF.
+TEST_F(Source, SavingKeepsWrappedLongLinesWhole)
+{
+    const std::string letters(100000, 'a'), tabs(20000, '\t');
+    struct Case {
+        const char* name;
+        std::string in, out;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"letters", "short\r\n" + letters + "\r\n", "short\r\n" + letters + "\r\n", false},
+        {"tabs", "short\r\n" + tabs + "\r\nend\r\n", "short\r\n" + tabs + "\r\nend\r\n", false},
+        {"lf", "short\n" + letters + "\nend\n", "short\r\n" + letters + "\r\nend\r\n", true},
+        {"nofinal", "short\r\n" + letters, "short\r\n" + letters + "\r\n", true},
+    };
+    answerer.SetDefault(IDOK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.Write(std::string(c.name) + ".txt", c.in);
+        size_t nNotices = answerer.Count();
+        CAsmIDEDoc* pDoc = Open(path);
+        ASSERT_TRUE(pDoc);
+        EXPECT_EQ(nNotices + 1, answerer.Count());   // the wrap notice
+        ASSERT_GT(pDoc->m_Edit.GetLineCount(), 3);    // the long line is in pieces
+        ASSERT_TRUE(pDoc->DoFileSave());
+        EXPECT_TRUE(c.out == vt::ReadFileBytes(path)) << vt::ReadFileBytes(path).size() << " bytes";
+        EXPECT_EQ(c.changed, !!pDoc->m_Edit.m_bLineEndsChanged);
+        pDoc->OnCloseDocument();
+    }
+}
+
 TEST_F(Source, AFailedSaveKeepsPathAndFileTime)
 {
     std::string path = dir.Write("locked.txt", "a\r\n");

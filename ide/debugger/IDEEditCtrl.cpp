@@ -23,7 +23,7 @@ C_IDEEditCtrl::C_IDEEditCtrl()
     BYTE nCharSet = lstrcmpiA(szLocale, "0411") == 0 ? 128 : 0;
     for (const char* pszFace : { "FixedSys", "8514fix" }) {
         auto* pFont = new CFont;
-        if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, nCharSet, OUT_TT_PRECIS, 0, 0,
+        if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, nCharSet, OUT_DEVICE_PRECIS, 0, 0,
                               FIXED_PITCH, pszFace)) {
             m_pFont = pFont;
             break;

@@ -237,7 +237,14 @@ BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCur
         m_nCmdShow = SW_SHOWMAXIMIZED;
     else if (nMaximized == 0)
         m_nCmdShow = SW_SHOWNORMAL;
-    pFrame->ShowWindow(m_nCmdShow);
+    // Shown through the placement: a maximised start keeps the stored rectangle as the
+    // one Restore gives back, whatever the window was before.
+    WINDOWPLACEMENT wp = { sizeof wp };
+    pFrame->GetWindowPlacement(&wp);
+    wp.rcNormalPosition = rc;
+    wp.showCmd = (UINT)m_nCmdShow;
+    wp.flags = 0;
+    pFrame->SetWindowPlacement(&wp);
     pFrame->UpdateWindow();
 
     if (!pFrame->InitProjectManager()) {

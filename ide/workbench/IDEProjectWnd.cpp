@@ -189,7 +189,7 @@ int C_IDEProjectWnd::OnCreate(LPCREATESTRUCT lpcs)
         m_wndFileView.SetIndent(24);
         m_wndTabs.AddTab(&m_wndFileView, "Source Files");
         m_wndTabs.SetTabIcon(0, IDI_PROJECT_TAB, 16, 16);
-        if (m_fontTabs.CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_TT_ONLY_PRECIS, 0, 0, 0,
+        if (m_fontTabs.CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEVICE_PRECIS, 0, 0, 0,
                                   "System")) {
             m_wndTabs.SetActiveTabFont(&m_fontTabs, FALSE);
             m_wndTabs.SetTabFont(&m_fontTabs, FALSE);

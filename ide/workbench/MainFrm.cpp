@@ -244,7 +244,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     if (TWKMDIFrameWnd::OnCreate(lpcs) == -1)
         return -1;
     // The frame font.
-    if (!m_font.CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_TT_PRECIS, 0, 0, 0, "System"))
+    if (!m_font.CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEVICE_PRECIS, 0, 0, 0, "System"))
         return -1;
 
     // Toolbars.
@@ -457,6 +457,9 @@ BOOL CMainFrame::SetupFindBox()
 {
     TWKComboBtn* pBox = GetFindBox();
     if (!pBox)
+        return FALSE;
+    // A File toolbar of seven buttons or fewer is not a layout this program saved.
+    if (m_pToolBarMgr->GetToolBar(IDW_FILE_TOOLBAR)->GetButtonCount() <= 7)
         return FALSE;
     pBox->SendMessage(WM_SETFONT, (WPARAM)m_font.m_hObject, TRUE);
     // Its button form and back: the box measures itself in the new font.

@@ -209,12 +209,17 @@ void CMainFrame::SwapMenu(UINT nID)
     TWKCustomToolBar* pFile = m_pToolBarMgr ? m_pToolBarMgr->GetToolBar(IDW_FILE_TOOLBAR) : nullptr;
     if (pFile && ::IsWindow(pFile->m_hWnd)) {
         BOOL bChanged = FALSE;
+        TWKBmpMgr* pBmpMgr = pFile->GetBmpMgr();
         for (size_t i = 0; i < _countof(kWizards); i++) {
             int nIndex = pFile->CommandToIndex(kWizards[i].nID);
-            if (bWanted[i] && nIndex < 0) {
+            // A button needs an image to show: a wizard without one stays a menu item only.
+            HBITMAP hImage = nullptr;
+            int nImage = -1;
+            BOOL bImage = pBmpMgr && pBmpMgr->GetBitmap(kWizards[i].nID, &hImage, &nImage);
+            if (bWanted[i] && bImage && nIndex < 0) {
                 pFile->InsertButton(pFile->GetButtonCount(), kWizards[i].nID, FALSE);
                 bChanged = TRUE;
-            } else if (!bWanted[i] && nIndex >= 0) {
+            } else if ((!bWanted[i] || !bImage) && nIndex >= 0) {
                 pFile->RemoveButton(nIndex);
                 bChanged = TRUE;
             }
@@ -282,7 +287,13 @@ void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
 
 void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint point)
 {
-    BOOL bBar = pWnd && (pWnd->IsKindOf(RUNTIME_CLASS(CDockBar)) || pWnd->IsKindOf(RUNTIME_CLASS(CControlBar)));
+    // The toolbars' and docking bars' popup: a dock bar or a bar that lives in one (docked or
+    // floating); the status bar is a control bar too, but never docks.
+    BOOL bBar = FALSE;
+    if (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CControlBar))) {
+        auto* pBar = static_cast<CControlBar*>(pWnd);
+        bBar = pBar->IsDockBar() || pBar->m_pDockBar != nullptr;
+    }
     if (!bBar) {
         Default();
         return;

@@ -690,10 +690,11 @@ TEST_F(Workspace, WizardItemsComeWithTheProjectAndGoWithIt)
         ASSERT_LT(options - open.begin() + 1 + i, open.size());
         EXPECT_EQ(wizards[i], options[1 + i]);
     }
+    // No blank buttons for them on the File toolbar: the wizards have no image.
     TWKCustomToolBar* pFile = frame.ToolBar(IDW_FILE_TOOLBAR);
     ASSERT_TRUE(pFile);
     for (UINT id : wizards)
-        EXPECT_LE(0, pFile->CommandToIndex(id)) << id;
+        EXPECT_GT(0, pFile->CommandToIndex(id)) << id;
     frame.p->ModifyMenuItem("File", "SaveAs Template", CMainFrame::MENUITEM_ENSURE, 4, ID_FILE_SAVEAS_TEMPLATE);
     EXPECT_TRUE(has(PopupIds(frame.p, "&File"), ID_FILE_SAVEAS_TEMPLATE));
 

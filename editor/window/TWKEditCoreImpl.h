@@ -558,8 +558,15 @@ void TWKEditCore<Base>::InvertSelection(CDC* pDC)
 template <class Base>
 void TWKEditCore<Base>::OnPaint()
 {
-    CPaintDC dc(this);
-    PaintRows(dc, dc.m_ps.rcPaint);
+    // The caret is taken off around the paint: a paint that left it on would leave its bar
+    // behind at the next move.
+    BOOL bHidden = m_bCaretCreated && ::HideCaret(this->m_hWnd);
+    {
+        CPaintDC dc(this);
+        PaintRows(dc, dc.m_ps.rcPaint);
+    }
+    if (bHidden)
+        ::ShowCaret(this->m_hWnd);
 }
 
 template <class Base>

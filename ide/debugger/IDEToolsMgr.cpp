@@ -9,6 +9,7 @@
 #include "support/config/ProfileHelpers.h"
 #include "support/text/TextHelpers.h"
 #include <shellapi.h>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,15 @@ void C_IDEToolInfo::FreeBitmaps()
     if (m_hLarge)
         ::DeleteObject(m_hLarge);
     m_hSmall = m_hLarge = nullptr;
+}
+
+void C_IDEToolInfo::Swap(C_IDEToolInfo& other)
+{
+    std::swap(m_nCmdID, other.m_nCmdID);
+    std::swap(m_hSmall, other.m_hSmall);
+    std::swap(m_hLarge, other.m_hLarge);
+    std::swap(m_strProgram, other.m_strProgram);
+    std::swap(m_strMenuText, other.m_strMenuText);
 }
 
 BOOL C_IDEToolInfo::Init(UINT nCmdID, LPCSTR lpszProgram, LPCSTR lpszMenuText)
@@ -115,13 +125,14 @@ void C_IDEToolsMgr::FreeMenuBitmaps()
 
 BOOL C_IDEToolsMgr::InitSlot(int nSlot, LPCSTR lpszProgram, LPCSTR lpszMenuText)
 {
-    C_IDEToolInfo& tool = m_tools[nSlot];
+    // The toolbar's manager draws from the slot's bitmaps: new ones are made beside them and
+    // the old ones go only once the manager has taken the new.
+    C_IDEToolInfo tool;
     if (!tool.Init(m_nFirstID + (UINT)nSlot, lpszProgram, lpszMenuText))
         return FALSE;
-    if (m_pToolBar && m_pToolBar->GetBmpMgr()) {
-        UINT nID = tool.m_nCmdID;
-        m_pToolBar->GetBmpMgr()->AddBitmap(tool.m_hSmall, tool.m_hLarge, &nID, 1);
-    }
+    if (m_pToolBar && m_pToolBar->GetBmpMgr())
+        m_pToolBar->GetBmpMgr()->ReplaceBitmap(tool.m_nCmdID, tool.m_hSmall, tool.m_hLarge);
+    m_tools[nSlot].Swap(tool);
     return TRUE;
 }
 

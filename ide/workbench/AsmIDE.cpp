@@ -258,7 +258,7 @@ BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCur
         if (cmdInfo.m_bBuild)
             pFrame->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
         if (cmdInfo.m_bDebug)
-            pFrame->StartDebug(cmdInfo.m_strPort.Left(19));
+            pFrame->StartDebugAfterBuild(cmdInfo.m_strPort.Left(19));
     }
     return TRUE;
 }

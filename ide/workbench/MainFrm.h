@@ -98,6 +98,9 @@ public:
     BOOL InitProjectManager();
     BOOL OpenProject(LPCSTR lpszPath);
     BOOL StartDebug(LPCSTR lpszPort);
+    // The command line's debug switch after its build: debug mode starts once a build that
+    // runs has ended without errors, at once when none runs.
+    void StartDebugAfterBuild(LPCSTR lpszPort);
     // FALSE when the user cancelled a save question.
     BOOL CloseProject(BOOL bAsk);
     void RefreshDocuments();
@@ -225,6 +228,7 @@ public:
     afx_msg LRESULT OnOutputNavigate(WPARAM wParam, LPARAM lParam);
     PFN_FRAMEACTION m_pfnPendingAction = nullptr;
     DWORD m_dwPendingArg = 0;
+    CString m_strPendingPort;   // the port of a debug start waiting for its build
     // The file tree's selected path, copied (empty: none).
     CString m_strSelectedFile;
 
@@ -392,6 +396,8 @@ public:
     // For the emulator's user interface.
     void HideWorkspaceBars();
     void RestoreEditLayout();
+    // After the debug layout came or went.
+    void RepaintAfterLayoutChange();
     C_IDEDisAsmView* OpenDisAsmView(const char* pszPath);
     // The project commands' steps on the emulator.
     void StopTarget();
@@ -440,6 +446,7 @@ private:
     BOOL CanStepOut();
     BOOL CanStop();
     BOOL CanEditBreakpoints();
+    void EditBreakpoints();
     BOOL CanChooseOther();
     BOOL CanDownloadOther();
     BOOL CanWriteOther();

@@ -411,11 +411,8 @@ BOOL CMainFrame::AddToolBarButton(HMODULE hModule, UINT nIconID, UINT nToolBarID
         pBar->InsertButton(pBar->GetButtonCount(), 0, TRUE);
     } else {
         TWKBmpMgr* pBmpMgr = pBar->GetBmpMgr();
-        HBITMAP hHas = nullptr;
-        int nHas = 0;
-        HICON hIcon = pBmpMgr && !pBmpMgr->GetBitmap(nID, &hHas, &nHas)
-                          ? (HICON)::LoadImageA(hModule, MAKEINTRESOURCEA(nIconID), IMAGE_ICON, 16, 16, 0)
-                          : nullptr;
+        HICON hIcon =
+            pBmpMgr ? (HICON)::LoadImageA(hModule, MAKEINTRESOURCEA(nIconID), IMAGE_ICON, 16, 16, 0) : nullptr;
         if (!hIcon) {
             if (pnCount)
                 *pnCount = pBar->GetButtonCount();
@@ -432,9 +429,9 @@ BOOL CMainFrame::AddToolBarButton(HMODULE hModule, UINT nIconID, UINT nToolBarID
         ::DrawIconEx(dc.m_hDC, 0, 0, hIcon, 16, 16, 0, nullptr, DI_NORMAL);
         dc.SelectObject(pOld);
         ::DestroyIcon(hIcon);
-        if (!pBmpMgr->AddBitmap((HBITMAP)bitmap.m_hObject, nullptr, &nID, 1))
+        // The manager keeps the bitmap until the button goes (a project's actions when it closes).
+        if (!pBmpMgr->ReplaceBitmap(nID, (HBITMAP)bitmap.m_hObject, nullptr, TRUE))
             return FALSE;
-        // The manager draws from the bitmap for the frame's life: the command keeps its image.
         bitmap.Detach();
         pBar->InsertButton(pBar->GetButtonCount(), nID, FALSE);
         for (int i = 0; i < pBar->GetButtonCount(); i++)

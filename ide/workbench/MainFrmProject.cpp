@@ -463,14 +463,7 @@ BOOL CMainFrame::CloseProject(BOOL bAsk)
         }
     WriteOutputLog();
     // The separators and buttons the project added go again.
-    for (POSITION pos = m_mapProjectButtons.GetStartPosition(); pos;) {
-        DWORD dwBar = 0, dwCount = 0;
-        m_mapProjectButtons.GetNextAssoc(pos, dwBar, dwCount);
-        TWKCustomToolBar* pBar = m_pToolBarMgr ? m_pToolBarMgr->GetToolBar(dwBar) : nullptr;
-        while (pBar && ::IsWindow(pBar->m_hWnd) && pBar->GetButtonCount() > (int)dwCount)
-            pBar->RemoveButton(pBar->GetButtonCount() - 1);
-    }
-    m_mapProjectButtons.RemoveAll();
+    RemoveProjectButtons();
     m_hProjectAccel && DestroyAcceleratorTable(m_hProjectAccel);
     m_hProjectAccel = nullptr;
     ModifyMenuItem("File", "SaveAs Template", MENUITEM_REMOVE, 0, 0);

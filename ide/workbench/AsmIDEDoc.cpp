@@ -42,11 +42,11 @@ BOOL CAsmIDEDoc::ApplyEditorSyntax(LPCSTR lpszPath)
     return pFrame ? pFrame->GetProjectWnd()->SetEditorSyntax(&m_Edit, lpszPath) : FALSE;
 }
 
-void CAsmIDEDoc::ApplyFileIcon(LPCSTR lpszPath)
+void ApplyDocumentIcon(CDocument* pDoc, LPCSTR lpszPath)
 {
-    CMainFrame* pFrame = MainFrame();
-    POSITION pos = GetFirstViewPosition();
-    CView* pView = pos ? GetNextView(pos) : nullptr;
+    CMainFrame* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    POSITION pos = pDoc->GetFirstViewPosition();
+    CView* pView = pos ? pDoc->GetNextView(pos) : nullptr;
     if (!pFrame || !pView)
         return;
     CString strIcon;
@@ -69,7 +69,7 @@ BOOL CAsmIDEDoc::OnOpenDocument(LPCSTR lpszPathName)
     int nTab = 0;
     if (IsTextFileExtension(CString(lpszPathName), &nTab) && nTab > 0)
         m_Edit.SetTabSize(nTab);
-    ApplyFileIcon(lpszPathName);
+    ApplyDocumentIcon(this, lpszPathName);
     // The caller reports a file that cannot be read.
     if (m_Edit.LoadFile(lpszPathName) != 0)
         return FALSE;

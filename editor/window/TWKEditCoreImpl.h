@@ -365,7 +365,7 @@ int TWKEditCore<Base>::AccessBar(int nBar, SCROLLINFO* pInfo, BOOL bSet, BOOL bR
     held.fMask = SIF_ALL;
     if (BarShown(hWnd, nBar) && ::GetScrollInfo(hWnd, nBar, &held) && BarHolds(held, *pInfo))
         return held.nPos;
-    return ::SetScrollInfo(hWnd, nBar, pInfo, bRedraw);
+    return AfxSetScrollInfo(hWnd, nBar, pInfo, bRedraw);
 }
 
 template <class Base>

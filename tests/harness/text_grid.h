@@ -120,14 +120,16 @@ inline int LastInk(const Capture& cap, int y, int left, int right, int cy, COLOR
     return last;
 }
 
-// The columns [first, last] of a text row that show colour c somewhere; {-1, -1} when none.
-inline std::pair<int, int> ColumnsOf(const Capture& cap, int y, int cy, COLORREF c)
+// The columns [first, last] of a text row whose background the second capture shows inverted
+// (a highlight); {-1, -1} when none.
+inline std::pair<int, int> InvertedColumns(const Capture& before, const Capture& after, int y, int cy,
+                                           COLORREF back)
 {
-    const DWORD want = Capture::Of(c);
+    const DWORD bg = Capture::Of(back), inverse = bg ^ 0xFFFFFF;
     std::pair<int, int> span(-1, -1);
-    for (int row = 0; row < cy && y + row < cap.cy; row++)
-        for (int x = 0; x < cap.cx; x++)
-            if (cap.At(x, y + row) == want) {
+    for (int row = 0; row < cy && y + row < before.cy && y + row < after.cy; row++)
+        for (int x = 0; x < before.cx && x < after.cx; x++)
+            if (before.At(x, y + row) == bg && after.At(x, y + row) == inverse) {
                 if (span.first < 0 || x < span.first)
                     span.first = x;
                 if (x > span.second)

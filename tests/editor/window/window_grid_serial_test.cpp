@@ -111,7 +111,7 @@ TEST(WindowGridSerial, GlyphsCaretClicksAndHighlightShareTheCellsOfTheFontAsDraw
         vt::Capture found = vt::PaintedCapture(ctrl.m_hWnd);
         ctrl.ShowCaret();
         const int halt = (int)lines[2].find("HALT");
-        std::pair<int, int> lit = vt::ColumnsOf(found, 2 * lh, lh, RGB(255, 255, 255) ^ kBack);
+        std::pair<int, int> lit = vt::InvertedColumns(cap, found, 2 * lh, lh, kBack);
         EXPECT_EQ(x0 + halt * ctrl.m_nCharWidth, lit.first);
         EXPECT_EQ(x0 + (halt + 4) * ctrl.m_nCharWidth - 1, lit.second);
         EXPECT_EQ(0, vt::OffGridPixels(found, 2 * lh, x0, x0 + halt * ctrl.m_nCharWidth, lh, shown, lines[2], x0,

@@ -68,7 +68,7 @@ TEST_F(OutputFixture, LinesSitOnTheGridEachStripInItsLinesColourAndAWordHighligh
     page->HideCaret();
     Capture lit = PaintedCapture(page->m_hWnd);
     page->ShowCaret();
-    std::pair<int, int> span = ColumnsOf(lit, 2 * lh, lh, RGB(255, 255, 255) ^ back);
+    std::pair<int, int> span = InvertedColumns(cap, lit, 2 * lh, lh, back);
     EXPECT_EQ(x0, span.first);
     EXPECT_EQ(x0 + 5 * cell - 1, span.second);
 }

@@ -257,14 +257,21 @@ vt_install_calc() {
   fi
 }
 
-# Wine draws caption buttons, gripper buttons and scroll arrows in Marlett, but this Wine
-# looks for it only in the prefix's Fonts folder, not where its font package puts it.
+# The prefix's fonts. This Wine looks for its own fonts only in the prefix's Fonts folder, not
+# where its font package puts them: Marlett draws caption buttons, gripper buttons and scroll
+# arrows; the source views and the listing ask for "FixedSys" (then "8514fix"), which without
+# it become whatever face the system picks. FixedSys is Wine's VGA fixed-pitch face
+# (vgafix.fon, 8 x 15), and "8514fix" is made to name the same face.
 vt_install_fonts() {
-  local fonts=$WINEPREFIX/drive_c/windows/Fonts
-  if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
-    mkdir -p "$fonts"
-    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
-  fi
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts f
+  mkdir -p "$fonts"
+  for f in marlett.ttf vgafix.fon; do
+    if [ -f "/usr/share/wine/fonts/$f" ] && [ ! -f "$fonts/$f" ]; then cp "/usr/share/wine/fonts/$f" "$fonts/"; fi
+  done
+  grep -q '^"8514fix"="Fixedsys"' "$WINEPREFIX/system.reg" 2>/dev/null && return 0
+  "$VT_WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    /v 8514fix /t REG_SZ /d Fixedsys /f >/dev/null 2>&1 || true
+  "$VT_WINESERVER" -w
 }
 
 # vt_discover_tests DIR JOBS: lists the tests of each test executable that was built since its

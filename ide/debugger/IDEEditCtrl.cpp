@@ -131,11 +131,8 @@ void C_IDEEditCtrl::ShowContextMenu(CWnd*, CPoint point)
 void C_IDEEditCtrl::OnCaretMoved()
 {
     auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (pFrame && pFrame->GetStatusBar()->GetSafeHwnd()) {
-        CString strText;
-        strText.Format("Ln %d, Col %d", m_nCaretLine, m_nCaretCol);
-        pFrame->GetStatusBar()->SetPaneText(3, strText, TRUE);
-    }
+    if (pFrame && pFrame->GetStatusBar()->GetSafeHwnd())
+        pFrame->GetStatusBar()->SetPaneText(3, CaretPositionText(), TRUE);
     if (C_IDEDisAsmView* pView = ParentView())
         pView->SyncScrollBars();
 }

@@ -58,6 +58,10 @@ TEST_F(OutputFixture, ShowsThreePagesWithTheirLabelsAndIds)
         ASSERT_TRUE(tabs.GetTabInfo(i, label, sel, page, extra));
         EXPECT_STREQ(labels[i], label);
         EXPECT_EQ(ids[i], page->GetDlgCtrlID());
+        // A window of the editing window's class.
+        char cls[64] = "";
+        ::GetClassNameA(page->m_hWnd, cls, sizeof cls);
+        EXPECT_STREQ("TWKEdit", cls) << labels[i];
     }
     EXPECT_EQ(bar()->GetBuildRecordList(), f.p->m_pBuildRecords);
 }

@@ -369,6 +369,15 @@ BOOL TWKComboBtn::PreTranslateMessage(MSG* pMsg)
     return CComboBox::PreTranslateMessage(pMsg);
 }
 
+BOOL TWKComboBtn::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // The bar's update of its child windows asks here first: the answer is the button's
+    // (SetStyle), which the bar updates by the button's command.
+    if (nCode == (int)CN_UPDATE_COMMAND_UI && m_hWnd && nID == (UINT)::GetDlgCtrlID(m_hWnd))
+        return TRUE;
+    return CComboBox::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void TWKComboBtn::OnLButtonDown(UINT nFlags, CPoint point)
 {
     if (!OnWndLButtonDown(nFlags, point.x, point.y))

@@ -118,6 +118,8 @@ public:
     void AdjustSize() override;
     // Return reaches the owner, never the edit.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The box is enabled with its button, never for want of a handler of its own id.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     virtual void SetupFont();
 
 protected:

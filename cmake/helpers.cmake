@@ -60,12 +60,15 @@ function(vt_resources name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/resources)
 endfunction()
 
-# vt_test_each(prefix [LIBS lib...] [RESOURCES obj-lib...]): one test executable per
-# *_test.cpp in this folder and its sub-folders (named prefix_<file>); files named
-# *_serial_test.cpp use process-wide shared names and run alone.
+# vt_test_each(prefix [LIBS lib...] [RESOURCES obj-lib...] [EXCLUDE dir...]): one test
+# executable per *_test.cpp in this folder and its sub-folders but the excluded ones (named
+# prefix_<file>); files named *_serial_test.cpp use process-wide shared names and run alone.
 function(vt_test_each prefix)
-  cmake_parse_arguments(A "" "" "LIBS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;RESOURCES;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(d ${A_EXCLUDE})
+    list(FILTER files EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
+  endforeach()
   foreach(f ${files})
     get_filename_component(n ${f} NAME_WE)
     string(REGEX REPLACE "_test$" "" n ${n})

@@ -7,7 +7,6 @@ export WINEDEBUG=-all
 # No Mono or Gecko prompts at the first start of the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 VT_XVFB_PID=
-VT_WINESERVER_OWNED=
 
 vt_log() { printf '== %s\n' "$*" >&2; }
 
@@ -53,36 +52,125 @@ vt_install() {
     cmake ninja-build xvfb xauth googletest >/dev/null
 }
 
-# The program is 32-bit. Some kernels cannot execute 32-bit code at all (IA-32
-# emulation off: no 32-bit Wine, not even WoW64); there the tests run the same
-# sources built for 64-bit Windows under wine64, and the 32-bit program is
-# still built, so that it always compiles and links.
-vt_arch() {
-  if [ -n "${VT_ARCH:-}" ]; then echo "$VT_ARCH"; return; fi
-  # Emulated 32-bit (a qemu binfmt entry) runs wine's loader but not Wine itself.
-  if ! ls /proc/sys/fs/binfmt_misc/ 2>/dev/null | grep -q i386 &&
-     /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    echo i686
-  else
-    echo x86_64
-  fi
+# The program is 32-bit. Some kernels cannot execute 32-bit code at all (IA-32 emulation
+# off: no 32-bit Wine, not even WoW64). There the 32-bit Wine runs under qemu's user mode
+# (qemu-user from bookworm-backports: bookworm's own 7.2 takes a minute of CPU to start each
+# Wine process) through a binfmt_misc entry of our own, registered for the run and removed at
+# its end. VT_ARCH=x86_64 chooses the same sources built for 64-bit Windows under wine64.
+VT_BINFMT=/proc/sys/fs/binfmt_misc
+VT_BINFMT_NAME=vt-i386
+VT_BINFMT_USERS=/run/vt-i386.users
+VT_BINFMT_MINE=
+VT_QEMU=/usr/bin/qemu-i386
+VT_WINESERVERS=()
+
+# True when the kernel itself runs 32-bit x86 code. Our entry exists only where it does not;
+# another i386 entry would send Wine's loader through an emulator of its own.
+vt_native_i386() {
+  [ -e "$VT_BINFMT/$VT_BINFMT_NAME" ] && return 1
+  ls "$VT_BINFMT" 2>/dev/null | grep -q i386 && return 1
+  /usr/lib/wine/wine --version >/dev/null 2>&1
 }
 
-vt_set_arch() {
-  VT_ARCH=$(vt_arch)
-  export WINEPREFIX=$VT_BUILD/wineprefix
-  if [ "$VT_ARCH" = i686 ]; then
+# True when 32-bit code can be run through qemu here: binfmt_misc mounted (or mountable) by root.
+vt_can_emulate_i386() {
+  [ -e "$VT_BINFMT/$VT_BINFMT_NAME" ] && return 0
+  [ "$(id -u)" -eq 0 ] || return 1
+  [ -w "$VT_BINFMT/register" ] || mount -t binfmt_misc binfmt_misc "$VT_BINFMT" >/dev/null 2>&1 || return 1
+  [ -w "$VT_BINFMT/register" ]
+}
+
+vt_arch() {
+  if [ -n "${VT_ARCH:-}" ]; then echo "$VT_ARCH"; return; fi
+  if vt_native_i386 || vt_can_emulate_i386; then echo i686; else echo x86_64; fi
+}
+
+vt_install_qemu() {
+  if [ -x "$VT_QEMU" ] && "$VT_QEMU" --version 2>/dev/null | grep -q 'version \(9\|[1-9][0-9]\)\.'; then
+    return 0
+  fi
+  vt_log "installing qemu-user from bookworm-backports (32-bit Wine on a kernel without 32-bit code)"
+  local list=/etc/apt/sources.list.d/vt-bookworm-backports.sources
+  if [ ! -f "$list" ]; then
+    printf '%s\n' 'Types: deb' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm-backports' \
+      'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' >"$list"
+  fi
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -t bookworm-backports qemu-user >/dev/null
+}
+
+# The entry is machine-wide: each run that uses it leaves its pid in a folder, and the last
+# one to end removes it.
+vt_binfmt_lock() { exec 9>"$VT_BINFMT_USERS.lock"; flock 9; }
+vt_binfmt_unlock() { flock -u 9; exec 9>&-; }
+
+vt_binfmt_register() {
+  mkdir -p "$VT_BINFMT_USERS"
+  vt_binfmt_lock
+  touch "$VT_BINFMT_USERS/$$"
+  VT_BINFMT_MINE=1
+  if [ ! -e "$VT_BINFMT/$VT_BINFMT_NAME" ]; then
+    # i386 ELF executables and shared objects; P keeps argv[0] (Wine's loader looks at it),
+    # F opens qemu now, so that it is found from any root.
+    printf '%s' ":$VT_BINFMT_NAME:M::\\x7fELF\\x01\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x02\\x00\\x03\\x00:\\xff\\xff\\xff\\xff\\xff\\xfe\\xfe\\x00\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xfe\\xff\\xff\\xff:$VT_QEMU:PF" \
+      >"$VT_BINFMT/register"
+  fi
+  vt_binfmt_unlock
+}
+
+vt_binfmt_release() {
+  [ -n "$VT_BINFMT_MINE" ] || return 0
+  VT_BINFMT_MINE=
+  vt_binfmt_lock
+  rm -f "$VT_BINFMT_USERS/$$"
+  local f
+  for f in "$VT_BINFMT_USERS"/*; do
+    [ -e "$f" ] || continue
+    kill -0 "${f##*/}" 2>/dev/null || rm -f "$f"
+  done
+  if [ -z "$(ls -A "$VT_BINFMT_USERS" 2>/dev/null)" ] && [ -e "$VT_BINFMT/$VT_BINFMT_NAME" ]; then
+    echo -1 >"$VT_BINFMT/$VT_BINFMT_NAME" 2>/dev/null || true
+  fi
+  vt_binfmt_unlock
+}
+
+# vt_use_arch ARCH BUILD: the Wine of that architecture, with its prefix in BUILD; 32-bit code
+# through qemu where the kernel runs none. The native 64-bit server serves a 32-bit prefix
+# too, and is far faster than the 32-bit one under qemu.
+vt_use_arch() {
+  local arch=$1 build=$2
+  export WINEPREFIX=$build/wineprefix
+  VT_EMULATED=
+  if [ "$arch" = i686 ]; then
     export WINEARCH=win32; VT_WINE=/usr/lib/wine/wine; VT_WINESERVER=/usr/lib/wine/wineserver32
+    if ! vt_native_i386; then
+      VT_EMULATED=1
+      vt_install_qemu
+      vt_can_emulate_i386 || { vt_log "binfmt_misc cannot be used here: 32-bit code cannot run (VT_ARCH=x86_64 runs the 64-bit build)"; return 1; }
+      vt_binfmt_register
+      VT_WINESERVER=/usr/lib/wine/wineserver64
+    fi
   else
     export WINEARCH=win64; VT_WINE=/usr/lib/wine/wine64; VT_WINESERVER=/usr/lib/wine/wineserver64
   fi
   export WINESERVER=$VT_WINESERVER
 }
 
+vt_set_arch() {
+  VT_ARCH=$(vt_arch)
+  vt_use_arch "$VT_ARCH" "$VT_BUILD"
+  if [ -n "$VT_EMULATED" ]; then vt_log "32-bit program under $("$VT_QEMU" --version | head -1)"; fi
+}
+
 # vt_configure DIR ARCH TESTS(ON|OFF): a build tree, made once.
 vt_configure() {
   local dir=$1 arch=$2 tests=$3
-  [ -f "$dir/build.ninja" ] && return 0
+  if [ -f "$dir/build.ninja" ]; then
+    grep -q "^VT_ARCH:STRING=$arch\$" "$dir/CMakeCache.txt" 2>/dev/null && return 0
+    vt_log "$dir was built for another architecture: configuring it for $arch"
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles" "$dir/wineprefix"
+  fi
   cmake -S "$VT_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVT_ARCH="$arch" -DVT_TESTS="$tests" >/dev/null
 }
@@ -117,6 +205,9 @@ vt_start_display() {
 }
 
 vt_start_wine() {
+  if [ -f "$WINEPREFIX/system.reg" ] && ! grep -q "^#arch=$WINEARCH" "$WINEPREFIX/system.reg"; then
+    rm -rf "$WINEPREFIX"
+  fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     vt_log "creating the Wine prefix (first start only)"
     "$VT_WINE" wineboot -i >/dev/null 2>&1 || true
@@ -132,10 +223,11 @@ vt_start_wine() {
   # no test process spawns a server that would hold ctest's output pipe open.
   # A server already running belongs to another run in this build folder (a test
   # run beside a benchmark, say): it is used and left running at the end.
-  if ! "$VT_WINESERVER" -k0 >/dev/null 2>&1; then VT_WINESERVER_OWNED=1; fi
+  if ! "$VT_WINESERVER" -k0 >/dev/null 2>&1; then VT_WINESERVERS+=("$WINEPREFIX|$VT_WINESERVER"); fi
   "$VT_WINESERVER" -p </dev/null >/dev/null 2>&1 || true
-  if [ -f "$VT_BUILD/bin/vt_keepalive.exe" ]; then
-    "$VT_WINE" "$VT_BUILD/bin/vt_keepalive.exe" </dev/null >/dev/null 2>&1 &
+  local keepalive=${WINEPREFIX%/wineprefix}/bin/vt_keepalive.exe
+  if [ -f "$keepalive" ]; then
+    "$VT_WINE" "$keepalive" </dev/null >/dev/null 2>&1 &
     sleep 1
   fi
 }
@@ -158,8 +250,9 @@ vt_window_manager_mode() {
 # The Tools toolbar's calculator is looked for in the Windows folder; Wine ships none.
 vt_install_calc() {
   local win=$WINEPREFIX/drive_c/windows
-  if [ -f "$VT_BUILD/bin/calc.exe" ] && [ ! -f "$win/calc.exe" ] && [ ! -f "$win/system32/calc.exe" ]; then
-    cp "$VT_BUILD/bin/calc.exe" "$win/calc.exe"
+  local bin=${WINEPREFIX%/wineprefix}/bin
+  if [ -f "$bin/calc.exe" ] && [ ! -f "$win/calc.exe" ] && [ ! -f "$win/system32/calc.exe" ]; then
+    cp "$bin/calc.exe" "$win/calc.exe"
   fi
 }
 
@@ -178,7 +271,7 @@ vt_install_fonts() {
 # would do it one executable after another before the first test starts.
 vt_discover_tests() {
   local dir=$1 jobs=$2 inc base list
-  find "$dir/tests" -name '*_include.cmake' 2>/dev/null | while IFS= read -r inc; do
+  find "$dir/${VT_DISCOVER_IN:-tests}" -name '*_include.cmake' 2>/dev/null | while IFS= read -r inc; do
     base=${inc##*/}
     base=${base%%\[*}
     list=${inc%_include.cmake}_tests.cmake
@@ -187,6 +280,26 @@ vt_discover_tests() {
     printf '%s\0' "$inc"
   done | xargs -0 -r -P "$jobs" -n 1 sh -c 'cmake -DVT_INCLUDE="$1" -P "$0" >/dev/null' \
     "$VT_ROOT/cmake/discover_tests.cmake" || true
+}
+
+# vt_i686_tests DIR JOBS: on the 32-bit build in DIR (beside a 64-bit run), the end-to-end and
+# component tests and the sample's windowless build, in a 32-bit prefix of their own; their
+# ctest lines go to DIR/ctest.log. Non-zero when any failed.
+vt_i686_tests() {
+  local dir=$1 jobs=$2 rc=0 d
+  vt_use_arch i686 "$dir" || return 1
+  vt_start_wine
+  vt_log "32-bit: the end-to-end and component tests$([ -n "$VT_EMULATED" ] && echo " under $("$VT_QEMU" --version | head -1)")"
+  : >"$dir/ctest.log"
+  for d in tests/components tests/ide/e2e; do
+    VT_DISCOVER_IN=$d vt_discover_tests "$dir" "$jobs"
+    ctest --test-dir "$dir/$d" -j"$jobs" --timeout 300 --output-on-failure --repeat until-pass:2 \
+      | tee -a "$dir/ctest.log" || rc=1
+  done
+  vt_log "32-bit: the sample built windowless"
+  ( cd "$dir/bin" && rm -f ZideMsg.txt && "$VT_WINE" VeltaneTool.exe 'sample\Sample.wbi' /hide /build ) || {
+    vt_log "32-bit: the windowless build of the sample failed"; rc=1; }
+  return $rc
 }
 
 # vt_retried_tests LOG: the tests of a ctest log (run with --repeat until-pass) that failed a
@@ -206,9 +319,12 @@ vt_retried_tests() {
 }
 
 vt_cleanup() {
-  if [ -n "${VT_WINESERVER_OWNED:-}" ]; then
-    "$VT_WINESERVER" -k >/dev/null 2>&1 || true
-  fi
+  local s
+  for s in "${VT_WINESERVERS[@]}"; do
+    WINEPREFIX=${s%%|*} "${s#*|}" -k >/dev/null 2>&1 || true
+  done
+  VT_WINESERVERS=()
+  vt_binfmt_release
   if [ -n "$VT_XVFB_PID" ]; then
     kill "$VT_XVFB_PID" 2>/dev/null || true
     wait "$VT_XVFB_PID" 2>/dev/null || true

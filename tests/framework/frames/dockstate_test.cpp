@@ -279,20 +279,24 @@ TEST(SavedLayout, FreshFrameLoadsTheLayoutBackAndSavesItByteForByte)
     DeleteProfile(again);
 }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM l)
+{
+    ++*reinterpret_cast<int*>(l);
+    return TRUE;
+}
+
+BOOL CALLBACK CountWindowAndChildren(HWND hWnd, LPARAM l)
+{
+    CountWindow(hWnd, l);
+    ::EnumChildWindows(hWnd, CountWindow, l);
+    return TRUE;
+}
+
 // Every window of this thread, top-level and child.
 int ThreadWindowCount()
 {
     int n = 0;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            int& count = *reinterpret_cast<int*>(lParam);
-            count++;
-            ::EnumChildWindows(
-                hWnd, [](HWND, LPARAM l) -> BOOL { ++*reinterpret_cast<int*>(l); return TRUE; }, lParam);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&n));
+    ::EnumThreadWindows(::GetCurrentThreadId(), CountWindowAndChildren, reinterpret_cast<LPARAM>(&n));
     return n;
 }
 

@@ -149,7 +149,7 @@ TEST(MenuTracking, AltUsedWithOtherInputEntersNoMenuMode)
     // The platform may give the release of an Alt a menu closed as a plain
     // key-up: that ends the press too, and the next Alt alone toggles.
     f.Feature()->NoteAltKey();
-    MSG msg = { f.p->m_hWnd, WM_KEYUP, VK_MENU, 0xC0380001 };
+    MSG msg = { f.p->m_hWnd, WM_KEYUP, VK_MENU, static_cast<LPARAM>(0xC0380001u) };
     EXPECT_FALSE(f.Feature()->PreTranslateMessage(&msg));
     EXPECT_FALSE(f.Feature()->m_bAltUsed);
     EXPECT_FALSE(bar.IsInMenuMode());

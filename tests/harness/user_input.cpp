@@ -1,0 +1,471 @@
+#include "tests/harness/user_input.h"
+#include "tests/harness/box_work.h"
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace vt {
+
+namespace {
+
+std::string WithoutMnemonics(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '&' && i + 1 < text.size())
+            i++;
+        out += text[i];
+    }
+    return out;
+}
+
+HWND TopOf(HWND hwnd)
+{
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    return top ? top : hwnd;
+}
+
+POINT ToScreen(HWND hwnd, POINT client)
+{
+    ClientToScreen(hwnd, &client);
+    return client;
+}
+
+void SendMouseInput(DWORD flags, DWORD data = 0)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    in.mi.mouseData = data;
+    SendInput(1, &in, sizeof in);
+}
+
+// The pointer to a screen point, as a move the window under it sees.
+void MoveTo(POINT screen)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dx = static_cast<LONG>((screen.x * 65535.0) / (cx - 1) + 0.5);
+    in.mi.dy = static_cast<LONG>((screen.y * 65535.0) / (cy - 1) + 0.5);
+    in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    SendInput(1, &in, sizeof in);
+    POINT now;
+    // The scaling to 0..65535 and back may land a pixel off: the button then goes down
+    // exactly where asked.
+    if (GetCursorPos(&now) && (now.x != screen.x || now.y != screen.y))
+        SetCursorPos(screen.x, screen.y);
+}
+
+DWORD DownFlag(Button b)
+{
+    return b == Button::Left ? MOUSEEVENTF_LEFTDOWN : b == Button::Right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_MIDDLEDOWN;
+}
+
+DWORD UpFlag(Button b)
+{
+    return b == Button::Left ? MOUSEEVENTF_LEFTUP : b == Button::Right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_MIDDLEUP;
+}
+
+// Says where a click lands on another window than the one aimed at: the test then fails on
+// what the click did, and this line tells why.
+void CheckTarget(HWND hwnd, POINT screen)
+{
+    HWND at = WindowFromPoint(screen);
+    if (at && at != hwnd && !IsChild(hwnd, at) && !IsChild(at, hwnd)) {
+        char cls[64] = "";
+        GetClassNameA(at, cls, sizeof cls);
+        fprintf(stderr, "user input: the point (%ld, %ld) shows window %p of class \"%s\", not the one aimed at\n",
+                screen.x, screen.y, (void*)at, cls);
+    }
+}
+
+bool IsExtended(WORD vk)
+{
+    switch (vk) {
+    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_DIVIDE: case VK_NUMLOCK:
+    case VK_APPS: case VK_LWIN: case VK_RWIN: case VK_RCONTROL: case VK_RMENU:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SendKey(WORD vk, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtended(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+    SendInput(1, &in, sizeof in);
+}
+
+void SendUnicode(wchar_t c)
+{
+    INPUT in[2] = {};
+    for (int i = 0; i < 2; i++) {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wScan = c;
+        in[i].ki.dwFlags = KEYEVENTF_UNICODE | (i ? KEYEVENTF_KEYUP : 0);
+    }
+    SendInput(2, in, sizeof in[0]);
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The virtual key a chord's last part names; 0 when none.
+WORD KeyNamed(const std::string& name)
+{
+    static const struct {
+        const char* name;
+        WORD vk;
+    } keys[] = {
+        {"enter", VK_RETURN}, {"return", VK_RETURN}, {"esc", VK_ESCAPE}, {"escape", VK_ESCAPE},
+        {"tab", VK_TAB}, {"space", VK_SPACE}, {"del", VK_DELETE}, {"delete", VK_DELETE},
+        {"ins", VK_INSERT}, {"insert", VK_INSERT}, {"home", VK_HOME}, {"end", VK_END},
+        {"pgup", VK_PRIOR}, {"pageup", VK_PRIOR}, {"pgdn", VK_NEXT}, {"pagedown", VK_NEXT},
+        {"up", VK_UP}, {"down", VK_DOWN}, {"left", VK_LEFT}, {"right", VK_RIGHT},
+        {"backspace", VK_BACK}, {"back", VK_BACK}, {"bksp", VK_BACK}, {"apps", VK_APPS},
+        {"pause", VK_PAUSE}, {"break", VK_CANCEL},
+        {"num+", VK_ADD}, {"num-", VK_SUBTRACT}, {"num*", VK_MULTIPLY}, {"num/", VK_DIVIDE},
+    };
+    std::string n = Lower(name);
+    for (const auto& k : keys)
+        if (n == k.name)
+            return k.vk;
+    if (n.size() >= 2 && n[0] == 'f' && isdigit(static_cast<unsigned char>(n[1]))) {
+        int f = atoi(n.c_str() + 1);
+        if (f >= 1 && f <= 24)
+            return static_cast<WORD>(VK_F1 + f - 1);
+        return 0;
+    }
+    if (name.size() == 1) {
+        unsigned char c = static_cast<unsigned char>(toupper(static_cast<unsigned char>(name[0])));
+        if (isalnum(c))
+            return c;
+        SHORT scan = VkKeyScanA(static_cast<char>(name[0]));
+        if (scan != -1)
+            return LOBYTE(scan);
+    }
+    return 0;
+}
+
+} // namespace
+
+// ---- finding
+
+HWND FindControl(HWND parent, int id)
+{
+    for (HWND hwnd : detail::Descendants(parent))
+        if (GetDlgCtrlID(hwnd) == id)
+            return hwnd;
+    return nullptr;
+}
+
+HWND FindControlByText(HWND parent, const std::string& text)
+{
+    for (HWND hwnd : detail::Descendants(parent))
+        if (IsWindowVisible(hwnd) && WithoutMnemonics(detail::WindowText(hwnd)) == text)
+            return hwnd;
+    return nullptr;
+}
+
+// ---- the front
+
+bool BringToFront(HWND hwnd, DWORD ms)
+{
+    HWND top = TopOf(hwnd);
+    // A window disabled by its modal box: the box is what takes the input.
+    HWND want = IsWindowEnabled(top) ? top : GetLastActivePopup(top);
+    if (GetForegroundWindow() == want)
+        return true;
+    DWORD start = GetTickCount();
+    do {
+        SetForegroundWindow(want);
+        if (GetForegroundWindow() == want)
+            return true;
+        Sleep(10);
+    } while (GetTickCount() - start < ms);
+    return GetForegroundWindow() == want;
+}
+
+// ---- the mouse
+
+void ClickAt(HWND hwnd, POINT client, Button button)
+{
+    BringToFront(hwnd);
+    POINT screen = ToScreen(hwnd, client);
+    CheckTarget(hwnd, screen);
+    MoveTo(screen);
+    SendMouseInput(DownFlag(button));
+    SendMouseInput(UpFlag(button));
+}
+
+void DoubleClickAt(HWND hwnd, POINT client)
+{
+    BringToFront(hwnd);
+    POINT screen = ToScreen(hwnd, client);
+    CheckTarget(hwnd, screen);
+    MoveTo(screen);
+    INPUT in[4] = {};
+    DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    // One call: nothing between the two clicks can stretch them past the double-click time.
+    for (int i = 0; i < 4; i++) {
+        in[i].type = INPUT_MOUSE;
+        in[i].mi.dwFlags = flags[i];
+    }
+    SendInput(4, in, sizeof in[0]);
+}
+
+void ClickWindow(HWND hwnd, Button button)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    ClickAt(hwnd, {rc.right / 2, rc.bottom / 2}, button);
+}
+
+bool ClickControl(HWND parent, int id)
+{
+    HWND control = FindControl(parent, id);
+    if (!control)
+        return false;
+    ClickWindow(control);
+    return true;
+}
+
+bool ClickControl(HWND parent, const std::string& text)
+{
+    HWND control = FindControlByText(parent, text);
+    if (!control)
+        return false;
+    ClickWindow(control);
+    return true;
+}
+
+void Drag(HWND hwnd, POINT from, POINT to, int steps, Button button)
+{
+    BringToFront(hwnd);
+    POINT a = ToScreen(hwnd, from), b = ToScreen(hwnd, to);
+    CheckTarget(hwnd, a);
+    MoveTo(a);
+    SendMouseInput(DownFlag(button));
+    if (steps < 1)
+        steps = 1;
+    // The window takes each move before the next (waiting moves are merged into one): a drag
+    // that is only two points is no drag. A window of this thread is served meanwhile.
+    auto pause = [] {
+        DWORD start = GetTickCount();
+        do {
+            PumpMessages();
+            Sleep(5);
+        } while (GetTickCount() - start < 20);
+    };
+    for (int i = 1; i <= steps; i++) {
+        pause();
+        MoveTo({a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps});
+    }
+    pause();
+    SendMouseInput(UpFlag(button));
+}
+
+void MoveMouse(HWND hwnd, POINT client)
+{
+    MoveTo(ToScreen(hwnd, client));
+}
+
+void Wheel(HWND hwnd, POINT client, int notches)
+{
+    BringToFront(hwnd);
+    MoveTo(ToScreen(hwnd, client));
+    SendMouseInput(MOUSEEVENTF_WHEEL, static_cast<DWORD>(notches * WHEEL_DELTA));
+}
+
+// ---- the keyboard
+
+bool PressKeys(const std::string& chord)
+{
+    std::vector<WORD> mods;
+    std::string rest = chord;
+    for (;;) {
+        // "Ctrl++" names the plus key: the last part is taken whole.
+        size_t plus = rest.find('+', 1);
+        if (plus == std::string::npos || plus + 1 >= rest.size())
+            break;
+        std::string mod = Lower(rest.substr(0, plus));
+        if (mod == "ctrl" || mod == "control")
+            mods.push_back(VK_CONTROL);
+        else if (mod == "shift")
+            mods.push_back(VK_SHIFT);
+        else if (mod == "alt")
+            mods.push_back(VK_MENU);
+        else
+            break;
+        rest = rest.substr(plus + 1);
+    }
+    WORD vk = KeyNamed(rest);
+    if (!vk)
+        return false;
+    for (WORD m : mods)
+        SendKey(m, false);
+    SendKey(vk, false);
+    SendKey(vk, true);
+    for (auto it = mods.rbegin(); it != mods.rend(); ++it)
+        SendKey(*it, true);
+    return true;
+}
+
+bool PressKeys(HWND hwnd, const std::string& chord)
+{
+    BringToFront(hwnd);
+    return PressKeys(chord);
+}
+
+void TypeText(const std::string& text)
+{
+    for (char ch : text) {
+        if (ch == '\n' || ch == '\r') {
+            if (ch == '\n')
+                PressKeys("Enter");
+            continue;
+        }
+        if (ch == '\t') {
+            PressKeys("Tab");
+            continue;
+        }
+        SHORT scan = static_cast<unsigned char>(ch) < 0x80 ? VkKeyScanA(ch) : -1;
+        if (scan == -1 || (HIBYTE(scan) & 6)) {
+            // Not on the layout without Ctrl or Alt: as the character itself.
+            wchar_t w = 0;
+            MultiByteToWideChar(CP_ACP, 0, &ch, 1, &w, 1);
+            SendUnicode(w);
+            continue;
+        }
+        bool shift = (HIBYTE(scan) & 1) != 0;
+        if (shift)
+            SendKey(VK_SHIFT, false);
+        SendKey(LOBYTE(scan), false);
+        SendKey(LOBYTE(scan), true);
+        if (shift)
+            SendKey(VK_SHIFT, true);
+    }
+}
+
+// ---- waiting
+
+bool WaitUntil(const std::function<bool()>& done, DWORD ms)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        PumpMessages();
+        if (done())
+            return true;
+        if (GetTickCount() - start >= ms)
+            return false;
+        Sleep(10);
+    }
+}
+
+void Settle(HWND hwnd, DWORD ms)
+{
+    // Input waits in the thread's queue behind sent messages: a thread that answers a sent
+    // message twice, a little apart, with its queue drained between, has taken what came before.
+    DWORD_PTR result;
+    for (int i = 0; i < 3; i++) {
+        PumpMessages();
+        SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &result);
+        Sleep(15);
+    }
+    PumpMessages();
+}
+
+// ---- eyes
+
+int Capture::Count(const RECT& r, COLORREF c) const
+{
+    DWORD want = Of(c);
+    int n = 0;
+    for (int y = r.top < 0 ? 0 : r.top; y < r.bottom && y < cy; y++)
+        for (int x = r.left < 0 ? 0 : r.left; x < r.right && x < cx; x++)
+            if (At(x, y) == want)
+                n++;
+    return n;
+}
+
+bool Capture::Save(const std::string& path) const
+{
+    if (Empty())
+        return false;
+    int stride = (cx * 3 + 3) & ~3;
+    BITMAPFILEHEADER bf = {};
+    BITMAPINFOHEADER bi = {sizeof bi, cx, cy, 1, 24, BI_RGB};
+    bf.bfType = 0x4D42;
+    bf.bfOffBits = sizeof bf + sizeof bi;
+    bf.bfSize = bf.bfOffBits + stride * cy;
+    std::string bytes(reinterpret_cast<const char*>(&bf), sizeof bf);
+    bytes.append(reinterpret_cast<const char*>(&bi), sizeof bi);
+    std::string row(stride, '\0');
+    for (int y = cy - 1; y >= 0; y--) {
+        for (int x = 0; x < cx; x++) {
+            DWORD p = At(x, y);
+            row[x * 3] = static_cast<char>(p & 0xFF);
+            row[x * 3 + 1] = static_cast<char>((p >> 8) & 0xFF);
+            row[x * 3 + 2] = static_cast<char>((p >> 16) & 0xFF);
+        }
+        bytes += row;
+    }
+    return WriteFileBytes(path, bytes);
+}
+
+Capture CaptureScreen(const RECT& screen)
+{
+    Capture cap;
+    int cx = screen.right - screen.left, cy = screen.bottom - screen.top;
+    if (cx <= 0 || cy <= 0)
+        return cap;
+    HDC dc = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, cx, cy);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    BitBlt(mem, 0, 0, cx, cy, dc, screen.left, screen.top, SRCCOPY);
+    SelectObject(mem, old);
+    BITMAPINFOHEADER bih = {sizeof bih, cx, -cy, 1, 32, BI_RGB};
+    std::vector<DWORD> bits(static_cast<size_t>(cx) * cy);
+    bool read = GetDIBits(mem, bitmap, 0, cy, bits.data(), reinterpret_cast<BITMAPINFO*>(&bih), DIB_RGB_COLORS) == cy;
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, dc);
+    if (!read)
+        return cap;
+    for (DWORD& p : bits)
+        p &= 0xFFFFFF;
+    cap.cx = cx;
+    cap.cy = cy;
+    cap.origin = {screen.left, screen.top};
+    cap.bits.swap(bits);
+    return cap;
+}
+
+Capture CaptureWindow(HWND hwnd, bool wholeWindow)
+{
+    if (!IsWindowVisible(hwnd))
+        return {};
+    RECT r;
+    if (wholeWindow) {
+        GetWindowRect(hwnd, &r);
+    } else {
+        GetClientRect(hwnd, &r);
+        POINT o = {0, 0};
+        ClientToScreen(hwnd, &o);
+        OffsetRect(&r, o.x, o.y);
+    }
+    return CaptureScreen(r);
+}
+
+} // namespace vt

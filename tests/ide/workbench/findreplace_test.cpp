@@ -9,25 +9,6 @@ namespace {
 
 const UINT kFindMsg = ::RegisterWindowMessageA("commdlg_FindReplace");
 
-// The dialogs are modeless and driven here: the harness leaves them alone.
-class KeepFindDialogs {
-public:
-    KeepFindDialogs() : m_hook(::SetWindowsHookExA(WH_CBT, Proc, nullptr, ::GetCurrentThreadId())) {}
-    ~KeepFindDialogs() { ::UnhookWindowsHookEx(m_hook); }
-
-private:
-    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
-    {
-        if (code == HCBT_CREATEWND) {
-            LPCSTR name = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->lpszName;
-            if (name && !IS_INTRESOURCE(name) && (!strcmp(name, "Find") || !strcmp(name, "Replace")))
-                ::SetPropA((HWND)wParam, "vt.answered", (HANDLE)1);
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    HHOOK m_hook;
-};
-
 class Find : public vt::SourceFixture {
 protected:
     void SetUp() override
@@ -95,7 +76,7 @@ protected:
     }
     std::string LastReport() { return answerer.Count() ? answerer.Last().text : std::string(); }
 
-    KeepFindDialogs keep;
+    vt::KeepFindDialogs keep;
     CAsmIDEDoc* pDoc = nullptr;
     C_IDEEditorView* pView = nullptr;
 };

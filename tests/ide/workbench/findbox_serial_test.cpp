@@ -74,6 +74,12 @@ TEST_F(FindBox, ClickTypeAndEnterSearchTheSourceViewAndTheArrowShowsTheHistory)
     C_IDEEditorView* pView = ViewOf(pDoc);
     SettleInApp();
     EXPECT_TRUE(box->IsWindowEnabled()) << "the box is usable while nothing else is going on";
+    // Drawn as a box to type in: the edit's ground is the window colour, not the greyed one.
+    box->m_edit.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Capture ground = CaptureWindow(box->m_edit.m_hWnd);
+    ASSERT_FALSE(ground.Empty());
+    RECT all = { 0, 0, ground.cx, ground.cy };
+    EXPECT_GT(ground.Count(all, ::GetSysColor(COLOR_WINDOW)), ground.cx * ground.cy / 2);
 
     EnterInBox("loop");
     EXPECT_EQ("loop", SelectionOf(*pView));

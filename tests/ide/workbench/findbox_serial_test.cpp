@@ -217,13 +217,7 @@ TEST_F(FindDialog, FindNextIsEnabledExactlyWhenTheFieldHoldsText)
 
     // Pasted.
     ClearField();
-    ASSERT_TRUE(::OpenClipboard(frame.hWnd));
-    ::EmptyClipboard();
-    HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE, 5);
-    lstrcpyA(static_cast<char*>(::GlobalLock(hText)), "beta");
-    ::GlobalUnlock(hText);
-    ::SetClipboardData(CF_TEXT, hText);
-    ::CloseClipboard();
+    ASSERT_TRUE(PutClipboardText(frame.hWnd, "beta"));
     PressKeys("Ctrl+V");
     ASSERT_TRUE(WaitInApp([&] { return Field(pDlg) == "beta"; }, 3000));
     EXPECT_TRUE(FindNextEnabled(pDlg));

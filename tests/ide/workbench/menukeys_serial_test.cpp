@@ -221,13 +221,7 @@ TEST_F(MenuKeys, EveryKeyShownRunsItsCommandInEachContext)
     pView->SendMessage(WM_CHAR, 'y', 1);
     pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
     pView->SelectAll(TRUE);
-    ASSERT_TRUE(::OpenClipboard(frame.hWnd));
-    ::EmptyClipboard();
-    HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE, 6);
-    lstrcpyA(static_cast<char*>(::GlobalLock(hText)), "paste");
-    ::GlobalUnlock(hText);
-    ::SetClipboardData(CF_TEXT, hText);
-    ::CloseClipboard();
+    ASSERT_TRUE(vt::PutClipboardText(frame.hWnd, "paste"));
     EXPECT_THAT(PressAllShown("a source view", pView->m_hWnd),
                 IsSupersetOf({ "Ctrl+S", "Ctrl+P", "Ctrl+Z", "Ctrl+Y", "Ctrl+X", "Ctrl+V", "Del", "Ctrl+F", "F9" }));
     EXPECT_THAT(PressAllShown("a source view, the project tree", p->GetProjectWnd()->GetFileView().m_hWnd),

@@ -285,7 +285,9 @@ int TWKEdit::PadToPosition(TWKEditPos* pPos, BOOL bUndo)
     memset(p + nVisible, '\t', nTabs);
     memset(p + nVisible + nTabs, ' ', nSpaces);
     pLine->nLength += nFill;
-    EndWithLineEnd(pLine);
+    // A line without a line end (the last one, or a piece of a wrapped line)
+    // gets none: its Undo could not take it back, and a wrapped line would
+    // be split.
     NoteChange();
     if (bUndo)
     {
@@ -300,18 +302,6 @@ int TWKEdit::PadToPosition(TWKEditPos* pPos, BOOL bUndo)
     }
     pPos->nOffset = nVisible + nFill;
     return 0;
-}
-
-// A line without the line-end sequence gets it (the room is there); the
-// text ends with a NUL.
-void TWKEdit::EndWithLineEnd(TWKEditLine* pLine)
-{
-    if (VisibleEnd(pLine) == pLine->nLength)
-    {
-        memcpy(pLine->pText + pLine->nLength, m_szLineEnd, m_nLineEndLen);
-        pLine->nLength += m_nLineEndLen;
-    }
-    pLine->pText[pLine->nLength] = 0;
 }
 
 int TWKEdit::CopyWithStoreLineEnds(LPCSTR pszText, int* pnLength, LPSTR* ppszCopy)
@@ -384,7 +374,6 @@ int TWKEdit::InsertChar(TWKEditPos pos, char ch, BOOL bInsert, BOOL bUndo)
     }
     t[off] = ch;
     NoteChange();
-    EndWithLineEnd(pLine);
     return 0;
 }
 
@@ -497,8 +486,7 @@ int TWKEdit::InsertString(TWKEditPos pos, LPCSTR pszText, BOOL bInsert, BOOL bUn
     }
     if (!rc && bInsert && nLen > 0 && !memchr(pszText, '\r', nLen) && !memchr(pszText, '\n', nLen))
     {
-        // Inserted at once: what the bytes one by one would give, a line
-        // end appended to a line without one.
+        // Inserted at once: what the bytes one by one would give.
         TWKEditLine* pLine = p.pLine;
         if (!GrowLine(pLine, pLine->nLength + nLen + m_nLineEndLen + 1))
             rc = IDS_TWK_NOMEMORY;
@@ -508,7 +496,6 @@ int TWKEdit::InsertString(TWKEditPos pos, LPCSTR pszText, BOOL bInsert, BOOL bUn
             memmove(t + p.nOffset + nLen, t + p.nOffset, pLine->nLength - p.nOffset + 1);
             memcpy(t + p.nOffset, pszText, nLen);
             pLine->nLength += nLen;
-            EndWithLineEnd(pLine);
             NoteChange();
         }
     }

@@ -53,8 +53,9 @@ void CAsmIDEDoc::ApplyFileIcon(LPCSTR lpszPath)
     pFrame->GetIconNameForFile(strIcon, lpszPath);
     if (strIcon.IsEmpty())
         return;
+    // Shared: one icon per file type for the whole run, not one more per opened file.
     HICON hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), strIcon, IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
+                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED);
     CFrameWnd* pChild = pView->GetParentFrame();
     if (hIcon && pChild)
         pChild->SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)hIcon);

@@ -22,6 +22,9 @@ HHOOK CMainFrame::s_hWheelHook = nullptr;
 
 namespace {
 
+// How long the close waits for a search that was told to stop.
+const DWORD kCloseFindWaitMs = 3000;
+
 // Split buttons for Undo and Redo with their lists; the find box.
 const TWKBtnMapEntry kButtonMap[] = {
     { BUTTON_CLASS(TWKTwoPartBtn), ID_EDIT_UNDO, 0, { ID_EDIT_UNDO_LIST, 0 } },
@@ -507,7 +510,7 @@ void CMainFrame::OnClose()
         ::MessageBoxA(m_hWnd, "Wait for building or finding in files processes terminated !!", "Wait",
                       MB_OK | MB_ICONEXCLAMATION);
     // The close is pending already.
-    if (m_bExitAfterBuild)
+    if (m_bExitAfterBuild || m_bExitAfterFind)
         return;
     // The build-finished step closes the frame.
     if (m_bBuilding) {
@@ -517,8 +520,14 @@ void CMainFrame::OnClose()
         return;
     }
     // A running search is told to stop, and the frame stays until its thread
-    // has sent its last records and its completion.
-    StopFindAndWait();
+    // has sent its last records and its completion. A thread that does not
+    // end within a moment (a read that hangs on a slow drive, its message box
+    // still open) does not hold the frame in this wait: the close comes back
+    // with the search's completion.
+    if (!StopFindAndWait(kCloseFindWaitMs)) {
+        m_bExitAfterFind = TRUE;
+        return;
+    }
     // A command waits for its build in a loop of its own.
     if (m_bModalBuild)
         return;

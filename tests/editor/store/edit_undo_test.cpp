@@ -46,11 +46,31 @@ TEST(EditUndo, TypingOnOneLineIsUndoneAtOnce)
     EXPECT_EQ(Text(s.e), "axyzb\r\nqcd\r\n");
 }
 
-TEST(EditUndo, TypingIntoTheLastLineGivesItALineEnd)
+// A line without a line end (the last line, a piece of a wrapped line) gets
+// none from an insert, so that its Undo gives the bytes back.
+TEST(EditUndo, InsertingIntoALineWithoutLineEndAddsNoneAndUndoGivesItBack)
 {
-    Store s("ab");
-    ASSERT_EQ(s.e.InsertChar(s.P(1, 2), 'c', TRUE, TRUE), 0);
-    EXPECT_EQ(Text(s.e), "abc\r\n");
+    struct Case {
+        const char* name;
+        std::function<int(Store&)> edit;
+        const char* after;
+    };
+    const Case cases[] = {
+        { "typed", [](Store& s) { return s.e.InsertChar(s.P(2, 2), 'c', TRUE, TRUE); }, "x\r\nabc" },
+        { "overwritten at the end", [](Store& s) { return s.e.InsertChar(s.P(2, 2), 'c', FALSE, TRUE); }, "x\r\nabc" },
+        { "typed right of the text", [](Store& s) { return s.e.InsertChar(s.P(2, 4), 'c', TRUE, TRUE); },
+          "x\r\nab  c" },
+        { "string", [](Store& s) { return s.e.InsertString(s.P(2, 1), "12", TRUE, TRUE); }, "x\r\na12b" },
+        { "filled", [](Store& s) { TWKEditPos p = s.P(2, 5); return s.e.PadToPosition(&p, TRUE); }, "x\r\nab   " },
+    };
+    for (const Case& c : cases) {
+        Store s("x\r\nab");
+        ASSERT_EQ(c.edit(s), 0) << c.name;
+        EXPECT_EQ(Text(s.e), c.after) << c.name;
+        while (s.e.Undo())
+            ;
+        EXPECT_EQ(Text(s.e), "x\r\nab") << c.name;
+    }
 }
 
 TEST(EditUndo, InsertingRightOfTheTextFillsFirst)

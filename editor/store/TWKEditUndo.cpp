@@ -554,10 +554,15 @@ int TWKEdit::SpliceChain(TWKEditPos pos, TWKEditLine* pChain, TWKEditLine* pLast
     rc = JoinLine(pos, FALSE);
     if (!rc && !bLastHasEnd)
     {
+        // The rest holds the split line's text, and a bookmark split off with it (a text
+        // put in at the line's start, as undoing a replacement there does) stays on it.
+        BOOL bMark = pRest && pLastInserted->pNext == pRest && (pRest->dwFlags & LINE_BOOKMARK);
         TWKEditPos q = { pLastInserted, pLastInserted->nLength };
         rc = JoinLine(q, FALSE);
         if (rc == IDS_TWK_ENDOFFILE)
             rc = 0;
+        if (!rc && bMark)
+            pLastInserted->dwFlags |= LINE_BOOKMARK;
     }
     return rc;
 }
@@ -910,9 +915,14 @@ int TWKEdit::DeleteRange(TWKEditPos from, TWKEditPos to, BOOL bUndo)
                 m_nLineCount--;
                 p = pNext;
             }
+            // Nothing is left of the first line: the joined line is the last one's text, and
+            // a bookmark on that stays (taking back a text put in at a line's start).
+            BOOL bMark = (pTo->dwFlags & LINE_BOOKMARK) && VisibleEnd(pFrom) == 0;
             rc = JoinLine(from, FALSE);
             if (rc == IDS_TWK_ENDOFFILE)
                 rc = 0;
+            if (!rc && bMark)
+                pFrom->dwFlags |= LINE_BOOKMARK;
         }
     }
     if (!rc)

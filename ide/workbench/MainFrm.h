@@ -312,6 +312,10 @@ protected:
     void ReadHistory(CStringList& list, LPCSTR lpszPrefix);
     // Text searched in the active view of the active frame.
     void SearchActiveView(const CString& strText);
+    // The output page that is this window, or null.
+    C_MessageCtrl* OutputPageOf(HWND hWnd);
+    // The page takes the focus and searches from its caret.
+    void SearchOutputPage(C_MessageCtrl* pPage, const CString& strText);
     // The action's name and accelerator while an ICE manager has actions.
     BOOL GetIceAction(UINT nID, CString* pstrName, ACCEL* pAccel) const;
     // The current menu's first top-level popup whose text (without its "&"

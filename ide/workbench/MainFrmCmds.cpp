@@ -546,6 +546,24 @@ void CMainFrame::SearchActiveView(const CString& strText)
     pView->SetFocus();
     if (auto* pEdit = dynamic_cast<TWKEditView*>(pView))
         pEdit->FindText(strText, bMatchCase);
+    else if (auto* pListing = dynamic_cast<C_IDEDisAsmView*>(pView))
+        pListing->FindText(strText, bMatchCase, FALSE);
+}
+
+C_MessageCtrl* CMainFrame::OutputPageOf(HWND hWnd)
+{
+    for (C_MessageCtrl* p : { m_wndMessageBar.GetBuildPage(), m_wndMessageBar.GetFindInFilesPage(),
+                              m_wndMessageBar.GetResultPage() })
+        if (hWnd && p->m_hWnd == hWnd)
+            return p;
+    return nullptr;
+}
+
+void CMainFrame::SearchOutputPage(C_MessageCtrl* pPage, const CString& strText)
+{
+    pPage->SetFocus();
+    if (!strText.IsEmpty())
+        pPage->FindTextFromCaret(strText, AfxGetApp()->GetProfileInt(kFindSection, "Match case", 0));
 }
 
 LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam)
@@ -565,7 +583,12 @@ LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam)
     for (POSITION p = m_listFind.GetHeadPosition(); p;)
         pBox->AddString(m_listFind.GetNext(p));
 
-    SearchActiveView(strText);
+    // A user who came to the box from an output page searches that page.
+    auto* pFindBox = dynamic_cast<TWKComboBtn*>(pBox);
+    if (C_MessageCtrl* pPage = pFindBox ? OutputPageOf(pFindBox->GetFocusFrom()) : nullptr)
+        SearchOutputPage(pPage, strText);
+    else
+        SearchActiveView(strText);
     pBox->SetCurSel(0);
     pBox->SetFocus();
     return 0;
@@ -606,9 +629,7 @@ void CMainFrame::OnEditFindNext()
             pPage->GetSelectedText(strText, &bColumn);
             pBox->SetWindowText(strText);
         }
-        pPage->SetFocus();
-        if (!strText.IsEmpty())
-            pPage->FindTextFromCaret(strText, AfxGetApp()->GetProfileInt("Settings\\Find", "Match case", 0));
+        SearchOutputPage(pPage, strText);
         return;
     }
     CFrameWnd* pFrame = GetActiveFrame();

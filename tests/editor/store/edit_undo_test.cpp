@@ -240,6 +240,36 @@ TEST(EditUndo, SplitAndJoin)
     EXPECT_STREQ(b.e.GetLine(2)->pText, "ab\r\n");
 }
 
+// A text put in at the start of a bookmarked line (as undoing a replacement there does): the
+// mark stays with the line's own text, wherever the text ends up.
+TEST(EditUndo, InsertAtTheStartOfABookmarkedLineKeepsTheMarkWithItsText)
+{
+    struct Case {
+        const char* ins;
+        int markedLine;   // after the insert
+    } cases[] = {
+        { "xy", 2 },            // one line
+        { "x\r\ny", 3 },        // two lines, the line's text joins the last
+        { "x\r\n", 3 },         // ends with a line end: the text keeps its own line
+    };
+    for (const Case& c : cases)
+    {
+        Store s("a\r\nbc\r\nd\r\n");
+        s.e.GetLine(2)->dwFlags = LINE_BOOKMARK;
+        ASSERT_EQ(s.e.InsertText(s.P(2, 0), c.ins, (int)strlen(c.ins), TRUE), 0) << c.ins;
+        for (int n = 1; n <= s.e.m_nLineCount; n++)
+            EXPECT_EQ(n == c.markedLine, (s.e.GetLine(n)->dwFlags & LINE_BOOKMARK) != 0) << c.ins << " line " << n;
+        // Undone, the line and its mark are as they were; done again, as after the insert.
+        s.e.Undo();
+        s.Renumber();
+        for (int n = 1; n <= s.e.m_nLineCount; n++)
+            EXPECT_EQ(n == 2, (s.e.GetLine(n)->dwFlags & LINE_BOOKMARK) != 0) << c.ins << " undone, line " << n;
+        s.e.Redo();
+        for (int n = 1; n <= s.e.m_nLineCount; n++)
+            EXPECT_EQ(n == c.markedLine, (s.e.GetLine(n)->dwFlags & LINE_BOOKMARK) != 0) << c.ins << " redone, line " << n;
+    }
+}
+
 TEST(EditUndo, JoinRefusesTooLongLines)
 {
     Store s(std::string(8000, 'a') + "\r\n" + std::string(8381, 'b') + "\r\n");

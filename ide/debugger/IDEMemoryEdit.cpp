@@ -1,6 +1,7 @@
 #include "ide/debugger/IDEMemoryEdit.h"
 #include "afx/menu.h"
 #include "afx/ole.h"
+#include "editor/window/TWKEditCore.h"
 #include "framework/frames/TWKOffscreenDC.h"
 #include "resources/ideres.h"
 #include <algorithm>
@@ -238,8 +239,9 @@ void C_MemoryEdit::MeasureFont()
     CClientDC dc(this);
     CFont* pOld = dc.SelectObject(&m_font);
     CSize size = dc.GetTextExtent("0", 1);
+    // The editing windows' cell: every glyph of the font fits in it.
+    m_nCharWidth = TWKEditCellWidth(dc.m_hDC);
     dc.SelectObject(pOld);
-    m_nCharWidth = std::max(1, (int)size.cx);
     m_nLineHeight = std::max(1, (int)size.cy);
 }
 
@@ -866,11 +868,9 @@ void C_MemoryEdit::WriteChar(UINT nChar)
         return;
     BOOL bDone = FALSE;
     if (m_nCaretPart == MEMPART_TEXT) {
-        bDone = pBlock->WriteByte((DWORD)m_nCaret, (int)(nChar & 0xFF));
-        if (bDone && m_nCaret + 1 < (int)m_nLength)
-            ++m_nCaret;
-        if (bDone)
-            PlaceCaret();
+        // The next character: the view follows the caret off the page.
+        if (pBlock->WriteByte((DWORD)m_nCaret, (int)(nChar & 0xFF)))
+            MoveCaret(1, 0);
         return;
     }
     int v = HexValue(nChar);
@@ -1075,6 +1075,10 @@ BOOL C_IDEMemoryEdit::GotoAddress(DWORD nSpace, DWORD dwAddress)
         m_nCaretPart = MEMPART_DIGIT3;
     if (m_nDisplayMode == MEMMODE_NIBBLE && IsDigitPart(m_nCaretPart))
         m_nCaretPart = (dwAddress & 1) ? MEMPART_DIGIT2 : MEMPART_DIGIT3;
+    // A word's position is its first byte; the digits of parts 3 and 5 stand on the second.
+    if (m_nDisplayMode == MEMMODE_WORD && (m_nCaretPart == MEMPART_DIGIT3 || m_nCaretPart == MEMPART_DIGIT5)
+        && nPos + 1 < m_nLength)
+        ++nPos;
     m_nCaret = (int)nPos;
     const int page = m_nLinesPerPage * m_nBytesPerLine;
     if (m_nCaret < m_nTop || m_nCaret >= m_nTop + page) {

@@ -1,4 +1,5 @@
 #include "ide/debugger/IDEToolsMgr.h"
+#include <vector>
 #include "framework/controls/dialogs/TWKUserTool.h"
 #include "framework/controls/dialogs/TWKUserToolsDlg.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
@@ -152,15 +153,11 @@ void C_IDEToolsMgr::LoadProjectTools(LPCSTR lpszListFile, LPCSTR lpszSection, LP
         return;
     C_CUStringList list;
     GetProfileList(lpszListFile, lpszSection, lpszKeyPrefix, &list, CU_PATH_PLAIN, 0);
-    int nSlash = -1;
-    for (int i = 0; i < (int)strlen(lpszListFile); ++i)
-        if (lpszListFile[i] == '\\' || lpszListFile[i] == '/')
-            nSlash = i;
-    CString strBase = nSlash >= 0 ? CString(lpszListFile).Left(nSlash) : CString();
     for (int i = 0; i < list.GetCount() && m_nBuiltIn + m_nProject < m_nCommands - 1; ++i) {
         C_CUString strProgram = GetField(list.GetAt(i), 1);
         C_CUString strText = GetField(list.GetAt(i), 2);
-        if (!ResolvePath(strBase, strProgram, CU_PATH_PLAIN, 0))
+        // The list file as the base: ResolvePath takes its folder, the one the list lies in.
+        if (!ResolvePath(lpszListFile, strProgram, CU_PATH_PLAIN, 0))
             continue;
         if (InitSlot(m_nBuiltIn + m_nProject, strProgram, strText))
             ++m_nProject;
@@ -247,10 +244,15 @@ BOOL C_IDEToolsMgr::GetToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)
     if (nID < m_nFirstID || nID > m_nLastID || (int)(nID - m_nFirstID) >= GetToolCount())
         return FALSE;
     const CString& strText = m_tools[nID - m_nFirstID].m_strMenuText;
-    if (pNMHDR->code == TTN_NEEDTEXTA)
+    // The text field holds 80 characters: a longer menu text is cut, and always terminated.
+    if (pNMHDR->code == TTN_NEEDTEXTA) {
         lstrcpynA(reinterpret_cast<NMTTDISPINFOA*>(pNMHDR)->szText, strText, 80);
-    else
-        ::MultiByteToWideChar(CP_ACP, 0, strText, -1, reinterpret_cast<NMTTDISPINFOW*>(pNMHDR)->szText, 80);
+    } else {
+        WCHAR* pszWide = reinterpret_cast<NMTTDISPINFOW*>(pNMHDR)->szText;
+        std::vector<WCHAR> wide((size_t)strText.GetLength() + 1, 0);
+        ::MultiByteToWideChar(CP_ACP, 0, strText, -1, wide.data(), (int)wide.size());
+        lstrcpynW(pszWide, wide.data(), 80);
+    }
     *pResult = 0;
     return TRUE;
 }

@@ -42,19 +42,20 @@ BOOL CAsmIDEDoc::ApplyEditorSyntax(LPCSTR lpszPath)
     return pFrame ? pFrame->GetProjectWnd()->SetEditorSyntax(&m_Edit, lpszPath) : FALSE;
 }
 
-void CAsmIDEDoc::ApplyFileIcon(LPCSTR lpszPath)
+void ApplyDocumentIcon(CDocument* pDoc, LPCSTR lpszPath)
 {
-    CMainFrame* pFrame = MainFrame();
-    POSITION pos = GetFirstViewPosition();
-    CView* pView = pos ? GetNextView(pos) : nullptr;
+    CMainFrame* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    POSITION pos = pDoc->GetFirstViewPosition();
+    CView* pView = pos ? pDoc->GetNextView(pos) : nullptr;
     if (!pFrame || !pView)
         return;
     CString strIcon;
     pFrame->GetIconNameForFile(strIcon, lpszPath);
     if (strIcon.IsEmpty())
         return;
+    // Shared: one icon per file type for the whole run, not one more per opened file.
     HICON hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), strIcon, IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
+                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED);
     CFrameWnd* pChild = pView->GetParentFrame();
     if (hIcon && pChild)
         pChild->SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)hIcon);
@@ -68,7 +69,7 @@ BOOL CAsmIDEDoc::OnOpenDocument(LPCSTR lpszPathName)
     int nTab = 0;
     if (IsTextFileExtension(CString(lpszPathName), &nTab) && nTab > 0)
         m_Edit.SetTabSize(nTab);
-    ApplyFileIcon(lpszPathName);
+    ApplyDocumentIcon(this, lpszPathName);
     // The caller reports a file that cannot be read.
     if (m_Edit.LoadFile(lpszPathName) != 0)
         return FALSE;

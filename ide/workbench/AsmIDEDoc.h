@@ -60,10 +60,13 @@ protected:
     void ChangeBreakpoint(BOOL (C_IDEBreakLineMapList::*pfnChange)(int), int nLine);
     // The project's keywords and colours for the file; TRUE when applied.
     BOOL ApplyEditorSyntax(LPCSTR lpszPath);
-    void ApplyFileIcon(LPCSTR lpszPath);
     // The file's last-write time; FALSE when it cannot be opened.
     BOOL ReadFileTime(CTime& time);
 };
+
+// The frame of the document's first view shows the icon the main frame names for the path's
+// extension; nothing changes when it names none or it does not load.
+void ApplyDocumentIcon(CDocument* pDoc, LPCSTR lpszPath);
 
 // Reads the file into the store; a file that cannot be read is reported and gives FALSE.
 BOOL LoadDocumentText(CDocument* pDoc, TWKEdit& edit, LPCSTR lpszPathName);

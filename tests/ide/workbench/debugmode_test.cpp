@@ -228,6 +228,18 @@ TEST_F(DebugMode, ClosingTheProjectWritesThePortAndTakesTheActionsAway)
     EXPECT_EQ(nRecords, pBitmaps->GetStripCount());
 }
 
+// File/Save Project saves the emulator's side too (the debug target's image among it), not
+// only when the project closes.
+TEST_F(DebugMode, SaveProjectSavesTheEmulatorsSideToo)
+{
+    ASSERT_TRUE(frame.p->StartDebug(nullptr));
+    size_t at = board.Trace().size();
+    frame.Command(ID_FILE_SAVE_PROJECT);
+    std::string trace = TraceFrom(at);
+    EXPECT_NE(std::string::npos, trace.find("target 8 SaveImage " + sample.Folder() + "Sample.wim")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("41 SaveProject " + sample.Project())) << trace;
+}
+
 TEST_F(DebugMode, OtherObjectFilesAreChosenInTheFileDialog)
 {
     CMainFrame* p = frame.p;

@@ -139,7 +139,8 @@ vt_binfmt_release() {
 # through qemu where the kernel runs none. The native 64-bit server serves a 32-bit prefix
 # too, and is far faster than the 32-bit one under qemu.
 vt_use_arch() {
-  local arch=$1 build=$2
+  local arch=$1 build
+  build=$(cd "$2" && pwd) || return 1
   export WINEPREFIX=$build/wineprefix
   VT_EMULATED=
   if [ "$arch" = i686 ]; then
@@ -289,25 +290,32 @@ vt_discover_tests() {
     "$VT_ROOT/cmake/discover_tests.cmake" || true
 }
 
-# vt_i686_tests DIR JOBS: on the 32-bit build in DIR (beside a 64-bit run), the end-to-end and
-# component tests and the sample's windowless build, in a 32-bit prefix of their own; their
-# ctest lines go to DIR/ctest.log. Non-zero when any failed.
-vt_i686_tests() {
-  local dir=$1 jobs=$2 rc=0 d
-  vt_use_arch i686 "$dir" || return 1
+# vt_i686_tests DIR: on the 32-bit build in DIR (beside a 64-bit run), the end-to-end and
+# component tests and the sample's windowless build, in a 32-bit prefix and on an Xvfb of
+# their own (run in a subshell: what it starts, it ends); their ctest lines also go to
+# DIR/ctest.log. Non-zero when any failed.
+vt_i686_tests() (
+  local dir=$1 rc=0 d start=$SECONDS
+  VT_XVFB_PID=
+  VT_WINESERVERS=()
+  trap vt_cleanup EXIT
+  unset DISPLAY
+  vt_start_display || exit 1
+  vt_use_arch i686 "$dir" || exit 1
   vt_start_wine
   vt_log "32-bit: the end-to-end and component tests$([ -n "$VT_EMULATED" ] && echo " under $("$VT_QEMU" --version | head -1)")"
   : >"$dir/ctest.log"
   for d in tests/components tests/ide/e2e; do
-    VT_DISCOVER_IN=$d vt_discover_tests "$dir" "$jobs"
-    ctest --test-dir "$dir/$d" -j"$jobs" --timeout 300 --output-on-failure --repeat until-pass:2 \
+    VT_DISCOVER_IN=$d vt_discover_tests "$dir" 2
+    ctest --test-dir "$dir/$d" -j2 --timeout 300 --output-on-failure --repeat until-pass:2 \
       | tee -a "$dir/ctest.log" || rc=1
   done
   vt_log "32-bit: the sample built windowless"
   ( cd "$dir/bin" && rm -f ZideMsg.txt && "$VT_WINE" VeltaneTool.exe 'sample\Sample.wbi' /hide /build ) || {
     vt_log "32-bit: the windowless build of the sample failed"; rc=1; }
-  return $rc
-}
+  vt_log "32-bit: took $((SECONDS - start)) s"
+  exit $rc
+)
 
 # vt_retried_tests LOG: the tests of a ctest log (run with --repeat until-pass) that failed a
 # try and passed a later one, on one line.

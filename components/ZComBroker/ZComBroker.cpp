@@ -95,6 +95,7 @@ struct Config {
     int refuseSlot = -1;
     int actions = 2;           // actions past the two named ones have plain names
     DWORD clearStatus = 0;     // status bits never reported
+    bool copyHandles = false;  // a copied item keeps the source's handle and value
     std::string trace;
 
     std::string Value(const char* section, const char* key, const char* def = "") const
@@ -138,6 +139,7 @@ struct Config {
         if (actions < 0)
             actions = 0;
         clearStatus = strtoul(Value("Switches", "ClearStatus", "0").c_str(), nullptr, 0);
+        copyHandles = GetPrivateProfileIntA("Switches", "CopyHandles", 0, file.c_str()) != 0;
         if (GetPrivateProfileIntA("Trace", "Enable", 0, file.c_str())) {
             trace = Value("Trace", "File", "ZComTrace.log");
             if (trace.find(':') == std::string::npos)
@@ -261,6 +263,24 @@ public:
     int GetDisplayName(char* buffer) override { CopyText(buffer, ICE_ITEM_NAME_SIZE, ""); return 0; }
     int SetValue(DWORD value) override;
 
+    // What the item shows and its handle, with its children.
+    void CopyFrom(const Item& source)
+    {
+        kind = source.kind;
+        width = source.width;
+        access = source.access;
+        format = source.format;
+        handle = source.handle;
+        reg = source.reg;
+        shift = source.shift;
+        space = source.space;
+        address = source.address;
+        optionValue = source.optionValue;
+        option = source.option;
+        block = source.block;
+        for (const Item* c : source.children.children)
+            AddChild(c->name)->CopyFrom(*c);
+    }
     Item* AddChild(const std::string& childName)
     {
         owned.emplace_back(new Item);
@@ -585,7 +605,7 @@ public:
         Trace("14 AddressToSource %lu %lu", bank, offset);
         Lock l(this);
         const Entry* e = EntryAt(Combine(bank, offset));
-        if (!e || !path || !line || size <= 0)
+        if (!e || e->file.empty() || !path || !line || size <= 0)
             return -1;
         CopyText(path, static_cast<size_t>(size), e->file);
         *line = e->line;
@@ -724,10 +744,10 @@ public:
         *capabilities = m_caps;
         return 0;
     }
-    void Reserved35() override {}
-    void Reserved36() override {}
-    void Reserved37() override {}
-    void Reserved38() override {}
+    int GetItemTexts(DWORD id, const char** first, const char** second, DWORD word) override;
+    int SetItemText(DWORD word, const char* text) override;
+    int Operation37(DWORD a, DWORD b) override;
+    int Operation38(DWORD word) override;
     int NewProject(const char* path) override { Trace("39 NewProject %s", Str(path).c_str()); return Refused(39) ? -1 : 0; }
     int OpenProject(const char* path) override { Trace("40 OpenProject %s", Str(path).c_str()); return Refused(40) ? -1 : 0; }
     int SaveProject(const char* path) override { Trace("41 SaveProject %s", Str(path).c_str()); return Refused(41) ? -1 : 0; }
@@ -988,7 +1008,7 @@ public:
     {
         Lock l(this);
         const Entry* e = ListingEntry(line);
-        if (!e || !path || !sourceLine)
+        if (!e || e->file.empty() || !path || !sourceLine)
             return -1;
         CopyText(path, ICE_PATH_SIZE, e->file);
         *sourceLine = e->line;
@@ -1061,6 +1081,7 @@ private:
         return nullptr;
     }
     bool FindAddress(const char* path, int line, uint32_t* address);
+    Item* ItemWithHandle(DWORD handle);
     const Entry* ListingEntry(int line) const
     {
         size_t first = m_part_ * kPartLines;
@@ -1175,6 +1196,7 @@ private:
     bool m_sourceStep = false;
     bool m_debugMode = false;
     std::vector<Breakpoint> m_breakpoints;
+    std::string m_itemTexts[2];   // slot 35's answer
     std::vector<int> m_listedLines;
     std::vector<DWORD> m_listedStates;
     size_t m_nextListed = 0;
@@ -1354,13 +1376,43 @@ void Board::BuildEntries()
         }
         m_entries.push_back(e);
     }
+    // Code that no source line owns (a map without its lines) is listed by instruction, without
+    // a source: listing-only lines.
+    std::vector<Entry> gaps;
+    for (const toy::Segment& s : m_segments) {
+        if (s.space != toy::SPACE_CODE)
+            continue;
+        uint32_t end = s.address + static_cast<uint32_t>(s.bytes.size());
+        for (uint32_t a = s.address; a < end;) {
+            auto owner = std::find_if(m_entries.begin(), m_entries.end(), [a](const Entry& e) {
+                return a >= e.address && a < e.address + e.length;
+            });
+            if (owner != m_entries.end()) {
+                a = owner->address + owner->length;
+                continue;
+            }
+            Entry e;
+            e.address = a;
+            int len = 0;
+            std::string text = toy::Disassemble(&m_cpu.code[a & 0xFFFF], end - a, &len);
+            e.length = static_cast<uint32_t>(std::max(len, 1));
+            e.length = std::min(e.length, end - a);
+            e.source = "        " + text;
+            gaps.push_back(e);
+            a += e.length;
+        }
+    }
+    if (!gaps.empty()) {
+        m_entries.insert(m_entries.end(), gaps.begin(), gaps.end());
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.address < b.address; });
+    }
 }
 
 bool Board::FindAddress(const char* path, int line, uint32_t* address)
 {
-    if (!path)
-        return false;
-    if (!m_listingPath.empty() && Lower(path) == Lower(m_listingPath)) {
+    // No file: a line of the listing shown.
+    if (!path || (!m_listingPath.empty() && Lower(path) == Lower(m_listingPath))) {
         const Entry* e = ListingEntry(line);
         if (!e)
             return false;
@@ -1571,6 +1623,73 @@ int Board::WriteMemory(int page, int item, int offset, int value)
     return -1;
 }
 
+// ---- items by handle, and the PC moved
+
+Item* Board::ItemWithHandle(DWORD handle)
+{
+    for (auto& p : m_pages)
+        for (auto& i : p->items)
+            if (i->handle == handle)
+                return i.get();
+    return nullptr;
+}
+
+int Board::GetItemTexts(DWORD id, const char** first, const char** second, DWORD word)
+{
+    Trace("35 GetItemTexts %lu %lu", id, word);
+    Item* i = ItemWithHandle(id);
+    if (!i || !first || !second || word > ICE_FORMAT_BIN)
+        return -1;
+    DWORD v = i->GetValue();
+    char text[40];
+    if (word == ICE_FORMAT_DEC) {
+        snprintf(text, sizeof(text), "%lu", v);
+    } else if (word == ICE_FORMAT_BIN) {
+        std::string bits;
+        for (int b = i->width > 0 && i->width < 32 ? i->width : 32; b-- > 0;)
+            bits += ((v >> b) & 1) ? '1' : '0';
+        snprintf(text, sizeof(text), "%sb", bits.c_str());
+    } else {
+        snprintf(text, sizeof(text), "0x%lX", v);
+    }
+    m_itemTexts[0] = i->name;
+    m_itemTexts[1] = i->access == ICE_ACCESS_NO_VALUE ? "----" : text;
+    *first = m_itemTexts[0].c_str();
+    *second = m_itemTexts[1].c_str();
+    return 0;
+}
+
+int Board::SetItemText(DWORD word, const char* text)
+{
+    Trace("36 SetItemText %lu %s", word, Str(text).c_str());
+    Item* i = ItemWithHandle(word);
+    char* end = nullptr;
+    if (!i || !text || !*text)
+        return -1;
+    DWORD v = strtoul(text, &end, 0);
+    if (*end)
+        return -1;
+    return i->SetValue(v);
+}
+
+int Board::Operation37(DWORD a, DWORD b)
+{
+    Trace("37 Operation37 %lu %lu", a, b);
+    Lock l(this);
+    const Entry* e = EntryAt(Combine(a, b));
+    if (m_running || !m_downloaded || a != 0 || !e || e->address != Combine(a, b) || e->data)
+        return -1;
+    m_cpu.pc = static_cast<uint16_t>(b);
+    return 0;
+}
+
+int Board::Operation38(DWORD word)
+{
+    Trace("38 Operation38 %lu", word);
+    Item* i = ItemWithHandle(word);
+    return i ? i->SetValue(0) : -1;
+}
+
 // ---- breakpoints
 
 int Board::Add(const char* file, int line)
@@ -1578,8 +1697,23 @@ int Board::Add(const char* file, int line)
     Trace("bp 3 Add %s %d", Str(file).c_str(), line);
     Lock l(this);
     uint32_t a = 0;
-    if (!file || line <= 0)
+    if (line <= 0 || (!file && !m_downloaded))
         return -1;
+    if (!file) {
+        // A listing line: its address; the source line it has, if any, shows it too.
+        const Entry* e = ListingEntry(line);
+        if (!e)
+            return -1;
+        for (const Breakpoint& b : m_breakpoints)
+            if (b.address == e->address)
+                return 0;
+        Breakpoint b;
+        b.file = Lower(e->file);
+        b.line = e->line;
+        b.address = e->address;
+        m_breakpoints.push_back(b);
+        return 0;
+    }
     if (!m_downloaded) {
         // Set before the program is on the board: kept by its line, placed at the download.
         for (const Breakpoint& b : m_breakpoints)
@@ -1605,9 +1739,9 @@ int Board::Remove(const char* file, int line)
     Trace("bp 5 Remove %s %d", Str(file).c_str(), line);
     Lock l(this);
     uint32_t a = 0;
-    if (!file)
+    if (!file && !m_downloaded)
         return -1;
-    if (!m_downloaded) {
+    if (file && !m_downloaded) {
         size_t before = m_breakpoints.size();
         m_breakpoints.erase(std::remove_if(m_breakpoints.begin(), m_breakpoints.end(),
                                            [&](const Breakpoint& b) { return b.file == Lower(file) && b.line == line; }),
@@ -1626,6 +1760,8 @@ int Board::Remove(const char* file, int line)
 int Board::StartListing(const char* file)
 {
     Trace("bp 11 StartListing %s", Str(file).c_str());
+    if (Refused(111))
+        return -1;
     Lock l(this);
     m_listedLines.clear();
     m_listedStates.clear();
@@ -1737,8 +1873,10 @@ INT_PTR CALLBACK BreakpointDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         HFONT font = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
         for (int i = 0; i < n; ++i) {
             const Breakpoint& b = (*s->breakpoints)[static_cast<size_t>(i)];
-            std::string name = b.file.substr(b.file.find_last_of('\\') + 1) + " line " + std::to_string(b.line) +
-                               " (" + Address(b.address) + ")";
+            // A breakpoint of a listing-only line has its address alone.
+            std::string name = b.file.empty() ? Address(b.address)
+                                              : b.file.substr(b.file.find_last_of('\\') + 1) + " line " +
+                                                    std::to_string(b.line) + " (" + Address(b.address) + ")";
             HWND box = CreateWindowA("BUTTON", name.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
                                      unit.right * 2, unit.bottom / 2 + row * i, unit.right * 52, row, hwnd,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FIRST_BREAKPOINT + i)), g_module, nullptr);
@@ -1903,7 +2041,7 @@ int Board::StartLines()
     auto describe = [this](uint32_t a) {
         std::string where = Address(a);
         const Entry* e = EntryAt(a);
-        if (e)
+        if (e && !e->file.empty())
             where += " " + e->file.substr(e->file.find_last_of('\\') + 1) + " line " + std::to_string(e->line);
         return where;
     };
@@ -2022,7 +2160,15 @@ int Board::CopyItem(int fromPage, int from, int toPage, int to)
     Page* src = PageAt(fromPage);
     if (!src || from < 0 || static_cast<size_t>(from) >= src->items.size())
         return -1;
-    return InsertItem(src->items[static_cast<size_t>(from)]->name.c_str(), toPage, to);
+    const Item& source = *src->items[static_cast<size_t>(from)];
+    if (InsertItem(source.name.c_str(), toPage, to) != 0)
+        return -1;
+    if (m_config.copyHandles) {
+        Page* dst = PageAt(toPage);
+        Item& copy = *dst->items[to < 0 ? dst->items.size() - 1 : static_cast<size_t>(to)];
+        copy.CopyFrom(source);
+    }
+    return 0;
 }
 
 // ---- writing into the simulated storage

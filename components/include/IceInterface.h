@@ -296,10 +296,15 @@ public:
     virtual int AddressToListing(DWORD bank, DWORD offset, char* path, int* line, int* reload) = 0;   // 32
     virtual int GetPCListingLine(char* path, int* line, int* reload) = 0;   // 33: reload in = request
     virtual int GetCapabilities(DWORD* capabilities) = 0;                // 34
-    virtual void Reserved35() = 0;
-    virtual void Reserved36() = 0;
-    virtual void Reserved37() = 0;
-    virtual void Reserved38() = 0;
+    // 35: two texts of the item an id names (the board: the debug item with that handle, its name
+    // and its value in the format the word gives); owned by the component until the next call.
+    virtual int GetItemTexts(DWORD id, const char** first, const char** second, DWORD word) = 0;
+    // 36: a text for the item a word names (the board: the value of the item with that handle).
+    virtual int SetItemText(DWORD word, const char* text) = 0;
+    // 37, 38: operations of the emulator's own (the board: 37 moves the stopped target's PC to an
+    // address pair of the program; 38 writes 0 into the item with that handle).
+    virtual int Operation37(DWORD a, DWORD b) = 0;
+    virtual int Operation38(DWORD word) = 0;
     virtual int NewProject(const char* path) = 0;                        // 39
     virtual int OpenProject(const char* path) = 0;                       // 40
     virtual int SaveProject(const char* path) = 0;                       // 41

@@ -48,14 +48,20 @@ BOOL TWKEditCore<Base>::PreCreateWindow(CREATESTRUCT& cs)
     return Base::PreCreateWindow(cs);
 }
 
+// The engine's keys go through table 22500 before the frame's: the frame may
+// have its own accelerator for one of them (Ctrl+A), which is for the windows
+// that are not editing windows.
 template <class Base>
 BOOL TWKEditCore<Base>::PreTranslateMessage(MSG* pMsg)
 {
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_SYSCHAR + 2 && m_hAccel && pMsg->hwnd == this->m_hWnd
+        && ::TranslateAcceleratorA(this->m_hWnd, m_hAccel, pMsg))
+        return TRUE;
     return Base::PreTranslateMessage(pMsg);
 }
 
-// The engine's keys go through table 22500 before the window's own key
-// handling, whichever window the application's accelerators belong to.
+// Keys sent to the window straight (not through the loop) are translated
+// here, before the window's own key handling.
 template <class Base>
 BOOL TWKEditCore<Base>::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -558,8 +564,15 @@ void TWKEditCore<Base>::InvertSelection(CDC* pDC)
 template <class Base>
 void TWKEditCore<Base>::OnPaint()
 {
-    CPaintDC dc(this);
-    PaintRows(dc, dc.m_ps.rcPaint);
+    // The caret is taken off around the paint: a paint that left it on would leave its bar
+    // behind at the next move.
+    BOOL bHidden = m_bCaretCreated && ::HideCaret(this->m_hWnd);
+    {
+        CPaintDC dc(this);
+        PaintRows(dc, dc.m_ps.rcPaint);
+    }
+    if (bHidden)
+        ::ShowCaret(this->m_hWnd);
 }
 
 template <class Base>

@@ -1,9 +1,11 @@
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "components/include/IceInterface.h"
 #include "ide/debugger/IDEDisAsmView.h"
+#include "ide/debugger/IDEIceConnector.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/workbench/AsmIDE.h"
 #include "ide/workbench/AsmIDEDoc.h"
+#include "ide/workbench/IDEProjectWnd.h"
 #include "ide/workbench/MainFrm.h"
 
 // ---- the document
@@ -12,9 +14,14 @@ IMPLEMENT_DYNCREATE(C_IDEDisAsmDoc, CDocument)
 
 namespace {
 
+CMainFrame* MainFrame()
+{
+    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+}
+
 C_IDEIceMgr* IceMgr()
 {
-    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CMainFrame* pFrame = MainFrame();
     return pFrame ? pFrame->GetIceMgr() : nullptr;
 }
 
@@ -24,11 +31,22 @@ C_IDEDisAsmDoc::C_IDEDisAsmDoc() = default;
 
 C_IDEDisAsmDoc::~C_IDEDisAsmDoc()
 {
-    m_marks.clear();
+    // The marks sit on the text store's lines: they go first.
+    DeleteMarks();
+}
+
+void C_IDEDisAsmDoc::DeleteMarks()
+{
+    delete m_pBreakLineMapList;
+    m_pBreakLineMapList = nullptr;
 }
 
 BOOL C_IDEDisAsmDoc::OnOpenDocument(LPCSTR lpszPathName)
 {
+    // The listing's source column is assembler: it is coloured as the sources are.
+    if (CMainFrame* pFrame = MainFrame())
+        pFrame->GetProjectWnd()->SetEditorSyntax(&m_Edit, IcePathWithoutExt(lpszPathName) + ".asm");
+    ApplyDocumentIcon(this, lpszPathName);
     if (m_Edit.LoadFile(lpszPathName) != 0)
         return FALSE;
     m_Edit.SetModified(FALSE);
@@ -39,8 +57,8 @@ BOOL C_IDEDisAsmDoc::OnOpenDocument(LPCSTR lpszPathName)
 
 void C_IDEDisAsmDoc::ReloadListing(LPCSTR lpszPath, BOOL bClearColors)
 {
-    m_bHasMarks = FALSE;
-    m_marks.clear();
+    // The marks sit on the lines the reload replaces.
+    DeleteMarks();
     if (bClearColors)
         m_Edit.ClearLineColors();
     BOOL bReadOnly = m_Edit.IsReadOnly();
@@ -60,33 +78,25 @@ void C_IDEDisAsmDoc::ReloadListing(LPCSTR lpszPath, BOOL bClearColors)
 void C_IDEDisAsmDoc::ResetMarks()
 {
     m_bMarksEnabled = FALSE;
-    m_bHasMarks = FALSE;
-    m_marks.clear();
+    DeleteMarks();
 }
 
 void C_IDEDisAsmDoc::RebuildBreakLineMap()
 {
     if (!m_bMarksEnabled)
         return;
-    m_bHasMarks = FALSE;
-    m_marks.assign(m_Edit.GetLineCount() > 0 ? m_Edit.GetLineCount() : 0, 0);
     C_IDEIceMgr* pIce = IceMgr();
-    I_IceBreakpointList* pList = pIce ? pIce->GetBreakpointList() : nullptr;
-    if (!pList)
-        return;
-    m_bHasMarks = TRUE;
-    if (pList->StartListing(nullptr) != 0)
-        return;
-    int nLine = 0;
-    DWORD dwState = 0;
-    while (pList->GetNext(&nLine, &dwState) == 0)
-        if (nLine >= 1 && nLine <= (int)m_marks.size())
-            m_marks[nLine - 1] = (BYTE)dwState;
+    // The same list loads again: a store that cannot list keeps the marks shown.
+    if (m_pBreakLineMapList && m_pBreakLineMapList->m_pIceMgr != pIce)
+        DeleteMarks();
+    if (!m_pBreakLineMapList)
+        m_pBreakLineMapList = new C_IDEBreakLineMapList(&m_Edit, pIce, nullptr);
+    m_pBreakLineMapList->Load();
 }
 
-int C_IDEDisAsmDoc::GetLineBreakState(int nLine) const
+int C_IDEDisAsmDoc::GetLineBreakState(int nLine)
 {
-    return nLine >= 1 && nLine <= (int)m_marks.size() ? m_marks[nLine - 1] : 0;
+    return nLine >= 1 && nLine <= m_Edit.GetLineCount() ? ::GetLineBreakState(m_Edit.GetLine(nLine)) : 0;
 }
 
 void C_IDEDisAsmDoc::RefreshMarkers()
@@ -97,75 +107,33 @@ void C_IDEDisAsmDoc::RefreshMarkers()
             pView->InvalidateGutter();
 }
 
-BOOL C_IDEDisAsmDoc::ListingToSource(int nLine, CString& strPath, int& nSourceLine)
+void C_IDEDisAsmDoc::AfterBreakpointChange(BOOL bChanged)
 {
-    C_IDEIceMgr* pIce = IceMgr();
-    I_IceDisAsm* pDisAsm = nullptr;
-    if (!pIce || !pIce->GetInterface(ICE_IID_DISASM, reinterpret_cast<void**>(&pDisAsm)) || !pDisAsm)
-        return FALSE;
-    char szPath[ICE_PATH_SIZE] = {};
-    if (pDisAsm->ListingToSource(nLine, szPath, &nSourceLine) != 0)
-        return FALSE;
-    strPath = szPath;
-    return TRUE;
+    if (!bChanged)
+        return;
+    RefreshMarkers();
+    SyncSourceBreakpoints();
 }
 
 void C_IDEDisAsmDoc::InsertBreakpoint(int nLine)
 {
-    ChangeBreakpoint(nLine, TRUE);
+    if (m_bMarksEnabled && m_pBreakLineMapList)
+        AfterBreakpointChange(m_pBreakLineMapList->InsertBreakpoint(nLine));
 }
 
 void C_IDEDisAsmDoc::RemoveBreakpoint(int nLine)
 {
-    ChangeBreakpoint(nLine, FALSE);
-}
-
-void C_IDEDisAsmDoc::ChangeBreakpoint(int nLine, BOOL bInsert)
-{
-    if (!m_bMarksEnabled || !m_bHasMarks)
-        return;
-    CString strPath;
-    int nSource = 0;
-    I_IceBreakpointList* pList = IceMgr() ? IceMgr()->GetBreakpointList() : nullptr;
-    if (!pList || !ListingToSource(nLine, strPath, nSource))
-        return;
-    if ((bInsert ? pList->Add(strPath, nSource) : pList->Remove(strPath, nSource)) != 0)
-        return;
-    RebuildBreakLineMap();
-    RefreshMarkers();
-    SyncSourceBreakpoints();
+    if (m_bMarksEnabled && m_pBreakLineMapList)
+        AfterBreakpointChange(m_pBreakLineMapList->RemoveBreakpoint(nLine));
 }
 
 void C_IDEDisAsmDoc::ToggleBreakpointEnable(int nLine)
 {
-    if (!m_bHasMarks)
-        return;
-    int nState = GetLineBreakState(nLine);
-    CString strPath;
-    int nSource = 0;
-    I_IceBreakpointList* pList = IceMgr() ? IceMgr()->GetBreakpointList() : nullptr;
-    if (nState == 0 || !pList || !ListingToSource(nLine, strPath, nSource)
-        || pList->Enable(strPath, nSource, nState == ICE_BREAKPOINT_DISABLED) != 0)
-        return;
-    RebuildBreakLineMap();
-    RefreshMarkers();
-    SyncSourceBreakpoints();
+    if (m_pBreakLineMapList)
+        AfterBreakpointChange(m_pBreakLineMapList->ToggleBreakpointEnable(nLine));
 }
 
 void C_IDEDisAsmDoc::SyncSourceBreakpoints()
 {
-    // The source documents read their marks from the emulator's store when they repaint.
-    CDocTemplate* pTemplate = nullptr;
-    if (auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp()))
-        pTemplate = pApp->FindDocTemplate("Text");
-    if (!pTemplate)
-        return;
-    POSITION pos = pTemplate->GetFirstDocPosition();
-    while (pos) {
-        CDocument* pDoc = pTemplate->GetNextDoc(pos);
-        POSITION vpos = pDoc->GetFirstViewPosition();
-        while (vpos)
-            if (CView* pView = pDoc->GetNextView(vpos))
-                pView->Invalidate(FALSE);
-    }
+    CAsmIDEDoc::RebuildAllBreakLineMaps();
 }

@@ -2,8 +2,8 @@
 // emulator writes, its line colours and its breakpoint marks.
 #pragma once
 #include "afx/afx.h"
+#include "ide/workbench/IDEBreakLineMap.h"
 #include "ide/workbench/IDEEdit.h"
-#include <vector>
 
 class C_IDEDisAsmDoc : public CDocument
 {
@@ -15,7 +15,7 @@ public:
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     void ReloadListing(LPCSTR lpszPath, BOOL bClearColors);
 
-    // Breakpoint marks by listing line.
+    // Breakpoint marks by listing line (the mark list has no file path).
     void ResetMarks();
     void RebuildBreakLineMap();
     void RefreshMarkers();
@@ -24,19 +24,16 @@ public:
     void ToggleBreakpointEnable(int nLine);
     // Every source document shows the emulator's breakpoints again.
     static void SyncSourceBreakpoints();
-    // 0 none, 1 disabled, 2 enabled.
-    int GetLineBreakState(int nLine) const;
-    BOOL HasMarks() const { return m_bHasMarks; }
+    // 0 none, 1 disabled, 2 enabled, 3 both.
+    int GetLineBreakState(int nLine);
 
     C_IDEEdit m_Edit;
     int m_nPCLine = -1;
+    C_IDEBreakLineMapList* m_pBreakLineMapList = nullptr;
     BOOL m_bMarksEnabled = TRUE;
 
 private:
-    // The source line of a listing line, through the ICE; FALSE when it has none.
-    BOOL ListingToSource(int nLine, CString& strPath, int& nSourceLine);
-    // Through the emulator's store, on the listing line's source line.
-    void ChangeBreakpoint(int nLine, BOOL bInsert);
-    BOOL m_bHasMarks = FALSE;
-    std::vector<BYTE> m_marks;   // per listing line
+    void DeleteMarks();
+    // A change the mark list accepted shows in the listing and in the sources.
+    void AfterBreakpointChange(BOOL bChanged);
 };

@@ -94,8 +94,10 @@ int C_IDEDisAsmView::OnCreate(LPCREATESTRUCT lpcs)
     if (CView::OnCreate(lpcs) == -1)
         return -1;
     ModifyStyle(WS_HSCROLL | WS_VSCROLL, 0);
+    // The strip's template is not visible by itself.
     if (!m_GotoBar.Create(this))
         return -1;
+    m_GotoBar.ShowWindow(SW_SHOW);
     if (!m_Header.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_DISASM_HEADER))
         return -1;
     m_Header.InsertButton(-1, "", 25);
@@ -248,9 +250,17 @@ BOOL C_IDEDisAsmView::FindText(LPCSTR lpszText, BOOL bMatchCase, BOOL bUnused)
 
 // ---- commands
 
+BOOL C_IDEDisAsmView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (!pHandlerInfo && m_pIceMgr
+        && m_pIceMgr->RouteAction(nID, nCode, pExtra, AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr))
+        return TRUE;
+    return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 BOOL C_IDEDisAsmView::IsStoppedDebugging() const
 {
-    return m_pIceMgr && m_pIceMgr->IsDebugging() && !m_pIceMgr->IsRunning();
+    return m_pIceMgr && m_pIceMgr->IsDebugging() && m_pIceMgr->IsConnected() && !m_pIceMgr->IsRunning();
 }
 
 void C_IDEDisAsmView::OnEditCopy()
@@ -288,7 +298,7 @@ void C_IDEDisAsmView::ToggleBreakpoint()
     if (!pDoc || !pLine)
         return;
     int nLine = m_Listing.GetCaretLine();
-    if (pDoc->GetLineBreakState(nLine) != 0)
+    if (GetLineBreakState(pLine) != 0)
         pDoc->RemoveBreakpoint(nLine);
     else
         pDoc->InsertBreakpoint(nLine);

@@ -32,6 +32,8 @@ public:
     C_IDEDisAsmDoc* GetListingDoc() const;
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
+    // The emulator's actions, as in the source view.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     void SetPCLine(int nLine);
     void ResetAfterReload();
@@ -64,7 +66,7 @@ protected:
     C_AttachEdit* m_pAttachEdit = nullptr;
 
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
-    // Connected to a stopped target.
+    // Debugging, connected to the board, the target stopped.
     BOOL IsStoppedDebugging() const;
     void ToggleBreakpoint();
 

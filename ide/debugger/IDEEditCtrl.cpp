@@ -23,7 +23,7 @@ C_IDEEditCtrl::C_IDEEditCtrl()
     BYTE nCharSet = lstrcmpiA(szLocale, "0411") == 0 ? 128 : 0;
     for (const char* pszFace : { "FixedSys", "8514fix" }) {
         auto* pFont = new CFont;
-        if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, nCharSet, OUT_TT_PRECIS, 0, 0,
+        if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, nCharSet, OUT_DEVICE_PRECIS, 0, 0,
                               FIXED_PITCH, pszFace)) {
             m_pFont = pFont;
             break;
@@ -83,25 +83,8 @@ void C_IDEEditCtrl::DrawGutterMarks(CDC* pDC, LPRECT pRect, TWKEditLine* pLine)
         return;
     CRect rc(*pRect);
     // The breakpoint dot, as the source view draws it.
-    int nState = pDoc->GetLineBreakState(pLine->nLineNo);
-    if (nState != 0) {
-        CRect rcDot = rc;
-        rcDot.DeflateRect(2, 2);
-        int d = rcDot.Width() < rcDot.Height() ? rcDot.Width() : rcDot.Height();
-        rcDot.right = rcDot.left + d;
-        rcDot.bottom = rcDot.top + d;
-        COLORREF crPen = nState == 3 ? RGB(200, 200, 200) : RGB(255, 0, 0);
-        COLORREF crFill = nState == 2 ? RGB(255, 0, 0) : nState == 3 ? RGB(200, 200, 200) : RGB(255, 255, 255);
-        HPEN hPen = ::CreatePen(PS_SOLID, 1, crPen);
-        HBRUSH hBrush = ::CreateSolidBrush(crFill);
-        HGDIOBJ hOldPen = ::SelectObject(pDC->m_hDC, hPen);
-        HGDIOBJ hOldBrush = ::SelectObject(pDC->m_hDC, hBrush);
-        ::Ellipse(pDC->m_hDC, rcDot.left, rcDot.top, rcDot.right, rcDot.bottom);
-        ::SelectObject(pDC->m_hDC, hOldBrush);
-        ::SelectObject(pDC->m_hDC, hOldPen);
-        ::DeleteObject(hBrush);
-        ::DeleteObject(hPen);
-    }
+    if (int nState = GetLineBreakState(pLine))
+        DrawBreakpointDot(pDC->m_hDC, rc, nState);
     // The program-counter arrow, in or out of debug mode.
     if (pDoc->m_nPCLine == pLine->nLineNo) {
         int m = (rc.top + rc.bottom) / 2;

@@ -133,18 +133,13 @@ BOOL ParseHistoryAddress(LPCSTR lpszLine, DWORD* pA, DWORD* pB, CString* pstrTex
         return FALSE;
     char szA[3] = { szHead[0], szHead[1], 0 };
     char szB[5] = { szHead[3], szHead[4], szHead[5], szHead[6], 0 };
-    char* pEnd = nullptr;
-    // strtoul takes a sign, blanks and "0x": the digits must be plain and all used.
-    if (!isxdigit((unsigned char)szA[0]))
-        return FALSE;
-    DWORD a = strtoul(szA, &pEnd, 16);
-    if (pEnd != szA + 2)
-        return FALSE;
-    if (!isxdigit((unsigned char)szB[0]))
-        return FALSE;
-    DWORD b = strtoul(szB, &pEnd, 16);
-    if (pEnd != szB + 4)
-        return FALSE;
+    // strtoul would take a sign, blanks and "0x": every character must be a digit.
+    for (const char* p : { szA, szB })
+        for (; *p; ++p)
+            if (!isxdigit((unsigned char)*p))
+                return FALSE;
+    DWORD a = strtoul(szA, nullptr, 16);
+    DWORD b = strtoul(szB, nullptr, 16);
     *pA = a;
     *pB = b;
     if (pstrText)
@@ -174,7 +169,7 @@ int C_IDEIceHistoryEdit::OnCreate(LPCREATESTRUCT lpcs)
     static const char* const kFaces[] = { "FixedSys", "8514fix" };
     for (const char* pszFace : kFaces) {
         auto* pFont = new CFont;
-        if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_TT_PRECIS, 0, 0, FIXED_PITCH,
+        if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEVICE_PRECIS, 0, 0, FIXED_PITCH,
                               pszFace)) {
             m_pFont = pFont;
             SetFont((HFONT)m_pFont->GetSafeHandle());

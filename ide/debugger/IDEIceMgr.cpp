@@ -230,6 +230,26 @@ BOOL C_IDEIceMgr::EndAction()
     return !m_pActions || m_pActions->EndAction() == 0;
 }
 
+BOOL C_IDEIceMgr::RouteAction(UINT nID, int nCode, void* pExtra, HWND hMainWnd)
+{
+    // From the last to the first, as the views have always looked them up.
+    for (UINT i = m_nActions; i-- > 0;) {
+        if (m_ActionIds[i] != nID)
+            continue;
+        if (nCode == CN_COMMAND) {
+            ExecuteAction(i, hMainWnd);
+            EndAction();
+        } else if (nCode == (int)CN_UPDATE_COMMAND_UI && pExtra) {
+            int a = 0, b = 0, c = 0, d = 0;
+            GetActionState(i, &a, &b, &c, &d);
+            BOOL bEnable = m_bDebugging ? (b && (!m_bRunning || c)) : (a && (!m_bWriting || d));
+            static_cast<CCmdUI*>(pExtra)->Enable(bEnable);
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
 // ---- downloads
 
 BOOL C_IDEIceMgr::LoadTarget(CString& strPart, CString& strObj, CString& strSecond, WORD wFlags,
@@ -534,12 +554,7 @@ BOOL C_IDEIceMgr::WriteObj(CString& strPart, CString& strObj, CString& strSecond
         return FALSE;
     if (!m_bDebugging && !LoadTarget(strPart, strObj, strSecond, wFlags, dwIncremental, FALSE, 1))
         return FALSE;
-    std::vector<char> files;
-    for (const CString* p : {&strObj, &strSecond}) {
-        files.insert(files.end(), (LPCSTR)*p, (LPCSTR)*p + p->GetLength());
-        files.push_back(0);
-    }
-    files.push_back(0);
+    std::vector<char> files = IceFileList(strObj, strSecond);
     m_bWriting = TRUE;
     if (m_pIce->WriteStorage(strPart, m_Connector.GetPort(), files.data()) == 0)
         return TRUE;
@@ -765,25 +780,33 @@ BOOL C_IDEIceMgr::ShowConfiguration()
     return m_pIce && m_pIce->ConfigDialog() == 0;
 }
 
-// The contract gives slots 35 to 38 no operations: nothing calls these.
-BOOL C_IDEIceMgr::IceOperation37(DWORD, DWORD)
+BOOL C_IDEIceMgr::IceOperation37(DWORD a, DWORD b)
 {
-    return FALSE;
+    return m_pIce && m_pIce->Operation37(a, b) == 0;
 }
 
-void C_IDEIceMgr::GetItemTexts(DWORD, CString& strFirst, CString&, DWORD)
+void C_IDEIceMgr::GetItemTexts(DWORD id, CString& strFirst, CString& strSecond, DWORD word)
 {
     strFirst = "(unknown)";
+    const char* pszFirst = nullptr;
+    const char* pszSecond = nullptr;
+    if (!m_pIce || m_pIce->GetItemTexts(id, &pszFirst, &pszSecond, word) != 0)
+        return;
+    strFirst = pszFirst ? pszFirst : "";
+    strSecond = pszSecond ? pszSecond : "";
 }
 
-BOOL C_IDEIceMgr::SetItemText(DWORD, CString)
+BOOL C_IDEIceMgr::SetItemText(DWORD word, CString strText)
 {
-    return FALSE;
+    if (!m_pIce || m_pIce->SetItemText(word, strText) != 0)
+        return FALSE;
+    m_pUIMgr->UpdateDebugWindows(TRUE, TRUE);
+    return TRUE;
 }
 
-BOOL C_IDEIceMgr::IceOperation38(DWORD)
+BOOL C_IDEIceMgr::IceOperation38(DWORD word)
 {
-    return FALSE;
+    return m_pIce && m_pIce->Operation38(word) == 0;
 }
 
 const char* C_IDEIceMgr::GetPort()

@@ -52,7 +52,7 @@ public:
     BOOL IsCallStackAllowed() override;
     BOOL GetInterface(DWORD id, void** out) override;
 
-    // Operations of emulators beyond the contract's slots: this board has none.
+    // The emulator's further operations (slots 52, 35 to 38).
     virtual BOOL ShowConfiguration();
     virtual BOOL IceOperation37(DWORD a, DWORD b);
     virtual void GetItemTexts(DWORD id, CString& strFirst, CString& strSecond, DWORD word);
@@ -132,6 +132,11 @@ public:
     void GetActionState(UINT i, int* pIdle, int* pDebug, int* pRunning, int* pWriting);
     BOOL ExecuteAction(UINT i, HWND hMainWnd);
     BOOL EndAction();
+    // A command (executed, then ended) or an update (enabled by the action's state words) of one
+    // of the actions, as the views pass them on; FALSE when the id is no action's.
+    BOOL RouteAction(UINT nID, int nCode, void* pExtra, HWND hMainWnd);
+    // Connected to the board: the status word's bit 0x8.
+    BOOL IsConnected() const { return (m_Connector.GetStatus() & ICE_STATUS_STEP_OVER) != 0; }
 
     // Listing and ports.
     BOOL EditListingLine(int nLine, CString& strIn, CString& strOut);

@@ -438,8 +438,13 @@ void C_IDEIceTreeCtrl::PlaceEdit()
         return;
     int nColumn = GetCurrentColumn();
     CRect rc;
-    if (!GetSubItemRect(nRow, nColumn, &rc, nColumn == 0 ? LVIR_LABEL : LVIR_BOUNDS))
+    if (!GetSubItemRect(nRow, nColumn, &rc, LVIR_BOUNDS))
         return;
+    // The name's text part: from where its label starts to the cell's right edge, however long
+    // the text is (an empty label has no width).
+    CRect rcLabel;
+    if (nColumn == 0 && GetSubItemRect(nRow, 0, &rcLabel, LVIR_LABEL))
+        rc.left = std::min(rcLabel.left, rc.right);
     pEdit->SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

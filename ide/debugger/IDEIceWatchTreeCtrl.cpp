@@ -158,8 +158,11 @@ BOOL C_IDEIceWatchTreeCtrl::RegisterWatch(HTREEITEM hRow)
     I_IceDebugItem* pItem = PageItem(TopLevelIndex(hRow));
     if (!pItem)
         return FALSE;
-    if (pItem->GetHandle() != ICE_NO_HANDLE)
+    // A handle the ICE gave the item already: the row shows that item as it is.
+    if (pItem->GetHandle() != ICE_NO_HANDLE) {
+        SetItemData(hRow, pItem->GetHandle());
         return TRUE;
+    }
     I_IceWatch* pWatch = Watch();
     char sz[ICE_ITEM_NAME_SIZE] = "";
     pItem->GetDisplayName(sz);
@@ -298,11 +301,13 @@ BOOL C_IDEIceWatchTreeCtrl::DeleteSelected()
     SelectItem(h);
     if (h == m_hEntryRow)
         return FALSE;
+    Expand(h, TVE_TOGGLE);
+    // The evaluation goes before its item.
     DWORD_PTR dw = GetItemData(h);
-    BOOL bDone = C_IDEIceTreeCtrl::DeleteSelected();
-    if (bDone && IsWatchHandle(dw))
+    if (IsWatchHandle(dw))
         if (I_IceWatch* pWatch = Watch())
             pWatch->Release((DWORD)dw);
+    BOOL bDone = C_IDEIceTreeCtrl::DeleteSelected();
     m_nEntryIndex = m_nItemCount;
     return bDone;
 }
@@ -320,12 +325,9 @@ HTREEITEM C_IDEIceWatchTreeCtrl::DropItem(C_IDEIceTreeCtrl* pSource, HTREEITEM h
 {
     HTREEITEM hTop = hDrop ? TopLevelOf(hDrop) : m_hEntryRow;
     HTREEITEM h = C_IDEIceTreeCtrl::DropItem(pSource, hDragged, hTop);
-    if (h) {
-        // The copy is a new watch item: its own handle, not the source row's.
-        SetItemData(h, ICE_NO_HANDLE);
-        DeleteChildren(h);
+    // The copy is a new watch item: its own handle, not the source row's.
+    if (h)
         RegisterWatch(h);
-    }
     m_nEntryIndex = m_nItemCount;
     return h;
 }

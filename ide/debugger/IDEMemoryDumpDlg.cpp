@@ -83,9 +83,12 @@ BOOL C_IDEMemoryDumpDlg::ItemOf(int nIndex, DumpItem& item)
         return FALSE;
     item.nBank = pBlock->GetSpace();
     item.dwStart = pBlock->GetAddress();
+    // The emulator gives the size in addresses (cells of the item's kind): its data holds
+    // size x bytes-per-address bytes, and no read goes beyond them.
     item.dwLast = item.dwStart + pBlock->GetLength() - 1;
     item.pData = static_cast<const BYTE*>(pBlock->GetData());
-    return TRUE;
+    item.nDataBytes = pBlock->GetLength() * (DWORD)BytesPerAddress();
+    return item.pData != nullptr;
 }
 
 BOOL C_IDEMemoryDumpDlg::FindItem(DWORD nBank, DWORD dwAddress, DumpItem& item)
@@ -122,13 +125,16 @@ BOOL C_IDEMemoryDumpDlg::OnInitDialog()
         m_pPage->GetName(sz);
         sz[39] = 0;
         m_strRegion = sz;
-        ForEachShownMemoryItem(m_pPage, [this](int nIndex, I_IceDebugItem*, I_IceMemoryBlock* pBlock) {
+        // An item without a memory block ends the initialisation: nothing further is filled in.
+        BOOL bComplete = ForEachShownMemoryItem(m_pPage, [this](int nIndex, I_IceDebugItem*, I_IceMemoryBlock* pBlock) {
             if (pBlock->GetLength() != 0) {
                 m_ItemBanks[nIndex] = pBlock->GetSpace();
                 m_nBankCount = std::max(m_nBankCount, (int)pBlock->GetSpace() + 1);
             }
             return TRUE;
         });
+        if (!bComplete)
+            return TRUE;
     }
     auto* pBanks = static_cast<CComboBox*>(GetDlgItem(IDC_DUMP_BANK));
     std::map<DWORD, bool> banks;
@@ -312,6 +318,14 @@ void C_IDEMemoryDumpDlg::OnFormatChange()
         m_nFormat = IsDlgButtonChecked(IDC_DUMP_WORD) ? DUMP_WORD : DUMP_BYTE;
 }
 
+// The chooser opens on the folder given (a path text), when there is one.
+static int CALLBACK BrowseStartProc(HWND hWnd, UINT uMsg, LPARAM, LPARAM lpData)
+{
+    if (uMsg == BFFM_INITIALIZED && lpData)
+        ::SendMessageA(hWnd, BFFM_SETSELECTIONA, TRUE, lpData);
+    return 0;
+}
+
 void C_IDEMemoryDumpDlg::OnBrowse()
 {
     m_strFolder.TrimRight('\\');
@@ -321,6 +335,18 @@ void C_IDEMemoryDumpDlg::OnBrowse()
     bi.ulFlags = BIF_RETURNONLYFSDIRS;
     char szDisplay[MAX_PATH] = "";
     bi.pszDisplayName = szDisplay;
+    // The folder keeps the file name the last choice appended; a folder that does not exist
+    // starts the chooser at no folder.
+    CString strStart = m_strFolder;
+    int nName = strStart.GetLength() - (int)strlen(kDumpFileName);
+    if (nName >= 0 && strStart.Mid(nName).CompareNoCase(kDumpFileName) == 0)
+        strStart = strStart.Left(nName);
+    strStart.TrimRight('\\');
+    DWORD dwAttributes = strStart.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(strStart);
+    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        bi.lpfn = BrowseStartProc;
+        bi.lParam = (LPARAM)(LPCSTR)strStart;
+    }
     if (LPITEMIDLIST pidl = SHBrowseForFolderA(&bi)) {
         char szPath[MAX_PATH] = "";
         if (SHGetPathFromIDListA(pidl, szPath)) {
@@ -372,21 +398,26 @@ CString C_IDEMemoryDumpDlg::FormatLine(DWORD nBank, DWORD dwAddress, const BYTE*
     return strLine;
 }
 
+I_IceDebugItem* C_IDEMemoryDumpDlg::FirstItem()
+{
+    void* pos = m_pPage ? m_pPage->GetPositionOf(0) : nullptr;
+    return pos ? m_pPage->GetAt(&pos) : nullptr;
+}
+
+int C_IDEMemoryDumpDlg::BytesPerAddress()
+{
+    I_IceDebugItem* pItem = FirstItem();
+    int nKind = pItem ? pItem->GetKind() : ICE_KIND_BYTES;
+    return nKind == ICE_KIND_WORDS ? 2 : nKind == ICE_KIND_DWORD ? 4 : 1;
+}
+
 BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD dwEnd)
 {
-    DumpItem first;
-    int nBytesPerAddress = 1;
+    int nBytesPerAddress = BytesPerAddress();
     DWORD dwReadSize = 1;
-    {
-        void* pos = m_pPage ? m_pPage->GetPositionOf(0) : nullptr;
-        I_IceDebugItem* pItem = pos ? m_pPage->GetAt(&pos) : nullptr;
-        if (pItem) {
-            int nKind = pItem->GetKind();
-            nBytesPerAddress = nKind == ICE_KIND_WORDS ? 2 : nKind == ICE_KIND_DWORD ? 4 : 1;
-            if (I_IceMemoryBlock* pBlock = pItem->GetMemoryBlock())
-                dwReadSize = std::max<DWORD>(1, pBlock->GetLength());
-        }
-    }
+    if (I_IceDebugItem* pItem = FirstItem())
+        if (I_IceMemoryBlock* pBlock = pItem->GetMemoryBlock())
+            dwReadSize = std::max<DWORD>(1, pBlock->GetLength());
     int nPerLine = kBytesPerLine / nBytesPerAddress;
     DWORD dwCount = dwEnd - dwStart + 1;
     BOOL bWord = m_nFormat == DUMP_WORD;
@@ -407,8 +438,9 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
         if (bRaw) {
             for (DWORD a = dwStart; a <= dwEnd && a >= dwStart; a++) {
                 DumpItem item;
-                if (FindItem(nBank, a, item))
-                    m_pFile->Write(item.pData + (a - item.dwStart) * nBytesPerAddress, (UINT)nBytesPerAddress);
+                DWORD dwAt = 0;
+                if (FindItem(nBank, a, item) && DataAt(item, a, 1, dwAt))
+                    m_pFile->Write(item.pData + dwAt, (UINT)nBytesPerAddress);
                 if (a == dwEnd)
                     break;
             }
@@ -418,11 +450,14 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
             while (dwLeft > 0) {
                 int n = (int)std::min<DWORD>(dwLeft, (DWORD)nPerLine);
                 DumpItem item;
-                if (FindItem(nBank, a, item)) {
-                    // A line never reads past its item: what lies beyond is padded.
-                    int nInItem = (int)std::min<DWORD>((DWORD)n, item.dwLast - a + 1);
-                    CString strLine = FormatLine(nBank, a, item.pData + (a - item.dwStart) * nBytesPerAddress,
-                                                 nInItem, nPerLine, nBytesPerAddress, bWord);
+                DWORD dwAt = 0;
+                // A line never reads past its item: what lies beyond is padded.
+                int nInItem = 0;
+                if (FindItem(nBank, a, item))
+                    nInItem = (int)std::min<DWORD>((DWORD)n, item.dwLast - a + 1);
+                if (nInItem > 0 && DataAt(item, a, nInItem, dwAt)) {
+                    CString strLine = FormatLine(nBank, a, item.pData + dwAt, nInItem, nPerLine, nBytesPerAddress,
+                                                 bWord);
                     m_pFile->Write((LPCSTR)strLine, (UINT)strLine.GetLength());
                 }
                 dwLeft -= (DWORD)n;
@@ -433,6 +468,13 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
         return FileError(e);
     }
     return TRUE;
+}
+
+BOOL C_IDEMemoryDumpDlg::DataAt(const DumpItem& item, DWORD dwAddress, int nAddresses, DWORD& dwOffset)
+{
+    DWORD nBytesPerAddress = (DWORD)BytesPerAddress();
+    dwOffset = (dwAddress - item.dwStart) * nBytesPerAddress;
+    return dwOffset <= item.nDataBytes && (DWORD)nAddresses * nBytesPerAddress <= item.nDataBytes - dwOffset;
 }
 
 BOOL C_IDEMemoryDumpDlg::FileError(CFileException* e)

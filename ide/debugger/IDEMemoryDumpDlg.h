@@ -27,6 +27,7 @@ public:
         DWORD dwStart = 0;
         DWORD dwLast = 0;
         const BYTE* pData = nullptr;
+        DWORD nDataBytes = 0;   // bytes the data holds
     };
     // The text line of n addresses (nPerLine in a full line) from pData; bytes per address 1, 2 or 4.
     static CString FormatLine(DWORD nBank, DWORD dwAddress, const BYTE* pData, int nAddresses, int nPerLine,
@@ -55,6 +56,12 @@ protected:
     BOOL OnInitDialog() override;
 
     BOOL ItemOf(int nIndex, DumpItem& item);
+    // Item 0 of the page: its kind gives the bytes per address (1, 2 or 4), its size the read step.
+    I_IceDebugItem* FirstItem();
+    int BytesPerAddress();
+    // The offset in the item's data of an address; FALSE when that many addresses from it are not
+    // all in the data.
+    BOOL DataAt(const DumpItem& item, DWORD dwAddress, int nAddresses, DWORD& dwOffset);
     // The item of the bank holding the address; FALSE when none.
     BOOL FindItem(DWORD nBank, DWORD dwAddress, DumpItem& item);
     BOOL BankBounds(DWORD nBank, DWORD& dwStart, DWORD& dwLast);

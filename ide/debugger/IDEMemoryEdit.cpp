@@ -868,11 +868,9 @@ void C_MemoryEdit::WriteChar(UINT nChar)
         return;
     BOOL bDone = FALSE;
     if (m_nCaretPart == MEMPART_TEXT) {
-        bDone = pBlock->WriteByte((DWORD)m_nCaret, (int)(nChar & 0xFF));
-        if (bDone && m_nCaret + 1 < (int)m_nLength)
-            ++m_nCaret;
-        if (bDone)
-            PlaceCaret();
+        // The next character: the view follows the caret off the page.
+        if (pBlock->WriteByte((DWORD)m_nCaret, (int)(nChar & 0xFF)))
+            MoveCaret(1, 0);
         return;
     }
     int v = HexValue(nChar);
@@ -1077,6 +1075,10 @@ BOOL C_IDEMemoryEdit::GotoAddress(DWORD nSpace, DWORD dwAddress)
         m_nCaretPart = MEMPART_DIGIT3;
     if (m_nDisplayMode == MEMMODE_NIBBLE && IsDigitPart(m_nCaretPart))
         m_nCaretPart = (dwAddress & 1) ? MEMPART_DIGIT2 : MEMPART_DIGIT3;
+    // A word's position is its first byte; the digits of parts 3 and 5 stand on the second.
+    if (m_nDisplayMode == MEMMODE_WORD && (m_nCaretPart == MEMPART_DIGIT3 || m_nCaretPart == MEMPART_DIGIT5)
+        && nPos + 1 < m_nLength)
+        ++nPos;
     m_nCaret = (int)nPos;
     const int page = m_nLinesPerPage * m_nBytesPerLine;
     if (m_nCaret < m_nTop || m_nCaret >= m_nTop + page) {

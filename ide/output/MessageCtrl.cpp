@@ -140,9 +140,10 @@ LRESULT C_MessageCtrl::OnAddMessage(WPARAM, LPARAM lParam)
     switch (pRec->kind) {
     case CU_REC_START_LOG:
         m_strLogPath = CString(pRec->fileName, (int)strnlen(pRec->fileName, 255));
-        // A new log: the previous project's lines are not this one's.
+        // A new log: the previous project's lines are not this one's. A start without a file
+        // (the project's was refused) keeps none, so nothing is written anywhere at the close.
         g_strMessageLog.Empty();
-        g_bMessageLog = TRUE;
+        g_bMessageLog = !m_strLogPath.IsEmpty();
         break;
     case CU_REC_WRITE_LOG:
         WriteLog();

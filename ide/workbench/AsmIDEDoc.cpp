@@ -42,19 +42,20 @@ BOOL CAsmIDEDoc::ApplyEditorSyntax(LPCSTR lpszPath)
     return pFrame ? pFrame->GetProjectWnd()->SetEditorSyntax(&m_Edit, lpszPath) : FALSE;
 }
 
-void CAsmIDEDoc::ApplyFileIcon(LPCSTR lpszPath)
+void ApplyDocumentIcon(CDocument* pDoc, LPCSTR lpszPath)
 {
-    CMainFrame* pFrame = MainFrame();
-    POSITION pos = GetFirstViewPosition();
-    CView* pView = pos ? GetNextView(pos) : nullptr;
+    CMainFrame* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    POSITION pos = pDoc->GetFirstViewPosition();
+    CView* pView = pos ? pDoc->GetNextView(pos) : nullptr;
     if (!pFrame || !pView)
         return;
     CString strIcon;
     pFrame->GetIconNameForFile(strIcon, lpszPath);
     if (strIcon.IsEmpty())
         return;
+    // Shared: one icon per file type for the whole run, not one more per opened file.
     HICON hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), strIcon, IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
+                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED);
     CFrameWnd* pChild = pView->GetParentFrame();
     if (hIcon && pChild)
         pChild->SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)hIcon);
@@ -68,7 +69,7 @@ BOOL CAsmIDEDoc::OnOpenDocument(LPCSTR lpszPathName)
     int nTab = 0;
     if (IsTextFileExtension(CString(lpszPathName), &nTab) && nTab > 0)
         m_Edit.SetTabSize(nTab);
-    ApplyFileIcon(lpszPathName);
+    ApplyDocumentIcon(this, lpszPathName);
     // The caller reports a file that cannot be read.
     if (m_Edit.LoadFile(lpszPathName) != 0)
         return FALSE;
@@ -222,6 +223,15 @@ void CAsmIDEDoc::RefreshMarkers()
             pView->InvalidateGutter();
 }
 
+void CAsmIDEDoc::RebuildAllBreakLineMaps()
+{
+    for (CDocument* pOpen : C_IDEProjectWnd::GetTextDocuments())
+        if (auto* pSource = dynamic_cast<CAsmIDEDoc*>(pOpen)) {
+            pSource->RebuildBreakLineMap();
+            pSource->RefreshMarkers();
+        }
+}
+
 void CAsmIDEDoc::MoveHistoryMarker(CAsmIDEDoc* pDoc, int nLine)
 {
     for (CDocument* pOpen : C_IDEProjectWnd::GetTextDocuments()) {
@@ -236,26 +246,31 @@ void CAsmIDEDoc::MoveHistoryMarker(CAsmIDEDoc* pDoc, int nLine)
 
 void CAsmIDEDoc::InsertBreakpoint(int nLine)
 {
-    if (m_pBreakLineMapList && m_pBreakLineMapList->InsertBreakpoint(nLine)) {
-        RefreshMarkers();
-        SyncDisAsmBreakpoints();
-    }
+    ChangeBreakpoint(&C_IDEBreakLineMapList::InsertBreakpoint, nLine);
 }
 
 void CAsmIDEDoc::RemoveBreakpoint(int nLine)
 {
-    if (m_pBreakLineMapList && m_pBreakLineMapList->RemoveBreakpoint(nLine)) {
-        RefreshMarkers();
-        SyncDisAsmBreakpoints();
-    }
+    ChangeBreakpoint(&C_IDEBreakLineMapList::RemoveBreakpoint, nLine);
 }
 
 void CAsmIDEDoc::ToggleBreakpointEnable(int nLine)
 {
-    if (m_pBreakLineMapList && m_pBreakLineMapList->ToggleBreakpointEnable(nLine)) {
+    ChangeBreakpoint(&C_IDEBreakLineMapList::ToggleBreakpointEnable, nLine);
+}
+
+void CAsmIDEDoc::ChangeBreakpoint(BOOL (C_IDEBreakLineMapList::*pfnChange)(int), int nLine)
+{
+    if (!m_pBreakLineMapList)
+        return;
+    if ((m_pBreakLineMapList->*pfnChange)(nLine)) {
         RefreshMarkers();
         SyncDisAsmBreakpoints();
+        return;
     }
+    // Refused: a mark the store no longer holds goes, so that the dots show what it holds.
+    RebuildBreakLineMap();
+    RefreshMarkers();
 }
 
 void CAsmIDEDoc::ResyncBreakpoints(TWKEditLine* pHint)

@@ -22,6 +22,31 @@ void SetLineBreakState(TWKEditLine* pLine, int nState)
     pLine->dwFlags = w;
 }
 
+void DrawBreakpointDot(HDC hDC, const RECT& rcGutter, int nState)
+{
+    CRect rc(rcGutter);
+    rc.DeflateRect(2, 2);
+    int w = rc.Width(), h = rc.Height();
+    if (w > h) {
+        rc.left += (w - h) / 2;
+        rc.right -= (w - h) / 2;
+    } else if (h > w) {
+        rc.top += (h - w) / 2;
+        rc.bottom -= (h - w) / 2;
+    }
+    COLORREF crPen = nState == 3 ? RGB(200, 200, 200) : RGB(255, 0, 0);
+    COLORREF crBrush = nState == 2 ? RGB(255, 0, 0) : nState == 3 ? RGB(200, 200, 200) : RGB(255, 255, 255);
+    HPEN hPen = ::CreatePen(PS_SOLID, 1, crPen);
+    HBRUSH hBrush = ::CreateSolidBrush(crBrush);
+    HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
+    HGDIOBJ hOldBrush = ::SelectObject(hDC, hBrush);
+    ::Ellipse(hDC, rc.left, rc.top, rc.right, rc.bottom);
+    ::SelectObject(hDC, hOldPen);
+    ::SelectObject(hDC, hOldBrush);
+    ::DeleteObject(hPen);
+    ::DeleteObject(hBrush);
+}
+
 C_IDEBreakLineMapList::C_IDEBreakLineMapList(TWKEdit* pEdit, C_IDEIceMgr* pIceMgr, const char* pszPath)
     : CObList(10), m_pEdit(pEdit), m_pIceMgr(pIceMgr), m_pszPath(pszPath)
 {

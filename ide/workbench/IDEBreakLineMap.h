@@ -13,6 +13,9 @@ enum : WORD { LINE_BREAK_ENABLED = LINE_APPMARK2, LINE_BREAK_DISABLED = LINE_APP
 // 0 none, 1 disabled, 2 enabled, 3 both.
 int GetLineBreakState(const TWKEditLine* pLine);
 void SetLineBreakState(TWKEditLine* pLine, int nState);
+// The dot of a breakpoint state (not 0) in a line's gutter rectangle: shrunk by 2 pixels, then
+// squared about its centre; red, white inside when disabled, grey for both.
+void DrawBreakpointDot(HDC hDC, const RECT& rcGutter, int nState);
 
 class C_IDEBreakLineMap : public CObject
 {

@@ -156,30 +156,8 @@ void C_IDEEditorView::DrawGutterMarks(CDC* pDC, LPRECT pRect, TWKEditLine* pLine
     if (!pLine || !pDoc)
         return;
     HDC hDC = pDC->m_hDC;
-    int nState = GetLineBreakState(pLine);
-    if (nState != 0) {
-        CRect rc(pRect);
-        rc.DeflateRect(2, 2);
-        int w = rc.Width(), h = rc.Height();
-        if (w > h) {
-            rc.left += (w - h) / 2;
-            rc.right -= (w - h) / 2;
-        } else if (h > w) {
-            rc.top += (h - w) / 2;
-            rc.bottom -= (h - w) / 2;
-        }
-        COLORREF crPen = nState == 3 ? RGB(200, 200, 200) : RGB(255, 0, 0);
-        COLORREF crBrush = nState == 2 ? RGB(255, 0, 0) : nState == 3 ? RGB(200, 200, 200) : RGB(255, 255, 255);
-        HPEN hPen = ::CreatePen(PS_SOLID, 1, crPen);
-        HBRUSH hBrush = ::CreateSolidBrush(crBrush);
-        HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
-        HGDIOBJ hOldBrush = ::SelectObject(hDC, hBrush);
-        ::Ellipse(hDC, rc.left, rc.top, rc.right, rc.bottom);
-        ::SelectObject(hDC, hOldPen);
-        ::SelectObject(hDC, hOldBrush);
-        ::DeleteObject(hPen);
-        ::DeleteObject(hBrush);
-    }
+    if (int nState = GetLineBreakState(pLine))
+        DrawBreakpointDot(hDC, *pRect, nState);
     int L = pRect->left, T = pRect->top, R = pRect->right, B = pRect->bottom, M = (T + B) / 2;
     auto arrow = [&](const POINT* pts, int n, COLORREF cr) {
         HBRUSH hBrush = ::CreateSolidBrush(cr);
@@ -246,24 +224,9 @@ void C_IDEEditorView::ShowContextMenu(CWnd*, CPoint point)
 
 BOOL C_IDEEditorView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if (!pHandlerInfo && m_pIceMgr) {
-        ICE_ACTION_TABLE table = m_pIceMgr->GetActionTable();
-        for (UINT i = table.nCount; i-- > 0;) {
-            if (!table.pIds || table.pIds[i] != nID)
-                continue;
-            if (nCode == CN_COMMAND) {
-                m_pIceMgr->ExecuteAction(i, AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
-                m_pIceMgr->EndAction();
-            } else if (nCode == (int)CN_UPDATE_COMMAND_UI && pExtra) {
-                int a = 0, b = 0, c = 0, d = 0;
-                m_pIceMgr->GetActionState(i, &a, &b, &c, &d);
-                BOOL bEnable = IsDebugMode() ? (b && (!m_pIceMgr->IsRunning() || c))
-                                             : (a && (!m_pIceMgr->IsWriting() || d));
-                static_cast<CCmdUI*>(pExtra)->Enable(bEnable);
-            }
-            return TRUE;
-        }
-    }
+    if (!pHandlerInfo && m_pIceMgr
+        && m_pIceMgr->RouteAction(nID, nCode, pExtra, AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr))
+        return TRUE;
     return C_IDEEditView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 #include "components/ToyTarget/ToyTarget.h"
 #include "components/include/IceInterface.h"
+#include "ide/debugger/IDEIceMgr.h"
 #include "ide/workbench/AsmIDE.h"
 #include "tests/harness/harness.h"
 #include <string>
+#include <vector>
 
 namespace vt {
 
 class BoardAndSample {
 public:
-    // `mainTail` is appended to main.asm before the build.
-    explicit BoardAndSample(const std::string& mainTail = "")
+    // `mainTail` is appended to main.asm before the build; the lines of main.asm that hold
+    // `unmapped` get no line in the map: the board lists their code without a source.
+    explicit BoardAndSample(const std::string& mainTail = "", const std::string& unmapped = "")
     {
         lstrcpynA(m_saved, g_szAppDir, MAX_PATH);
         std::string bin = ProgramFolder();
@@ -34,7 +37,11 @@ public:
             toy::AssemblyResult r = toy::Assembler().Assemble(m_dir.File(f));
             EXPECT_EQ(0, r.errors) << f;
             all.segments.insert(all.segments.end(), r.segments.begin(), r.segments.end());
-            all.lines.insert(all.lines.end(), r.lines.begin(), r.lines.end());
+            std::vector<std::string> text = Lines(ReadFileBytes(m_dir.File(f)));
+            for (const toy::LineAddress& l : r.lines)
+                if (unmapped.empty() || std::string(f) != "main.asm" || l.line < 1 || l.line > (int)text.size()
+                    || text[l.line - 1].find(unmapped) == std::string::npos)
+                    all.lines.push_back(l);
             all.symbols.insert(all.symbols.end(), r.symbols.begin(), r.symbols.end());
             all.listing.insert(all.listing.end(), r.listing.begin(), r.listing.end());
         }
@@ -63,8 +70,31 @@ public:
     }
 
 private:
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(text.substr(start, end - start));
+        lines.push_back(text.substr(start));
+        return lines;
+    }
+
     TempDir m_dir;
     char m_saved[MAX_PATH];
 };
+
+// Waits for the board's stop message to the frame and hands it to the ICE manager, as the frame does.
+inline void WaitBoardStop(C_IDEIceMgr* ice, HWND frame)
+{
+    MSG msg;
+    DWORD until = GetTickCount() + 20000;
+    while (!PeekMessageA(&msg, frame, ICE_WM_TARGET_STOPPED, ICE_WM_TARGET_STOPPED, PM_REMOVE)) {
+        ASSERT_LT((int)(GetTickCount() - until), 0) << "the board did not stop";
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
+    }
+    ice->OnTargetStopped(0, 0);
+    PumpMessages();
+}
 
 } // namespace vt

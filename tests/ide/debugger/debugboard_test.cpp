@@ -3,88 +3,12 @@
 // ICE manager and user-interface manager. The board's trace tells what reached it.
 #include <gtest/gtest.h>
 #include "components/ToyTarget/ToyTarget.h"
-#include "ide/debugger/IDEDisAsmDoc.h"
-#include "ide/debugger/IDEDisAsmView.h"
-#include "ide/debugger/IDEIceMgr.h"
-#include "ide/debugger/IDEIceUIMgr.h"
-#include "ide/workbench/AsmIDE.h"
-#include "ide/workbench/AsmIDEDoc.h"
 #include "resources/ideres.h"
-#include "ide/workbench/IDEEditorView.h"
-#include "tests/ide/debugger/board_fixture.h"
-#include "tests/ide/debugger/debugviews_fakes.h"
-#include "tests/ide/workbench/mainframe_fixture.h"
+#include "tests/ide/debugger/debugboard_fixture.h"
+
+using vt::DebugBoard;
 
 namespace {
-
-CAsmIDEApp* App()
-{
-    return dynamic_cast<CAsmIDEApp*>(AfxGetApp());
-}
-
-class DebugBoard : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(frame.p);
-        ui = vt::UseAsMainWindow(frame.p);
-        ice = frame.p->GetIceMgr();
-        ASSERT_TRUE(ice && ui);
-    }
-    void TearDown() override
-    {
-        if (ice && ice->IsDebugging())
-            ice->CloseDebug();
-        App()->CloseAllDocuments(TRUE);
-        vt::PumpMessages();
-        App()->m_pMainWnd = nullptr;
-    }
-    bool Start(const char* part)
-    {
-        CString strPart = part, strObj = board.Obj().c_str(), strSecond;
-        return ice->Init() && ice->SelectPart(strPart) && ice->StartDebug(strPart, strObj, strSecond, 0xFFFF, 0, "USB");
-    }
-    // The board's stop message, handled as the frame hands it to the ICE manager.
-    void WaitStop()
-    {
-        MSG msg;
-        DWORD until = GetTickCount() + 20000;
-        while (!PeekMessageA(&msg, frame.hWnd, ICE_WM_TARGET_STOPPED, ICE_WM_TARGET_STOPPED, PM_REMOVE)) {
-            ASSERT_LT((int)(GetTickCount() - until), 0) << "the board did not stop";
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
-        }
-        ice->OnTargetStopped(0, 0);
-        vt::PumpMessages();
-    }
-    std::string ArrowFile()
-    {
-        C_IDEEditorView* view = ui->GetArrowView();
-        if (!view)
-            return "";
-        std::string path = (LPCSTR)view->GetDocument()->GetPathName();
-        return path.substr(path.rfind('\\') + 1);
-    }
-    void Show(CControlBar* bar) { vt::ShowBar(frame.p, bar); }
-    // Source lines with a breakpoint on the board.
-    std::vector<int> Breakpoints(const char* file)
-    {
-        std::vector<int> lines;
-        I_IceBreakpointList* list = ice->GetBreakpointList();
-        if (list && list->StartListing(board.File(file).c_str()) == 0) {
-            int line = 0;
-            DWORD state = 0;
-            while (list->GetNext(&line, &state) == 0)
-                lines.push_back(line);
-        }
-        return lines;
-    }
-
-    // Code bytes that are no instruction: a data line of the listing.
-    vt::BoardAndSample board{ "        .db 0x11, 0x22\r\n" };
-    vt::MainFrame frame;
-    C_IDEIceMgr* ice = nullptr;
-    C_IDEIceUIMgr* ui = nullptr;
-};
 
 TEST_F(DebugBoard, StepIntoTheCallThenCallStackHistoryAndListing)
 {
@@ -229,7 +153,7 @@ TEST_F(DebugBoard, StepIntoTheCallThenCallStackHistoryAndListing)
     ice->CloseDebug();
     vt::PumpMessages();
     EXPECT_EQ(nullptr, ui->GetDisAsmView());
-    EXPECT_EQ(nullptr, App()->FindDocTemplate("DisAsm")->GetFirstDocPosition());
+    EXPECT_EQ(nullptr, vt::IdeApp()->FindDocTemplate("DisAsm")->GetFirstDocPosition());
     EXPECT_FALSE(ui->GetCallStackBar()->IsVisible());
     EXPECT_FALSE(ui->GetHistoryBar()->IsVisible());
 }
@@ -280,6 +204,163 @@ TEST_F(DebugBoard, PartsWithoutBreakpointsOrListingEditsKeepTheirWindow)
         ice->CloseDebug();
         vt::PumpMessages();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The sample's "ST [0x10], A" without its line in the map: the board lists its code alone.
+class ListingOnlyLine : public DebugBoard {
+protected:
+    ListingOnlyLine() : DebugBoard("", "ST [0x10], A") {}
+
+    // The listing line (of the parts the board pages through) that holds the text.
+    int FindListingLine(C_IDEDisAsmView* view, const char* text)
+    {
+        for (int part = 0; part < 16; part++) {
+            TWKEdit* edit = view->GetEdit();
+            for (int n = 1; n <= edit->GetLineCount(); n++) {
+                TWKEditLine* line = edit->GetLine(n);
+                if (line && line->pText && strstr(line->pText, text))
+                    return n;
+            }
+            ui->FindPCListingLine(ICE_LISTING_NEXT_PART, FALSE);
+            vt::PumpMessages();
+        }
+        return 0;
+    }
+    static std::string LineText(C_IDEDisAsmView* view, int n)
+    {
+        TWKEditLine* line = view->GetEdit()->GetLine(n);
+        return line && line->pText ? std::string(line->pText, line->nLength) : "";
+    }
+};
+
+// F9 on a listing line that has no source line: the breakpoint is the listing's own (the
+// store's slots 3 and 5 without a file, enabling through the address), and a run stops there.
+TEST_F(ListingOnlyLine, ABreakpointOnItIsTheListingsAndStopsTheRunThere)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    C_IDEDisAsmView* view = ShowListing();
+    ASSERT_TRUE(view);
+    int n = FindListingLine(view, "ST [0x10],A");
+    ASSERT_LT(0, n) << "the listing-only line";
+    I_IceDisAsm* disasm = nullptr;
+    ASSERT_TRUE(ice->GetInterface(ICE_IID_DISASM, (void**)&disasm));
+    char path[ICE_PATH_SIZE];
+    int sourceLine = 0;
+    EXPECT_NE(0, disasm->ListingToSource(n, path, &sourceLine)) << "no source line";
+
+    C_IDEDisAsmDoc* doc = view->GetListingDoc();
+    view->GetListing().GoToLine(n);
+    EXPECT_EQ(1, vt::Update(frame.p, ID_DEBUG_TOGGLE_BREAKPOINT).nEnabled);
+    view->SendMessage(WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT);
+    EXPECT_EQ(2, doc->GetLineBreakState(n));
+    EXPECT_NE(std::string::npos, board.Trace().find("bp 3 Add (null) " + std::to_string(n)));
+
+    // Disabled and enabled again through its address pair.
+    view->SendMessage(WM_COMMAND, ID_DEBUG_ENABLE_BREAKPOINT);
+    EXPECT_EQ(1, doc->GetLineBreakState(n));
+    EXPECT_NE(std::string::npos, board.Trace().find("15 SourceToAddress (null) " + std::to_string(n)));
+    EXPECT_EQ(1u, board.Count("bp 15 EnableAt"));
+    view->SendMessage(WM_COMMAND, ID_DEBUG_ENABLE_BREAKPOINT);
+    EXPECT_EQ(2, doc->GetLineBreakState(n));
+
+    // The run stops on it.
+    std::string address = LineText(view, n).substr(0, 7);
+    ASSERT_TRUE(ice->Run());
+    WaitStop();
+    DWORD a = 0, b = 0;
+    ASSERT_TRUE(ice->GetPCAddress(&a, &b));
+    char pc[16];
+    sprintf(pc, "%02lX:%04lX", a, b);
+    EXPECT_EQ(address, std::string(pc));
+
+    // Toggled off: the listing's slot 5.
+    view = ui->GetDisAsmView();
+    ASSERT_TRUE(view);
+    n = FindListingLine(view, "ST [0x10],A");
+    view->GetListing().GoToLine(n);
+    view->SendMessage(WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT);
+    EXPECT_EQ(0, view->GetListingDoc()->GetLineBreakState(n));
+    EXPECT_NE(std::string::npos, board.Trace().find("bp 5 Remove (null) " + std::to_string(n)));
+}
+
+// Breakpoint commands of the listing need a board that is connected (its status bit 0x8).
+TEST_F(DebugBoard, ListingBreakpointCommandsNeedAConnectedBoard)
+{
+    WritePrivateProfileStringA("Switches", "ClearStatus", "0x8", board.Sim().c_str());
+    ASSERT_TRUE(Start("KV61A-S28"));
+    C_IDEDisAsmView* view = ShowListing();
+    ASSERT_TRUE(view);
+    view->GetListing().GoToLine(1);
+    ASSERT_TRUE(view->GetListingDoc()->m_pBreakLineMapList) << "the listing keeps marks";
+    view->GetListingDoc()->InsertBreakpoint(1);
+    ASSERT_EQ(2, view->GetListingDoc()->GetLineBreakState(1));
+    for (UINT id : { ID_DEBUG_TOGGLE_BREAKPOINT, ID_DEBUG_ENABLE_BREAKPOINT }) {
+        vt::CTestCmdUI u;
+        u.m_nID = id;
+        u.DoUpdate(view, FALSE);
+        EXPECT_EQ(0, u.nEnabled) << id;
+    }
+}
+
+// A store that cannot list its breakpoints leaves the listing's marks as they were.
+TEST_F(DebugBoard, ListingMarksStayWhenTheStoreCannotListThem)
+{
+    WritePrivateProfileStringA("Switches", "RefuseSlot", "111", board.Sim().c_str());
+    ASSERT_TRUE(Start("KV61A-S28"));
+    C_IDEDisAsmView* view = ShowListing();
+    ASSERT_TRUE(view);
+    C_IDEDisAsmDoc* doc = view->GetListingDoc();
+    doc->InsertBreakpoint(1);
+    ASSERT_EQ(2, doc->GetLineBreakState(1));
+    size_t refused = board.Count("refused slot 111");
+    ui->RefreshBreakpoints();
+    EXPECT_LT(refused, board.Count("refused slot 111"));
+    EXPECT_EQ(2, doc->GetLineBreakState(1));
+}
+
+// The listing's frame takes the icon the main frame names for it, and the emulator's actions
+// reach the emulator while the listing is the active view: enabled by their state words,
+// executed and ended.
+TEST_F(DebugBoard, TheListingHasItsIconAndPassesTheEmulatorsActions)
+{
+    frame.p->m_listIcon.RemoveAll();
+    frame.p->m_listIcon.AddTail("dis,ICON_ASM");
+    ASSERT_TRUE(Start("KV61A-S28"));
+    ASSERT_TRUE(ice->LoadActionTable());
+    C_IDEDisAsmView* view = ShowListing();
+    ASSERT_TRUE(view);
+    EXPECT_NE(0, view->GetParentFrame()->SendMessage(WM_GETICON, ICON_SMALL));
+    ASSERT_EQ(view, frame.p->GetActiveFrame()->GetActiveView());
+    EXPECT_EQ(1, vt::Update(frame.p, ICE_ACTION_FIRST_ID + 1).nEnabled);
+    frame.Command(ICE_ACTION_FIRST_ID + 1);
+    EXPECT_EQ(1u, board.Count("action 6 Execute 1"));
+    EXPECT_EQ(1u, board.Count("action 5 EndAction"));
+}
+
+// A breakpoint's dot in a gutter wider than its line is squared about the middle, not at the left.
+TEST_F(DebugBoard, TheListingsDotIsCentredInAWideGutter)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    C_IDEDisAsmView* view = ShowListing();
+    ASSERT_TRUE(view);
+    view->GetListingDoc()->InsertBreakpoint(1);
+    ASSERT_EQ(2, view->GetListingDoc()->GetLineBreakState(1));
+    C_IDEEditCtrl& listing = view->GetListing();
+    listing.GoToLine(1);
+    const int h = listing.GetLineHeight(), g = h + 12;
+    listing.m_nTextLeft = g;
+    vt::PaintedListing painted(listing, CRect(0, 0, 200, 2 * h));
+    int left = g, right = -1;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < g; x++)
+            if (painted.At(x, y) == RGB(255, 0, 0))
+                left = std::min(left, x), right = std::max(right, x);
+    ASSERT_LE(0, right) << "the dot";
+    EXPECT_LE(std::abs(left - (g - 1 - right)), 1) << left << ".." << right << " in a gutter of " << g;
 }
 
 } // namespace

@@ -98,17 +98,7 @@ protected:
         vt::PumpMessages();
         AfxGetApp()->m_pMainWnd = nullptr;
     }
-    void WaitStop()
-    {
-        MSG msg;
-        DWORD until = GetTickCount() + 20000;
-        while (!PeekMessageA(&msg, frame.hWnd, ICE_WM_TARGET_STOPPED, ICE_WM_TARGET_STOPPED, PM_REMOVE)) {
-            ASSERT_LT((int)(GetTickCount() - until), 0) << "the board did not stop";
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
-        }
-        ice->OnTargetStopped(0, 0);
-        vt::PumpMessages();
-    }
+    void WaitStop() { vt::WaitBoardStop(ice, frame.hWnd); }
     C_IDEIceTreeCtrl* Tree(int bar) { return ui->GetListTab(bar)->GetPageTree(0); }
     int RowOf(C_IDEIceTreeCtrl* tree, const char* name)
     {
@@ -383,6 +373,50 @@ TEST_F(DebugLists, MemoryPagesWriteReadAndFollowTheShowFlag)
     EXPECT_EQ(2, at) << "back at its list position";
 }
 
+// Deleting a watch releases its evaluation before the item goes.
+TEST_F(DebugLists, DeletingAWatchReleasesItsEvaluationFirst)
+{
+    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(Tree(BAR_WATCH));
+    ASSERT_TRUE(watch);
+    ASSERT_TRUE(watch->SetCellText(watch->ItemRow(watch->m_hEntryRow), 0, "COUNT"));
+    watch->SelectItem(watch->RowItem(0));
+    EXPECT_TRUE(watch->DeleteSelected());
+    std::string trace = board.Trace();
+    size_t release = trace.rfind("watch 18 Release"), deletion = trace.rfind("target 11 DeleteItem");
+    ASSERT_NE(std::string::npos, release);
+    ASSERT_NE(std::string::npos, deletion);
+    EXPECT_LT(release, deletion);
+}
+
+// A board whose copies keep the source item's handle (and what it shows).
+class DebugListsCopyingHandles : public DebugLists {
+protected:
+    void SetUp() override
+    {
+        WritePrivateProfileStringA("Switches", "CopyHandles", "1", board.Sim().c_str());
+        DebugLists::SetUp();
+    }
+};
+
+// A row dropped on the watch tree shows the copy the ICE made: with the handle the ICE gave it
+// and with its children.
+TEST_F(DebugListsCopyingHandles, ADroppedCopyKeepsTheHandleTheIceGaveIt)
+{
+    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(Tree(BAR_WATCH));
+    C_IDEIceTreeCtrl* regs = Tree(BAR_REGISTER);
+    ASSERT_TRUE(watch && regs);
+    int row = RowOf(regs, "A");
+    ASSERT_LE(0, row);
+    ASSERT_TRUE(watch->DropItem(regs, regs->RowItem(row), watch->m_hEntryRow));
+    HTREEITEM copy = watch->RowItem(0);
+    EXPECT_STREQ("A", (LPCSTR)watch->GetItemText(copy));
+    EXPECT_EQ(0u, (DWORD)watch->GetItemData(copy)) << "register A's handle";
+    HTREEITEM child = watch->GetChildItem(copy);
+    ASSERT_TRUE(child);
+    EXPECT_STREQ("A.high", (LPCSTR)watch->GetItemText(child));
+    EXPECT_EQ(Cell(regs, row, 1), Cell(watch, 0, 1)) << "the register's value";
+}
+
 // The dump dialog on the board's bytes page, made modeless so each step can be checked.
 class DumpDialog : public DebugLists {
 protected:
@@ -517,6 +551,171 @@ TEST_F(DumpDialog, SavedStartOutsideTheFirstItemIsReplaced)
     EXPECT_FALSE(dlg->GetDlgItem(IDC_DUMP_START)->IsWindowEnabled());
     EXPECT_EQ(DUMP_OVERWRITE, dlg->m_nFileOutput);
     EXPECT_EQ(DUMP_BYTE, dlg->m_nFormat);
+}
+
+// A memory page of the test's own: items whose blocks show the test's bytes, or have no block.
+struct FakeBlock final : I_IceMemoryBlock {
+    DWORD space = 9, address = 0x100, length = 0;
+    BYTE* data = nullptr;
+    void Reserved0() override {}
+    DWORD GetSpace() override { return space; }
+    DWORD GetAddress() override { return address; }
+    DWORD GetLength() override { return length; }
+    void Reserved4() override {}
+    void Reserved5() override {}
+    void* GetData() override { return data; }
+};
+
+struct FakeItem final : I_IceDebugItem {
+    FakeBlock block;
+    bool hasBlock = true;
+    int kind = ICE_KIND_BYTES;
+    I_IceMemoryBlock* GetMemoryBlock() override { return hasBlock ? &block : nullptr; }
+    void Reserved1() override {}
+    DWORD GetHandle() override { return 0x100; }
+    int GetName(char* buffer) override { strcpy(buffer, "cells"); return 0; }
+    void Reserved4() override {}
+    int GetKind() override { return kind; }
+    void Reserved6() override {}
+    int GetWidth() override { return 8; }
+    int GetAccess() override { return ICE_ACCESS_WRITABLE; }
+    DWORD GetValue() override { return 0; }
+    void Reserved10() override {}
+    void Reserved11() override {}
+    void Reserved12() override {}
+    void Reserved13() override {}
+    int IsShown() override { return 1; }
+    void Reserved15() override {}
+    void Reserved16() override {}
+    int GetObject(int, void**) override { return 0; }
+    void Reserved18() override {}
+    void Reserved19() override {}
+    int SetFormat(int) override { return 0; }
+    int GetFormat() override { return 0; }
+    void Reserved22() override {}
+    int GetDisplayName(char* buffer) override { buffer[0] = 0; return 0; }
+};
+
+struct FakePage final : I_IceDebugPage {
+    std::vector<FakeItem*> items;
+    int GetItemCount() override { return (int)items.size(); }
+    void* GetFirstPosition() override { return items.empty() ? nullptr : (void*)1; }
+    void* GetPositionOf(int i) override { return i >= 0 && i < (int)items.size() ? (void*)(INT_PTR)(i + 1) : nullptr; }
+    I_IceDebugItem* GetNext(void** pos) override
+    {
+        INT_PTR i = (INT_PTR)*pos - 1;
+        *pos = i + 1 < (INT_PTR)items.size() ? (void*)(i + 2) : nullptr;
+        return items[(size_t)i];
+    }
+    I_IceDebugItem* GetAt(void** pos) override { return items[(size_t)((INT_PTR)*pos - 1)]; }
+    int GetType() override { return ICE_PAGE_MEMORY; }
+    int GetName(char* buffer) override { strcpy(buffer, "Test Cells"); return 0; }
+    void* GetBuffer() override { return nullptr; }
+    void Reserved8() override {}
+    int IsShown() override { return 1; }
+};
+
+// An item without a memory block ends the dialog's initialisation: nothing is filled in.
+TEST_F(DumpDialog, AnItemWithoutABlockEndsTheInitialisation)
+{
+    BYTE bytes[16] = {};
+    FakeItem cells, registers;
+    cells.block.length = 16;
+    cells.block.data = bytes;
+    registers.hasBlock = false;
+    FakePage page;
+    page.items = { &cells, &registers };
+    C_IDEMemoryDumpDlg dlg(&agent->GetWindow()->m_MemoryEdit, &page);
+    ASSERT_TRUE(dlg.Create(IDD_MEMORY_DUMP, &agent->GetWindow()->m_MemoryEdit));
+    EXPECT_EQ(0, (int)dlg.SendDlgItemMessage(IDC_DUMP_BANK, CB_GETCOUNT));
+    CString region;
+    dlg.GetDlgItemText(IDC_DUMP_REGION, region);
+    EXPECT_STREQ("", (LPCSTR)region);
+    dlg.DestroyWindow();
+}
+
+// 16-bit cells: the item's size counts cells, its data holds two bytes each; a dump to the last
+// cell reads exactly its data (which here ends where readable memory ends).
+TEST_F(DumpDialog, WordCellsAreReadUpToTheItemsLastByte)
+{
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    BYTE* base = static_cast<BYTE*>(VirtualAlloc(nullptr, 2 * si.dwPageSize, MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_TRUE(base);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(base + si.dwPageSize, si.dwPageSize, PAGE_NOACCESS, &old));
+    FakeItem words;
+    words.kind = ICE_KIND_WORDS;
+    words.block.length = 10;
+    words.block.data = base + si.dwPageSize - 20;
+    for (int i = 0; i < 20; i++)
+        words.block.data[i] = (BYTE)(0x30 + i);
+    FakePage page;
+    page.items = { &words };
+    std::string file = out.File("words.txt");
+    struct {
+        bool raw;
+        std::string want;
+    } cases[] = { { false, ":000108\t4041 4243" }, { true, std::string("0123456789:;<=>?@ABC") } };
+    for (auto& c : cases) {
+        C_IDEMemoryDumpDlg dlg(&agent->GetWindow()->m_MemoryEdit, &page);
+        ASSERT_TRUE(dlg.Create(IDD_MEMORY_DUMP, &agent->GetWindow()->m_MemoryEdit));
+        CString end;
+        dlg.GetDlgItemText(IDC_DUMP_END, end);
+        EXPECT_STREQ("109", (LPCSTR)end) << "the last cell";
+        Set(dlg, "100", "109", file);
+        Click(dlg, IDC_DUMP_BYTE, false);
+        Click(dlg, IDC_DUMP_WORD, true);
+        if (c.raw)
+            Click(dlg, IDC_DUMP_BINARY, true);
+        dlg.OnOK();
+        std::string text = vt::ReadFileBytes(file);
+        EXPECT_NE(std::string::npos, text.find(c.want)) << text;
+        dlg.DestroyWindow();
+    }
+    VirtualFree(base, 0, MEM_RELEASE);
+}
+
+// The text of the tree's selection in the folder chooser that shows on this thread, read when it
+// comes up; the chooser is then answered with its OK (the selection is chosen).
+struct FolderChooserWatch {
+    FolderChooserWatch() { s_self = this, m_hook = SetWindowsHookExA(WH_CBT, Proc, nullptr, GetCurrentThreadId()); }
+    ~FolderChooserWatch() { UnhookWindowsHookEx(m_hook), s_self = nullptr; }
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_ACTIVATE && s_self) {
+            HWND box = (HWND)wParam;
+            char cls[32] = "";
+            GetClassNameA(box, cls, sizeof cls);
+            HWND tree = FindWindowExA(box, nullptr, "SysTreeView32", nullptr);
+            if (!strcmp(cls, "#32770") && tree) {
+                s_self->shown++;
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            }
+        }
+        return CallNextHookEx(s_self ? s_self->m_hook : nullptr, code, wParam, lParam);
+    }
+    int shown = 0;
+    HHOOK m_hook;
+    static FolderChooserWatch* s_self;
+};
+FolderChooserWatch* FolderChooserWatch::s_self = nullptr;
+
+// "..." opens the folder chooser at the folder chosen last (its file name left out), so that
+// OK there keeps it.
+TEST_F(DumpDialog, TheFolderChooserStartsAtTheFolderChosenLast)
+{
+    auto dlg = Open();
+    dlg->m_strFolder = (out.Path() + "\\").c_str();
+    for (int i = 0; i < 2; i++) {
+        FolderChooserWatch watch;
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DUMP_BROWSE, BN_CLICKED), 0);
+        EXPECT_EQ(1, watch.shown) << i;
+        CString name;
+        dlg->GetDlgItemText(IDC_DUMP_FILE, name);
+        EXPECT_STRCASEEQ((out.Path() + "\\MemDump.dat").c_str(), (LPCSTR)name) << i;
+    }
+    dlg->DestroyWindow();
 }
 
 } // namespace

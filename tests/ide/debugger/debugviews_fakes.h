@@ -3,6 +3,7 @@
 #pragma once
 #include "afx/afx.h"
 #include "components/include/IceInterface.h"
+#include "ide/debugger/IDEEditCtrl.h"
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/ZIceMgr.h"
 #include "ide/workbench/AsmIDE.h"
@@ -206,5 +207,34 @@ inline void DoubleClick(CWnd* pWnd, int x, int y)
     pWnd->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
     pWnd->SendMessage(WM_LBUTTONUP, 0, at);
 }
+
+// A listing control's lines painted into memory as its paint draws them, to read their pixels.
+class PaintedListing {
+public:
+    PaintedListing(C_IDEEditCtrl& listing, const CRect& rc)
+    {
+        m_hdc = ::CreateCompatibleDC(nullptr);
+        m_hbm = ::CreateBitmap(rc.Width(), rc.Height(), 1, 32, nullptr);
+        m_old = ::SelectObject(m_hdc, m_hbm);
+        CDC dc;
+        dc.Attach(m_hdc);
+        listing.PaintLines(&dc, rc);
+        dc.Detach();
+    }
+    ~PaintedListing()
+    {
+        ::SelectObject(m_hdc, m_old);
+        ::DeleteObject(m_hbm);
+        ::DeleteDC(m_hdc);
+    }
+    PaintedListing(const PaintedListing&) = delete;
+    PaintedListing& operator=(const PaintedListing&) = delete;
+    COLORREF At(int x, int y) const { return ::GetPixel(m_hdc, x, y); }
+
+private:
+    HDC m_hdc;
+    HBITMAP m_hbm;
+    HGDIOBJ m_old;
+};
 
 } // namespace vt

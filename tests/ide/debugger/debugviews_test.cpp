@@ -2,6 +2,7 @@
 // bars, page routing and layouts, the call-stack and history windows, the
 // listing control and the disassembly view, driven through a scripted ICE.
 #include <gtest/gtest.h>
+#include <random>
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
 #include "ide/debugger/IDEIceMgr.h"
@@ -154,6 +155,30 @@ TEST(HistoryLines, AddressIsTwoAndFourHexDigits)
             EXPECT_EQ(CString(c.text), text) << c.line;
         }
     }
+}
+
+// Random lines: an address only when both parts are hexadecimal digits throughout ("0x", blanks
+// and signs are not digits).
+TEST(HistoryLines, RandomLinesTakeOnlyPlainDigits)
+{
+    std::mt19937 random(60);
+    const char alphabet[] = "0123456789abcdefABCDEFxXgG +-:\t";
+    for (int n = 0; n < 2000; n++) {
+        char line[10] = {};
+        for (int i = 0; i < 9; i++)
+            line[i] = alphabet[random() % (sizeof alphabet - 1)];
+        bool want = true;
+        for (int i : { 0, 1, 3, 4, 5, 6 })
+            want = want && isxdigit((unsigned char)line[i]);
+        DWORD a = 0, b = 0;
+        ASSERT_EQ(want, !!ParseHistoryAddress(line, &a, &b, nullptr)) << line;
+        if (want) {
+            EXPECT_EQ(strtoul(std::string(line, 2).c_str(), nullptr, 16), a) << line;
+            EXPECT_EQ(strtoul(std::string(line + 3, 4).c_str(), nullptr, 16), b) << line;
+        }
+    }
+    DWORD a = 0, b = 0;
+    EXPECT_FALSE(ParseHistoryAddress("1F:0X3C rest", &a, &b, nullptr));
 }
 
 // ---- the frame with its manager
@@ -419,21 +444,14 @@ TEST_F(DebugViews, ListingOpensColouredAndInstructionStepping)
     listing.GoToLine(1);
     CRect rc;
     listing.GetClientRect(&rc);
-    HDC hdc = ::CreateCompatibleDC(nullptr);
-    HBITMAP hbm = ::CreateBitmap(rc.Width(), rc.Height(), 1, 32, nullptr);
-    HGDIOBJ old = ::SelectObject(hdc, hbm);
-    CDC dc;
-    dc.Attach(hdc);
-    listing.PaintLines(&dc, rc);
-    dc.Detach();
-    int h = listing.GetLineHeight(), g = listing.GetGutterWidth();
-    EXPECT_EQ(RGB(200, 200, 255), ::GetPixel(hdc, g - 5, h + h / 2)) << "the arrow on line 2";
-    EXPECT_NE(RGB(200, 200, 255), ::GetPixel(hdc, g - 5, h / 2));
-    EXPECT_EQ(0xC8FFC8u, ::GetPixel(hdc, rc.right - 2, h + h / 2)) << "line 2's background";
-    EXPECT_EQ(0xFFE1E1u, ::GetPixel(hdc, rc.right - 2, 4 * h + h / 2)) << "line 5's background";
-    ::SelectObject(hdc, old);
-    ::DeleteObject(hbm);
-    ::DeleteDC(hdc);
+    {
+        vt::PaintedListing painted(listing, rc);
+        int h = listing.GetLineHeight(), g = listing.GetGutterWidth();
+        EXPECT_EQ(RGB(200, 200, 255), painted.At(g - 5, h + h / 2)) << "the arrow on line 2";
+        EXPECT_NE(RGB(200, 200, 255), painted.At(g - 5, h / 2));
+        EXPECT_EQ(0xC8FFC8u, painted.At(rc.right - 2, h + h / 2)) << "line 2's background";
+        EXPECT_EQ(0xFFE1E1u, painted.At(rc.right - 2, 4 * h + h / 2)) << "line 5's background";
+    }
 
     // Closing the debugger's only listing while the emulator lacks breakpoints (no board here)
     // asks before leaving debugging and keeps the window.

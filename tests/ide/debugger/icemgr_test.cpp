@@ -7,6 +7,7 @@
 #include "ide/workbench/AsmIDE.h"
 #include "resources/ideres.h"
 #include "tests/harness/harness.h"
+#include "tests/ide/debugger/board_fixture.h"
 
 namespace {
 
@@ -108,6 +109,25 @@ TEST_F(IceMgrTest, InitWritesVersionsAndSelectPartMakesOneObject)
     EXPECT_FALSE(mgr->HasIce());
     EXPECT_FALSE(mgr->CanDebug());
     EXPECT_EQ(0u, mgr->GetActionTable().nCount);
+}
+
+// The manager reads the configuration as every other part does: a ";" comment after a value is
+// no part of it (a broker library named with a note still loads).
+TEST(IceMgrConfiguration, CommentsAfterValuesAreCut)
+{
+    BoardFolder board;
+    vt::WriteFileBytes(board.File("ZIDE.cfg"), "[ICE]\r\nPath=ZComBroker.dll ; the board\r\n"
+                                               "[IDESystem]\r\nCOMBrokerDll=ZComBroker.dll ; note\r\n"
+                                               "[Initial Comm Port]\r\nKV61=USB,COM\t; families\r\n");
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, board.File("ZIDE.cfg").c_str());
+    EXPECT_STREQ("ZComBroker.dll", IceConfigValue("IDESystem", "COMBrokerDll"));
+    EXPECT_STREQ("USB,COM", IceReadPortFamilies("KV61A-S28", TRUE));
+    RecordingUIMgr ui;
+    C_IDEIceMgr mgr(nullptr, &ui);
+    ASSERT_TRUE(mgr.Init());
+    EXPECT_NE(nullptr, mgr.GetBrokerModule());
+    CString part = "KV61A-S28";
+    EXPECT_TRUE(mgr.SelectPart(part));
 }
 
 TEST(IceMgrNoBoard, EmptyPathLoadsNothing)
@@ -336,6 +356,186 @@ TEST_F(IceMgrTest, ExecuteOtherObjReportsAFailedDownload)
     EXPECT_FALSE(mgr->Download(part, empty, second, 0xFFFF, 0, nullptr));
     ASSERT_EQ(1u, answerer.Count());
     EXPECT_EQ("Download file name is not specified !!", answerer.Last().text);
+}
+
+} // namespace
+
+namespace {
+
+// The manager on the simulated board with programs to download: the sample, built for its part,
+// and a program of another part that loops until it is stopped.
+class IceMgrPrograms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string loop = board.File("loop.asm");
+        ASSERT_TRUE(vt::WriteFileBytes(loop, "loop:   JMP loop\r\n"));
+        toy::AssemblyResult r = toy::Assembler().Assemble(loop);
+        ASSERT_EQ(0, r.errors);
+        toy::ObjectFile object;
+        object.partNumber = (LPCSTR)other;
+        object.segments = r.segments;
+        ASSERT_TRUE(toy::WriteObjectFile(board.File("loop.obj"), object));
+        ASSERT_TRUE(toy::WriteMapFile(board.File("loop.map"), r));
+    }
+    void Switch(const char* key, const char* value) const
+    {
+        WritePrivateProfileStringA("Switches", key, value, board.Sim().c_str());
+    }
+    // The manager made and the project opened on the board: its image is loaded at the next download.
+    void Open()
+    {
+        mgr.reset(new C_IDEIceMgr(nullptr, &ui));
+        ASSERT_TRUE(mgr->Init());
+        mgr->SelectPort("USB");
+        CString project = board.File("Sample.wbi").c_str();
+        ASSERT_TRUE(mgr->OpenProject(project, part));
+    }
+
+    vt::BoardAndSample board;
+    RecordingUIMgr ui;
+    std::unique_ptr<C_IDEIceMgr> mgr;
+    CString part = "KV61A-S28", other = "KQ83-L48";
+    CString obj = board.Obj().c_str(), loopObj = board.File("loop.obj").c_str(), none;
+};
+
+// A ReloadDebug that fails after setting the keep-image mark leaves it for the next download,
+// which skips loading the image once; the one after loads it again.
+TEST_F(IceMgrPrograms, TheKeepImageMarkOutlivesAFailedReloadDebug)
+{
+    Open();
+    ASSERT_TRUE(mgr->StartDebug(part, obj, none, 0xFFFF, 0, nullptr));
+    EXPECT_EQ(1u, Count(board.Trace(), "target 3 LoadImage"));
+    {
+        vt::ModalAnswerer answerer;   // "Download file name is not specified !!"
+        EXPECT_FALSE(mgr->ReloadDebug(part, none, none, 0xFFFF, 0));
+        EXPECT_EQ(1u, answerer.Count());
+    }
+    EXPECT_EQ(0xFFFFFFF1u, mgr->GetRebuild()) << "the mark stays";
+    CString project = board.File("Sample.wbi").c_str();
+    ASSERT_TRUE(mgr->OpenProject(project, part));   // the image is due again
+    ASSERT_TRUE(mgr->Download(part, obj, none, 0xFFFF, 0, nullptr));
+    EXPECT_EQ(1u, Count(board.Trace(), "target 3 LoadImage")) << "skipped once";
+    EXPECT_EQ(1u, mgr->GetRebuild());
+    ASSERT_TRUE(mgr->OpenProject(project, part));
+    ASSERT_TRUE(mgr->Download(part, obj, none, 0xFFFF, 0, nullptr));
+    EXPECT_EQ(2u, Count(board.Trace(), "target 3 LoadImage"));
+}
+
+// A read-only image asks first: Yes makes it writable, No keeps it; the image is loaded either way.
+TEST_F(IceMgrPrograms, AReadOnlyImageAsksBeforeItIsLoaded)
+{
+    std::string image = board.File("Sample.wim");
+    ASSERT_TRUE(vt::WriteFileBytes(image, "[Watch]\r\n"));
+    struct {
+        int answer;
+        bool readOnlyAfter;
+    } cases[] = { { IDYES, false }, { IDNO, true } };
+    for (auto& c : cases) {
+        ASSERT_TRUE(SetFileAttributesA(image.c_str(), FILE_ATTRIBUTE_READONLY));
+        Open();
+        size_t loads = Count(board.Trace(), "target 3 LoadImage");
+        vt::ModalAnswerer answerer(c.answer);
+        EXPECT_TRUE(mgr->Download(part, obj, none, 0xFFFF, 0, nullptr)) << c.answer;
+        ASSERT_EQ(1u, answerer.Count()) << c.answer;
+        EXPECT_EQ("File " + image + " is readonly.\nDo you want to change it writable?(Y/N)", answerer.Last().text);
+        EXPECT_EQ(c.readOnlyAfter, (GetFileAttributesA(image.c_str()) & FILE_ATTRIBUTE_READONLY) != 0) << c.answer;
+        EXPECT_EQ(loads + 1, Count(board.Trace(), "target 3 LoadImage")) << c.answer;
+        mgr.reset();
+    }
+    SetFileAttributesA(image.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// An other object file of another part, executed: the user's Stop, or the end of a write,
+// returns to the project's part; a target that stops on its own does not.
+TEST_F(IceMgrPrograms, AnExecutedOtherObjectReturnsToTheProjectsPart)
+{
+    enum End { kStop, kWriteFinished, kStoppedByItself };
+    struct {
+        End end;
+        const char* partAfter;
+    } cases[] = { { kStop, "KV61A-S28" }, { kWriteFinished, "KV61A-S28" }, { kStoppedByItself, "KQ83-L48" } };
+    for (auto& c : cases) {
+        Open();
+        ASSERT_TRUE(mgr->ExecuteOtherObj(other, loopObj, none, nullptr)) << c.end;
+        EXPECT_EQ(other, mgr->GetPart());
+        ASSERT_TRUE(mgr->IsRunning());
+        size_t created = Count(board.Trace(), "CreateIce 1 1 KV61A-S28");
+        if (c.end == kStop)
+            EXPECT_TRUE(mgr->Stop());
+        else if (c.end == kWriteFinished)
+            EXPECT_TRUE(mgr->OnWriteFinished());
+        else
+            EXPECT_TRUE(mgr->OnTargetStopped(0, 0));
+        EXPECT_EQ(CString(c.partAfter), mgr->GetPart()) << c.end;
+        EXPECT_EQ(created + (c.end == kStoppedByItself ? 0 : 1), Count(board.Trace(), "CreateIce 1 1 KV61A-S28"))
+            << c.end;
+        mgr.reset();
+    }
+}
+
+// Download Other OBJ for a part the board does not support says so and downloads nothing.
+TEST_F(IceMgrPrograms, DownloadOtherObjForAnUnsupportedPartSaysSo)
+{
+    Open();
+    CString unknown = "XX99";
+    vt::ModalAnswerer answerer;
+    EXPECT_FALSE(mgr->DownloadOtherObj(unknown, loopObj, none, nullptr));
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("Error: ", answerer.Last().caption);
+    EXPECT_EQ("Download failed or debugger does not support part no# XX99!!", answerer.Last().text);
+    EXPECT_EQ(0u, Count(board.Trace(), "7 Download"));
+}
+
+// A running target that cannot be stopped (the board never reports "stop allowed"): StartDebug
+// gives up before it downloads.
+TEST_F(IceMgrPrograms, StartDebugWithATargetThatCannotBeStoppedDownloadsNothing)
+{
+    Switch("ClearStatus", "0x4");
+    Open();
+    ASSERT_TRUE(mgr->DownloadAndRun(other, loopObj, none, 0xFFFF, 0, nullptr));
+    ASSERT_TRUE(mgr->IsRunning());
+    size_t downloads = Count(board.Trace(), "7 Download");
+    EXPECT_FALSE(mgr->StartDebug(part, obj, none, 0xFFFF, 0, nullptr));
+    EXPECT_EQ(downloads, Count(board.Trace(), "7 Download"));
+    EXPECT_FALSE(mgr->IsDebugging());
+    EXPECT_TRUE(mgr->IsRunning());
+}
+
+// The emulator's further operations, on the board: an item's texts by its handle, a text for
+// it (then the debug windows are brought up to date), the PC moved, an item cleared.
+TEST_F(IceMgrPrograms, ItemTextsAndTheEmulatorsOwnOperations)
+{
+    Open();
+    ASSERT_TRUE(mgr->StartDebug(part, obj, none, 0xFFFF, 0, nullptr));
+    CString first, second;
+    mgr->GetItemTexts(0, first, second, ICE_FORMAT_HEX);   // register A
+    EXPECT_EQ(CString("A"), first);
+    ui.calls.clear();
+    EXPECT_TRUE(mgr->SetItemText(0, "0x2A"));
+    EXPECT_EQ("update ", ui.calls);
+    mgr->GetItemTexts(0, first, second, ICE_FORMAT_DEC);
+    EXPECT_EQ(CString("42"), second);
+    ui.calls.clear();
+    EXPECT_FALSE(mgr->SetItemText(0, "zz"));
+    EXPECT_EQ("", ui.calls) << "a refused text changes nothing";
+    first = second = "kept";
+    mgr->GetItemTexts(0x7777, first, second, ICE_FORMAT_HEX);
+    EXPECT_EQ(CString("(unknown)"), first);
+    EXPECT_EQ(CString("kept"), second);
+
+    EXPECT_TRUE(mgr->IceOperation38(0));
+    mgr->GetItemTexts(0, first, second, ICE_FORMAT_HEX);
+    EXPECT_EQ(CString("0x0"), second);
+    EXPECT_FALSE(mgr->IceOperation38(0x7777));
+
+    DWORD a = 9, b = 9;
+    EXPECT_TRUE(mgr->IceOperation37(0, 2));   // LDI B, 1
+    ASSERT_TRUE(mgr->GetPCAddress(&a, &b));
+    EXPECT_EQ(2u, b);
+    EXPECT_FALSE(mgr->IceOperation37(0, 1)) << "inside an instruction";
+    EXPECT_FALSE(mgr->IceOperation37(5, 2)) << "no such bank";
+    EXPECT_EQ(1u, Count(board.Trace(), "37 Operation37 0 2"));
 }
 
 } // namespace

@@ -460,4 +460,18 @@ TEST_F(MemoryEditFixture, ABlockWithoutABufferShowsZerosAndTakesNoWrites)
     EXPECT_EQ(std::string(2, '\0'), raw);
 }
 
+// Characters typed in the text column move the caret as the arrow keys do: off the page's last
+// byte the view follows it.
+TEST_F(MemoryEditFixture, TypingInTheTextColumnScrollsWithTheCaret)
+{
+    OneBlock(256, MEMUNIT_BYTE, 4);
+    ASSERT_EQ(16, edit.m_nBytesPerLine);
+    ASSERT_EQ(4, edit.m_nLinesPerPage);
+    Caret(63, MEMPART_TEXT);
+    Char('x');
+    EXPECT_EQ('x', data[63]);
+    EXPECT_EQ(64, edit.m_nCaret);
+    EXPECT_EQ(16, edit.m_nTop) << "the caret's line is shown";
+}
+
 } // namespace

@@ -1,0 +1,226 @@
+// The debugger's windows on the simulated board as a user meets them: keys and clicks through
+// the input queue, and what the windows show read from the screen. The listing's go-to strip,
+// F9 on a listing line and its dot, the listing's colouring, the memory views' strip and typing,
+// the watch tree's entry row.
+// They run alone: the input goes to the foreground window.
+#include <gtest/gtest.h>
+#include "components/ToyTarget/ToyTarget.h"
+#include "ide/debugger/IDEIceTreeCtrl.h"
+#include "ide/debugger/IDEListTab.h"
+#include "ide/debugger/IDEMemoryEditWnd.h"
+#include "resources/ideres.h"
+#include "tests/harness/user_input.h"
+#include "tests/ide/debugger/debugboard_fixture.h"
+
+namespace {
+
+enum { BAR_WATCH = 1, BAR_MEMORY = 2 };
+
+class DebugBoardSeen : public vt::DebugBoard {
+protected:
+    void SetUp() override
+    {
+        // The assembler's keywords and colours for every file of the board's folder.
+        for (const char* name : { "Default.ini", "ToyAsm.ini" })
+            CopyFileA((vt::ProgramFolder() + "ToyAsm.ini").c_str(), board.File(name).c_str(), FALSE);
+        DebugBoard::SetUp();
+        ASSERT_TRUE(vt::BringToFront(frame.hWnd));
+    }
+    // As the application's loop handles input: accelerators and dialog keys first.
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        DWORD start = GetTickCount();
+        while (!done()) {
+            AfxPumpPendingMessages();
+            if (GetTickCount() - start > 10000)
+                return false;
+            Sleep(10);
+        }
+        return true;
+    }
+    static std::string CaretLineText(C_IDEDisAsmView* view)
+    {
+        TWKEditLine* line = view->GetListing().GetCaretLineNode();
+        return line && line->pText ? std::string(line->pText, line->nLength) : "";
+    }
+    // A listing line's client rectangle in the listing control.
+    static CRect LineRect(C_IDEDisAsmView* view, int n)
+    {
+        C_IDEEditCtrl& listing = view->GetListing();
+        int h = listing.GetLineHeight(), y = (n - listing.m_nTopLine) * h;
+        CRect rc;
+        listing.GetClientRect(&rc);
+        return CRect(0, y, rc.right, y + h);
+    }
+};
+
+// The strip shows above the listing and takes an address typed into it: Enter shows the listing there.
+TEST_F(DebugBoardSeen, TheListingsGoToStripTakesATypedAddress)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    C_IDEDisAsmView* view = ShowListing();
+    ASSERT_TRUE(view);
+    // An address of another part of the listing: the first line of the next part.
+    ui->FindPCListingLine(ICE_LISTING_NEXT_PART, FALSE);
+    vt::PumpMessages();
+    view = ui->GetDisAsmView();
+    ASSERT_TRUE(view);
+    std::string first(view->GetEdit()->GetLine(1)->pText, 7);
+    ui->FindPCListingLine(ICE_LISTING_PREVIOUS_PART, FALSE);
+    vt::PumpMessages();
+    view = ui->GetDisAsmView();
+    ASSERT_NE(first, CaretLineText(view).substr(0, 7));
+
+    HWND strip = view->GetGotoBar().GetSafeHwnd();
+    vt::Capture seen = vt::CaptureWindow(strip);
+    ASSERT_FALSE(seen.Empty()) << "the strip shows";
+    EXPECT_TRUE(IsWindowVisible(vt::FindControlByText(strip, "Go")));
+    ASSERT_TRUE(vt::ClickControl(strip, IDC_GOTO_SPACE));
+    vt::TypeText(first.substr(0, 2));
+    ASSERT_TRUE(vt::ClickControl(strip, IDC_GOTO_ADDRESS));
+    vt::TypeText(first.substr(3, 4) + "\n");
+    EXPECT_TRUE(WaitFor([&] {
+        C_IDEDisAsmView* v = ui->GetDisAsmView();
+        return v && CaretLineText(v).compare(0, 7, first) == 0;
+    })) << "the listing at " << first;
+}
+
+// F9 on a clicked listing line sets a breakpoint there; its dot sits in the middle of the gutter.
+TEST_F(DebugBoardSeen, F9InTheListingShowsACentredDot)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    C_IDEDisAsmView* view = ShowListing();
+    ASSERT_TRUE(view);
+    C_IDEEditCtrl& listing = view->GetListing();
+    listing.GoToLine(1);
+    CRect line = LineRect(view, 2);
+    vt::ClickAt(listing.m_hWnd, { listing.GetGutterWidth() + 40, line.CenterPoint().y });
+    ASSERT_TRUE(WaitFor([&] { return listing.GetCaretLine() == 2; }));
+    ASSERT_TRUE(vt::PressKeys("F9"));
+    ASSERT_TRUE(WaitFor([&] { return view->GetListingDoc()->GetLineBreakState(2) == 2; }));
+    listing.UpdateWindow();
+    vt::Capture seen = vt::CaptureWindow(listing.m_hWnd);
+    ASSERT_FALSE(seen.Empty());
+    int left = seen.cx, right = -1, top = seen.cy, bottom = -1;
+    const int g = listing.GetGutterWidth();
+    for (int y = line.top; y < line.bottom; y++)
+        for (int x = 0; x < g; x++)
+            if (seen.Is(x, y, RGB(255, 0, 0))) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_LE(0, right) << "a red dot on line 2";
+    // As wide as high, and as far from the gutter's left edge as from its right one.
+    EXPECT_LE(std::abs((right - left) - (bottom - top)), 1);
+    EXPECT_LE(std::abs(left - (g - 1 - right)), 1) << left << ".." << right << " in a gutter of " << g;
+}
+
+// The listing's source column is coloured as the assembler's sources are.
+TEST_F(DebugBoardSeen, TheListingShowsTheAssemblersKeywordColours)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    C_IDEDisAsmView* view = ShowListing();
+    ASSERT_TRUE(view);
+    C_IDEEditCtrl& listing = view->GetListing();
+    listing.UpdateWindow();
+    vt::Capture seen = vt::CaptureWindow(listing.m_hWnd);
+    ASSERT_FALSE(seen.Empty());
+    // Keywords (group 1) are blue in the assembler's colours.
+    int blue = 0;
+    for (int y = 0; y < seen.cy; y++)
+        for (int x = listing.GetGutterWidth() + 24 * listing.GetCharWidth(); x < seen.cx; x++) {
+            DWORD c = seen.At(x, y);
+            blue += (c & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60 && ((c >> 16) & 0xFF) < 60;
+        }
+    EXPECT_LT(0, blue) << "keywords in the source column";
+}
+
+// A memory page's strip moves the caret, from the address column too, and a digit typed then
+// goes to the byte whose digit the caret stands on: nibble, byte and word cells.
+TEST_F(DebugBoardSeen, MemoryGoThenTypingWritesTheByteUnderTheCaret)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    vt::ShowBar(frame.p, ui->GetListBar(BAR_MEMORY));
+    auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(BAR_MEMORY));
+    ASSERT_EQ(3, memory->GetAgentCount());
+    struct {
+        int tab;
+        const char* space;
+        const char* address;
+        int page, offset, value;
+        int position;    // of the byte (nibble cells) or word (16-bit cells) the address names
+        int digitCell;   // the caret's cell in its group of digits (the byte's or the word's)
+    } cases[] = {
+        { 0, "2", "5", 2, 5, 10, 2, 2 },         // I/O cells: address 5 is the high nibble of byte 2
+        { 2, "1", "20", 4, 0x20, 10, 0x20, 1 },  // RAM bytes: the low digit of byte 0x20 (it holds 1)
+        { 1, "3", "10", 3, 32, 10, 32, 3 },      // table words: the last digit, of the word's low byte
+    };
+    for (auto& c : cases) {
+        memory->ActivateTab(c.tab);
+        vt::PumpMessages();
+        C_IDEMemoryEditWnd* wnd = memory->GetAgent(c.tab)->GetWindow();
+        C_IDEMemoryEdit& edit = wnd->m_MemoryEdit;
+        ASSERT_TRUE(IsWindowVisible(edit.m_hWnd)) << c.tab;
+        vt::ClickAt(edit.m_hWnd, { 2 * edit.m_nCharWidth, edit.m_nLineHeight / 2 });
+        ASSERT_TRUE(WaitFor([&] { return edit.m_nCaretPart == MEMPART_ADDRESS; })) << c.tab;
+        HWND strip = wnd->m_GotoDlg.m_hWnd;
+        ASSERT_TRUE(vt::ClickControl(strip, IDC_GOTO_SPACE));
+        vt::PressKeys("End");
+        vt::PressKeys("Shift+Home");
+        vt::TypeText(c.space);
+        ASSERT_TRUE(vt::ClickControl(strip, IDC_GOTO_ADDRESS));
+        vt::PressKeys("End");
+        vt::PressKeys("Shift+Home");
+        vt::TypeText(std::string(c.address) + "\n");
+        ASSERT_TRUE(WaitFor([&] { return ::GetFocus() == edit.m_hWnd && edit.m_nCaretPart != MEMPART_ADDRESS; }))
+            << c.tab << ": the caret went to the address";
+        // The caret is drawn on the digit the address names.
+        int column = c.position % edit.m_nBytesPerLine;
+        int group = edit.m_nDisplayMode == MEMMODE_NIBBLE ? 4 * column
+                    : edit.m_nDisplayMode == MEMMODE_WORD ? column / 2 * 5 : 3 * column;
+        GUITHREADINFO gui = { sizeof gui };
+        ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &gui));
+        EXPECT_EQ(edit.m_hWnd, gui.hwndCaret) << c.tab;
+        EXPECT_EQ(edit.m_nDataX + (group + c.digitCell) * edit.m_nCharWidth, gui.rcCaret.left) << c.tab;
+        size_t writes = board.Count("47 WriteMemory");
+        vt::TypeText("a");
+        ASSERT_TRUE(WaitFor([&] { return board.Count("47 WriteMemory") > writes; })) << c.tab;
+        char want[64];
+        sprintf(want, "47 WriteMemory %d 0 %d %d", c.page, c.offset, c.value);
+        EXPECT_NE(std::string::npos, board.Trace().find(want)) << want;
+    }
+}
+
+// A double click on the watch tree's entry row opens a box to type an expression in: shown at
+// once over the name's text part, as wide before anything is typed as after.
+TEST_F(DebugBoardSeen, TheWatchEntryRowsEditBoxShowsOverTheNamesTextPart)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    ASSERT_TRUE(ui->GetListBar(BAR_WATCH)->IsVisible());
+    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(BAR_WATCH)->GetPageTree(0));
+    ASSERT_TRUE(watch);
+    CRect row, label;
+    ASSERT_TRUE(watch->GetItemRect(watch->m_hEntryRow, &row, LVIR_BOUNDS));
+    ASSERT_TRUE(watch->GetItemRect(watch->m_hEntryRow, &label, LVIR_LABEL));
+    vt::DoubleClickAt(watch->m_hWnd, { row.right - 10, row.CenterPoint().y });
+    CEdit* edit = watch->GetEditControl();
+    ASSERT_TRUE(WaitFor([&] { return edit->GetSafeHwnd() && ::GetFocus() == edit->m_hWnd; }));
+    auto box = [&] {
+        CRect rc;
+        edit->GetWindowRect(&rc);
+        watch->ScreenToClient(&rc);
+        return rc;
+    };
+    EXPECT_TRUE(edit->IsWindowVisible());
+    EXPECT_EQ(label.left, box().left);
+    EXPECT_EQ(row.right, box().right) << "to the name cell's right edge";
+    vt::TypeText("COUNT");
+    ASSERT_TRUE(WaitFor([&] { CString s; edit->GetWindowText(s); return s == "COUNT"; }));
+    EXPECT_EQ(label.left, box().left);
+    EXPECT_EQ(row.right, box().right);
+    vt::PressKeys("Enter");
+    EXPECT_TRUE(WaitFor([&] { return watch->m_nEntryIndex == 1; })) << "the watch is added";
+    EXPECT_STREQ("COUNT", (LPCSTR)watch->GetItemText(watch->RowItem(0)));
+}
+
+} // namespace

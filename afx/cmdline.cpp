@@ -224,7 +224,10 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
         pMenu->GetMenuString(pCmdUI->m_nID, m_strOriginal, MF_BYCOMMAND);
 
     if (m_arrNames[0].IsEmpty()) {
-        // Nothing listed: one disabled item with the original text.
+        // Nothing listed: one disabled item with the original text; the items of names
+        // removed since the last update go.
+        for (int i = 1; i < m_nSize; ++i)
+            pMenu->DeleteMenu(pCmdUI->m_nID + i, MF_BYCOMMAND);
         if (!m_strOriginal.IsEmpty())
             pMenu->ModifyMenu(pCmdUI->m_nID, MF_BYCOMMAND | MF_STRING, pCmdUI->m_nID, m_strOriginal);
         pCmdUI->Enable(FALSE);

@@ -77,6 +77,8 @@ UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARAM 
     if (pofn && pofn->lpfnHook == &CFileDialog::HookProc)
         pDlg = reinterpret_cast<CFileDialog*>(pofn->lCustData);
     pDlg = AttachHooked(hWnd, pDlg);
+    if (auto* pFileDlg = dynamic_cast<CFileDialog*>(pDlg))
+        ::GetWindowRect(::GetParent(hWnd), &pFileDlg->m_rcExplorerStart);
     return pDlg ? (UINT_PTR)pDlg->HandleInitDialog() : TRUE;
 }
 
@@ -113,6 +115,10 @@ BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     LONG_PTR r = 0;
     switch (pNotify->hdr.code) {
     case CDN_INITDONE:
+        // The platform's explorer dialog (this one's parent) is placed like any other
+        // dialog: centred on its owner unless it has moved since it started.
+        if (HWND hDlg = ::GetParent(m_hWnd))
+            AfxCenterUnplacedDialog(hDlg, m_rcExplorerStart, 0);
         OnInitDone();
         break;
     case CDN_SELCHANGE:

@@ -49,6 +49,7 @@ public:
 
 private:
     static UINT_PTR CALLBACK HookProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    RECT m_rcExplorerStart = {};   // the system's dialog where it started
     char m_szFileName[MAX_PATH] = {};
     char m_szFileTitle[MAX_PATH] = {};
     std::string m_strFilter;

@@ -663,6 +663,13 @@ void CDockBar::AdoptBar(CControlBar* pBar)
     if (pBar->m_hWnd && ::GetParent(pBar->m_hWnd) != m_hWnd)
         pBar->SetParent(this);
     pBar->m_pDockBar = this;
+    // A floating frame of one bar shows that bar's title, however the bar came into it
+    // (floated now or restored from a saved layout).
+    if (m_bFloating && !(m_dwStyle & CBRS_FLOAT_MULTI) && m_hWnd && pBar->m_hWnd) {
+        char szTitle[261];
+        ::GetWindowTextA(pBar->m_hWnd, szTitle, sizeof szTitle);
+        ::SetWindowTextA(m_hWnd, szTitle);
+    }
 }
 
 void CDockBar::ReDockControlBar(CControlBar* pBar, LPCRECT lpRect)

@@ -419,6 +419,23 @@ BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT 
     return CWnd::Create("SCROLLBAR", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
+int AfxSetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
+{
+    int nPos = ::SetScrollInfo(hWnd, nBar, lpScrollInfo, bRedraw);
+    if (nBar == SB_CTL && !bRedraw && (lpScrollInfo->fMask & SIF_DISABLENOSCROLL))
+    {
+        SCROLLINFO held = { sizeof held, SIF_RANGE | SIF_PAGE };
+        if (::GetScrollInfo(hWnd, SB_CTL, &held))
+        {
+            int nPage = held.nPage > 1 ? (int)held.nPage - 1 : 0;
+            BOOL bScrolls = held.nMin < held.nMax - nPage;
+            if (!::IsWindowEnabled(hWnd) != !bScrolls)
+                ::EnableWindow(hWnd, bScrolls);
+        }
+    }
+    return nPos;
+}
+
 // ---------------------------------------------------------------------------
 
 BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)

@@ -191,13 +191,19 @@ public:
     int SetDroppedWidth(UINT nWidth) { return (int)SendMessage(CB_SETDROPPEDWIDTH, nWidth); }
 };
 
+// ::SetScrollInfo on a window's bar or (SB_CTL) a scroll-bar control; its result. A control
+// set without a redraw keeps the enabled state it had (the platform brings that in line only
+// when it redraws): with SIF_DISABLENOSCROLL it is enabled here exactly when it has something
+// to scroll, so a bar that shows a range always takes clicks.
+int AfxSetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw);
+
 class CScrollBar : public CWnd
 {
     DECLARE_DYNAMIC(CScrollBar)
 public:
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     BOOL SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE)
-        { lpScrollInfo->cbSize = sizeof(SCROLLINFO); ::SetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo, bRedraw); return TRUE; }
+        { lpScrollInfo->cbSize = sizeof(SCROLLINFO); AfxSetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo, bRedraw); return TRUE; }
     BOOL GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL)
         { lpScrollInfo->cbSize = sizeof(SCROLLINFO); lpScrollInfo->fMask = nMask; return ::GetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo); }
     int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }

@@ -1,5 +1,6 @@
 #include "afx/wnd.h"
 #include "afx/app.h"
+#include "afx/frame.h"
 #include "afx/handlemap.h"
 #include "afx/tooltips.h"
 #include "afx/wndgone.h"
@@ -143,9 +144,21 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
         ~Pop() { s.pop_back(); }
     } pop{stack};
 
+    // A dialog that neither its template nor its own start places opens centred on its
+    // owner, not where the platform put it (the screen's corner).
+    RECT rcBefore = {};
+    DWORD dwStyleBefore = 0;
+    if (message == WM_INITDIALOG) {
+        ::GetWindowRect(hWnd, &rcBefore);
+        dwStyleBefore = (DWORD)::GetWindowLongA(hWnd, GWL_STYLE);
+    }
+
     // A failed WM_CREATE ends the creation: CreateWindowEx returns NULL.
     LRESULT lResult = AfxCallGuarded<LRESULT>(message == WM_CREATE ? -1 : 0,
                                               [&] { return pWnd->WindowProc(message, wParam, lParam); });
+
+    if (message == WM_INITDIALOG)
+        AfxCenterUnplacedDialog(hWnd, rcBefore, dwStyleBefore);
 
     if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == pWnd) {
         AfxForgetToolTipWindow(hWnd);
@@ -158,6 +171,21 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
         pWnd->PostNcDestroy();   // may delete pWnd
     }
     return lResult;
+}
+
+void AfxCenterUnplacedDialog(HWND hWnd, const RECT& rcBefore, DWORD dwStyleBefore)
+{
+    // Children are laid out by their parents; DS_CENTER was placed by the platform; a
+    // dialog already shown or moved was placed by its own code.
+    if (!::IsWindow(hWnd) || (dwStyleBefore & (WS_CHILD | WS_VISIBLE | DS_CENTER)))
+        return;
+    if (::GetWindowLongA(hWnd, GWL_STYLE) & (WS_CHILD | WS_VISIBLE))
+        return;
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    if (rc.left != rcBefore.left || rc.top != rcBefore.top)
+        return;
+    CWnd::FromHandle(hWnd)->CenterWindow();
 }
 
 std::atomic<void (*)(HWND hWnd)> g_pfnAfxWindowGone{ nullptr };
@@ -608,6 +636,21 @@ BOOL CALLBACK CollectOwned(HWND hWnd, LPARAM lParam)
         p->found.push_back(hWnd);
     return TRUE;
 }
+// Puts a floating frame right above its owner when it has got below it: the platform keeps
+// owned windows above their owner only while they are there already, and one shown before
+// its owner (a layout restored at start) can end up below it, out of sight.
+void KeepAboveOwner(HWND hWnd, HWND hOwner)
+{
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    if (!pWnd || !pWnd->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)) || (::GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        return;
+    for (HWND h = ::GetWindow(hOwner, GW_HWNDPREV); h; h = ::GetWindow(h, GW_HWNDPREV))
+        if (h == hWnd)
+            return;
+    HWND hAbove = ::GetWindow(hOwner, GW_HWNDPREV);
+    ::SetWindowPos(hWnd, hAbove ? hAbove : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void IdleUpdateTree(HWND hWnd)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
@@ -628,9 +671,12 @@ void CWnd::SendIdleUpdate(CWnd* pMainWnd)
     // Floating frames owned by the main window.
     OwnedFrames owned = { hMain, {} };
     ::EnumThreadWindows(::GetCurrentThreadId(), &CollectOwned, reinterpret_cast<LPARAM>(&owned));
-    for (HWND h : owned.found)
+    for (HWND h : owned.found) {
+        if (::IsWindow(h))
+            KeepAboveOwner(h, hMain);
         if (::IsWindow(h))
             IdleUpdateTree(h);
+    }
 }
 
 void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)

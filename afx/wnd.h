@@ -371,6 +371,9 @@ private:
 // The window procedure of every window with a permanent object.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// After WM_INITDIALOG: a top-level dialog that is still hidden where the platform put it
+// (rcBefore) and not DS_CENTER is centred on its owner within the work area.
+void AfxCenterUnplacedDialog(HWND hWnd, const RECT& rcBefore, DWORD dwStyleBefore);
 
 // The next window of class lpszClass (a name or an atom; NULL for any) this
 // thread creates is attached to pWnd before its first message (system

@@ -162,6 +162,10 @@
 #define IDS_SPACE_IN_FILENAME           4123
 #define IDS_CREATE_OBJ_PROJECT          4224
 #define IDS_CAPTION_MESSAGE             40963
+#define IDS_SAVE_PROJECT_FAILED         34200
+#define IDS_TREE_FILES_NOT_SHOWN        34201
+#define IDS_LOG_OVER_PROJECT_FILE       34202
+#define IDS_CONVERT_INCOMPLETE          34203
 
 // ---- Project tree and file view
 #define IDB_PROJECT_TREE                142     // 238 x 24: ten images 23 wide
@@ -232,6 +236,8 @@
 #define IDS_WRITER_CANNOT_WRITE         34660
 #define IDS_UPLOAD_SYS_SIZE_WRONG       34661
 #define IDS_UPLOAD_USER_SIZE_WRONG      34662
+#define IDS_WRITER_STORAGE_SIZE_WRONG   34663
+#define IDS_WRITER_IMAGE_SIZE_WRONG     34664
 // ---- Debugger views (34700-34799)
 #define IDC_DISASM_HEADER               61440   // the disassembly view's column header
 #define IDC_DISASM_LISTING              61444   // its listing control

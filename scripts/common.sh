@@ -139,7 +139,8 @@ vt_binfmt_release() {
 # through qemu where the kernel runs none. The native 64-bit server serves a 32-bit prefix
 # too, and is far faster than the 32-bit one under qemu.
 vt_use_arch() {
-  local arch=$1 build=$2
+  local arch=$1 build
+  build=$(cd "$2" && pwd) || return 1
   export WINEPREFIX=$build/wineprefix
   VT_EMULATED=
   if [ "$arch" = i686 ]; then
@@ -256,14 +257,21 @@ vt_install_calc() {
   fi
 }
 
-# Wine draws caption buttons, gripper buttons and scroll arrows in Marlett, but this Wine
-# looks for it only in the prefix's Fonts folder, not where its font package puts it.
+# The prefix's fonts. This Wine looks for its own fonts only in the prefix's Fonts folder, not
+# where its font package puts them: Marlett draws caption buttons, gripper buttons and scroll
+# arrows; the source views and the listing ask for "FixedSys" (then "8514fix"), which without
+# it become whatever face the system picks. FixedSys is Wine's VGA fixed-pitch face
+# (vgafix.fon, 8 x 15), and "8514fix" is made to name the same face.
 vt_install_fonts() {
-  local fonts=$WINEPREFIX/drive_c/windows/Fonts
-  if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
-    mkdir -p "$fonts"
-    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
-  fi
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts f
+  mkdir -p "$fonts"
+  for f in marlett.ttf vgafix.fon; do
+    if [ -f "/usr/share/wine/fonts/$f" ] && [ ! -f "$fonts/$f" ]; then cp "/usr/share/wine/fonts/$f" "$fonts/"; fi
+  done
+  grep -q '^"8514fix"="Fixedsys"' "$WINEPREFIX/system.reg" 2>/dev/null && return 0
+  "$VT_WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    /v 8514fix /t REG_SZ /d Fixedsys /f >/dev/null 2>&1 || true
+  "$VT_WINESERVER" -w
 }
 
 # vt_discover_tests DIR JOBS: lists the tests of each test executable that was built since its
@@ -282,25 +290,32 @@ vt_discover_tests() {
     "$VT_ROOT/cmake/discover_tests.cmake" || true
 }
 
-# vt_i686_tests DIR JOBS: on the 32-bit build in DIR (beside a 64-bit run), the end-to-end and
-# component tests and the sample's windowless build, in a 32-bit prefix of their own; their
-# ctest lines go to DIR/ctest.log. Non-zero when any failed.
-vt_i686_tests() {
-  local dir=$1 jobs=$2 rc=0 d
-  vt_use_arch i686 "$dir" || return 1
+# vt_i686_tests DIR: on the 32-bit build in DIR (beside a 64-bit run), the end-to-end and
+# component tests and the sample's windowless build, in a 32-bit prefix and on an Xvfb of
+# their own (run in a subshell: what it starts, it ends); their ctest lines also go to
+# DIR/ctest.log. Non-zero when any failed.
+vt_i686_tests() (
+  local dir=$1 rc=0 d start=$SECONDS
+  VT_XVFB_PID=
+  VT_WINESERVERS=()
+  trap vt_cleanup EXIT
+  unset DISPLAY
+  vt_start_display || exit 1
+  vt_use_arch i686 "$dir" || exit 1
   vt_start_wine
   vt_log "32-bit: the end-to-end and component tests$([ -n "$VT_EMULATED" ] && echo " under $("$VT_QEMU" --version | head -1)")"
   : >"$dir/ctest.log"
   for d in tests/components tests/ide/e2e; do
-    VT_DISCOVER_IN=$d vt_discover_tests "$dir" "$jobs"
-    ctest --test-dir "$dir/$d" -j"$jobs" --timeout 300 --output-on-failure --repeat until-pass:2 \
+    VT_DISCOVER_IN=$d vt_discover_tests "$dir" 2
+    ctest --test-dir "$dir/$d" -j2 --timeout 300 --output-on-failure --repeat until-pass:2 \
       | tee -a "$dir/ctest.log" || rc=1
   done
   vt_log "32-bit: the sample built windowless"
   ( cd "$dir/bin" && rm -f ZideMsg.txt && "$VT_WINE" VeltaneTool.exe 'sample\Sample.wbi' /hide /build ) || {
     vt_log "32-bit: the windowless build of the sample failed"; rc=1; }
-  return $rc
-}
+  vt_log "32-bit: took $((SECONDS - start)) s"
+  exit $rc
+)
 
 # vt_retried_tests LOG: the tests of a ctest log (run with --repeat until-pass) that failed a
 # try and passed a later one, on one line.

@@ -1,7 +1,8 @@
 // Stand-in preview module: "plays" a file by reporting progress from the start position to 100
 // on a worker thread. Built twice: TonePreview.dll and PixPreview.dll (PREVIEW_NAME,
 // PREVIEW_MESSAGE). Configuration "<name>.ini" beside the DLL: [Switches] RefuseStop=1 makes
-// StopPreview refuse; UseMessage1416=1 reports with WM_USER+1416; [Trace] Enable, File.
+// StopPreview refuse; UseMessage1416=1 reports with WM_USER+1416; Endless=1 plays (at 90
+// percent) until stopped; [Trace] Enable, File.
 #include "components/include/PreviewInterface.h"
 #include "components/StandinTrace.h"
 #include <atomic>
@@ -20,6 +21,7 @@ std::atomic<bool> g_stop{false};
 HWND g_owner = nullptr;
 int g_start = 0;
 UINT g_message = PREVIEW_MESSAGE;
+bool g_endless = false;
 
 std::string ConfigFile()
 {
@@ -37,7 +39,8 @@ void Trace(const std::string& line)
 
 void Report()
 {
-    for (int percent = g_start;; percent = percent + 10 > 100 ? 100 : percent + 10) {
+    const int last = g_endless ? 90 : 100;
+    for (int percent = g_start;; percent = percent + 10 > last ? last : percent + 10) {
         if (g_stop)
             return;
         PostMessageA(g_owner, g_message, PREVIEW_PROGRESS, percent);
@@ -76,6 +79,7 @@ extern "C" BOOL __stdcall Preview(HWND owner, const char* path, int* start)
     g_start = start && *start > 0 && *start < 100 ? *start : 0;
     g_message = GetPrivateProfileIntA("Switches", "UseMessage1416", 0, ConfigFile().c_str()) ? PREVIEW_WM_PROGRESS_3
                                                                                                   : PREVIEW_MESSAGE;
+    g_endless = GetPrivateProfileIntA("Switches", "Endless", 0, ConfigFile().c_str()) != 0;
     g_stop = false;
     HMODULE self = nullptr;
     if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&g_stop), &self))

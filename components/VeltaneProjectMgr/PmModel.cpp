@@ -294,17 +294,20 @@ std::vector<std::string> ReadNumbered(const std::string& file, const std::string
     return values;
 }
 
-void WriteKey(const std::string& file, const char* section, const char* key, const std::string& value)
+bool WriteKey(const std::string& file, const char* section, const char* key, const std::string& value)
 {
-    WritePrivateProfileStringA(section, key, value.c_str(), file.c_str());
+    return WritePrivateProfileStringA(section, key, value.c_str(), file.c_str()) != FALSE;
 }
 
-void WriteNumbered(const std::string& file, const std::string& section, const char* prefix,
+bool WriteNumbered(const std::string& file, const std::string& section, const char* prefix,
                    const std::vector<std::string>& values)
 {
     if (values.empty()) {
-        WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, file.c_str());
-        return;
+        // Deleting a section the file does not hold is no failure.
+        if (WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, file.c_str()))
+            return true;
+        char probe[4] = "";
+        return GetPrivateProfileSectionA(section.c_str(), probe, sizeof(probe), file.c_str()) == 0;
     }
     // The section in one write: a key at a time rewrites the file once per entry.
     std::string keys;
@@ -313,7 +316,7 @@ void WriteNumbered(const std::string& file, const std::string& section, const ch
         keys += '\0';
     }
     keys += '\0';
-    WritePrivateProfileSectionA(section.c_str(), keys.c_str(), file.c_str());
+    return WritePrivateProfileSectionA(section.c_str(), keys.c_str(), file.c_str()) != FALSE;
 }
 
 std::string FilesSection(const Folder& f, int sub)
@@ -404,11 +407,15 @@ bool Project::Load(const std::string& file)
     s.scriptMode = static_cast<DWORD>(ReadInt(file, kProjectSection, "ScriptMode", 0));
     s.clock = ReadKey(file, "Device", "Clock");
 
-    auto addAll = [this](StringList& list, const std::vector<std::string>& stored) {
+    // An entry whose full path does not fit the interface's buffers is refused with the file, as
+    // sub-folders beyond the limits are: dropping it would drop it from the file at the next save.
+    std::string tooLong;
+    auto addAll = [this, &tooLong](StringList& list, const std::vector<std::string>& stored) {
         for (const std::string& v : stored) {
             std::string full = Absolute(v);
-            if (full.size() < PM_PATH_SIZE)
-                list.items.push_back(full);
+            if (full.size() >= PM_PATH_SIZE && tooLong.empty())
+                tooLong = v;
+            list.items.push_back(full);
         }
     };
     for (const auto& f : folders) {
@@ -437,6 +444,11 @@ bool Project::Load(const std::string& file)
             addAll(*f->subFiles[i], ReadNumbered(file, FilesSection(*f, static_cast<int>(i)), "File"));
     }
     addAll(rootFiles, ReadNumbered(file, "Files.Root", "File"));
+    if (!tooLong.empty()) {
+        Reset();
+        error = "a path of " + std::to_string(PM_PATH_SIZE) + " characters or more: " + tooLong;
+        return false;
+    }
     for (const std::string& v : ReadNumbered(file, "OpenFiles", "File"))
         openFiles.push_back(Absolute(v));
     open = true;
@@ -445,22 +457,23 @@ bool Project::Load(const std::string& file)
 
 bool Project::Save(const std::string& file) const
 {
+    // Every write counts: a project file that took only some of them is no saved project.
     const Settings& s = settings;
-    WriteKey(file, kProjectSection, "PartNumber", s.partNumber);
-    WriteKey(file, kProjectSection, "Kind", std::to_string(s.kind));
-    WriteKey(file, kProjectSection, "SubType", std::to_string(s.subType));
-    WriteKey(file, kProjectSection, "OutputName", s.outputName);
-    WriteKey(file, kProjectSection, "BuildTarget", std::to_string(s.buildTarget));
-    WriteKey(file, kProjectSection, "MaxErrors", std::to_string(s.maxErrors));
-    WriteKey(file, kProjectSection, "MaxWarnings", std::to_string(s.maxWarnings));
-    WriteKey(file, kProjectSection, "AutoSave", s.autoSave ? "1" : "0");
-    WriteKey(file, kProjectSection, "AutoOpenReport", s.autoOpenReport ? "1" : "0");
-    WriteKey(file, kProjectSection, "ManualModuleSelect", s.manualModuleSelect ? "1" : "0");
-    WriteKey(file, kProjectSection, "AutoCheckModification", s.autoCheckModification ? "1" : "0");
-    WriteKey(file, kProjectSection, "Incremental", std::to_string(s.incremental));
-    WriteKey(file, kProjectSection, "ScriptMode", std::to_string(s.scriptMode));
+    bool ok = WriteKey(file, kProjectSection, "PartNumber", s.partNumber);
+    ok = WriteKey(file, kProjectSection, "Kind", std::to_string(s.kind)) && ok;
+    ok = WriteKey(file, kProjectSection, "SubType", std::to_string(s.subType)) && ok;
+    ok = WriteKey(file, kProjectSection, "OutputName", s.outputName) && ok;
+    ok = WriteKey(file, kProjectSection, "BuildTarget", std::to_string(s.buildTarget)) && ok;
+    ok = WriteKey(file, kProjectSection, "MaxErrors", std::to_string(s.maxErrors)) && ok;
+    ok = WriteKey(file, kProjectSection, "MaxWarnings", std::to_string(s.maxWarnings)) && ok;
+    ok = WriteKey(file, kProjectSection, "AutoSave", s.autoSave ? "1" : "0") && ok;
+    ok = WriteKey(file, kProjectSection, "AutoOpenReport", s.autoOpenReport ? "1" : "0") && ok;
+    ok = WriteKey(file, kProjectSection, "ManualModuleSelect", s.manualModuleSelect ? "1" : "0") && ok;
+    ok = WriteKey(file, kProjectSection, "AutoCheckModification", s.autoCheckModification ? "1" : "0") && ok;
+    ok = WriteKey(file, kProjectSection, "Incremental", std::to_string(s.incremental)) && ok;
+    ok = WriteKey(file, kProjectSection, "ScriptMode", std::to_string(s.scriptMode)) && ok;
     if (!s.clock.empty())
-        WriteKey(file, "Device", "Clock", s.clock);
+        ok = WriteKey(file, "Device", "Clock", s.clock) && ok;
     auto relative = [this](const std::vector<std::string>& items) {
         std::vector<std::string> out;
         for (const std::string& i : items)
@@ -475,24 +488,25 @@ bool Project::Save(const std::string& file) const
             std::string prefix = FilesSection(*f, -1) + ".";
             if (n.size() > prefix.size() && SameText(n.substr(0, prefix.size()), prefix) &&
                 f->FindSubFolder(n.substr(prefix.size())) < 0)
-                WritePrivateProfileStringA(n.c_str(), nullptr, nullptr, file.c_str());
+                ok = WriteNumbered(file, n, "File", {}) && ok;
         }
     }
     for (const auto& f : folders) {
         if (f->Rule().canHaveSubFolders) {
             std::string subSection = std::string("SubFolders.") + f->Rule().name;
-            WriteNumbered(file, subSection, "Name", f->subNames);
-            WriteKey(file, subSection.c_str(), "Active", std::to_string(f->active));
+            ok = WriteNumbered(file, subSection, "Name", f->subNames) && ok;
+            ok = WriteKey(file, subSection.c_str(), "Active", std::to_string(f->active)) && ok;
         }
-        WriteNumbered(file, FilesSection(*f, -1), "File", relative(f->files.items));
+        ok = WriteNumbered(file, FilesSection(*f, -1), "File", relative(f->files.items)) && ok;
         for (size_t i = 0; i < f->subNames.size(); ++i)
-            WriteNumbered(file, FilesSection(*f, static_cast<int>(i)), "File", relative(f->subFiles[i]->items));
+            ok = WriteNumbered(file, FilesSection(*f, static_cast<int>(i)), "File", relative(f->subFiles[i]->items)) &&
+                 ok;
     }
-    WriteNumbered(file, "Files.Root", "File", relative(rootFiles.items));
-    WriteNumbered(file, "OpenFiles", "File", relative(openFiles));
+    ok = WriteNumbered(file, "Files.Root", "File", relative(rootFiles.items)) && ok;
+    ok = WriteNumbered(file, "OpenFiles", "File", relative(openFiles)) && ok;
     // Flush the profile cache so that copies of the file see every key.
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
-    return FileExists(file);
+    return ok && FileExists(file);
 }
 
 } // namespace pm

@@ -26,11 +26,17 @@ std::string g_traceFile;
 const char kConfigName[] = "VeltaneProjectMgr.ini";
 const DWORD kAllParts = 0x000F;   // bit 0 object, 1 second output, 2 user image, 3 system image
 
+// A value read whole however long (a part-number list may be): the buffer grows until it fits.
 std::string ConfigValue(const char* section, const char* key, const char* def = "")
 {
-    char buf[1024] = {0};
-    GetPrivateProfileStringA(section, key, def, buf, sizeof(buf), g_configFile.c_str());
-    return buf;
+    std::vector<char> buf(1024);
+    for (;;) {
+        DWORD n = GetPrivateProfileStringA(section, key, def, buf.data(), static_cast<DWORD>(buf.size()),
+                                           g_configFile.c_str());
+        if (n + 1 < buf.size())
+            return std::string(buf.data(), n);
+        buf.assign(buf.size() * 4, '\0');
+    }
 }
 
 void ReadConfig()
@@ -553,16 +559,16 @@ public:
     BOOL CloseProject(BOOL save, const char* openFiles) override
     {
         Trace("CloseProject %d", save);
-        BOOL ok = TRUE;
-        if (save && m_project.open)
-            ok = SaveProject(openFiles);
+        // A project whose save failed stays open, so that its changes are not lost with it.
+        if (save && m_project.open && !SaveProject(openFiles))
+            return FALSE;
         m_project.Reset();
         m_objects.Clear();
         m_pending = false;
         m_reports.clear();
         m_objFile.clear();
         m_builtParts = 0;
-        return ok;
+        return TRUE;
     }
 
     BOOL DuplicateProject(const char* folder) override

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -134,13 +135,19 @@ bool Given(const char* path)
     return path && *path;
 }
 
+// The images from the start sector lie inside the storage; counted wide, so that no sum wraps.
+bool Fits(const Storage& storage, DWORD start, const std::vector<std::pair<const char*, DWORD>>& images)
+{
+    unsigned long long end = start;
+    for (auto& i : images)
+        end += i.second;
+    return end <= storage.Capacity();
+}
+
 // Writes the images in order from the start sector; each must fit its size.
 int WriteImages(Storage& storage, HWND window, DWORD start, const std::vector<std::pair<const char*, DWORD>>& images)
 {
-    DWORD total = 0;
-    for (auto& i : images)
-        total += i.second;
-    if (start > storage.Capacity() || total > storage.Capacity() - start)
+    if (!Fits(storage, start, images))
         return Fail(window, "The image is larger than the storage.");
     DWORD at = start;
     int done = 0;
@@ -162,6 +169,8 @@ int WriteImages(Storage& storage, HWND window, DWORD start, const std::vector<st
 
 int ReadImages(const Storage& storage, HWND window, DWORD start, const std::vector<std::pair<const char*, DWORD>>& images)
 {
+    if (!Fits(storage, start, images))
+        return Fail(window, "The sizes are larger than the storage.");
     DWORD at = start;
     for (auto& i : images) {
         if (!WriteFileBytes(i.first, storage.Read(at, i.second)))
@@ -188,9 +197,11 @@ int CompareImages(const Storage& storage, HWND window, DWORD start, const std::v
 
 } // namespace
 
-extern "C" int __stdcall Write(int storageType, const char* text2, const char* text3, const char* image1,
-                               DWORD sectors1, const char* image2, DWORD sectors2, DWORD startSector, HWND window,
-                               int operation, DWORD appStart, DWORD ubpAddress, int flag)
+namespace {
+
+int Run(int storageType, const char* text2, const char* text3, const char* image1, DWORD sectors1,
+        const char* image2, DWORD sectors2, DWORD startSector, HWND window, int operation, DWORD appStart,
+        DWORD ubpAddress, int flag)
 {
     if (GetPrivateProfileIntA("Trace", "Enable", 0, ConfigFile().c_str())) {
         char line[2048];
@@ -259,6 +270,21 @@ extern "C" int __stdcall Write(int storageType, const char* text2, const char* t
         Progress(window, done, WRITER_PROGRESS_DONE);
     }
     return result;
+}
+
+} // namespace
+
+extern "C" int __stdcall Write(int storageType, const char* text2, const char* text3, const char* image1,
+                               DWORD sectors1, const char* image2, DWORD sectors2, DWORD startSector, HWND window,
+                               int operation, DWORD appStart, DWORD ubpAddress, int flag)
+{
+    // No exception crosses the component's boundary.
+    try {
+        return Run(storageType, text2, text3, image1, sectors1, image2, sectors2, startSector, window, operation,
+                   appStart, ubpAddress, flag);
+    } catch (const std::bad_alloc&) {
+        return Fail(window, "Out of memory.");
+    }
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)

@@ -245,11 +245,25 @@ int TWKEdit::ReadChunk(HANDLE hFile, LPSTR pBuffer, int nChunkSize, int* pnRead)
     return 0;
 }
 
-// A byte 26 that ends a chunk is not text.
-static void DropCtrlZ(LPSTR pBuffer, int* pnRead)
+// A byte 26 that ends the file is its end mark, not text; one inside the file
+// (a full chunk may end with it) is kept. When a full chunk ends with it, the
+// next byte is read ahead and given back.
+static void DropCtrlZ(HANDLE hFile, LPSTR pBuffer, int* pnRead, BOOL bFull)
 {
-    if (*pnRead > 0 && pBuffer[*pnRead - 1] == 26)
-        pBuffer[--*pnRead] = 0;
+    if (*pnRead <= 0 || pBuffer[*pnRead - 1] != 26)
+        return;
+    if (bFull)
+    {
+        char next = 0;
+        DWORD dwRead = 0;
+        if (!ReadFile(hFile, &next, 1, &dwRead, NULL) || dwRead != 0)
+        {
+            if (dwRead)
+                SetFilePointer(hFile, -(LONG)dwRead, NULL, FILE_CURRENT);
+            return;
+        }
+    }
+    pBuffer[--*pnRead] = 0;
 }
 
 // The file's line-end type from its first chunk. When the chunk ends on the
@@ -377,7 +391,7 @@ int TWKEdit::ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize)
         return rc;
     if (CheckNulls(pBuffer, nRead, 0))
         return IDS_TWK_NULLS;
-    DropCtrlZ(pBuffer, &nRead);
+    DropCtrlZ(hFile, pBuffer, &nRead, bFull);
     BOOL bNotice = FALSE;
     TWKEditLine* pLast = NULL;
     TWKEditLine* pHead = BuildLinesEx(pBuffer, nRead, &bNotice, &rc, &pLast);
@@ -394,7 +408,10 @@ int TWKEdit::ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize)
             rc = IDS_TWK_CANTREAD;
         if (!rc)
         {
-            DropCtrlZ(pBuffer, &nRead);
+            // The end mark alone in the last chunk leaves nothing to add.
+            DropCtrlZ(hFile, pBuffer, &nRead, bFull);
+            if (nRead == 0)
+                break;
             rc = AppendChunk(&pLast, pBuffer, nRead, &bNotice);
         }
         if (rc)

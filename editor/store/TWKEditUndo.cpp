@@ -285,7 +285,9 @@ int TWKEdit::PadToPosition(TWKEditPos* pPos, BOOL bUndo)
     memset(p + nVisible, '\t', nTabs);
     memset(p + nVisible + nTabs, ' ', nSpaces);
     pLine->nLength += nFill;
-    EndWithLineEnd(pLine);
+    // A line without a line end (the last one, or a piece of a wrapped line)
+    // gets none: its Undo could not take it back, and a wrapped line would
+    // be split.
     NoteChange();
     if (bUndo)
     {
@@ -300,18 +302,6 @@ int TWKEdit::PadToPosition(TWKEditPos* pPos, BOOL bUndo)
     }
     pPos->nOffset = nVisible + nFill;
     return 0;
-}
-
-// A line without the line-end sequence gets it (the room is there); the
-// text ends with a NUL.
-void TWKEdit::EndWithLineEnd(TWKEditLine* pLine)
-{
-    if (VisibleEnd(pLine) == pLine->nLength)
-    {
-        memcpy(pLine->pText + pLine->nLength, m_szLineEnd, m_nLineEndLen);
-        pLine->nLength += m_nLineEndLen;
-    }
-    pLine->pText[pLine->nLength] = 0;
 }
 
 int TWKEdit::CopyWithStoreLineEnds(LPCSTR pszText, int* pnLength, LPSTR* ppszCopy)
@@ -384,7 +374,6 @@ int TWKEdit::InsertChar(TWKEditPos pos, char ch, BOOL bInsert, BOOL bUndo)
     }
     t[off] = ch;
     NoteChange();
-    EndWithLineEnd(pLine);
     return 0;
 }
 
@@ -497,8 +486,7 @@ int TWKEdit::InsertString(TWKEditPos pos, LPCSTR pszText, BOOL bInsert, BOOL bUn
     }
     if (!rc && bInsert && nLen > 0 && !memchr(pszText, '\r', nLen) && !memchr(pszText, '\n', nLen))
     {
-        // Inserted at once: what the bytes one by one would give, a line
-        // end appended to a line without one.
+        // Inserted at once: what the bytes one by one would give.
         TWKEditLine* pLine = p.pLine;
         if (!GrowLine(pLine, pLine->nLength + nLen + m_nLineEndLen + 1))
             rc = IDS_TWK_NOMEMORY;
@@ -508,7 +496,6 @@ int TWKEdit::InsertString(TWKEditPos pos, LPCSTR pszText, BOOL bInsert, BOOL bUn
             memmove(t + p.nOffset + nLen, t + p.nOffset, pLine->nLength - p.nOffset + 1);
             memcpy(t + p.nOffset, pszText, nLen);
             pLine->nLength += nLen;
-            EndWithLineEnd(pLine);
             NoteChange();
         }
     }
@@ -567,10 +554,15 @@ int TWKEdit::SpliceChain(TWKEditPos pos, TWKEditLine* pChain, TWKEditLine* pLast
     rc = JoinLine(pos, FALSE);
     if (!rc && !bLastHasEnd)
     {
+        // The rest holds the split line's text, and a bookmark split off with it (a text
+        // put in at the line's start, as undoing a replacement there does) stays on it.
+        BOOL bMark = pRest && pLastInserted->pNext == pRest && (pRest->dwFlags & LINE_BOOKMARK);
         TWKEditPos q = { pLastInserted, pLastInserted->nLength };
         rc = JoinLine(q, FALSE);
         if (rc == IDS_TWK_ENDOFFILE)
             rc = 0;
+        if (!rc && bMark)
+            pLastInserted->dwFlags |= LINE_BOOKMARK;
     }
     return rc;
 }
@@ -923,9 +915,14 @@ int TWKEdit::DeleteRange(TWKEditPos from, TWKEditPos to, BOOL bUndo)
                 m_nLineCount--;
                 p = pNext;
             }
+            // Nothing is left of the first line: the joined line is the last one's text, and
+            // a bookmark on that stays (taking back a text put in at a line's start).
+            BOOL bMark = (pTo->dwFlags & LINE_BOOKMARK) && VisibleEnd(pFrom) == 0;
             rc = JoinLine(from, FALSE);
             if (rc == IDS_TWK_ENDOFFILE)
                 rc = 0;
+            if (!rc && bMark)
+                pFrom->dwFlags |= LINE_BOOKMARK;
         }
     }
     if (!rc)

@@ -95,6 +95,8 @@ void TWKEditAddHistory(LPCSTR pszFormat, const CString& strText)
 
 BEGIN_MESSAGE_MAP(OEFindReplaceDlg, CFindReplaceDialog)
     ON_BN_CLICKED(IDC_TWK_MARKALL, OnMarkAll)
+    ON_CBN_EDITCHANGE(IDC_TWK_FINDCOMBO, OnFindTextChange)
+    ON_CBN_SELCHANGE(IDC_TWK_FINDCOMBO, OnFindTextPicked)
 END_MESSAGE_MAP()
 
 OEFindReplaceDlg::OEFindReplaceDlg()
@@ -129,8 +131,6 @@ void OEFindReplaceDlg::DoDataExchange(CDataExchange* pDX)
 BOOL OEFindReplaceDlg::OnInitDialog()
 {
     PlaceClearOfCaret();
-    if (CWnd* pFindNext = GetDlgItem(IDOK))
-        pFindNext->EnableWindow(TRUE);
     FillFindHistory();
     if (m_bReplaceMode)
     {
@@ -139,7 +139,31 @@ BOOL OEFindReplaceDlg::OnInitDialog()
                 pButton->EnableWindow(TRUE);
         FillReplaceHistory();
     }
-    return CFindReplaceDialog::OnInitDialog();
+    BOOL bResult = CFindReplaceDialog::OnInitDialog();
+    // The system dialog judges by its own hidden edit, which stays empty.
+    EnableFindNext(::GetWindowTextLengthA(::GetDlgItem(m_hWnd, IDC_TWK_FINDCOMBO)) > 0);
+    return bResult;
+}
+
+void OEFindReplaceDlg::EnableFindNext(BOOL bText)
+{
+    if (CWnd* pFindNext = GetDlgItem(IDOK))
+        pFindNext->EnableWindow(bText);
+}
+
+void OEFindReplaceDlg::OnFindTextChange()
+{
+    // Typed, pasted, cut or deleted.
+    EnableFindNext(::GetWindowTextLengthA(::GetDlgItem(m_hWnd, IDC_TWK_FINDCOMBO)) > 0);
+}
+
+void OEFindReplaceDlg::OnFindTextPicked()
+{
+    // The box shows the picked entry only after this notice.
+    HWND hCombo = ::GetDlgItem(m_hWnd, IDC_TWK_FINDCOMBO);
+    LRESULT nSel = ::SendMessageA(hCombo, CB_GETCURSEL, 0, 0);
+    if (nSel != CB_ERR)
+        EnableFindNext(::SendMessageA(hCombo, CB_GETLBTEXTLEN, (WPARAM)nSel, 0) > 0);
 }
 
 void OEFindReplaceDlg::PlaceClearOfCaret()

@@ -39,11 +39,15 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     afx_msg void OnMarkAll();
+    afx_msg void OnFindTextChange();
+    afx_msg void OnFindTextPicked();
     DECLARE_MESSAGE_MAP()
 
 private:
     // Clear of the caret row of the window that opened the dialog.
     void PlaceClearOfCaret();
+    // "Find Next" can be pressed exactly when there is a text to find.
+    void EnableFindNext(BOOL bText);
 };
 
 // Shared by every editing window of the process: a dialog find selected a

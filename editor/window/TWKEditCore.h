@@ -30,15 +30,35 @@ struct TWKEditDragState
 };
 TWKEditDragState& TWKEditGetDragState();
 
+// The class style of every editing window's window class.
+constexpr UINT TWK_EDIT_CLASS_STYLE =
+    CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_BYTEALIGNCLIENT | CS_BYTEALIGNWINDOW;
+// Registers (once) the window class "TWKEdit": that class style, the I-beam
+// cursor, no background; returns its name. For editing windows that are
+// created by the class name; the others get a framework-named class.
+LPCSTR TWKEditRegisterClass();
+
 // Size of the painter's line and class buffers: the column limit and a NUL.
 constexpr int TWK_LINE_BUFFER = TWK_MAX_COLUMNS + 1;
 
+// The width of one character cell of the font selected into hDC, as the font
+// draws: the widest advance of the printable ASCII characters. A fixed-pitch
+// face advances them all alike, and that may differ from its tmAveCharWidth;
+// with any other face no glyph reaches into the next cell. 1 at least.
+int TWKEditCellWidth(HDC hDC);
+// ExtTextOut of nCount characters with each one placed at the start of its
+// own cell of nCell pixels, whatever the font's advances.
+BOOL TWKEditTextOutCells(HDC hDC, int x, int y, UINT nOptions, const RECT* prc, LPCSTR pszText, int nCount,
+                         int nCell);
+
 // Draws one expanded line at (x, y) from column nFirstCol, coloured by the
-// store's rules when bColour is set (see TWKEditCore::DrawLineText). With
+// store's rules when bColour is set (see TWKEditCore::DrawLineText), one
+// character per cell of nCell pixels (0: the cell of the selected font). With
 // prcRow (coloured only) the line's cells are drawn opaque to the row's
 // height and the row's blank rest to its right edge, in the background colour.
 int TWKEditDrawLineText(TWKEdit* pEdit, TWKEditLine* pLine, LPSTR pszText, int nLength, int nFirstCol,
-                        int nMaxChars, BOOL bColour, CDC* pDC, int x, int y, const RECT* prcRow = NULL);
+                        int nMaxChars, BOOL bColour, CDC* pDC, int x, int y, const RECT* prcRow = NULL,
+                        int nCell = 0);
 
 template <class Base>
 class TWKEditCore : public Base
@@ -150,6 +170,15 @@ public:
     void PaintRows(CDC& dc, const RECT& rcPaint);
     // A line's own background and default text colour; FALSE keeps the store's colours.
     virtual BOOL GetLinePaintColors(TWKEditLine*, COLORREF*, COLORREF*) { return FALSE; }
+
+    // The caret's place as the status bar shows it, "Ln %d, Col %d": both
+    // counted from 1, the line's first column being column 1.
+    CString CaretPositionText() const
+    {
+        CString strText;
+        strText.Format("Ln %d, Col %d", m_nCaretLine, m_nCaretCol + 1);
+        return strText;
+    }
 
     // --- font ---
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);

@@ -42,20 +42,26 @@ TWKEditCore<Base>::~TWKEditCore()
 template <class Base>
 BOOL TWKEditCore<Base>::PreCreateWindow(CREATESTRUCT& cs)
 {
-    cs.lpszClass = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_BYTEALIGNCLIENT |
-                                           CS_BYTEALIGNWINDOW,
-                                       ::LoadCursor(NULL, IDC_IBEAM), NULL, NULL);
+    // A class the creator names ("TWKEdit") is kept.
+    if (!cs.lpszClass)
+        cs.lpszClass = AfxRegisterWndClass(TWK_EDIT_CLASS_STYLE, ::LoadCursor(NULL, IDC_IBEAM), NULL, NULL);
     return Base::PreCreateWindow(cs);
 }
 
+// The engine's keys go through table 22500 before the frame's: the frame may
+// have its own accelerator for one of them (Ctrl+A), which is for the windows
+// that are not editing windows.
 template <class Base>
 BOOL TWKEditCore<Base>::PreTranslateMessage(MSG* pMsg)
 {
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_SYSCHAR + 2 && m_hAccel && pMsg->hwnd == this->m_hWnd
+        && ::TranslateAcceleratorA(this->m_hWnd, m_hAccel, pMsg))
+        return TRUE;
     return Base::PreTranslateMessage(pMsg);
 }
 
-// The engine's keys go through table 22500 before the window's own key
-// handling, whichever window the application's accelerators belong to.
+// Keys sent to the window straight (not through the loop) are translated
+// here, before the window's own key handling.
 template <class Base>
 BOOL TWKEditCore<Base>::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -365,7 +371,7 @@ int TWKEditCore<Base>::AccessBar(int nBar, SCROLLINFO* pInfo, BOOL bSet, BOOL bR
     held.fMask = SIF_ALL;
     if (BarShown(hWnd, nBar) && ::GetScrollInfo(hWnd, nBar, &held) && BarHolds(held, *pInfo))
         return held.nPos;
-    return ::SetScrollInfo(hWnd, nBar, pInfo, bRedraw);
+    return AfxSetScrollInfo(hWnd, nBar, pInfo, bRedraw);
 }
 
 template <class Base>
@@ -558,8 +564,15 @@ void TWKEditCore<Base>::InvertSelection(CDC* pDC)
 template <class Base>
 void TWKEditCore<Base>::OnPaint()
 {
-    CPaintDC dc(this);
-    PaintRows(dc, dc.m_ps.rcPaint);
+    // The caret is taken off around the paint: a paint that left it on would leave its bar
+    // behind at the next move.
+    BOOL bHidden = m_bCaretCreated && ::HideCaret(this->m_hWnd);
+    {
+        CPaintDC dc(this);
+        PaintRows(dc, dc.m_ps.rcPaint);
+    }
+    if (bHidden)
+        ::ShowCaret(this->m_hWnd);
 }
 
 template <class Base>
@@ -630,9 +643,10 @@ void TWKEditCore<Base>::PaintRows(CDC& dc, const RECT& rcPaint)
             ::ExtTextOutA(dc.m_hDC, m_nTextLeft, y, ETO_OPAQUE, &rc, NULL, 0, NULL);
         }
         else if (pEdit->m_bChroma)
-            TWKEditDrawLineText(pEdit, p, szText, nLen, m_nFirstCol, nMax, TRUE, &dc, x0, y, &rcText);
+            TWKEditDrawLineText(pEdit, p, szText, nLen, m_nFirstCol, nMax, TRUE, &dc, x0, y, &rcText, m_nCharWidth);
         else
-            ::ExtTextOutA(dc.m_hDC, x0, y, ETO_OPAQUE, &rcText, szText + m_nFirstCol, n < nMax ? n : nMax, NULL);
+            TWKEditTextOutCells(dc.m_hDC, x0, y, ETO_OPAQUE, &rcText, szText + m_nFirstCol, n < nMax ? n : nMax,
+                                m_nCharWidth);
         if (bOwnColors)
         {
             pEdit->m_crDefaultText = crStoreText;
@@ -668,10 +682,12 @@ void TWKEditCore<Base>::TakeFont(const LOGFONTA& lf)
     HGDIOBJ hOld = ::SelectObject(hdc, m_font.GetSafeHandle());
     TEXTMETRICA tm = {};
     ::GetTextMetricsA(hdc, &tm);
+    // The cell as the glyphs advance: caret, clicks and selection use it too.
+    int nCell = TWKEditCellWidth(hdc);
     ::SelectObject(hdc, hOld);
     ::ReleaseDC(this->m_hWnd, hdc);
     m_nLineHeight = m_nTextLeft = tm.tmHeight + tm.tmExternalLeading;
-    m_nCharWidth = tm.tmAveCharWidth;
+    m_nCharWidth = nCell;
 }
 
 template <class Base>

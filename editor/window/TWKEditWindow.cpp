@@ -15,6 +15,18 @@ TWKEditDragState& TWKEditGetDragState()
     return state;
 }
 
+LPCSTR TWKEditRegisterClass()
+{
+    static const char szName[] = "TWKEdit";
+    WNDCLASSA wc = {};
+    wc.style = TWK_EDIT_CLASS_STYLE;
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.hCursor = ::LoadCursor(NULL, IDC_IBEAM);
+    wc.lpszClassName = szName;
+    return AfxRegisterClass(&wc) ? szName : NULL;
+}
+
 BOOL TWKEditIsColumnBlock(LPCSTR pszText, int nLength)
 {
     return pszText && nLength >= TWK_COLUMN_MARKER_LEN && memcmp(pszText, TWK_COLUMN_MARKER, TWK_COLUMN_MARKER_LEN) == 0;
@@ -40,33 +52,6 @@ private:
 
 TWKEditOleInit s_oleInit;
 
-// Widths of characters as the attribute context measures them. With a
-// fixed-pitch font every character is one cell wide, so the line's runs are
-// placed without asking the font for each one.
-struct TextMeasure
-{
-    HDC hAttrib;
-    int nCell;   // the cell width of a fixed-pitch font, 0 otherwise
-
-    explicit TextMeasure(HDC h) : hAttrib(h), nCell(0)
-    {
-        TEXTMETRICA tm = {};
-        // TMPF_FIXED_PITCH set means a variable pitch.
-        if (::GetTextMetricsA(h, &tm) && !(tm.tmPitchAndFamily & TMPF_FIXED_PITCH) && tm.tmOverhang == 0)
-            nCell = tm.tmAveCharWidth;
-    }
-    int Width(LPCSTR pszText, int nCount) const
-    {
-        if (nCount <= 0)
-            return 0;
-        if (nCell > 0)
-            return nCount * nCell;
-        SIZE size = {};
-        ::GetTextExtentPoint32A(hAttrib, pszText, nCount, &size);
-        return size.cx;
-    }
-};
-
 struct KeywordRun
 {
     int nStart, nEnd;
@@ -82,11 +67,42 @@ void NoteKeywordRun(void* pContext, int nStart, int nEnd)
 
 } // namespace
 
+int TWKEditCellWidth(HDC hDC)
+{
+    INT widths[127 - 32];
+    int nCell = 0;
+    if (::GetCharWidth32A(hDC, 32, 126, widths))
+        for (INT w : widths)
+            nCell = w > nCell ? w : nCell;
+    if (nCell <= 0)
+    {
+        TEXTMETRICA tm = {};
+        if (::GetTextMetricsA(hDC, &tm))
+            nCell = tm.tmAveCharWidth;
+    }
+    return nCell > 0 ? nCell : 1;
+}
+
+BOOL TWKEditTextOutCells(HDC hDC, int x, int y, UINT nOptions, const RECT* prc, LPCSTR pszText, int nCount,
+                         int nCell)
+{
+    if (nCount <= 0)
+        return ::ExtTextOutA(hDC, x, y, nOptions, prc, NULL, 0, NULL);
+    // One advance per byte (a double-byte character takes the two cells of
+    // its two columns); the array is kept per thread, so a paint allocates
+    // nothing once it has grown.
+    thread_local std::vector<INT> advances;
+    if ((int)advances.size() < nCount || advances[0] != nCell)
+        advances.assign(nCount > TWK_LINE_BUFFER ? nCount : TWK_LINE_BUFFER, nCell);
+    return ::ExtTextOutA(hDC, x, y, nOptions, prc, pszText, (UINT)nCount, advances.data());
+}
+
 int TWKEditDrawLineText(TWKEdit* pEdit, TWKEditLine* pLine, LPSTR pszText, int nLength, int nFirstCol,
-                        int nMaxChars, BOOL bColour, CDC* pDC, int x, int y, const RECT* prcRow)
+                        int nMaxChars, BOOL bColour, CDC* pDC, int x, int y, const RECT* prcRow, int nCell)
 {
     HDC hDC = pDC->m_hDC;
-    HDC hAttrib = pDC->m_hAttribDC ? pDC->m_hAttribDC : hDC;
+    if (nCell <= 0)
+        nCell = TWKEditCellWidth(pDC->m_hAttribDC ? pDC->m_hAttribDC : hDC);
     if (nFirstCol < 0)
         nFirstCol = 0;
     if (nMaxChars < 0)
@@ -98,7 +114,7 @@ int TWKEditDrawLineText(TWKEdit* pEdit, TWKEditLine* pLine, LPSTR pszText, int n
         int n = nLength - nFirstCol;
         if (n > nMaxChars)
             n = nMaxChars;
-        return n > 0 ? ::TextOutA(hDC, x, y, pszText + nFirstCol, n) : 0;
+        return n > 0 ? TWKEditTextOutCells(hDC, x, y, 0, NULL, pszText + nFirstCol, n, nCell) : 0;
     }
 
     // The keyword runs, kept for the colours (one list per thread, grown
@@ -132,15 +148,13 @@ int TWKEditDrawLineText(TWKEdit* pEdit, TWKEditLine* pLine, LPSTR pszText, int n
         return k < keywords.size() && keywords[k].nStart <= i ? keywords[k].cr : pEdit->m_crDefaultText;
     };
 
-    // Runs of one colour, left to right, one output each. With a fixed-pitch
-    // font a blank joins the run beside it whatever its colour (it shows
-    // only the background), so a row costs one call per change of colour
-    // among its letters. Characters past the last whole visible column and
-    // the one the edge cuts are not drawn. With prcRow each run fills its
-    // cells to the row's height and the last one the row to its right end,
-    // so the row needs no other fill.
-    TextMeasure measure(hAttrib);
-    const BOOL bFixed = measure.nCell > 0;
+    // Runs of one colour, left to right, one output each, every character
+    // in its column's cell. A blank joins the run beside it whatever its
+    // colour (it shows only the background), so a row costs one call per
+    // change of colour among its letters. Characters past the last whole
+    // visible column and the one the edge cuts are not drawn. With prcRow
+    // each run fills its cells to the row's height and the last one the row
+    // to its right end, so the row needs no other fill.
     int nStop = nMaxChars < nLength - nFirstCol ? nFirstCol + nMaxChars + 1 : nLength;
     if (nStop > nLength)
         nStop = nLength;
@@ -152,10 +166,10 @@ int TWKEditDrawLineText(TWKEdit* pEdit, TWKEditLine* pLine, LPSTR pszText, int n
         COLORREF cr = CLR_INVALID;   // none yet: the run is blanks so far
         for (; i < nStop; i++)
         {
-            if (bFixed && pszText[i] == ' ')
+            if (pszText[i] == ' ')
                 continue;
             COLORREF crHere = colourAt(i);
-            if (cr == CLR_INVALID && (bFixed || i == nRun))
+            if (cr == CLR_INVALID)
                 cr = crHere;
             else if (crHere != cr)
                 break;
@@ -164,16 +178,16 @@ int TWKEditDrawLineText(TWKEdit* pEdit, TWKEditLine* pLine, LPSTR pszText, int n
             cr = crCurrent != CLR_INVALID ? crCurrent : colourAt(nRun);
         if (cr != crCurrent)
             ::SetTextColor(hDC, crCurrent = cr);
-        int xText = x + measure.Width(pszText + nFirstCol, nRun - nFirstCol);
+        int xText = x + (nRun - nFirstCol) * nCell;
         if (prcRow)
         {
-            int xEnd = i < nStop ? x + measure.Width(pszText + nFirstCol, i - nFirstCol) : prcRow->right;
+            int xEnd = i < nStop ? x + (i - nFirstCol) * nCell : prcRow->right;
             RECT rc = {xRun, prcRow->top, xEnd > xRun ? xEnd : xRun, prcRow->bottom};
-            ::ExtTextOutA(hDC, xText, y, ETO_OPAQUE, &rc, pszText + nRun, i - nRun, NULL);
+            TWKEditTextOutCells(hDC, xText, y, ETO_OPAQUE, &rc, pszText + nRun, i - nRun, nCell);
             xRun = rc.right;
         }
         else
-            ::ExtTextOutA(hDC, xText, y, 0, NULL, pszText + nRun, i - nRun, NULL);
+            TWKEditTextOutCells(hDC, xText, y, 0, NULL, pszText + nRun, i - nRun, nCell);
     }
     if (prcRow && nStop <= nFirstCol)
         ::ExtTextOutA(hDC, xRun, prcRow->top, ETO_OPAQUE, prcRow, NULL, 0, NULL);

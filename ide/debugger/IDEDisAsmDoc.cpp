@@ -135,18 +135,5 @@ void C_IDEDisAsmDoc::ToggleBreakpointEnable(int nLine)
 
 void C_IDEDisAsmDoc::SyncSourceBreakpoints()
 {
-    // The source documents read their marks from the emulator's store when they repaint.
-    CDocTemplate* pTemplate = nullptr;
-    if (auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp()))
-        pTemplate = pApp->FindDocTemplate("Text");
-    if (!pTemplate)
-        return;
-    POSITION pos = pTemplate->GetFirstDocPosition();
-    while (pos) {
-        CDocument* pDoc = pTemplate->GetNextDoc(pos);
-        POSITION vpos = pDoc->GetFirstViewPosition();
-        while (vpos)
-            if (CView* pView = pDoc->GetNextView(vpos))
-                pView->Invalidate(FALSE);
-    }
+    CAsmIDEDoc::RebuildAllBreakLineMaps();
 }

@@ -23,7 +23,7 @@ C_IDEEditCtrl::C_IDEEditCtrl()
     BYTE nCharSet = lstrcmpiA(szLocale, "0411") == 0 ? 128 : 0;
     for (const char* pszFace : { "FixedSys", "8514fix" }) {
         auto* pFont = new CFont;
-        if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, nCharSet, OUT_TT_PRECIS, 0, 0,
+        if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, nCharSet, OUT_DEVICE_PRECIS, 0, 0,
                               FIXED_PITCH, pszFace)) {
             m_pFont = pFont;
             break;
@@ -131,11 +131,8 @@ void C_IDEEditCtrl::ShowContextMenu(CWnd*, CPoint point)
 void C_IDEEditCtrl::OnCaretMoved()
 {
     auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (pFrame && pFrame->GetStatusBar()->GetSafeHwnd()) {
-        CString strText;
-        strText.Format("Ln %d, Col %d", m_nCaretLine, m_nCaretCol);
-        pFrame->GetStatusBar()->SetPaneText(3, strText, TRUE);
-    }
+    if (pFrame && pFrame->GetStatusBar()->GetSafeHwnd())
+        pFrame->GetStatusBar()->SetPaneText(3, CaretPositionText(), TRUE);
     if (C_IDEDisAsmView* pView = ParentView())
         pView->SyncScrollBars();
 }

@@ -169,7 +169,7 @@ int C_IDEIceHistoryEdit::OnCreate(LPCREATESTRUCT lpcs)
     static const char* const kFaces[] = { "FixedSys", "8514fix" };
     for (const char* pszFace : kFaces) {
         auto* pFont = new CFont;
-        if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_TT_PRECIS, 0, 0, FIXED_PITCH,
+        if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEVICE_PRECIS, 0, 0, FIXED_PITCH,
                               pszFace)) {
             m_pFont = pFont;
             SetFont((HFONT)m_pFont->GetSafeHandle());

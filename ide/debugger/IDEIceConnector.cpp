@@ -5,6 +5,8 @@
 #include "ide/debugger/IDEIcePortDlg.h"
 #include "ide/workbench/MainFrm.h"
 #include "support/config/CUPath.h"
+#include "support/text/CUStringList.h"
+#include "support/text/TextHelpers.h"
 
 namespace {
 
@@ -13,23 +15,18 @@ BOOL IceFailed(int nResult)
     return nResult < 0 || nResult == 1;
 }
 
-// The object file and the second output as NUL-ended strings with a closing NUL.
-std::vector<char> MakeFileList(const CString& strObj, const CString& strSecond)
-{
-    std::vector<char> list;
-    for (const CString* p : {&strObj, &strSecond}) {
-        if (p->IsEmpty())
-            continue;
-        list.insert(list.end(), (LPCSTR)*p, (LPCSTR)*p + p->GetLength());
-        list.push_back(0);
-    }
-    list.push_back(0);
-    if (list.size() == 1)
-        list.push_back(0);
-    return list;
-}
-
 } // namespace
+
+std::vector<char> IceFileList(const CString& strObj, const CString& strSecond)
+{
+    C_CUStringList list;
+    for (const CString* p : {&strObj, &strSecond})
+        if (!p->IsEmpty())
+            list.Add(*p);
+    std::vector<char> buffer(StringListToMultiSz(&list, nullptr));
+    StringListToMultiSz(&list, buffer.data());
+    return buffer;
+}
 
 CString IcePathWithoutExt(const char* pszPath)
 {
@@ -200,7 +197,7 @@ BOOL C_IDEIceConnector::Download(HWND hWnd, CString& strObj, CString& strSecond,
     CString strMap = strBase + ".map";
     m_strListing = strBase + ".dis";
     m_strDsr = strBase + ".dsr";
-    std::vector<char> files = MakeFileList(strObj, strSecond);
+    std::vector<char> files = IceFileList(strObj, strSecond);
 
     m_strObj.Empty();
     m_bListingReady = FALSE;

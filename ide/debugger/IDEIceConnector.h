@@ -2,6 +2,7 @@
 // its debug target and breakpoint store, its status word, the port, the
 // opened part number and the names of the last download.
 #pragma once
+#include <vector>
 #include "afx/afx.h"
 #include "components/include/IceInterface.h"
 
@@ -90,3 +91,5 @@ private:
 
 // A path's drive, folder and file title joined (the extension and its dot dropped).
 CString IcePathWithoutExt(const char* pszPath);
+// The object file and the second output as NUL-ended strings with a closing NUL (empty names left out).
+std::vector<char> IceFileList(const CString& strObj, const CString& strSecond);

@@ -554,12 +554,7 @@ BOOL C_IDEIceMgr::WriteObj(CString& strPart, CString& strObj, CString& strSecond
         return FALSE;
     if (!m_bDebugging && !LoadTarget(strPart, strObj, strSecond, wFlags, dwIncremental, FALSE, 1))
         return FALSE;
-    std::vector<char> files;
-    for (const CString* p : {&strObj, &strSecond}) {
-        files.insert(files.end(), (LPCSTR)*p, (LPCSTR)*p + p->GetLength());
-        files.push_back(0);
-    }
-    files.push_back(0);
+    std::vector<char> files = IceFileList(strObj, strSecond);
     m_bWriting = TRUE;
     if (m_pIce->WriteStorage(strPart, m_Connector.GetPort(), files.data()) == 0)
         return TRUE;

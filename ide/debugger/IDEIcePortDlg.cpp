@@ -3,6 +3,8 @@
 #include "ide/debugger/IDEIcePortDlg.h"
 #include "resources/ideres.h"
 #include "ide/workbench/AsmIDE.h"
+#include "support/config/ProfileHelpers.h"
+#include "support/ui/CUMsgHandler.h"
 
 namespace {
 
@@ -13,6 +15,8 @@ constexpr int kMaxPortNumber = 256;
 
 } // namespace
 
+// The folder the application found at its start (GetAppDirectory's form of it): the program's
+// own folder, which tests point at a folder of their own.
 CString IceProgramFolder()
 {
     CString str = g_szAppDir;
@@ -24,9 +28,10 @@ CString IceProgramFolder()
 
 CString IceConfigValue(const char* pszSection, const char* pszKey)
 {
-    char value[MAX_PATH] = "";
-    ::GetPrivateProfileStringA(pszSection, pszKey, "", value, sizeof(value), IceProgramFolder() + "ZIDE.cfg");
-    return value;
+    // As every value of the configuration is read: a ";" comment cut, trailing blanks gone.
+    C_CUString value;
+    GetProfileValue(IceProgramFolder() + "ZIDE.cfg", pszSection, pszKey, value, 0, CU_MSG_NONE);
+    return value.c_str();
 }
 
 BOOL IceProbePort(const char* pszName)

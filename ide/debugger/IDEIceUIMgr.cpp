@@ -504,7 +504,7 @@ void C_IDEIceUIMgr::RefreshBreakpoints()
             pDoc->RebuildBreakLineMap();
             pDoc->RefreshMarkers();
         }
-    // The source documents repaint their marks from the emulator's store.
+    // The source documents take their marks from the emulator's store again.
     C_IDEDisAsmDoc::SyncSourceBreakpoints();
 }
 
@@ -547,6 +547,6 @@ void C_IDEIceUIMgr::SaveAndCloseDisAsm()
         }
     }
     OnDisAsmViewClosed();
-    m_pFrame->RestoreBarState(MAINFRAME_BARSTATE);
+    m_pFrame->RestoreEditLayout();
     CloseAllDisAsm();
 }

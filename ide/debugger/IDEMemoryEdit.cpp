@@ -1,6 +1,7 @@
 #include "ide/debugger/IDEMemoryEdit.h"
 #include "afx/menu.h"
 #include "afx/ole.h"
+#include "editor/window/TWKEditCore.h"
 #include "framework/frames/TWKOffscreenDC.h"
 #include "resources/ideres.h"
 #include <algorithm>
@@ -238,8 +239,9 @@ void C_MemoryEdit::MeasureFont()
     CClientDC dc(this);
     CFont* pOld = dc.SelectObject(&m_font);
     CSize size = dc.GetTextExtent("0", 1);
+    // The editing windows' cell: every glyph of the font fits in it.
+    m_nCharWidth = TWKEditCellWidth(dc.m_hDC);
     dc.SelectObject(pOld);
-    m_nCharWidth = std::max(1, (int)size.cx);
     m_nLineHeight = std::max(1, (int)size.cy);
 }
 

@@ -85,14 +85,8 @@ void C_IDEMemoryEditWnd::OnSize(UINT, int, int)
     m_GotoDlg.SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), 24, flags);
     m_MemoryEdit.SetWindowPos(nullptr, rc.left, rc.top + 44, rc.Width(), std::max(0, (int)rc.Height() - 44), flags);
 
-    CSize size(0, 0);
-    {
-        CClientDC dc(&m_MemoryEdit);
-        CFont* pOld = dc.SelectObject(&m_MemoryEdit.m_font);
-        size = dc.GetTextExtent("0", 1);
-        dc.SelectObject(pOld);
-    }
-    const int w = size.cx, bpl = m_MemoryEdit.m_nBytesPerLine;
+    // The header's columns on the control's character cells.
+    const int w = m_MemoryEdit.m_nCharWidth, bpl = m_MemoryEdit.m_nBytesPerLine;
     int nColumns = bpl, nWidth = 3 * w;
     if (m_MemoryEdit.m_nDisplayMode == MEMMODE_NIBBLE) {
         nColumns = bpl * 2;

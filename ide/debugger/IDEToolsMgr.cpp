@@ -1,4 +1,5 @@
 #include "ide/debugger/IDEToolsMgr.h"
+#include <vector>
 #include "framework/controls/dialogs/TWKUserTool.h"
 #include "framework/controls/dialogs/TWKUserToolsDlg.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
@@ -8,6 +9,7 @@
 #include "support/config/ProfileHelpers.h"
 #include "support/text/TextHelpers.h"
 #include <shellapi.h>
+#include <utility>
 
 namespace {
 
@@ -43,6 +45,15 @@ void C_IDEToolInfo::FreeBitmaps()
     if (m_hLarge)
         ::DeleteObject(m_hLarge);
     m_hSmall = m_hLarge = nullptr;
+}
+
+void C_IDEToolInfo::Swap(C_IDEToolInfo& other)
+{
+    std::swap(m_nCmdID, other.m_nCmdID);
+    std::swap(m_hSmall, other.m_hSmall);
+    std::swap(m_hLarge, other.m_hLarge);
+    std::swap(m_strProgram, other.m_strProgram);
+    std::swap(m_strMenuText, other.m_strMenuText);
 }
 
 BOOL C_IDEToolInfo::Init(UINT nCmdID, LPCSTR lpszProgram, LPCSTR lpszMenuText)
@@ -114,13 +125,14 @@ void C_IDEToolsMgr::FreeMenuBitmaps()
 
 BOOL C_IDEToolsMgr::InitSlot(int nSlot, LPCSTR lpszProgram, LPCSTR lpszMenuText)
 {
-    C_IDEToolInfo& tool = m_tools[nSlot];
+    // The toolbar's manager draws from the slot's bitmaps: new ones are made beside them and
+    // the old ones go only once the manager has taken the new.
+    C_IDEToolInfo tool;
     if (!tool.Init(m_nFirstID + (UINT)nSlot, lpszProgram, lpszMenuText))
         return FALSE;
-    if (m_pToolBar && m_pToolBar->GetBmpMgr()) {
-        UINT nID = tool.m_nCmdID;
-        m_pToolBar->GetBmpMgr()->AddBitmap(tool.m_hSmall, tool.m_hLarge, &nID, 1);
-    }
+    if (m_pToolBar && m_pToolBar->GetBmpMgr())
+        m_pToolBar->GetBmpMgr()->ReplaceBitmap(tool.m_nCmdID, tool.m_hSmall, tool.m_hLarge);
+    m_tools[nSlot].Swap(tool);
     return TRUE;
 }
 
@@ -141,15 +153,11 @@ void C_IDEToolsMgr::LoadProjectTools(LPCSTR lpszListFile, LPCSTR lpszSection, LP
         return;
     C_CUStringList list;
     GetProfileList(lpszListFile, lpszSection, lpszKeyPrefix, &list, CU_PATH_PLAIN, 0);
-    int nSlash = -1;
-    for (int i = 0; i < (int)strlen(lpszListFile); ++i)
-        if (lpszListFile[i] == '\\' || lpszListFile[i] == '/')
-            nSlash = i;
-    CString strBase = nSlash >= 0 ? CString(lpszListFile).Left(nSlash) : CString();
     for (int i = 0; i < list.GetCount() && m_nBuiltIn + m_nProject < m_nCommands - 1; ++i) {
         C_CUString strProgram = GetField(list.GetAt(i), 1);
         C_CUString strText = GetField(list.GetAt(i), 2);
-        if (!ResolvePath(strBase, strProgram, CU_PATH_PLAIN, 0))
+        // The list file as the base: ResolvePath takes its folder, the one the list lies in.
+        if (!ResolvePath(lpszListFile, strProgram, CU_PATH_PLAIN, 0))
             continue;
         if (InitSlot(m_nBuiltIn + m_nProject, strProgram, strText))
             ++m_nProject;
@@ -236,10 +244,15 @@ BOOL C_IDEToolsMgr::GetToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)
     if (nID < m_nFirstID || nID > m_nLastID || (int)(nID - m_nFirstID) >= GetToolCount())
         return FALSE;
     const CString& strText = m_tools[nID - m_nFirstID].m_strMenuText;
-    if (pNMHDR->code == TTN_NEEDTEXTA)
+    // The text field holds 80 characters: a longer menu text is cut, and always terminated.
+    if (pNMHDR->code == TTN_NEEDTEXTA) {
         lstrcpynA(reinterpret_cast<NMTTDISPINFOA*>(pNMHDR)->szText, strText, 80);
-    else
-        ::MultiByteToWideChar(CP_ACP, 0, strText, -1, reinterpret_cast<NMTTDISPINFOW*>(pNMHDR)->szText, 80);
+    } else {
+        WCHAR* pszWide = reinterpret_cast<NMTTDISPINFOW*>(pNMHDR)->szText;
+        std::vector<WCHAR> wide((size_t)strText.GetLength() + 1, 0);
+        ::MultiByteToWideChar(CP_ACP, 0, strText, -1, wide.data(), (int)wide.size());
+        lstrcpynW(pszWide, wide.data(), 80);
+    }
     *pResult = 0;
     return TRUE;
 }

@@ -16,6 +16,7 @@ public:
     BOOL MakeBitmaps();
     void Run();
     void FreeBitmaps();
+    void Swap(C_IDEToolInfo& other);
 
     UINT m_nCmdID = (UINT)-1;
     HBITMAP m_hSmall = nullptr;

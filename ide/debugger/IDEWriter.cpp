@@ -20,6 +20,15 @@ DWORD Hex(LPCSTR lpsz)
 
 const char* const kDexWriterMode = "DexWriterMode.ini";   // bare: the Windows folder
 
+// A decimal profile value, as wide as it is written: a size that does not fit is refused later,
+// not wrapped here. Empty or missing gives the default; a text without a number gives 0.
+LONGLONG ProfileDecimal(LPCSTR lpszFile, LPCSTR lpszSection, LPCSTR lpszKey, LONGLONG nDefault)
+{
+    char sz[64] = "";
+    GetPrivateProfileStringA(lpszSection, lpszKey, "", sz, sizeof sz, lpszFile);
+    return sz[0] ? strtoll(sz, nullptr, 10) : nDefault;
+}
+
 } // namespace
 
 int CallWriter(PFN_WriterWrite pfn, const WriterArgs& a)
@@ -52,9 +61,9 @@ WriterProjectKeys ReadWriterProjectKeys(LPCSTR lpszProjectFile, BOOL bFiles)
     const char* s = "VeltaneTool";
     k.nMediaType = (int)GetPrivateProfileIntA(s, "MEDIATYPE", 1, lpszProjectFile);
     k.nAppStart = (int)GetPrivateProfileIntA(s, "APPStart", 1, lpszProjectFile);
-    k.nImageSize = (int)GetPrivateProfileIntA(s, "ImageSize", 1, lpszProjectFile);
+    k.nImageSize = ProfileDecimal(lpszProjectFile, s, "ImageSize", 1);
     k.nHasSysDisk = (int)GetPrivateProfileIntA(s, "HASSYSDISK", 0, lpszProjectFile);
-    k.nSysSize = k.nHasSysDisk ? (int)GetPrivateProfileIntA(s, "SYSSIZE", 0, lpszProjectFile) : 0;
+    k.nSysSize = k.nHasSysDisk ? ProfileDecimal(lpszProjectFile, s, "SYSSIZE", 0) : 0;
     if (bFiles) {
         char sz[256] = "";
         GetPrivateProfileStringA(s, "USB_UBP_FILE", "UserBootProgram_USB.bin", sz, sizeof sz, lpszProjectFile);
@@ -65,11 +74,29 @@ WriterProjectKeys ReadWriterProjectKeys(LPCSTR lpszProjectFile, BOOL bFiles)
     return k;
 }
 
-void WriterImageSectors(const WriterProjectKeys& keys, DWORD& nUser, DWORD& nSys)
+BOOL WriterImageSectors(const WriterProjectKeys& keys, DWORD& nUser, DWORD& nSys)
 {
-    DWORD nImage = (DWORD)keys.nImageSize << 11;
+    nUser = nSys = 0;
+    // The user disk keeps at least one MB; no sector count may pass 32 bits.
+    if (keys.nImageSize < 1 || keys.nImageSize > (LONGLONG)WRITER_MAX_MB || keys.nSysSize < 0 ||
+        keys.nSysSize >= keys.nImageSize)
+        return FALSE;
     nSys = (DWORD)keys.nSysSize << 11;
-    nUser = nImage - nSys;
+    nUser = ((DWORD)keys.nImageSize << 11) - nSys;
+    return TRUE;
+}
+
+BOOL ParseStorageSize(LPCSTR lpszMB, DWORD& nSectors)
+{
+    CString str(lpszMB ? lpszMB : "");
+    str.Trim();
+    if (str.IsEmpty() || str.GetLength() > 10 || str.SpanIncluding("0123456789") != str)
+        return FALSE;
+    unsigned long long n = strtoull(str, nullptr, 10);
+    if (n > WRITER_MAX_MB)
+        return FALSE;
+    nSectors = (DWORD)n * 2048;
+    return TRUE;
 }
 
 WriterArgs ProjectWriterArgs(int nOperation, const WriterProjectKeys& keys, const WriterProjectCall& call)
@@ -255,7 +282,8 @@ void CWriterMode::Burn()
     // What the boxes show now is what gets written, not what they showed at the last OK.
     UpdateData(TRUE);
     m_dwStartAddress = Hex(m_strStartAddress);
-    m_nStorageSectors = (DWORD)strtoul(m_strStorageSize, nullptr, 10) * 2048;
+    if (!CheckStorageSize())
+        return;
     m_nUbpIndex = m_wndUbpList.GetCurSel();
     m_nWriterIndex = m_wndWriterList.GetCurSel();
     // Both lists need a chosen entry; an empty list or no selection writes nothing.
@@ -314,6 +342,16 @@ LRESULT CWriterMode::OnWriterProgress(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+BOOL CWriterMode::CheckStorageSize()
+{
+    if (ParseStorageSize(m_strStorageSize, m_nStorageSectors))
+        return TRUE;
+    CString strText;
+    strText.Format(Text(IDS_WRITER_STORAGE_SIZE_WRONG), (LPCSTR)m_strStorageSize, (unsigned)WRITER_MAX_MB);
+    MessageBox(strText, "Error", MB_OK | MB_ICONSTOP);
+    return FALSE;
+}
+
 void CWriterMode::ReleaseWriter()
 {
     if (m_hWriterDll)
@@ -323,6 +361,10 @@ void CWriterMode::ReleaseWriter()
 
 void CWriterMode::OnOK()
 {
+    // OK keeps the texts for the next time: a size that would be refused is not kept.
+    UpdateData(TRUE);
+    if (!CheckStorageSize())
+        return;
     m_strVerify.Format("%d", m_bVerify ? 1 : 0);
     ReleaseWriter();
     CString s;

@@ -39,14 +39,20 @@ WriterImageNames FormWriterImageNames(LPCSTR lpszOutputFile);
 struct WriterProjectKeys {
     int nMediaType = 1;
     int nAppStart = 1;
-    int nImageSize = 1;    // MB
+    LONGLONG nImageSize = 1;   // MB, as the file gives it (wider than the sizes that fit)
     int nHasSysDisk = 0;
-    int nSysSize = 0;      // MB; 0 without a system disk
+    LONGLONG nSysSize = 0;     // MB; 0 without a system disk
     CString strUsbUbpFile, strWriterModeFile;   // read only when asked
 };
 WriterProjectKeys ReadWriterProjectKeys(LPCSTR lpszProjectFile, BOOL bFiles);
+// The largest size in MB whose 512-byte sectors a 32-bit count holds.
+const DWORD WRITER_MAX_MB = 0xFFFFFFFFu / 2048;
 // The user and system sizes in 512-byte sectors: the system disk is carved off the image.
-void WriterImageSectors(const WriterProjectKeys& keys, DWORD& nUser, DWORD& nSys);
+// FALSE, with both 0, when the sizes do not fit: ImageSize 1 to WRITER_MAX_MB, SYSSIZE below it.
+BOOL WriterImageSectors(const WriterProjectKeys& keys, DWORD& nUser, DWORD& nSys);
+// The Write File dialog's storage size (MB, decimal) in sectors; FALSE for a text that is no
+// number from 0 to WRITER_MAX_MB.
+BOOL ParseStorageSize(LPCSTR lpszMB, DWORD& nSectors);
 
 // The values a project operation passes besides the keys.
 struct WriterProjectCall {
@@ -106,6 +112,8 @@ protected:
     void OnCancel() override;
     void ReleaseWriter();
     void Burn();
+    // The storage size text into m_nStorageSectors, or the box saying why it is refused.
+    BOOL CheckStorageSize();
     // The writer's entry, or null with the box "Can not write to storage".
     PFN_WriterWrite WriterEntry();
 

@@ -21,7 +21,26 @@ std::vector<char> ReadWholeSection(const char* file, const char* section)
     }
 }
 
+// White space alone: the list editor removes such a line itself.
+bool Blank(CString s)
+{
+    s.Trim();
+    return s.IsEmpty();
+}
+
 }  // namespace
+
+BOOL C_ResToolSelection::CanStore(const char* pszText)
+{
+    // Each entry is a key of the file, read back field by field: '=' ends the key, ',' and ';'
+    // split fields, a leading '[' makes a section and ';' a comment, and the ends are trimmed.
+    CString str(pszText ? pszText : "");
+    if (str.IsEmpty() || str.FindOneOf("=,;") >= 0 || str[0] == '[')
+        return FALSE;
+    CString strTrimmed = str;
+    strTrimmed.Trim();
+    return strTrimmed == str;
+}
 
 C_CUString C_ResToolSelection::tagResEditor::Line() const
 {
@@ -40,8 +59,25 @@ BOOL C_ResToolSelection::C_ResSelListBox::IsProtected(const CString& strText) co
     return strDefaults.Find(strUpper) >= 0;
 }
 
+BOOL C_ResToolSelection::C_ResSelListBox::IsKeptAsTyped(const CString& strText)
+{
+    if (C_ResToolSelection::CanStore(strText))
+        return TRUE;
+    CString strMessage;
+    strMessage.Format("\"%s\" cannot be listed: an editor's text may not hold '=', ',' or ';', begin with '[' "
+                      "or ';', or begin or end with a blank.",
+                      (LPCSTR)strText);
+    ::MessageBoxA(m_pOwner->m_hWnd, strMessage, "Error", MB_OK | MB_ICONSTOP);
+    return FALSE;
+}
+
 void C_ResToolSelection::C_ResSelListBox::OnItemAdded(int nIndex, CString strText)
 {
+    if (!Blank(strText) && !IsKeptAsTyped(strText)) {
+        m_bUndo = TRUE;
+        DeleteItem(nIndex);
+        return;
+    }
     if (!strText.IsEmpty() &&
         !m_pOwner->SendMessage(WM_RESSEL_ADDED, (WPARAM)nIndex, (LPARAM)(LPCSTR)strText)) {
         ::MessageBoxA(m_pOwner->m_hWnd, "Item has existed!", "Error", MB_OK | MB_ICONSTOP);
@@ -70,6 +106,15 @@ BOOL C_ResToolSelection::C_ResSelListBox::OnItemDelete(int nIndex, CString strTe
 void C_ResToolSelection::C_ResSelListBox::OnItemRenamed(int nIndex, CString strOldText, CString strNewText)
 {
     CListBox* pList = GetListBoxPtr();
+    // A text that could not come back from the file: the line keeps its old text.
+    if (!Blank(strNewText) && !IsKeptAsTyped(strNewText)) {
+        DWORD_PTR data = pList->GetItemData(nIndex);
+        pList->DeleteString((UINT)nIndex);
+        pList->InsertString(nIndex, strOldText);
+        pList->SetItemData(nIndex, data);
+        pList->SetCurSel(nIndex);
+        return;
+    }
     int nSel = pList->GetCurSel();
     if (nSel >= 0) {
         CString strLine;

@@ -42,6 +42,8 @@ public:
         BOOL OnEditKey(UINT nChar) override;
         // Lines naming a program that comes with the system: moved, never removed or edited.
         BOOL IsProtected(const CString& strText) const;
+        // TRUE when the text can be stored as it is; otherwise the box saying why not.
+        BOOL IsKeptAsTyped(const CString& strText);
 
         CString m_strDefaults;
         C_ResToolSelection* m_pOwner;
@@ -51,6 +53,8 @@ public:
     C_ResToolSelection(LPCSTR pszConfigPath, LPCSTR pszDefaults, CWnd* pParent);
     ~C_ResToolSelection() override;
     BOOL IsModified() const { return m_bModified; }
+    // Whether an editor's text survives the file as it is written (a key of "Resource Editor List").
+    static BOOL CanStore(const char* pszText);
 
     CString m_strConfigPath;
     std::vector<std::unique_ptr<tagResEditor>> m_configured;

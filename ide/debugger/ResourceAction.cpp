@@ -40,6 +40,10 @@ C_ResourcePreview::~C_ResourcePreview()
 {
     if (s_pCurrent == this)
         s_pCurrent = nullptr;
+    // A previewer that played and will not stop may still be playing and posting its progress:
+    // its module stays loaded for the rest of the run rather than vanish under its own code.
+    if (m_hPlayOwner && !Stop(m_hPlayOwner))
+        return;
     if (m_hModule)
         ::FreeLibrary(m_hModule);
 }
@@ -49,7 +53,10 @@ BOOL C_ResourcePreview::Stop(HWND hOwner)
     auto pfnStop = m_hModule ? reinterpret_cast<PFN_StopPreview>(
                                    reinterpret_cast<void (*)()>(::GetProcAddress(m_hModule, PREVIEW_STOP_ENTRY_NAME)))
                              : nullptr;
-    return pfnStop ? pfnStop(hOwner) : FALSE;
+    BOOL bStopped = pfnStop ? pfnStop(hOwner) : FALSE;
+    if (bStopped)
+        m_hPlayOwner = nullptr;
+    return bStopped;
 }
 
 BYTE C_ResourcePreview::Run(HWND hOwner, const char* pszFile, void* pExtra)
@@ -65,8 +72,10 @@ BYTE C_ResourcePreview::Run(HWND hOwner, const char* pszFile, void* pExtra)
     if (!pfnPreview)
         return FALSE;
     BOOL bStarted = pfnPreview(hOwner, pszFile, static_cast<int*>(pExtra));
-    if (bStarted)
+    if (bStarted) {
         s_pCurrent = this;
+        m_hPlayOwner = hOwner;
+    }
     return bStarted ? TRUE : FALSE;
 }
 

@@ -34,6 +34,8 @@ public:
     BOOL Stop(HWND hOwner);
 
     HMODULE m_hModule = nullptr;
+    // The window of the preview this module started and has not stopped since: NULL when none.
+    HWND m_hPlayOwner = nullptr;
     // The previewer playing now, if any.
     static C_ResourcePreview* s_pCurrent;
 };

@@ -19,7 +19,7 @@ int C_IndicatorEditCtrl::OnCreate(LPCREATESTRUCT lpcs)
     if (TWKEditCtrl::OnCreate(lpcs) == -1)
         return -1;
     CFont* pFont = new CFont;
-    if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_TT_PRECIS, 0, 0, FIXED_PITCH,
+    if (pFont->CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEVICE_PRECIS, 0, 0, FIXED_PITCH,
                           "System"))
         m_pFont = pFont;
     else

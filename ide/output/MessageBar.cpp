@@ -97,7 +97,7 @@ void C_MessageWnd::SetPageScrollInfo(int nBar, CWnd* pPage, SCROLLINFO* pInfo, B
     pRecord->fMask = SIF_ALL;
     if (pPage == m_pActiveWnd)
         if (CWnd* pBar = GetScrollBar(nBar == SB_HORZ ? 0 : 1, pPage)) {
-            ::SetScrollInfo(pBar->m_hWnd, SB_CTL, pInfo, bRedraw);
+            AfxSetScrollInfo(pBar->m_hWnd, SB_CTL, pInfo, bRedraw);
             // Without a redraw now, the bar paints with the next paint.
             if (!bRedraw)
                 ::InvalidateRect(pBar->m_hWnd, nullptr, FALSE);

@@ -77,7 +77,7 @@ C_MessageCtrl::~C_MessageCtrl()
 
 BOOL C_MessageCtrl::Create(CWnd* pParent, UINT nID)
 {
-    if (!CWnd::Create(nullptr, "TWKEdit", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, CRect(0, 0, 0, 0),
+    if (!CWnd::Create(TWKEditRegisterClass(), nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, CRect(0, 0, 0, 0),
                       pParent, nID))
         return FALSE;
     // The tab window's bars serve the page; its own go.
@@ -140,9 +140,10 @@ LRESULT C_MessageCtrl::OnAddMessage(WPARAM, LPARAM lParam)
     switch (pRec->kind) {
     case CU_REC_START_LOG:
         m_strLogPath = CString(pRec->fileName, (int)strnlen(pRec->fileName, 255));
-        // A new log: the previous project's lines are not this one's.
+        // A new log: the previous project's lines are not this one's. A start without a file
+        // (the project's was refused) keeps none, so nothing is written anywhere at the close.
         g_strMessageLog.Empty();
-        g_bMessageLog = TRUE;
+        g_bMessageLog = !m_strLogPath.IsEmpty();
         break;
     case CU_REC_WRITE_LOG:
         WriteLog();
@@ -424,9 +425,7 @@ void C_MessageCtrl::OnCaretMoved()
     auto* pStatus = dynamic_cast<TWKStatusBar*>(CWnd::FromHandlePermanent(hBar));
     if (!pStatus)
         return;
-    CString str;
-    str.Format("Ln %d, Col %d", m_nCaretLine, m_nCaretCol + 1);
-    pStatus->SetPaneText(3, str, TRUE);
+    pStatus->SetPaneText(3, CaretPositionText(), TRUE);
 }
 
 void C_MessageCtrl::OnPaint()
@@ -460,7 +459,9 @@ void C_MessageCtrl::PaintLines(CDC* pDC)
     for (int y = 0; y < rcPaint.bottom; y += m_nLineHeight, p = p ? p->pNext : nullptr, nLineNo++) {
         if (y + m_nLineHeight <= rcPaint.top)
             continue;
+        // The strip's pattern takes the text colour: its own line's.
         RECT rcGutter = { 0, y, m_nTextLeft, y + m_nLineHeight };
+        pDC->SetTextColor(m_colors.Color(nLineNo));
         pDC->FillRect(&rcGutter, &m_brGutter);
         if (p)
             DrawGutterMarks(pDC, &rcGutter, p);
@@ -475,10 +476,10 @@ void C_MessageCtrl::PaintLines(CDC* pDC)
         while (nLen > 0 && (szText[nLen - 1] == '\r' || szText[nLen - 1] == '\n'))
             nLen--;
         pDC->SetBkColor(crBack);
-        pDC->SetTextColor(m_colors.Color(nLineNo));
         int n = nLen - m_nFirstCol;
         if (n > 0)
-            ::TextOutA(pDC->m_hDC, m_nTextLeft, y, szText + m_nFirstCol, n < nCols ? n : nCols);
+            TWKEditTextOutCells(pDC->m_hDC, m_nTextLeft, y, 0, nullptr, szText + m_nFirstCol, n < nCols ? n : nCols,
+                                m_nCharWidth);
         if (m_bSelection && pEdit->m_pFocusWnd == this) {
             int nStart = 0, nCount = 0;
             if (GetLineSelection(p, nLen, &nStart, &nCount)) {

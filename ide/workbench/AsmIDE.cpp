@@ -95,11 +95,13 @@ void CAsmIDEApp::CopyChipConfiguration(const char* pszFolder)
     C_CUString name;
     if (!GetProfileValue(config, "CFG", "MainChipCFG", name, 0, CU_MSG_NONE))
         return;
+    // A file name of the program folder only: the source is deleted after the copy, so a path
+    // that leads elsewhere would take a user's file (and copying the configuration over
+    // itself would lose it).
     const C_CUString source = C_CUString(pszFolder) + name;
-    // Copying the configuration over itself and then deleting the "source" would lose it.
-    char full[MAX_PATH] = "", fullConfig[MAX_PATH] = "";
-    if (!::GetFullPathNameA(source, MAX_PATH, full, nullptr) ||
-        !::GetFullPathNameA(config, MAX_PATH, fullConfig, nullptr) || _stricmp(full, fullConfig) == 0)
+    if (name.find_first_of("\\/:") != std::string::npos ||
+        lstrcmpiA(C_CUPath(GetFullPath(source)).GetFolder(), C_CUPath(GetFullPath(config)).GetFolder()) != 0 ||
+        lstrcmpiA(GetFullPath(source), GetFullPath(config)) == 0)
         return;
     if (!FileExists(source))
         return;
@@ -235,7 +237,14 @@ BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCur
         m_nCmdShow = SW_SHOWMAXIMIZED;
     else if (nMaximized == 0)
         m_nCmdShow = SW_SHOWNORMAL;
-    pFrame->ShowWindow(m_nCmdShow);
+    // Shown through the placement: a maximised start keeps the stored rectangle as the
+    // one Restore gives back, whatever the window was before.
+    WINDOWPLACEMENT wp = { sizeof wp };
+    pFrame->GetWindowPlacement(&wp);
+    wp.rcNormalPosition = rc;
+    wp.showCmd = (UINT)m_nCmdShow;
+    wp.flags = 0;
+    pFrame->SetWindowPlacement(&wp);
     pFrame->UpdateWindow();
 
     if (!pFrame->InitProjectManager()) {
@@ -249,7 +258,7 @@ BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCur
         if (cmdInfo.m_bBuild)
             pFrame->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
         if (cmdInfo.m_bDebug)
-            pFrame->StartDebug(cmdInfo.m_strPort.Left(19));
+            pFrame->StartDebugAfterBuild(cmdInfo.m_strPort.Left(19));
     }
     return TRUE;
 }
@@ -327,8 +336,9 @@ void CAsmIDEApp::OnFileNewText()
 
 void CAsmIDEApp::UpdateRecentSubmenu(CRecentFileList* pList, CCmdUI* pCmdUI)
 {
-    // The framework asks when the submenu opens, for its first item: the list's place.
-    if (!pList || pList->GetSize() == 0 || (*pList)[0].IsEmpty())
+    // The framework asks when the submenu opens, for its first item: the list's place. An
+    // emptied list puts its "(none)" item back in place of the names it showed.
+    if (!pList || pList->GetSize() == 0)
         pCmdUI->Enable(FALSE);
     else
         pList->UpdateMenu(pCmdUI);

@@ -53,8 +53,9 @@ void ApplyDocumentIcon(CDocument* pDoc, LPCSTR lpszPath)
     pFrame->GetIconNameForFile(strIcon, lpszPath);
     if (strIcon.IsEmpty())
         return;
+    // Shared: one icon per file type for the whole run, not one more per opened file.
     HICON hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), strIcon, IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
+                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED);
     CFrameWnd* pChild = pView->GetParentFrame();
     if (hIcon && pChild)
         pChild->SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)hIcon);
@@ -222,6 +223,15 @@ void CAsmIDEDoc::RefreshMarkers()
             pView->InvalidateGutter();
 }
 
+void CAsmIDEDoc::RebuildAllBreakLineMaps()
+{
+    for (CDocument* pOpen : C_IDEProjectWnd::GetTextDocuments())
+        if (auto* pSource = dynamic_cast<CAsmIDEDoc*>(pOpen)) {
+            pSource->RebuildBreakLineMap();
+            pSource->RefreshMarkers();
+        }
+}
+
 void CAsmIDEDoc::MoveHistoryMarker(CAsmIDEDoc* pDoc, int nLine)
 {
     for (CDocument* pOpen : C_IDEProjectWnd::GetTextDocuments()) {
@@ -236,26 +246,31 @@ void CAsmIDEDoc::MoveHistoryMarker(CAsmIDEDoc* pDoc, int nLine)
 
 void CAsmIDEDoc::InsertBreakpoint(int nLine)
 {
-    if (m_pBreakLineMapList && m_pBreakLineMapList->InsertBreakpoint(nLine)) {
-        RefreshMarkers();
-        SyncDisAsmBreakpoints();
-    }
+    ChangeBreakpoint(&C_IDEBreakLineMapList::InsertBreakpoint, nLine);
 }
 
 void CAsmIDEDoc::RemoveBreakpoint(int nLine)
 {
-    if (m_pBreakLineMapList && m_pBreakLineMapList->RemoveBreakpoint(nLine)) {
-        RefreshMarkers();
-        SyncDisAsmBreakpoints();
-    }
+    ChangeBreakpoint(&C_IDEBreakLineMapList::RemoveBreakpoint, nLine);
 }
 
 void CAsmIDEDoc::ToggleBreakpointEnable(int nLine)
 {
-    if (m_pBreakLineMapList && m_pBreakLineMapList->ToggleBreakpointEnable(nLine)) {
+    ChangeBreakpoint(&C_IDEBreakLineMapList::ToggleBreakpointEnable, nLine);
+}
+
+void CAsmIDEDoc::ChangeBreakpoint(BOOL (C_IDEBreakLineMapList::*pfnChange)(int), int nLine)
+{
+    if (!m_pBreakLineMapList)
+        return;
+    if ((m_pBreakLineMapList->*pfnChange)(nLine)) {
         RefreshMarkers();
         SyncDisAsmBreakpoints();
+        return;
     }
+    // Refused: a mark the store no longer holds goes, so that the dots show what it holds.
+    RebuildBreakLineMap();
+    RefreshMarkers();
 }
 
 void CAsmIDEDoc::ResyncBreakpoints(TWKEditLine* pHint)

@@ -32,6 +32,8 @@ public:
 
     void RebuildBreakLineMap();
     void RefreshMarkers();
+    // Every "Text" document takes its marks from the emulator's store again and repaints them.
+    static void RebuildAllBreakLineMaps();
     // The execution-history marker goes to the line of this document (NULL or
     // line 0: nowhere); the other "Text" documents lose theirs.
     static void MoveHistoryMarker(CAsmIDEDoc* pDoc, int nLine);
@@ -54,6 +56,8 @@ public:
 
 protected:
     static CMainFrame* MainFrame();
+    // A change through the mark list; the views follow what the store then holds.
+    void ChangeBreakpoint(BOOL (C_IDEBreakLineMapList::*pfnChange)(int), int nLine);
     // The project's keywords and colours for the file; TRUE when applied.
     BOOL ApplyEditorSyntax(LPCSTR lpszPath);
     // The file's last-write time; FALSE when it cannot be opened.

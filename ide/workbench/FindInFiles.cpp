@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <emmintrin.h>
-#include <array>
 #include <deque>
+#include <functional>
 #include <string>
 #include <memory>
 #include <new>
@@ -19,21 +19,28 @@ namespace {
 constexpr int kHistoryMax = 20;
 constexpr char kFindSection[] = "Settings\\Find";
 
-// The case folding of the search: ASCII letters only, as the C locale does.
-inline char Fold(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
+// The case folding of the search: the one the frame upper-cases the text with
+// (CString::MakeUpper: the code page's letters, accented ones too), so that
+// the text and the lines are folded alike. In a single-byte code page one
+// table does it byte by byte; in a double-byte one a trail byte is no letter
+// of its own, so there the file is folded character by character.
+struct CaseFold {
+    bool bDoubleByte = false;
+    unsigned char upper[256] = {};
+};
 
-void FoldInPlace(char* p, size_t n)
+CaseFold MakeCaseFold(UINT nCodePage)
 {
-    for (size_t i = 0; i < n; ++i)
-        p[i] = Fold(p[i]);
+    CaseFold f;
+    CPINFO info = {};
+    f.bDoubleByte = ::GetCPInfo(nCodePage, &info) && info.MaxCharSize > 1;
+    for (int i = 0; i < 256; ++i) {
+        char c = (char)i;
+        AfxMakeUpperCP(&c, 1, nCodePage);
+        f.upper[i] = (unsigned char)c;
+    }
+    return f;
 }
-
-const std::array<unsigned char, 256> kFold = [] {
-    std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[i] = (unsigned char)Fold((char)i);
-    return t;
-}();
 
 void SendRecord(HWND hPage, int kind, LPCSTR lpszFile, int nLine, LPCSTR lpszText)
 {
@@ -62,31 +69,56 @@ const char* FindEither(const char* p, const char* end, char a, char b)
 }
 
 // The text searched for: folded already when the case does not count. Its
-// first byte is looked for in both cases, the rest compared folded.
+// first byte is looked for in every byte that folds to it (sixteen bytes a
+// step when those are one or two), the rest compared folded.
 struct Needle {
     const char* text;
     size_t n;
-    bool fold;
+    const unsigned char* fold;   // the folding table; nullptr: bytes compared as they are
     char first, firstOther;
+    int nFirsts;                 // bytes that fold to the first one
 };
 
-Needle MakeNeedle(const CString& strText, BOOL bMatchCase)
+Needle MakeNeedle(const CString& strText, const unsigned char* fold)
 {
-    Needle nd = { strText, (size_t)strText.GetLength(), !bMatchCase, 0, 0 };
-    if (nd.n) {
-        nd.first = nd.firstOther = nd.text[0];
-        if (nd.fold && nd.first >= 'A' && nd.first <= 'Z')
-            nd.firstOther = (char)(nd.first - 'A' + 'a');
+    Needle nd = { strText, (size_t)strText.GetLength(), fold, 0, 0, 1 };
+    if (!nd.n)
+        return nd;
+    nd.first = nd.firstOther = nd.text[0];
+    if (!fold)
+        return nd;
+    nd.nFirsts = 0;
+    for (int i = 0; i < 256; ++i) {
+        if (fold[i] != (unsigned char)nd.first)
+            continue;
+        if (nd.nFirsts == 0)
+            nd.first = (char)i;
+        else
+            nd.firstOther = (char)i;
+        ++nd.nFirsts;
     }
+    if (nd.nFirsts == 1)
+        nd.firstOther = nd.first;
     return nd;
 }
 
-bool FoldedEqual(const char* p, const char* folded, size_t n)
+bool FoldedEqual(const char* p, const char* folded, size_t n, const unsigned char* fold)
 {
     for (size_t i = 0; i < n; ++i)
-        if (kFold[(unsigned char)p[i]] != (unsigned char)folded[i])
+        if (fold[(unsigned char)p[i]] != (unsigned char)folded[i])
             return false;
     return true;
+}
+
+// The first byte of [p, end) that can begin the needle, or end.
+const char* FindFirst(const char* p, const char* end, const Needle& nd)
+{
+    if (nd.nFirsts <= 2)
+        return FindEither(p, end, nd.first, nd.firstOther);
+    for (; p < end; ++p)
+        if (nd.fold[(unsigned char)*p] == (unsigned char)nd.text[0])
+            return p;
+    return end;
 }
 
 // First occurrence of the needle in [p, end), or nullptr.
@@ -94,12 +126,14 @@ const char* FindNeedle(const char* p, const char* end, const Needle& nd)
 {
     if (nd.n == 0)
         return p;
+    if (nd.nFirsts == 0)
+        return nullptr;
     while ((size_t)(end - p) >= nd.n) {
         const char* last = end - nd.n + 1;
-        p = FindEither(p, last, nd.first, nd.firstOther);
+        p = FindFirst(p, last, nd);
         if (p == last)
             return nullptr;
-        if (nd.fold ? FoldedEqual(p + 1, nd.text + 1, nd.n - 1) : memcmp(p + 1, nd.text + 1, nd.n - 1) == 0)
+        if (nd.fold ? FoldedEqual(p + 1, nd.text + 1, nd.n - 1, nd.fold) : memcmp(p + 1, nd.text + 1, nd.n - 1) == 0)
             return p;
         ++p;
     }
@@ -107,11 +141,14 @@ const char* FindNeedle(const char* p, const char* end, const Needle& nd)
 }
 
 // Reads the file whole into buf (kept between files); FALSE when it cannot be
-// opened or read, or is empty. The size the folder listing gave is a hint
-// only: a file that grew since is read to its end all the same.
-bool ReadWholeFile(LPCSTR lpszPath, ULONGLONG nSizeHint, std::vector<char>& buf, size_t& size)
+// opened or read, or is empty, or the search is stopped meanwhile. The size
+// the folder listing gave is a hint only: a file that grew since is read to
+// its end all the same. A large file is read a step at a time, so that a stop
+// is seen between the steps.
+bool ReadWholeFile(volatile BOOL* pStop, LPCSTR lpszPath, ULONGLONG nSizeHint, std::vector<char>& buf,
+                   size_t& size)
 {
-    const size_t kMaxFile = 0x7FFF0000;
+    const size_t kMaxFile = 0x7FFF0000, kReadStep = 8 << 20;
     if (nSizeHint >= kMaxFile)
         return false;
     HANDLE h = ::CreateFileA(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -120,31 +157,35 @@ bool ReadWholeFile(LPCSTR lpszPath, ULONGLONG nSizeHint, std::vector<char>& buf,
         return false;
     size = 0;
     bool ok = true;
-    // One byte more than the hint: a read that stops short of it is the end.
-    size_t want = (size_t)nSizeHint + 1;
+    // Room for one byte more than the hint: a read that stops short of it is the end.
+    size_t room = (size_t)nSizeHint + 1;
     for (;;) {
         try {
-            if (buf.size() < size + want + 1)
-                buf.resize(size + want + 1);
+            if (buf.size() < size + room + 1)
+                buf.resize(size + room + 1);
         } catch (const std::bad_alloc&) {
             ok = false;
             break;
         }
+        const size_t want = room < kReadStep ? room : kReadStep;
         DWORD got = 0;
         if (!::ReadFile(h, buf.data() + size, (DWORD)want, &got, nullptr)) {
             ok = false;
             break;
         }
         size += got;
+        room -= got;
         if (got < want)
             break;
-        if (size >= kMaxFile) {
+        if (size >= kMaxFile || *pStop) {
             ok = false;
             break;
         }
-        want = size < 0x100000 ? 0x100000 : size;
-        if (want > kMaxFile - size)
-            want = kMaxFile - size;
+        if (room == 0) {
+            room = size < 0x100000 ? 0x100000 : size;
+            if (room > kMaxFile - size)
+                room = kMaxFile - size;
+        }
     }
     ::CloseHandle(h);
     return ok && size > 0;
@@ -172,11 +213,15 @@ size_t LineHead(char* p, int nLine)
 
 // One file's bytes, read as the text-mode line reader sees it: lines end at
 // '\n' (a '\r' before it is not part of the line), Ctrl+Z ends the text, and a
-// line ends for the search at its first NUL. Sends a kind-2 record per matching
+// line ends for the search at its first NUL. The needle is looked for in scan,
+// the file's bytes or their folded copy (of the same length); the records show
+// the lines of shown, the file's bytes. Sends a kind-2 record per matching
 // line; true when there was one.
-bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* base, size_t size, const Needle& nd, HWND hPage,
-                UINT* pnCount)
+bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* shown, const char* scan, size_t size,
+                const Needle& nd, HWND hPage, UINT* pnCount)
 {
+    const char* const base = scan;
+    const ptrdiff_t toShown = shown - scan;
     size = (size_t)(FindEither(base, base + size, 0x1A, 0x1A) - base);
     const size_t nPathLen = strnlen(lpszPath, sizeof(tagMessageRecord::fileName) - 1);
     const size_t n = nd.n;
@@ -213,11 +258,11 @@ bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* base, size_t 
             const size_t nHead = LineHead(rec.text, nLine);
             size_t nText;
             if (nHead + len >= 256) {
-                memcpy(rec.text + nHead, lineStart, 250 - nHead);
+                memcpy(rec.text + nHead, lineStart + toShown, 250 - nHead);
                 memcpy(rec.text + 250, "...", 3);
                 nText = 253;
             } else {
-                memcpy(rec.text + nHead, lineStart, len);
+                memcpy(rec.text + nHead, lineStart + toShown, len);
                 nText = nHead + len;
             }
             if (nPrevText > nText)
@@ -246,58 +291,6 @@ bool IsSubfolder(const WIN32_FIND_DATAA& fd)
     return (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && strcmp(fd.cFileName, ".") && strcmp(fd.cFileName, "..");
 }
 
-// Lists the files to search in their order: a folder's files pattern by
-// pattern, then (with bSubfolders) its subfolders in turn. onFile (path, size
-// from the listing) returns false to end the walk. strFolder ends with a
-// backslash; false when the walk was ended.
-template <class OnFile>
-bool ListFiles(const std::string& strFolder, const std::vector<std::string>& patterns, BOOL bSubfolders,
-               OnFile& onFile)
-{
-    // The subfolders, in the order a listing of "*.*" gives them: the first
-    // such pattern's listing serves, so that the folder is listed once.
-    std::vector<std::string> subfolders;
-    bool bListed = false;
-    for (const std::string& strPattern : patterns) {
-        const bool bCollect = bSubfolders && !bListed && MatchesAll(strPattern);
-        WIN32_FIND_DATAA fd;
-        HANDLE hFind = ::FindFirstFileA((strFolder + strPattern).c_str(), &fd);
-        if (hFind == INVALID_HANDLE_VALUE)
-            continue;
-        bool bGoOn = true;
-        do {
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                if (bCollect && IsSubfolder(fd))
-                    subfolders.push_back(fd.cFileName);
-                continue;
-            }
-            bGoOn = onFile(strFolder + fd.cFileName, ((ULONGLONG)fd.nFileSizeHigh << 32) | fd.nFileSizeLow);
-        } while (bGoOn && ::FindNextFileA(hFind, &fd));
-        ::FindClose(hFind);
-        if (!bGoOn)
-            return false;
-        bListed = bListed || bCollect;
-    }
-
-    if (!bSubfolders)
-        return true;
-    if (!bListed) {
-        WIN32_FIND_DATAA fd;
-        HANDLE hFind = ::FindFirstFileA((strFolder + "*.*").c_str(), &fd);
-        if (hFind == INVALID_HANDLE_VALUE)
-            return true;
-        do {
-            if (IsSubfolder(fd))
-                subfolders.push_back(fd.cFileName);
-        } while (::FindNextFileA(hFind, &fd));
-        ::FindClose(hFind);
-    }
-    for (const std::string& strName : subfolders)
-        if (!ListFiles(strFolder + strName + "\\", patterns, TRUE, onFile))
-            return false;
-    return true;
-}
-
 // A file read ahead of the search.
 struct ReadItem {
     std::string strPath;
@@ -308,8 +301,11 @@ struct ReadItem {
 // The files listed, opened and read by a thread of its own while the search
 // scans the files before them: the wait for the platform's opens and reads
 // overlaps the scan. Files come out in listing order; what is held ahead is
-// bounded. The thread sends no message, so waiting for it never blocks a
-// window's thread.
+// bounded, and a file larger than the bound is read only once the search has
+// taken everything before it. Every wait of either thread also ends on the
+// stop flag, which the user-interface thread sets without waking anyone, so
+// the waits look at it every few milliseconds. The thread sends no message,
+// so waiting for it never blocks a window's thread.
 class ReadAhead
 {
 public:
@@ -329,7 +325,7 @@ public:
     }
 
     // The next file read; item's buffer goes back for a later file. False
-    // when the listing has ended.
+    // when the listing has ended or the search is stopped.
     bool Next(ReadItem& item)
     {
         Lock lock(m_lock);
@@ -338,16 +334,18 @@ public:
         item.data.clear();
         if (m_bReaderWaits && m_items.size() <= kMaxItems / 2 && m_nBytes <= kMaxBytes / 2)
             ::WakeConditionVariable(&m_room);
-        while (m_items.empty() && !m_bDone) {
+        while (m_items.empty() && !m_bDone && !*m_pStop) {
             m_bSearchWaits = true;
-            ::SleepConditionVariableSRW(&m_ready, &m_lock, INFINITE, 0);
+            ::SleepConditionVariableSRW(&m_ready, &m_lock, kPollMs, 0);
             m_bSearchWaits = false;
         }
-        if (m_items.empty())
+        if (m_items.empty() || *m_pStop)
             return false;
         item = std::move(m_items.front());
         m_items.pop_front();
         m_nBytes -= item.size;
+        if (m_items.empty() && m_bReaderWaits)
+            ::WakeConditionVariable(&m_room);
         return true;
     }
 
@@ -367,10 +365,12 @@ public:
     }
 
 private:
-    // Held ahead at most (a single larger file is still taken), and the
-    // batch that wakes a waiting search: one wake per few files, not per file.
+    // Held ahead at most (a single larger file is still taken, alone), and
+    // the batch that wakes a waiting search: one wake per few files, not per
+    // file.
     static constexpr size_t kMaxItems = 64, kMaxBytes = 8 << 20;
     static constexpr size_t kWakeItems = 8, kWakeBytes = 1 << 20;
+    static constexpr DWORD kPollMs = 20;
 
     struct Lock {
         explicit Lock(SRWLOCK& l) : m_l(l) { ::AcquireSRWLockExclusive(&m_l); }
@@ -387,20 +387,8 @@ private:
     void Run()
     {
         try {
-            auto onFile = [this](const std::string& strPath, ULONGLONG nSize) {
-                if (*m_pStop)
-                    return false;
-                ReadItem item;
-                item.data = TakeBuffer();
-                if (!ReadWholeFile(strPath.c_str(), nSize, item.data, item.size)) {
-                    Lock lock(m_lock);
-                    m_free.push_back(std::move(item.data));
-                    return !m_bQuit;
-                }
-                item.strPath = strPath;
-                return Push(std::move(item));
-            };
-            ListFiles(m_strFolder, m_patterns, m_bSubfolders, onFile);
+            ListSearchFiles(m_pStop, m_strFolder, m_patterns, m_bSubfolders,
+                            [this](const std::string& strPath, ULONGLONG nSize) { return ReadOne(strPath, nSize); });
         } catch (const std::bad_alloc&) {
             // The files read so far are searched.
         }
@@ -409,27 +397,50 @@ private:
         ::WakeConditionVariable(&m_ready);
     }
 
-    std::vector<char> TakeBuffer()
+    // Reads one listed file once there is room for it and queues it; false
+    // when the search wants no more files.
+    bool ReadOne(const std::string& strPath, ULONGLONG nSize)
+    {
+        ReadItem item;
+        if (!WaitForRoom(nSize, item.data))
+            return false;
+        if (!ReadWholeFile(m_pStop, strPath.c_str(), nSize, item.data, item.size)) {
+            Lock lock(m_lock);
+            m_free.push_back(std::move(item.data));
+            return !m_bQuit && !*m_pStop;
+        }
+        item.strPath = strPath;
+        return Push(std::move(item));
+    }
+
+    // Waits until a file of nSize bytes may be read (room in the count and
+    // the bytes held, or nothing held at all) and takes a spare buffer for
+    // it. A waiting search is woken first: what is held is all it gets.
+    bool WaitForRoom(ULONGLONG nSize, std::vector<char>& buf)
     {
         Lock lock(m_lock);
-        std::vector<char> buf;
+        while (!m_bQuit && !*m_pStop && !m_items.empty() &&
+               (m_items.size() >= kMaxItems || m_nBytes + nSize > kMaxBytes)) {
+            if (m_bSearchWaits)
+                ::WakeConditionVariable(&m_ready);
+            m_bReaderWaits = true;
+            ::SleepConditionVariableSRW(&m_room, &m_lock, kPollMs, 0);
+            m_bReaderWaits = false;
+        }
+        if (m_bQuit || *m_pStop)
+            return false;
         if (!m_free.empty()) {
             buf = std::move(m_free.back());
             m_free.pop_back();
         }
-        return buf;
+        return true;
     }
 
-    // False when the search wants no more files.
+    // Queues a file read; false when the search wants no more files.
     bool Push(ReadItem&& item)
     {
         Lock lock(m_lock);
-        while (!m_bQuit && !m_items.empty() && (m_items.size() >= kMaxItems || m_nBytes + item.size > kMaxBytes)) {
-            m_bReaderWaits = true;
-            ::SleepConditionVariableSRW(&m_room, &m_lock, INFINITE, 0);
-            m_bReaderWaits = false;
-        }
-        if (m_bQuit)
+        if (m_bQuit || *m_pStop)
             return false;
         m_nBytes += item.size;
         m_items.push_back(std::move(item));
@@ -454,8 +465,61 @@ private:
 
 } // namespace
 
+// The subfolders come in the order a listing of "*.*" gives them, from the
+// first such pattern's listing, so that a folder is listed once. The stop is
+// looked at in every folder and between the entries of a listing: a walk
+// through a large tree with few matching files ends at once.
+bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
+                     BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile)
+{
+    if (*pStop)
+        return false;
+    std::vector<std::string> subfolders;
+    bool bListed = false;
+    for (const std::string& strPattern : patterns) {
+        const bool bCollect = bSubfolders && !bListed && MatchesAll(strPattern);
+        WIN32_FIND_DATAA fd;
+        HANDLE hFind = ::FindFirstFileA((strFolder + strPattern).c_str(), &fd);
+        if (hFind == INVALID_HANDLE_VALUE)
+            continue;
+        bool bGoOn = true;
+        do {
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                if (bCollect && IsSubfolder(fd))
+                    subfolders.push_back(fd.cFileName);
+                bGoOn = !*pStop;
+                continue;
+            }
+            bGoOn = onFile(strFolder + fd.cFileName, ((ULONGLONG)fd.nFileSizeHigh << 32) | fd.nFileSizeLow) &&
+                    !*pStop;
+        } while (bGoOn && ::FindNextFileA(hFind, &fd));
+        ::FindClose(hFind);
+        if (!bGoOn)
+            return false;
+        bListed = bListed || bCollect;
+    }
+
+    if (!bSubfolders)
+        return true;
+    if (!bListed) {
+        WIN32_FIND_DATAA fd;
+        HANDLE hFind = ::FindFirstFileA((strFolder + "*.*").c_str(), &fd);
+        if (hFind == INVALID_HANDLE_VALUE)
+            return true;
+        do {
+            if (IsSubfolder(fd))
+                subfolders.push_back(fd.cFileName);
+        } while (!*pStop && ::FindNextFileA(hFind, &fd));
+        ::FindClose(hFind);
+    }
+    for (const std::string& strName : subfolders)
+        if (!ListSearchFiles(pStop, strFolder + strName + "\\", patterns, TRUE, onFile))
+            return false;
+    return !*pStop;
+}
+
 BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPCSTR lpszText, BOOL bMatchCase,
-                  BOOL bSubfolders, HWND hPage, UINT* pnCount)
+                  BOOL bSubfolders, HWND hPage, UINT* pnCount, UINT nCodePage)
 {
     if (*pStop)
         return FALSE;
@@ -467,10 +531,26 @@ BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPC
     const DWORD attr = ::GetFileAttributesA(strFolder.c_str());
     if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY))
         return FALSE;
+    const CaseFold fold = MakeCaseFold(nCodePage);
     CString strText = lpszText;
-    if (!bMatchCase)
-        FoldInPlace(strText.GetBuffer(strText.GetLength()), (size_t)strText.GetLength()), strText.ReleaseBuffer();
-    const Needle nd = MakeNeedle(strText, bMatchCase);
+    if (!bMatchCase && !strText.IsEmpty()) {
+        AfxMakeUpperCP(strText.GetBuffer(strText.GetLength()), strText.GetLength(), nCodePage);
+        strText.ReleaseBuffer(strText.GetLength());
+    }
+    // A double-byte code page's lines are folded whole into a copy that is
+    // searched byte for byte; otherwise the table folds as the scan goes.
+    const bool bFoldCopy = !bMatchCase && fold.bDoubleByte;
+    const Needle nd = MakeNeedle(strText, bMatchCase || bFoldCopy ? nullptr : fold.upper);
+    std::vector<char> folded;
+    auto search = [&](const std::string& strPath, const char* data, size_t size) {
+        const char* scan = data;
+        if (bFoldCopy) {
+            folded.assign(data, data + size);
+            AfxMakeUpperCP(folded.data(), (int)size, nCodePage);
+            scan = folded.data();
+        }
+        return SearchText(pStop, strPath.c_str(), data, scan, size, nd, hPage, pnCount);
+    };
 
     // The patterns: separated by ';', blanks after a ';' ignored, empty ones skipped.
     std::vector<std::string> patterns;
@@ -495,20 +575,18 @@ BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPC
     if (reader.Start()) {
         ReadItem item;
         while (!*pStop && reader.Next(item))
-            if (SearchText(pStop, item.strPath.c_str(), item.data.data(), item.size, nd, hPage, pnCount))
+            if (search(item.strPath, item.data.data(), item.size))
                 bFound = TRUE;
         return bFound;
     }
     // No thread to read ahead: each file read in turn.
     std::vector<char> data;
-    auto onFile = [&](const std::string& strPath, ULONGLONG nSize) {
+    ListSearchFiles(pStop, strFolder, patterns, bSubfolders, [&](const std::string& strPath, ULONGLONG nSize) {
         size_t size = 0;
-        if (ReadWholeFile(strPath.c_str(), nSize, data, size) &&
-            SearchText(pStop, strPath.c_str(), data.data(), size, nd, hPage, pnCount))
+        if (ReadWholeFile(pStop, strPath.c_str(), nSize, data, size) && search(strPath, data.data(), size))
             bFound = TRUE;
         return !*pStop;
-    };
-    ListFiles(strFolder, patterns, bSubfolders, onFile);
+    });
     return bFound;
 }
 

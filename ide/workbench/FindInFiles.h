@@ -4,6 +4,9 @@
 #pragma once
 #include "afx/afx.h"
 #include "resources/ideres.h"
+#include <functional>
+#include <string>
+#include <vector>
 
 class CMainFrame;
 
@@ -23,9 +26,20 @@ struct tagFindThreadParam {
 // Searches the files of lpszFolder matching lpszTypes (and, with bSubfolders,
 // those of every folder below it) for lpszText and sends a kind-2 record per
 // matching line to hPage. Files are opened by their full paths: the process's
-// current folder is never changed. TRUE when at least one line matched.
+// current folder is never changed. Without bMatchCase the text and the lines
+// are upper-cased as CString::MakeUpper does it in nCodePage (the process's
+// code page for the frame's text). Ends soon after *pStop is set. TRUE when
+// at least one line matched.
 BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPCSTR lpszText, BOOL bMatchCase,
-                  BOOL bSubfolders, HWND hPage, UINT* pnCount);
+                  BOOL bSubfolders, HWND hPage, UINT* pnCount, UINT nCodePage = CP_ACP);
+
+// The files a search reads, in its order: a folder's files pattern by pattern,
+// then (with bSubfolders) its subfolders in turn. onFile (full path, size from
+// the listing) returns false to end the walk; *pStop, looked at in every
+// folder, ends it as well. strFolder ends with a backslash; false when the
+// walk was ended early.
+bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
+                     BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile);
 
 // The thread procedure: the start message, the search, the count and the
 // completion request to the frame (WM_USER+100, wParam 3). Deletes the block.

@@ -1,5 +1,6 @@
 #include "ide/workbench/IDEEdit.h"
 #include <cstdlib>
+#include <cstring>
 
 C_IDEEditLineColorList::~C_IDEEditLineColorList()
 {
@@ -65,6 +66,12 @@ BOOL C_IDEEdit::NormalizeLineEnds()
     m_bLineEndsChanged = FALSE;
     for (TWKEditLine* pLine = GetFirstLine(); pLine; pLine = pLine->pNext) {
         if (!pLine->pText)
+            continue;
+        // A piece of a wrapped over-long line has no line end and writes back
+        // joined with the next one: giving it one would split the line.
+        const int nEnd = GetLineEndLength();
+        if (pLine->pNext && !(pLine->nLength >= nEnd &&
+                              memcmp(pLine->pText + pLine->nLength - nEnd, m_szLineEnd, (size_t)nEnd) == 0))
             continue;
         int n = pLine->nLength;
         while (n > 0 && (pLine->pText[n - 1] == '\r' || pLine->pText[n - 1] == '\n'))

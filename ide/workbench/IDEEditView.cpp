@@ -108,9 +108,7 @@ void C_IDEEditView::OnCaretMoved()
 {
     if (!m_bActive || !m_pMainFrame || !::IsWindow(m_pMainFrame->GetStatusBar()->GetSafeHwnd()))
         return;
-    CString strText;
-    strText.Format("Ln %d, Col %d", m_nCaretLine, m_nCaretCol + 1);
-    m_pMainFrame->GetStatusBar()->SetPaneText(3, strText, TRUE);
+    m_pMainFrame->GetStatusBar()->SetPaneText(3, CaretPositionText(), TRUE);
 }
 
 void C_IDEEditView::SetMarkerLine(int CAsmIDEDoc::*pnDocLine, int nLine)

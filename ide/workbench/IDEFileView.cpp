@@ -1,4 +1,5 @@
 #include "ide/workbench/IDEFileView.h"
+#include <utility>
 #include "ide/workbench/IDEInputNameDlg.h"
 #include "ide/workbench/ProjectMgrPtr.h"
 #include "afx/commdlg.h"
@@ -245,7 +246,9 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
     CMenu* pMenu = new CMenu;
     pMenu->CreatePopupMenu();
     auto count = [&]() { return pMenu->GetMenuItemCount(); };
-    auto addActions = [&](I_CUStringList* pActions, UINT nFirst, const CString& strFolder, const CString& strPath) {
+    // Only file actions are told to the project manager, with their file; sub-folder and folder
+    // actions have no file to tell.
+    auto addActions = [&](I_CUStringList* pActions, UINT nFirst, const CString& strFolder, const CString* pPath) {
         int n = pActions ? pActions->GetCount() : 0;
         if (n == 0)
             return FALSE;
@@ -253,8 +256,8 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
             pMenu->AppendMenu(MF_SEPARATOR);
         for (int i = 0; i < n; ++i) {
             pMenu->AppendMenu(MF_STRING, nFirst + i, pActions->GetAt(i));
-            if (m_pOwner)
-                m_pOwner->NotifyMenuEntry(pMenu, nFirst + i, strFolder, strPath, i);
+            if (m_pOwner && pPath)
+                m_pOwner->NotifyMenuEntry(pMenu, nFirst + i, strFolder, *pPath, i);
         }
         return TRUE;
     };
@@ -340,7 +343,7 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
                     pMenu->AppendMenu(MF_POPUP, (UINT_PTR)sub.Detach(), "&Audio Equations");
                 }
             }
-            if (addActions(pFolder->GetFileActions(), ID_FILEVIEW_FILE_ACTION_FIRST, pFolder->GetName(), strPath))
+            if (addActions(pFolder->GetFileActions(), ID_FILEVIEW_FILE_ACTION_FIRST, pFolder->GetName(), &strPath))
                 pMenu->AppendMenu(MF_SEPARATOR);
         }
         if (pFolder)
@@ -357,7 +360,7 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
             pMenu->AppendMenu(MF_STRING, ID_FILEVIEW_DELETE_SUBFOLDER, "Delete");
             pMenu->AppendMenu(MF_STRING, ID_FILEVIEW_RENAME_SUBFOLDER, "Rename");
         }
-        addActions(pFolder->GetSubFolderActions(), ID_FILEVIEW_SUBFOLDER_ACTION_FIRST, pFolder->GetName(), "");
+        addActions(pFolder->GetSubFolderActions(), ID_FILEVIEW_SUBFOLDER_ACTION_FIRST, pFolder->GetName(), nullptr);
         break;
     case Folder:
         if (!pFolder)
@@ -368,7 +371,7 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
             pMenu->AppendMenu(MF_SEPARATOR);
             pMenu->AppendMenu(MF_STRING, ID_FILEVIEW_ADD_SUBFOLDER, "Add Sub-Folder ...");
         }
-        addActions(pFolder->GetFolderActions(), ID_FILEVIEW_FOLDER_ACTION_FIRST, pFolder->GetName(), "");
+        addActions(pFolder->GetFolderActions(), ID_FILEVIEW_FOLDER_ACTION_FIRST, pFolder->GetName(), nullptr);
         break;
     case Project: {
         // The main menu's "&Project" popup itself, with its submenus.
@@ -478,6 +481,9 @@ void C_IDEFileView::PickItemColors(TWKListPaintContext* pCtx)
     } else {
         pCtx->m_crTextBk = GetTextBkColor();
     }
+    // The caret row's label shows inverted, so that the caret stands out from the selection.
+    if (pCtx->m_nColumn == 0 && nRow == GetFocusItem())
+        std::swap(pCtx->m_crText, pCtx->m_crTextBk);
 }
 
 void C_IDEFileView::AfterChange(BOOL bReload)

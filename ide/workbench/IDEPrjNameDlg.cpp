@@ -366,30 +366,49 @@ BOOL C_IDEPrjNameDlg::BuildPartMenu(CMenu& menu)
 {
     if (!menu.CreatePopupMenu())
         return FALSE;
+    // Each item's id is its place in a table of the texts shown, so that every item selects the
+    // part it shows whatever the sizes of the groups; what the id range cannot hold is said.
+    m_menuParts.clear();
+    int nLeft = 0;
+    auto add = [&](CMenu& into, const char* pszPart) {
+        if ((int)m_menuParts.size() > ID_NEWPRJ_PART_LAST - ID_NEWPRJ_PART_FIRST) {
+            ++nLeft;
+            return;
+        }
+        into.AppendMenu(MF_STRING, ID_NEWPRJ_PART_FIRST + m_menuParts.size(), pszPart);
+        m_menuParts.push_back(pszPart);
+    };
     if (IsPartTemplateMode()) {
         for (int k = 0; k < m_listTemplateParts.GetCount(); ++k)
-            menu.AppendMenu(MF_STRING, ID_NEWPRJ_PART_FIRST + k, m_listTemplateParts.GetAt(k));
-        return menu.GetMenuItemCount() > 0;
+            add(menu, m_listTemplateParts.GetAt(k));
+    } else {
+        int nGroups = m_listGroups.GetCount();
+        if ((int)m_groupParts.size() != nGroups + 1)
+            return FALSE;
+        for (int g = 0; g < nGroups; ++g) {
+            C_CUStringList& list = *m_groupParts[(size_t)g];
+            if (list.GetCount() == 0)
+                continue;
+            CMenu sub;
+            sub.CreatePopupMenu();
+            for (int k = 0; k < list.GetCount(); ++k)
+                add(sub, list.GetAt(k));
+            if (sub.GetMenuItemCount() > 0)
+                menu.AppendMenu(MF_POPUP, (UINT_PTR)sub.Detach(), GetField(m_listGroups.GetAt(g), 1));
+        }
+        C_CUStringList& rest = *m_groupParts[(size_t)nGroups];
+        if (rest.GetCount() > 0) {
+            if (nGroups > 0)
+                menu.AppendMenu(MF_SEPARATOR);
+            for (int k = 0; k < rest.GetCount(); ++k)
+                add(menu, rest.GetAt(k));
+        }
     }
-    int nGroups = m_listGroups.GetCount();
-    if ((int)m_groupParts.size() != nGroups + 1)
-        return FALSE;
-    for (int g = 0; g < nGroups; ++g) {
-        C_CUStringList& list = *m_groupParts[(size_t)g];
-        if (list.GetCount() == 0)
-            continue;
-        CMenu sub;
-        sub.CreatePopupMenu();
-        for (int k = 0; k < list.GetCount(); ++k)
-            sub.AppendMenu(MF_STRING, ID_NEWPRJ_PART_FIRST + (g + 1) * 0x100 + k, list.GetAt(k));
-        menu.AppendMenu(MF_POPUP, (UINT_PTR)sub.Detach(), GetField(m_listGroups.GetAt(g), 1));
-    }
-    C_CUStringList& rest = *m_groupParts[(size_t)nGroups];
-    if (rest.GetCount() > 0) {
-        if (nGroups > 0)
-            menu.AppendMenu(MF_SEPARATOR);
-        for (int k = 0; k < rest.GetCount(); ++k)
-            menu.AppendMenu(MF_STRING, ID_NEWPRJ_PART_FIRST + k, rest.GetAt(k));
+    if (nLeft > 0) {
+        CString strMore;
+        strMore.Format("(%d more part numbers: choose them in the list)", nLeft);
+        menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING | MF_GRAYED, 0, strMore);
     }
     return menu.GetMenuItemCount() > 0;
 }
@@ -406,18 +425,9 @@ void C_IDEPrjNameDlg::OnPartMenu()
 
 void C_IDEPrjNameDlg::OnPartChosen(UINT nID)
 {
-    int nOffset = (int)nID - ID_NEWPRJ_PART_FIRST;
-    const char* pszPart = nullptr;
-    if (IsPartTemplateMode()) {
-        pszPart = m_listTemplateParts.GetAt(nOffset);
-    } else if (!m_groupParts.empty()) {
-        int g = nOffset / 0x100;
-        size_t nList = g == 0 ? m_groupParts.size() - 1 : (size_t)(g - 1);
-        if (nList < m_groupParts.size())
-            pszPart = m_groupParts[nList]->GetAt(nOffset % 0x100);
-    }
-    if (pszPart)
-        m_comboPart.SetCurSel(m_comboPart.FindStringExact(-1, pszPart));
+    size_t nIndex = (size_t)(nID - ID_NEWPRJ_PART_FIRST);
+    if (nIndex < m_menuParts.size())
+        m_comboPart.SetCurSel(m_comboPart.FindStringExact(-1, m_menuParts[nIndex]));
 }
 
 void C_IDEPrjNameDlg::OnTemplateCheck()

@@ -74,6 +74,7 @@ public:
     BOOL m_bNewProject;
     C_CUStringList m_listGroups;
     std::vector<std::unique_ptr<C_CUStringList>> m_groupParts;   // group count + 1, the last for no group
+    std::vector<CString> m_menuParts;   // the part-number menu's texts, by command id - ID_NEWPRJ_PART_FIRST
     std::vector<std::unique_ptr<C_IDEProjectTargetInfo>> m_targets;
 
     // The target images: bitmap id and count (the new-project caller sets them).

@@ -4,6 +4,7 @@
 #include "ide/workbench/IDEEditView.h"
 #include "ide/workbench/MainFrm.h"
 #include "ide/output/MessageBar.h"
+#include "support/config/CUPath.h"
 #include "support/config/CStringHelpers.h"
 #include "support/system/LanguageInfo.h"
 #include <vector>
@@ -188,7 +189,7 @@ int C_IDEProjectWnd::OnCreate(LPCREATESTRUCT lpcs)
         m_wndFileView.SetIndent(24);
         m_wndTabs.AddTab(&m_wndFileView, "Source Files");
         m_wndTabs.SetTabIcon(0, IDI_PROJECT_TAB, 16, 16);
-        if (m_fontTabs.CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_TT_ONLY_PRECIS, 0, 0, 0,
+        if (m_fontTabs.CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEVICE_PRECIS, 0, 0, 0,
                                   "System")) {
             m_wndTabs.SetActiveTabFont(&m_fontTabs, FALSE);
             m_wndTabs.SetTabFont(&m_fontTabs, FALSE);
@@ -399,15 +400,40 @@ void C_IDEProjectWnd::CollectOpenPaths(CStringList& list, BOOL bAskSave, BOOL* p
     }
 }
 
-void C_IDEProjectWnd::SaveProject()
+BOOL C_IDEProjectWnd::SaveProject()
 {
     CStringList list;
     CollectOpenPaths(list, FALSE, nullptr);
     std::vector<char> buf = MultiSz(list);
-    if (I_ProjectMgr* pMgr = GetProjectMgr())
-        pMgr->SaveProject(buf.empty() ? nullptr : buf.data());
+    I_ProjectMgr* pMgr = GetProjectMgr();
+    CString strProject = m_strProjectFolder + m_strProjectName + ".wbi";
+    // A save that did not reach the file keeps the project modified: its changes are still to be saved.
+    if (pMgr && !pMgr->SaveProject(buf.empty() ? nullptr : buf.data())) {
+        ShowError(IDS_SAVE_PROJECT_FAILED, strProject);
+        return FALSE;
+    }
     SetProjectModified(FALSE);
-    AddRecentProject(m_strProjectFolder + m_strProjectName + ".wbi");
+    AddRecentProject(strProject);
+    return TRUE;
+}
+
+BOOL C_IDEProjectWnd::ListsFile(LPCSTR lpszPath)
+{
+    if (!m_pProjectTree || !lpszPath || !*lpszPath)
+        return FALSE;
+    const C_CUString strPath = GetFullPath(lpszPath);
+    auto listed = [&](I_CUStringList* pFiles) {
+        for (int i = 0; pFiles && i < pFiles->GetCount(); ++i)
+            if (const char* psz = pFiles->GetAt(i))
+                if (lstrcmpiA(GetFullPath(psz), strPath) == 0)
+                    return TRUE;
+        return FALSE;
+    };
+    m_pProjectTree->ResetFolders();
+    while (I_PMFolder* pFolder = m_pProjectTree->GetNextFolder())
+        if (listed(pFolder->GetAllFiles()))
+            return TRUE;
+    return listed(m_pProjectTree->GetRootFiles());
 }
 
 BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
@@ -457,10 +483,16 @@ BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
         SetFileAttributesA(strProject, FILE_ATTRIBUTE_NORMAL);
     std::vector<char> buf = MultiSz(list);
+    BOOL bClosed = TRUE;
     if (I_ProjectMgr* pMgr = GetProjectMgr())
-        pMgr->CloseProject(bSave, buf.empty() ? nullptr : buf.data());
+        bClosed = pMgr->CloseProject(bSave, buf.empty() ? nullptr : buf.data());
     if (bReadOnly)
         SetFileAttributesA(strProject, dwAttr | FILE_ATTRIBUTE_READONLY);
+    // The component keeps a project open whose save failed: so does the workspace, changes and all.
+    if (!bClosed && bSave) {
+        ShowError(IDS_SAVE_PROJECT_FAILED, strProject);
+        return FALSE;
+    }
     m_pProjectTree = nullptr;
     if (m_wndFileView.m_hWnd)
         m_wndFileView.Reset();

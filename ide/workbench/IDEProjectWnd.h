@@ -88,12 +88,15 @@ public:
                     LPCSTR lpszTemplate);
     BOOL LoadProject(LPCSTR lpszFolder, LPCSTR lpszFileName);
     BOOL ReloadFileInfo() override;
-    void SaveProject();
+    // FALSE, after saying so, when the project file could not be written.
+    BOOL SaveProject();
     // FALSE when the user cancelled a question.
     BOOL CloseProject(BOOL bAsk);
     void SetProjectModified(BOOL bModified);
     BOOL IsProjectModified() const;
     BOOL IsWorkspaceEmpty() const;
+    // TRUE when the open project lists the file (full paths, without regard to case).
+    BOOL ListsFile(LPCSTR lpszPath);
     // The open or newly opened "Text" document of the path; NULL when it cannot be opened.
     // nLine places the execution arrow (0 or -1: none); pZOrder: &CWnd::wndTop brings it to the top.
     CDocument* OpenSourceFile(LPCSTR lpszPath, int nLine, BOOL bReport, const CWnd* pZOrder, BOOL bReportFailure);

@@ -1,6 +1,7 @@
 #include "ide/workbench/IDETreeCtrl.h"
 #include "ide/workbench/MainFrm.h"
 #include "ide/workbench/ProjectMgrPtr.h"
+#include "resources/ideres.h"
 
 using namespace IDETreeCode;
 
@@ -77,19 +78,31 @@ static CString FileNameOf(const CString& strPath)
     return strPath.Mid(strPath.ReverseFind('\\') + 1);
 }
 
-void C_IDETreeCtrl::InsertFiles(HTREEITEM hParent, I_CUStringList* pFiles, DWORD dwParentCode)
+void C_IDETreeCtrl::NoteNotShown(LPCSTR pszWhere, int nCount, int nShown)
+{
+    if (!m_strNotShown.IsEmpty())
+        return;
+    CString strFormat;
+    strFormat.LoadString(IDS_TREE_FILES_NOT_SHOWN);
+    m_strNotShown.Format(strFormat, pszWhere, nCount, nShown);
+}
+
+void C_IDETreeCtrl::InsertFiles(HTREEITEM hParent, I_CUStringList* pFiles, DWORD dwParentCode, LPCSTR pszWhere)
 {
     if (!pFiles)
         return;
     CMainFrame* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     int nCount = pFiles->GetCount();
-    for (int nFile = 1; nFile <= nCount; ++nFile) {
+    // Files past the file number's field get no node: any action on one would reach another file.
+    if (nCount > kMaxFile)
+        NoteNotShown(pszWhere, nCount, kMaxFile);
+    for (int nFile = 1; nFile <= nCount && nFile <= kMaxFile; ++nFile) {
         CString strPath = pFiles->GetAt(nFile - 1);
         CString strIcon;
         if (pFrame)
             pFrame->GetIconNameForFile(strIcon, strPath);
         int nImage = GetIconImageIndex(strIcon);
-        InsertChildItem(hParent, dwParentCode | (DWORD)(nFile & 0xFFF), FileNameOf(strPath), nImage, nImage);
+        InsertChildItem(hParent, dwParentCode | (DWORD)nFile, FileNameOf(strPath), nImage, nImage);
     }
 }
 
@@ -129,10 +142,15 @@ void C_IDETreeCtrl::ShowProject(I_PMProjectTree* pTree)
     if (!hProject)
         return;
 
+    m_strNotShown.Empty();
     pTree->ResetFolders();
     int nFolder = 0;
     while (I_PMFolder* pFolder = pTree->GetNextFolder()) {
         ++nFolder;
+        if (nFolder > kMaxFolder) {
+            NoteNotShown(strCaption, nFolder, kMaxFolder);
+            continue;
+        }
         if (!pFolder->IsVisible())
             continue;
         DWORD dwFolder = Make(nProject, nFolder, 0, 0);
@@ -146,6 +164,10 @@ void C_IDETreeCtrl::ShowProject(I_PMProjectTree* pTree)
         int nLists = pLists ? pLists->GetCount() : 0;
         int nSub = 1;
         for (int i = 0; i < names.GetCount() && i < nLists; ++i) {
+            if (nSub > kMaxSubFolder) {
+                NoteNotShown(pFolder->GetName(), names.GetCount(), kMaxSubFolder);
+                break;
+            }
             CString strName = names.GetAt(i);
             I_CUStringList* pFiles = NULL;
             if (!pLists->GetAt(i, &pFiles, NULL))
@@ -155,22 +177,32 @@ void C_IDETreeCtrl::ShowProject(I_PMProjectTree* pTree)
             if (!hSub)
                 continue;
             ++nSub;
-            InsertFiles(hSub, pFiles, dwSub);
+            InsertFiles(hSub, pFiles, dwSub, CString(pFolder->GetName()) + "\\" + strName);
         }
-        InsertFiles(hFolder, pFolder->GetFiles(), dwFolder);
+        InsertFiles(hFolder, pFolder->GetFiles(), dwFolder, pFolder->GetName());
     }
     I_CUStringList* pRoot = pTree->GetRootFiles();
     if (pRoot) {
         int nCount = pRoot->GetCount();
-        for (int nFile = 1; nFile <= nCount; ++nFile) {
+        if (nCount > kMaxFile)
+            NoteNotShown(strCaption, nCount, kMaxFile);
+        for (int nFile = 1; nFile <= nCount && nFile <= kMaxFile; ++nFile) {
             CString strPath = pRoot->GetAt(nFile - 1);
-            InsertChildItem(hProject, dwProject | (DWORD)(nFile & 0xFFF), FileNameOf(strPath),
-                            IDETREE_IMAGE_ROOT_FILE, IDETREE_IMAGE_ROOT_FILE);
+            InsertChildItem(hProject, dwProject | (DWORD)nFile, FileNameOf(strPath), IDETREE_IMAGE_ROOT_FILE,
+                            IDETREE_IMAGE_ROOT_FILE);
         }
     }
     ExpandAll(hProject);
     m_pProjects[nSlot] = pTree;
     m_hContext = nRow >= 0 ? GetItemAtIndex(nRow) : NULL;
+    // Said once for the project, not at every reload after a change.
+    if (!m_strNotShown.IsEmpty() && !m_bToldNotShown) {
+        m_bToldNotShown = TRUE;
+        CWnd* pMain = AfxGetMainWnd();
+        CString strBoxCaption;
+        strBoxCaption.LoadString(IDS_CAPTION_WARNING);
+        ::MessageBoxA(pMain ? pMain->GetSafeHwnd() : NULL, m_strNotShown, strBoxCaption, MB_OK | MB_ICONWARNING);
+    }
 }
 
 void C_IDETreeCtrl::ClearTree()
@@ -180,6 +212,7 @@ void C_IDETreeCtrl::ClearTree()
     DeleteAllItems();
     m_hContext = m_hExpanded = NULL;
     m_strSavedLabel.Empty();
+    m_bToldNotShown = FALSE;
 }
 
 I_PMFolder* C_IDETreeCtrl::GetItemFolder(HTREEITEM hItem, int* pnSubFolder)

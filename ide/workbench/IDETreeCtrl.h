@@ -33,6 +33,8 @@ protected:
 // The item code: project 28-31, folder 20-27, sub-folder 12-19, file 0-11.
 namespace IDETreeCode {
 enum Kind { Project, Folder, SubFolder, File };
+// The largest number each field holds; a node beyond it would stand for another.
+const int kMaxFolder = 0xFF, kMaxSubFolder = 0xFF, kMaxFile = 0xFFF;
 inline DWORD Make(int nProject, int nFolder, int nSubFolder, int nFile)
 {
     return ((DWORD)(nProject & 0xF) << 28) | ((DWORD)(nFolder & 0xFF) << 20) | ((DWORD)(nSubFolder & 0xFF) << 12) |
@@ -86,7 +88,9 @@ public:
     BOOL DestroyWindow() override;
 
 protected:
-    void InsertFiles(HTREEITEM hParent, I_CUStringList* pFiles, DWORD dwParentCode);
+    void InsertFiles(HTREEITEM hParent, I_CUStringList* pFiles, DWORD dwParentCode, LPCSTR pszWhere);
+    // Notes a list that has more entries than its item-code field numbers; told once a project.
+    void NoteNotShown(LPCSTR pszWhere, int nCount, int nShown);
     // Puts the short label back on the node that shows its long one.
     void RestoreExpandedLabel();
 
@@ -99,6 +103,8 @@ protected:
     HTREEITEM m_hContext = NULL;
     HTREEITEM m_hExpanded = NULL;
     CString m_strSavedLabel;
+    CString m_strNotShown;        // what the last ShowProject left out, "" when nothing
+    BOOL m_bToldNotShown = FALSE; // said once until the tree is cleared
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);

@@ -22,6 +22,9 @@ HHOOK CMainFrame::s_hWheelHook = nullptr;
 
 namespace {
 
+// How long the close waits for a search that was told to stop.
+const DWORD kCloseFindWaitMs = 3000;
+
 // Split buttons for Undo and Redo with their lists; the find box.
 const TWKBtnMapEntry kButtonMap[] = {
     { BUTTON_CLASS(TWKTwoPartBtn), ID_EDIT_UNDO, 0, { ID_EDIT_UNDO_LIST, 0 } },
@@ -241,7 +244,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     if (TWKMDIFrameWnd::OnCreate(lpcs) == -1)
         return -1;
     // The frame font.
-    if (!m_font.CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_TT_PRECIS, 0, 0, 0, "System"))
+    if (!m_font.CreateFont(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEVICE_PRECIS, 0, 0, 0, "System"))
         return -1;
 
     // Toolbars.
@@ -455,6 +458,9 @@ BOOL CMainFrame::SetupFindBox()
     TWKComboBtn* pBox = GetFindBox();
     if (!pBox)
         return FALSE;
+    // A File toolbar of seven buttons or fewer is not a layout this program saved.
+    if (m_pToolBarMgr->GetToolBar(IDW_FILE_TOOLBAR)->GetButtonCount() <= 7)
+        return FALSE;
     pBox->SendMessage(WM_SETFONT, (WPARAM)m_font.m_hObject, TRUE);
     // Its button form and back: the box measures itself in the new font.
     if (pBox->m_bShown) {
@@ -507,7 +513,7 @@ void CMainFrame::OnClose()
         ::MessageBoxA(m_hWnd, "Wait for building or finding in files processes terminated !!", "Wait",
                       MB_OK | MB_ICONEXCLAMATION);
     // The close is pending already.
-    if (m_bExitAfterBuild)
+    if (m_bExitAfterBuild || m_bExitAfterFind)
         return;
     // The build-finished step closes the frame.
     if (m_bBuilding) {
@@ -517,8 +523,14 @@ void CMainFrame::OnClose()
         return;
     }
     // A running search is told to stop, and the frame stays until its thread
-    // has sent its last records and its completion.
-    StopFindAndWait();
+    // has sent its last records and its completion. A thread that does not
+    // end within a moment (a read that hangs on a slow drive, its message box
+    // still open) does not hold the frame in this wait: the close comes back
+    // with the search's completion.
+    if (!StopFindAndWait(kCloseFindWaitMs)) {
+        m_bExitAfterFind = TRUE;
+        return;
+    }
     // A command waits for its build in a loop of its own.
     if (m_bModalBuild)
         return;

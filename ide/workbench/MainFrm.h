@@ -98,6 +98,9 @@ public:
     BOOL InitProjectManager();
     BOOL OpenProject(LPCSTR lpszPath);
     BOOL StartDebug(LPCSTR lpszPort);
+    // The command line's debug switch after its build: debug mode starts once a build that
+    // runs has ended without errors, at once when none runs.
+    void StartDebugAfterBuild(LPCSTR lpszPort);
     // FALSE when the user cancelled a save question.
     BOOL CloseProject(BOOL bAsk);
     void RefreshDocuments();
@@ -108,9 +111,10 @@ public:
     // A chosen file opened by its extension: a project, an object file or a text document.
     void OpenChosenFile(LPCSTR lpszPath);
     void OpenProjectFiles(LPCSTR lpszText);
-    // Old project files: the files of an old folder section moved to the new one; 1 when the folder is new.
+    // Old project files: the files of an old folder section moved to the new one; 1 when the folder is new,
+    // -1 (nothing copied) when it is new and no key is free (n 0). *pnLeft: the old files that found no place.
     int MigrateFolderFiles(LPCSTR lpszFolder, LPCSTR lpszDisk, LPCSTR lpszSection, const CStringArray& values,
-                           LPCSTR lpszPath, int n);
+                           LPCSTR lpszPath, int n, int* pnLeft = nullptr);
     void ConvertProjectFile(LPCSTR lpszPath);
     // The folder leads the find-folder history; equal entries (without case) and repeats go.
     void PutFindFolderFirst(const CString& strFolder);
@@ -154,6 +158,9 @@ public:
     // is wired here they keep what was asked, newest last ("clear N", "log FILE", "write log").
     void ClearOutputPage(int nPage);
     void StartOutputLog(LPCSTR lpszFile);
+    // The project's log ("MessageDump") started, or refused with a message when it names the
+    // project file or a file the project lists; then no log is kept.
+    void StartProjectLog(const CString& strLog, const CString& strProject);
     void WriteOutputLog();
     CStringList m_listOutputRequests;
 
@@ -221,6 +228,7 @@ public:
     afx_msg LRESULT OnOutputNavigate(WPARAM wParam, LPARAM lParam);
     PFN_FRAMEACTION m_pfnPendingAction = nullptr;
     DWORD m_dwPendingArg = 0;
+    CString m_strPendingPort;   // the port of a debug start waiting for its build
     // The file tree's selected path, copied (empty: none).
     CString m_strSelectedFile;
 
@@ -260,6 +268,7 @@ public:
     BOOL m_bClosing = FALSE;                     // past the close's point of no return
     volatile BOOL m_bFinding = FALSE;
     HANDLE m_hFindThread = nullptr;              // the running search's thread, owned
+    BOOL m_bExitAfterFind = FALSE;               // the close waits for the search's completion
     BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken
     BOOL m_bRunEndPosted = FALSE;                // the run's end mark is in the queue
     BOOL m_bExitAfterBuild = FALSE;
@@ -303,6 +312,10 @@ protected:
     void ReadHistory(CStringList& list, LPCSTR lpszPrefix);
     // Text searched in the active view of the active frame.
     void SearchActiveView(const CString& strText);
+    // The output page that is this window, or null.
+    C_MessageCtrl* OutputPageOf(HWND hWnd);
+    // The page takes the focus and searches from its caret.
+    void SearchOutputPage(C_MessageCtrl* pPage, const CString& strText);
     // The action's name and accelerator while an ICE manager has actions.
     BOOL GetIceAction(UINT nID, CString* pstrName, ACCEL* pAccel) const;
     // The current menu's first top-level popup whose text (without its "&"
@@ -336,8 +349,9 @@ protected:
     // The Find in Files button of the File toolbar shown pressed or not.
     void PressFindInFilesButton(BOOL bPressed);
     // Asks a running search to stop and waits for its thread, answering the
-    // messages it sends meanwhile.
-    void StopFindAndWait();
+    // messages it sends meanwhile; FALSE when the thread still runs after
+    // dwLimit ms.
+    BOOL StopFindAndWait(DWORD dwLimit = INFINITE);
 
     // The undo or redo list opened under its split button of the File toolbar.
     void OpenUndoRedoList(BOOL bUndo);
@@ -386,6 +400,8 @@ public:
     // For the emulator's user interface.
     void HideWorkspaceBars();
     void RestoreEditLayout();
+    // After the debug layout came or went.
+    void RepaintAfterLayoutChange();
     C_IDEDisAsmView* OpenDisAsmView(const char* pszPath);
     // The project commands' steps on the emulator.
     void StopTarget();
@@ -434,6 +450,7 @@ private:
     BOOL CanStepOut();
     BOOL CanStop();
     BOOL CanEditBreakpoints();
+    void EditBreakpoints();
     BOOL CanChooseOther();
     BOOL CanDownloadOther();
     BOOL CanWriteOther();

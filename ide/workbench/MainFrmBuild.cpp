@@ -6,6 +6,7 @@
 #include "ide/workbench/AsmIDE.h"
 #include "ide/workbench/AsmIDEDoc.h"
 #include "ide/workbench/IDEEditorView.h"
+#include "support/config/CUPath.h"
 #include "support/ui/MsgBoxEx.h"
 
 namespace {
@@ -46,14 +47,6 @@ CView* FirstView(CDocument* pDoc)
 {
     POSITION pos = pDoc->GetFirstViewPosition();
     return pos ? pDoc->GetNextView(pos) : nullptr;
-}
-
-CString FullPath(LPCSTR lpszPath)
-{
-    char szFull[MAX_PATH] = "";
-    if (!lpszPath || !*lpszPath || !GetFullPathNameA(lpszPath, sizeof szFull, szFull, nullptr))
-        return lpszPath ? lpszPath : "";
-    return szFull;
 }
 
 }  // namespace
@@ -217,7 +210,7 @@ void CMainFrame::MarkErrorsInDocuments(CDocument* pDoc)
             continue;
         CDocument* pTarget = nullptr;
         if (pDoc)
-            pTarget = pDoc->GetPathName().CompareNoCase(FullPath(pRec->fileName)) == 0 ? pDoc : nullptr;
+            pTarget = pDoc->GetPathName().CompareNoCase(GetFullPath(pRec->fileName).c_str()) == 0 ? pDoc : nullptr;
         else
             pTarget = FindOpenDocument(pRec->fileName);
         auto* pSource = dynamic_cast<CAsmIDEDoc*>(pTarget);

@@ -209,12 +209,17 @@ void CMainFrame::SwapMenu(UINT nID)
     TWKCustomToolBar* pFile = m_pToolBarMgr ? m_pToolBarMgr->GetToolBar(IDW_FILE_TOOLBAR) : nullptr;
     if (pFile && ::IsWindow(pFile->m_hWnd)) {
         BOOL bChanged = FALSE;
+        TWKBmpMgr* pBmpMgr = pFile->GetBmpMgr();
         for (size_t i = 0; i < _countof(kWizards); i++) {
             int nIndex = pFile->CommandToIndex(kWizards[i].nID);
-            if (bWanted[i] && nIndex < 0) {
+            // A button needs an image to show: a wizard without one stays a menu item only.
+            HBITMAP hImage = nullptr;
+            int nImage = -1;
+            BOOL bImage = pBmpMgr && pBmpMgr->GetBitmap(kWizards[i].nID, &hImage, &nImage);
+            if (bWanted[i] && bImage && nIndex < 0) {
                 pFile->InsertButton(pFile->GetButtonCount(), kWizards[i].nID, FALSE);
                 bChanged = TRUE;
-            } else if (!bWanted[i] && nIndex >= 0) {
+            } else if ((!bWanted[i] || !bImage) && nIndex >= 0) {
                 pFile->RemoveButton(nIndex);
                 bChanged = TRUE;
             }
@@ -282,7 +287,13 @@ void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
 
 void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint point)
 {
-    BOOL bBar = pWnd && (pWnd->IsKindOf(RUNTIME_CLASS(CDockBar)) || pWnd->IsKindOf(RUNTIME_CLASS(CControlBar)));
+    // The toolbars' and docking bars' popup: a dock bar or a bar that lives in one (docked or
+    // floating); the status bar is a control bar too, but never docks.
+    BOOL bBar = FALSE;
+    if (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CControlBar))) {
+        auto* pBar = static_cast<CControlBar*>(pWnd);
+        bBar = pBar->IsDockBar() || pBar->m_pDockBar != nullptr;
+    }
     if (!bBar) {
         Default();
         return;
@@ -400,9 +411,7 @@ BOOL CMainFrame::AddToolBarButton(HMODULE hModule, UINT nIconID, UINT nToolBarID
         pBar->InsertButton(pBar->GetButtonCount(), 0, TRUE);
     } else {
         TWKBmpMgr* pBmpMgr = pBar->GetBmpMgr();
-        HBITMAP hHas = nullptr;
-        int nHas = 0;
-        HICON hIcon = pBmpMgr && !pBmpMgr->GetBitmap(nID, &hHas, &nHas)
+        HICON hIcon = pBmpMgr && !pBmpMgr->GetBitmap(nID, nullptr, nullptr)
                           ? (HICON)::LoadImageA(hModule, MAKEINTRESOURCEA(nIconID), IMAGE_ICON, 16, 16, 0)
                           : nullptr;
         if (!hIcon) {
@@ -421,9 +430,9 @@ BOOL CMainFrame::AddToolBarButton(HMODULE hModule, UINT nIconID, UINT nToolBarID
         ::DrawIconEx(dc.m_hDC, 0, 0, hIcon, 16, 16, 0, nullptr, DI_NORMAL);
         dc.SelectObject(pOld);
         ::DestroyIcon(hIcon);
-        if (!pBmpMgr->AddBitmap((HBITMAP)bitmap.m_hObject, nullptr, &nID, 1))
+        // The manager keeps the bitmap until the button goes (a project's actions when it closes).
+        if (!pBmpMgr->ReplaceBitmap(nID, (HBITMAP)bitmap.m_hObject, nullptr, TRUE))
             return FALSE;
-        // The manager draws from the bitmap for the frame's life: the command keeps its image.
         bitmap.Detach();
         pBar->InsertButton(pBar->GetButtonCount(), nID, FALSE);
         for (int i = 0; i < pBar->GetButtonCount(); i++)
@@ -538,6 +547,24 @@ void CMainFrame::SearchActiveView(const CString& strText)
     pView->SetFocus();
     if (auto* pEdit = dynamic_cast<TWKEditView*>(pView))
         pEdit->FindText(strText, bMatchCase);
+    else if (auto* pListing = dynamic_cast<C_IDEDisAsmView*>(pView))
+        pListing->FindText(strText, bMatchCase, FALSE);
+}
+
+C_MessageCtrl* CMainFrame::OutputPageOf(HWND hWnd)
+{
+    for (C_MessageCtrl* p : { m_wndMessageBar.GetBuildPage(), m_wndMessageBar.GetFindInFilesPage(),
+                              m_wndMessageBar.GetResultPage() })
+        if (hWnd && p->m_hWnd == hWnd)
+            return p;
+    return nullptr;
+}
+
+void CMainFrame::SearchOutputPage(C_MessageCtrl* pPage, const CString& strText)
+{
+    pPage->SetFocus();
+    if (!strText.IsEmpty())
+        pPage->FindTextFromCaret(strText, AfxGetApp()->GetProfileInt(kFindSection, "Match case", 0));
 }
 
 LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam)
@@ -557,7 +584,12 @@ LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam)
     for (POSITION p = m_listFind.GetHeadPosition(); p;)
         pBox->AddString(m_listFind.GetNext(p));
 
-    SearchActiveView(strText);
+    // A user who came to the box from an output page searches that page.
+    auto* pFindBox = dynamic_cast<TWKComboBtn*>(pBox);
+    if (C_MessageCtrl* pPage = pFindBox ? OutputPageOf(pFindBox->GetFocusFrom()) : nullptr)
+        SearchOutputPage(pPage, strText);
+    else
+        SearchActiveView(strText);
     pBox->SetCurSel(0);
     pBox->SetFocus();
     return 0;
@@ -598,9 +630,7 @@ void CMainFrame::OnEditFindNext()
             pPage->GetSelectedText(strText, &bColumn);
             pBox->SetWindowText(strText);
         }
-        pPage->SetFocus();
-        if (!strText.IsEmpty())
-            pPage->FindTextFromCaret(strText, AfxGetApp()->GetProfileInt("Settings\\Find", "Match case", 0));
+        SearchOutputPage(pPage, strText);
         return;
     }
     CFrameWnd* pFrame = GetActiveFrame();

@@ -262,7 +262,16 @@ void CMainFrame::OnDebugBreakpoints()
 {
     if (IsDebugging() && !GateDebugAction(&CMainFrame::RunDebugAction, 2))
         return;
-    m_pIceMgr->EditBreakpoints();
+    EditBreakpoints();
+}
+
+void CMainFrame::EditBreakpoints()
+{
+    // Through the user-interface manager: the marks follow what the dialog changed.
+    if (auto* pUIMgr = dynamic_cast<C_IDEIceUIMgr*>(m_pIceUIMgr))
+        pUIMgr->EditBreakpoints();
+    else if (m_pIceMgr)
+        m_pIceMgr->EditBreakpoints();
 }
 
 void CMainFrame::OnDebugSetPort()
@@ -395,10 +404,25 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
             AppendMenuItems("Debug", 0, nullptr, nullptr, nullptr);
             AppendMenuItems("Debug", (int)table.nCount, table.pIds, table.pNames, table.pAccels);
         }
+        RepaintAfterLayoutChange();
     }
     // A new debugging session starts without a history position, started or not.
     CAsmIDEDoc::MoveHistoryMarker(nullptr, 0);
     return bStarted;
+}
+
+void CMainFrame::StartDebugAfterBuild(LPCSTR lpszPort)
+{
+    if (!m_bBuilding || m_nPendingAction) {
+        StartDebug(lpszPort);
+        return;
+    }
+    // The build runs on its thread: what it writes is not there yet.
+    m_strPendingPort = lpszPort ? lpszPort : "";
+    m_nPendingAction = 1;
+    m_pfnPendingAction = [](CMainFrame* pFrame, DWORD) { pFrame->StartDebug(pFrame->m_strPendingPort); };
+    m_dwPendingArg = 0;
+    BeginWaitCursor();
 }
 
 void CMainFrame::OnCloseDebugger()
@@ -408,6 +432,14 @@ void CMainFrame::OnCloseDebugger()
     SwapMenu(IsChildFrameActive() ? IDR_TEXTTYPE : IDR_MAINFRAME);
     m_bAskBuild = TRUE;
     AfxGetApp()->WriteProfileInt("", "EnteredDebug", 0);
+    RepaintAfterLayoutChange();
+}
+
+void CMainFrame::RepaintAfterLayoutChange()
+{
+    // The bars went and came in several steps with no paint between them: the MDI area was
+    // moved with parts it had not painted yet. Everything inside the frame paints again.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 BOOL CMainFrame::IsChildFrameActive()
@@ -424,7 +456,7 @@ void CMainFrame::RunDebugAction(int nWhat)
     if (nWhat == 1)
         m_pIceMgr->Run();
     else if (nWhat == 2 && m_pIceMgr->HasIce())
-        m_pIceMgr->EditBreakpoints();
+        EditBreakpoints();
 }
 
 void CMainFrame::DoExecute(int)
@@ -567,16 +599,9 @@ void CMainFrame::ShowIceActions()
     if (AddToolBarButton(nullptr, 0, IDW_DEBUG_TOOLBAR, 0, &nCount)) {
         m_mapProjectButtons.SetAt(IDW_DEBUG_TOOLBAR, (DWORD)(nCount - 1));
         TWKCustomToolBar* pBar = m_pToolBarMgr->GetToolBar(IDW_DEBUG_TOOLBAR);
-        TWKBmpMgr* pBmpMgr = pBar->GetBmpMgr();
-        for (UINT i = 0; i < table.nCount; i++) {
-            // An action shown before keeps the image its command got then.
-            if (pBmpMgr && pBmpMgr->GetBitmap(table.pIds[i], nullptr, nullptr)) {
-                pBar->InsertButton(pBar->GetButtonCount(), table.pIds[i], FALSE);
-                continue;
-            }
+        for (UINT i = 0; i < table.nCount; i++)
             AddToolBarButton(m_pIceMgr->GetBrokerModule(), table.pImages[i], IDW_DEBUG_TOOLBAR, table.pIds[i],
                              nullptr);
-        }
         RecalcLayout();
         pBar->Invalidate();
     }
@@ -601,8 +626,14 @@ void CMainFrame::RemoveProjectButtons()
         TWKCustomToolBar* pBar = m_pToolBarMgr ? m_pToolBarMgr->GetToolBar(dwBar) : nullptr;
         if (!pBar || !::IsWindow(pBar->m_hWnd))
             continue;
-        while (pBar->GetButtonCount() > (int)dwCount)
+        // The buttons' images leave the manager with them: the next project's actions may
+        // bring other images under the same commands.
+        while (pBar->GetButtonCount() > (int)dwCount) {
+            UINT nID = pBar->GetItemID(pBar->GetButtonCount() - 1);
             pBar->RemoveButton(pBar->GetButtonCount() - 1);
+            if (nID && pBar->GetBmpMgr())
+                pBar->GetBmpMgr()->RemoveBitmap(nID);
+        }
         pBar->Invalidate();
     }
     m_mapProjectButtons.RemoveAll();
@@ -654,7 +685,6 @@ BOOL CMainFrame::LeaveDebugForClose()
 
 BOOL CMainFrame::IceCloseProject()
 {
-    RemoveProjectButtons();
     if (!m_pIceMgr)
         return TRUE;
     // The project manager may have let the project go: the part is the emulator's.

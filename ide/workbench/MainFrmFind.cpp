@@ -85,17 +85,24 @@ void CMainFrame::OnFindInFilesDone()
 {
     m_bFinding = FALSE;
     PressFindInFilesButton(FALSE);
+    // A close that did not wait for the search any longer comes back now.
+    if (m_bExitAfterFind) {
+        m_bExitAfterFind = FALSE;
+        PostMessage(WM_CLOSE);
+    }
 }
 
-void CMainFrame::StopFindAndWait()
+BOOL CMainFrame::StopFindAndWait(DWORD dwLimit)
 {
     if (!m_hFindThread)
-        return;
+        return TRUE;
     m_bStopFind = TRUE;
     // The thread sends its last records and its completion to windows of this
     // thread, so the wait answers messages; a quit that comes meanwhile is
     // kept for the main loop.
-    AfxWaitPumping(m_hFindThread, nullptr, nullptr, INFINITE, TRUE);
+    if (AfxWaitPumping(m_hFindThread, nullptr, nullptr, dwLimit, TRUE) == AFX_WAIT_TIMEOUT)
+        return FALSE;
     ::CloseHandle(m_hFindThread);
     m_hFindThread = nullptr;
+    return TRUE;
 }

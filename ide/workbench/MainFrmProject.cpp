@@ -8,6 +8,7 @@
 #include "ide/workbench/AsmIDEDoc.h"
 #include "support/config/CUIniFile.h"
 #include "support/config/CStringHelpers.h"
+#include "support/config/CUPath.h"
 #include "support/ui/DirDialog.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
@@ -73,9 +74,29 @@ void SendLogRecord(C_MessageBar& bar, int nKind, LPCSTR lpszFile)
 
 void CMainFrame::StartOutputLog(LPCSTR lpszFile)
 {
-    // The record's file field holds at most 255 characters.
+    // The record's file field holds at most 255 characters; an empty one keeps no log.
     m_listOutputRequests.AddTail("log " + CString(lpszFile).Left(255));
     SendLogRecord(m_wndMessageBar, CU_REC_START_LOG, lpszFile);
+}
+
+void CMainFrame::StartProjectLog(const CString& strLog, const CString& strProject)
+{
+    // The log is created anew when the project closes: over the project file or one of its
+    // files it would replace the user's work with the output lines.
+    CString strFolder = strProject.Left(strProject.ReverseFind('\\') + 1);
+    BOOL bOver = FALSE;
+    for (const CString& strName : { strLog, IsAbsolutePath(strLog) ? strLog : strFolder + strLog }) {
+        C_CUString full = GetFullPath(strName);
+        bOver = bOver || lstrcmpiA(full, GetFullPath(strProject)) == 0 || m_wndProjectWnd.ListsFile(full);
+    }
+    if (!bOver) {
+        StartOutputLog(strLog);
+        return;
+    }
+    CString strText;
+    strText.Format(LoadText(IDS_LOG_OVER_PROJECT_FILE), (LPCSTR)strLog, (LPCSTR)strProject);
+    Message(this, strText, IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
+    StartOutputLog("");
 }
 
 void CMainFrame::WriteOutputLog()
@@ -122,15 +143,13 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
     if (m_bProjectOpen) {
         if (strPath.CompareNoCase(m_strProjectPath) == 0) {
             if (bLog)
-                StartOutputLog(strLog);
+                StartProjectLog(strLog, strPath);
             return TRUE;
         }
         OnFileCloseProject();
         if (m_bProjectOpen)
             return TRUE;
     }
-    if (bLog)
-        StartOutputLog(strLog);
     CWaitCursor wait;
     if (!m_pProjectMgr || !m_pProjectMgr->OpenProject(strPath)) {
         CString strText;
@@ -141,6 +160,9 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
     int nSlash = strPath.ReverseFind('\\');
     if (!m_wndProjectWnd.LoadProject(strPath.Left(nSlash + 1), strPath.Mid(nSlash + 1)))
         return FALSE;
+    // Named once the project's files are known, so that the log can be kept off them.
+    if (bLog)
+        StartProjectLog(strLog, strPath);
     auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
     if (pApp && pApp->m_pRecentProjectList)
         pApp->m_pRecentProjectList->Add(strPath);
@@ -176,6 +198,8 @@ void CMainFrame::ConvertProjectFile(LPCSTR lpszPath)
 {
     CString strOld = CString(lpszPath) + ".old";
     CopyFileA(lpszPath, strOld, FALSE);
+    // What could not be carried over is said at the end; the old file keeps all of it.
+    CString strLeft;
     struct Side { LPCSTR section, disk; } sides[] = { { "UserDefine_Sys", "System Disk" },
                                                       { "UserDefine_User", "User Disk" } };
     for (const Side& side : sides) {
@@ -187,42 +211,66 @@ void CMainFrame::ConvertProjectFile(LPCSTR lpszPath)
             if (n == 0 && values[i].IsEmpty())
                 n = i;
         }
-        // All 255 taken: nothing more can be listed.
-        for (LPCSTR folder : { "Application", "GraphicData", "AudioData", "Resource", "Other" })
-            if (MigrateFolderFiles(folder, side.disk, side.section, values, lpszPath, n) == 1 && n > 0) {
+        for (LPCSTR folder : { "Application", "GraphicData", "AudioData", "Resource", "Other" }) {
+            int nLeft = 0;
+            int nResult = MigrateFolderFiles(folder, side.disk, side.section, values, lpszPath, n, &nLeft);
+            CString strNote;
+            if (nResult < 0)
+                strNote.Format("[%s - %s]: not converted, all 255 keys of [%s] are taken.\n", side.disk, folder,
+                               side.section);
+            else if (nLeft > 0)
+                strNote.Format("[%s - %s]: %d files not converted, a folder holds 255 at most.\n", side.disk, folder,
+                               nLeft);
+            strLeft += strNote;
+            if (nResult == 1) {
                 WritePrivateProfileStringA(side.section, NumberedKey("", n), folder, lpszPath);
                 values[n] = folder;
                 n = n < 255 ? n + 1 : 0;
             }
+        }
     }
     if (Profile("Console UBP", "File1", lpszPath).IsEmpty()) {
         CString strUbp = Profile("User Boot Program", "File1", lpszPath);
         if (!strUbp.IsEmpty())
             WritePrivateProfileStringA("Console UBP", "File1", strUbp, lpszPath);
     }
+    if (!strLeft.IsEmpty()) {
+        CString strText;
+        strText.Format(LoadText(IDS_CONVERT_INCOMPLETE), lpszPath, (LPCSTR)strOld, (LPCSTR)strLeft);
+        Message(this, strText, IDS_CAPTION_WARNING, MB_OK | MB_ICONWARNING);
+    }
 }
 
 int CMainFrame::MigrateFolderFiles(LPCSTR lpszFolder, LPCSTR lpszDisk, LPCSTR lpszSection,
-                                   const CStringArray& values, LPCSTR lpszPath, int n)
+                                   const CStringArray& values, LPCSTR lpszPath, int n, int* pnLeft)
 {
     CString strOld = CString(lpszDisk) + " - " + lpszFolder;
     CString strNew = CString(lpszSection) + " - " + lpszFolder;
+    if (pnLeft)
+        *pnLeft = 0;
     if (Profile(strOld, "File1", lpszPath).IsEmpty())
         return 0;
     int nLast = n > 0 ? n - 1 : 255;
     BOOL bListed = FALSE;
     for (int i = 1; i <= nLast && i < values.GetSize() && !bListed; i++)
         bListed = values[i].CompareNoCase(lpszFolder) == 0;
+    // A folder no key can list is not copied: its files would be in the file but in no folder.
+    if (!bListed && n == 0)
+        return -1;
     int k = 1;
     if (bListed)
         while (k <= 255 && !Profile(strNew, NumberedKey("File", k), lpszPath).IsEmpty())
             k++;
-    for (int i = 1; i <= 255 && k <= 255; i++, k++) {
+    int i = 1;
+    for (; i <= 255 && k <= 255; i++, k++) {
         CString strFile = Profile(strOld, NumberedKey("File", i), lpszPath);
         if (strFile.IsEmpty())
             break;
         WritePrivateProfileStringA(strNew, NumberedKey("File", k), strFile, lpszPath);
     }
+    // The old files that found no place, counted to the first empty key.
+    for (; pnLeft && !Profile(strOld, NumberedKey("File", i), lpszPath).IsEmpty(); i++)
+        ++*pnLeft;
     return bListed ? 0 : 1;
 }
 
@@ -376,6 +424,9 @@ void CMainFrame::OnFileSaveProject()
     m_wndProjectWnd.SaveProject();
     if (bReadOnly)
         SetFileAttributesA(strFile, dwAttr | FILE_ATTRIBUTE_READONLY);
+    // The emulator's side of the project (the debug target's image among it) is saved with it.
+    if (m_pIceMgr)
+        m_pIceMgr->SaveProject(m_strProjectPath);
 }
 
 void CMainFrame::OnFileCloseProject()
@@ -412,14 +463,7 @@ BOOL CMainFrame::CloseProject(BOOL bAsk)
         }
     WriteOutputLog();
     // The separators and buttons the project added go again.
-    for (POSITION pos = m_mapProjectButtons.GetStartPosition(); pos;) {
-        DWORD dwBar = 0, dwCount = 0;
-        m_mapProjectButtons.GetNextAssoc(pos, dwBar, dwCount);
-        TWKCustomToolBar* pBar = m_pToolBarMgr ? m_pToolBarMgr->GetToolBar(dwBar) : nullptr;
-        while (pBar && ::IsWindow(pBar->m_hWnd) && pBar->GetButtonCount() > (int)dwCount)
-            pBar->RemoveButton(pBar->GetButtonCount() - 1);
-    }
-    m_mapProjectButtons.RemoveAll();
+    RemoveProjectButtons();
     m_hProjectAccel && DestroyAcceleratorTable(m_hProjectAccel);
     m_hProjectAccel = nullptr;
     ModifyMenuItem("File", "SaveAs Template", MENUITEM_REMOVE, 0, 0);

@@ -4,6 +4,7 @@
 #include "ide/debugger/IDEWriter.h"
 #include "ide/workbench/AsmIDE.h"
 #include "support/config/CUPath.h"
+#include <string>
 
 namespace {
 
@@ -59,7 +60,14 @@ void CMainFrame::WriteImageFor(int nOperation, LPCSTR lpszOutputFile)
 
     const WriterProjectKeys keys = ReadWriterProjectKeys(m_strProjectPath, nOperation == 0 || nOperation == 18);
     DWORD nUser = 0, nSys = 0;
-    WriterImageSectors(keys, nUser, nSys);
+    // Sizes that do not fit 32-bit sector counts (or leave the user disk nothing) never reach the writer.
+    if (!WriterImageSectors(keys, nUser, nSys) && nOperation == 0) {
+        CString strText;
+        strText.Format(LoadText(IDS_WRITER_IMAGE_SIZE_WRONG), std::to_string(keys.nImageSize).c_str(),
+                       std::to_string(keys.nSysSize).c_str(), (unsigned)WRITER_MAX_MB);
+        AfxMessageBox(strText);
+        return;
+    }
     if (nOperation != 18) {
         if (!FileExists(call.names.strUser))
             AfxMessageBox(Formatted(IDS_WRITER_USER_NOT_FOUND, call.names.strUser));

@@ -243,6 +243,15 @@ void MakeRelativePathList(const char* base, I_CUStringList* source, C_CUStringLi
     }
 }
 
+C_CUString GetFullPath(const char* path)
+{
+    char full[MAX_PATH] = "";
+    DWORD n = path && *path ? GetFullPathNameA(path, MAX_PATH, full, nullptr) : 0;
+    if (n == 0 || n >= MAX_PATH)
+        return C_CUString(path ? path : "");
+    return C_CUString(full);
+}
+
 C_CUString GetAppDirectory(BOOL keepBackslash)
 {
     char module[MAX_PATH + 1] = {0};

@@ -50,6 +50,9 @@ C_CUString GetAppDirectory(BOOL keepBackslash);
 BOOL FileExists(const char* fileName);
 int DeleteFileIfExists(const char* fileName);
 BOOL IsAbsolutePath(const char* path);
+// The full form of a path (against the current folder, "." and ".." folded); the path as given
+// when it has none. Two names of one file compare equal without regard to case in this form.
+C_CUString GetFullPath(const char* path);
 BOOL DirectoryExists(const char* path);
 C_CUString GetLeadingPath(const char* path, int count);
 BOOL CreateDirectoryPath(const char* path);

@@ -169,6 +169,20 @@ TEST(RecentFileMenu, UpdateMenuFillsASubmenuAndAnEmptyListDisables)
     list.UpdateMenu(&ui);
     EXPECT_EQ(1u, popup.GetMenuItemCount());
     EXPECT_EQ((UINT)ID_FILE_MRU_FILE1, popup.GetMenuItemID(0));
+
+    // No names after two: one greyed item with the original text, no stale name.
+    list[1] = "C:\\b\\two.asm";
+    ui.m_nIndex = 0;
+    list.UpdateMenu(&ui);
+    ASSERT_EQ(2u, popup.GetMenuItemCount());
+    list.Remove(0);
+    list.Remove(0);
+    ui.m_nIndex = 0;
+    list.UpdateMenu(&ui);
+    ASSERT_EQ(1u, popup.GetMenuItemCount());
+    popup.GetMenuString(0, text, MF_BYPOSITION);
+    EXPECT_STREQ("Recent File", text);
+    EXPECT_TRUE(popup.GetMenuState(ID_FILE_MRU_FILE1, MF_BYCOMMAND) & MF_GRAYED);
 }
 
 TEST(RecentFileMenu, LoadStdProfileSettingsReadsTheListAndPreviewPages)

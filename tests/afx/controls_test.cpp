@@ -165,6 +165,27 @@ TEST(Controls, CheckListBoxTogglesAndTellsTheParent)
     EXPECT_EQ(0, checks.GetCount());
 }
 
+TEST(Controls, AScrollBarControlTakesClicksExactlyWhenItHasSomethingToScroll)
+{
+    Host h;
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 16, 200), &h.wnd, 301));
+    // Range, page and whether the set redraws the bar; the bar stays where a range fits.
+    struct Step { int nMax; UINT nPage; BOOL bRedraw; BOOL bEnabled; } steps[] = {
+        { 1, 5, TRUE, FALSE }, { 79, 5, FALSE, TRUE }, { 3, 5, FALSE, FALSE }, { 79, 5, TRUE, TRUE },
+        { 0, 1, TRUE, FALSE }, { 79, 80, FALSE, FALSE }, { 79, 79, FALSE, TRUE },
+    };
+    for (const Step& s : steps) {
+        SCROLLINFO si = {};
+        si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+        si.nMax = s.nMax;
+        si.nPage = s.nPage;
+        bar.SetScrollInfo(&si, s.bRedraw);
+        EXPECT_EQ(s.bEnabled, !!bar.IsWindowEnabled()) << "0.." << s.nMax << ", page " << s.nPage
+                                                       << (s.bRedraw ? "" : ", not redrawn");
+    }
+}
+
 TEST(Controls, RangesButtonsListViewToolTipsAndRichEdit)
 {
     Host h;

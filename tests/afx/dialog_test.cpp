@@ -275,6 +275,53 @@ TEST(Dialog, EndingInInitDialogSkipsTheLoopAndMissingTemplateFails)
     EXPECT_FALSE(missing.Create(31999));
 }
 
+// Where a modal dialog stands once it shows; it may move itself while it starts.
+class CPlaceDlg : public CDialog
+{
+public:
+    CPlaceDlg(CWnd* pOwner, POINT ownPlace) : CDialog(IDD_DATA, pOwner), m_ownPlace(ownPlace) {}
+    CRect shown;
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (m_ownPlace.x >= 0)
+            SetWindowPos(nullptr, m_ownPlace.x, m_ownPlace.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PostMessage(WM_APP);
+        return TRUE;
+    }
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP) {
+            GetWindowRect(&shown);
+            EndDialog(IDCANCEL);
+            return 0;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+    POINT m_ownPlace;
+};
+
+TEST(Dialog, ADialogThatDoesNotPlaceItselfOpensCentredOnItsOwner)
+{
+    COwnerWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 500,
+                               400, nullptr, nullptr));
+    CRect rcOwner;
+    owner.GetWindowRect(&rcOwner);
+
+    CPlaceDlg centred(&owner, {-1, -1});
+    centred.DoModal();
+    EXPECT_NEAR(rcOwner.CenterPoint().x, centred.shown.CenterPoint().x, 1);
+    EXPECT_NEAR(rcOwner.CenterPoint().y, centred.shown.CenterPoint().y, 1);
+
+    // A dialog that places itself stays where it went.
+    CPlaceDlg placed(&owner, {20, 30});
+    placed.DoModal();
+    EXPECT_EQ(CPoint(20, 30), placed.shown.TopLeft());
+    owner.DestroyWindow();
+}
+
 class CChildDlg : public CDialog
 {
 public:

@@ -243,6 +243,66 @@ TEST(ProjectMgrFuzz, SubFoldersPastTheLimitRefuseTheFile)
     }
 }
 
+// An entry whose full path does not fit the interface's 260-byte buffers refuses the file as
+// sub-folders past the limit do: dropping it would drop it from the file at the next save.
+TEST(ProjectMgrFuzz, EntriesWithPathsPastTheBufferRefuseTheFile)
+{
+    SampleCopy sample;
+    const std::string original = vt::ReadFileBytes(sample.Project());
+    Component pm(nullptr);
+    // A name that makes the full path (the project folder + name) exactly that long.
+    auto named = [&](size_t length) {
+        std::string name = "n" + std::string(length - sample.Folder().size() - 5, 'x') + ".txt";
+        EXPECT_EQ(length, (sample.Folder() + name).size());
+        return name;
+    };
+    const struct {
+        const char* where;
+        size_t length;
+        bool opens;
+    } cases[] = { { "other", 259, true }, { "other", 260, false }, { "root", 259, true }, { "root", 300, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " " + std::to_string(c.length));
+        vt::WriteFileBytes(sample.Project(), original);
+        std::string entry = "File2=" + named(c.length) + "\r\n";
+        WriteProject(sample, "File1=o1.txt\r\n" + std::string(c.where == std::string("other") ? entry : ""),
+                     "File1=notes.txt\r\n" + std::string(c.where == std::string("root") ? entry : ""));
+        const std::string text = vt::ReadFileBytes(sample.Project());
+        ASSERT_EQ(c.opens, pm->OpenProject(sample.Project().c_str()) != FALSE);
+        if (!c.opens) {
+            EXPECT_TRUE(pm->GetProjectTree() == nullptr);
+            EXPECT_EQ(text, vt::ReadFileBytes(sample.Project()));
+            continue;
+        }
+        // What opened is saved again whole: the long entry is still there.
+        ASSERT_TRUE(pm->CloseProject(TRUE, nullptr));
+        EXPECT_EQ(named(c.length), ReadKey(sample.Project(), c.where == std::string("other") ? "Files.Other" : "Files.Root",
+                                           "File2"));
+    }
+}
+
+// A save that could not write the file (another program holds it against writing) fails, and
+// the close that asked for it keeps the project open with its changes, until it can be written.
+TEST(ProjectMgrFuzz, ASaveThatDidNotWriteFails)
+{
+    SampleCopy sample;
+    Component pm(nullptr);
+    ASSERT_TRUE(pm->OpenProject(sample.Project().c_str()));
+    ASSERT_TRUE(pm->AddSubFolder("GraphicData", "Added"));
+    const std::string before = vt::ReadFileBytes(sample.Project());
+    HANDLE held = CreateFileA(sample.Project().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_FALSE(pm->SaveProject(nullptr));
+    EXPECT_FALSE(pm->CloseProject(TRUE, nullptr));
+    ASSERT_TRUE(pm->GetProjectTree() != nullptr) << "the project stays open";
+    EXPECT_EQ(before, vt::ReadFileBytes(sample.Project()));
+    // Let go: the same close saves the change and closes.
+    CloseHandle(held);
+    EXPECT_TRUE(pm->CloseProject(TRUE, nullptr));
+    EXPECT_TRUE(pm->GetProjectTree() == nullptr);
+    EXPECT_EQ("Added", ReadKey(sample.Project(), "SubFolders.GraphicData", "Name3"));
+}
+
 // Random numbered sections: what opens is every non-empty entry in the order of its number, and
 // a save and a second open give the same lists.
 TEST(ProjectMgrFuzz, RandomNumberedSectionsRoundTrip)

@@ -302,7 +302,9 @@ void TWKBmpMenuPlugIn::ConvertPopup(HMENU hPopup)
         }
         if (mii.fType & (MFT_BITMAP | MFT_SEPARATOR))
             continue;
-        if (mii.wID >= 0xF000 && mii.wID < 0xFF00)
+        // The system's own commands (SC_SIZE to SC_CONTEXTHELP) stay the system's; the ids
+        // above them are the program's (commands made at run time live there too).
+        if (mii.wID >= 0xF000 && mii.wID < 0xF200)
             continue;
         auto* pItem = new TWKBmpMenuItemInfo;
         pItem->m_nID = mii.wID;

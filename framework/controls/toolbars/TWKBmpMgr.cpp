@@ -11,12 +11,8 @@ TWKBmpMgr::TWKBmpMgr() : m_sizeSmall(16, 15), m_sizeLarge(22, 24)
 TWKBmpMgr::~TWKBmpMgr()
 {
     for (INT_PTR i = 0; i < m_arrBmps.GetSize(); i++) {
-        BmpInfo* pInfo = m_arrBmps[i];
-        if (pInfo->hSmall && !pInfo->bCallerSmall)
-            ::DeleteObject(pInfo->hSmall);
-        if (pInfo->hLarge && !pInfo->bCallerLarge)
-            ::DeleteObject(pInfo->hLarge);
-        delete pInfo;
+        FreeStripBitmaps(m_arrBmps[i]);
+        delete m_arrBmps[i];
     }
     m_arrBmps.RemoveAll();
     POSITION pos = m_mapItems.GetStartPosition();
@@ -147,6 +143,82 @@ BOOL TWKBmpMgr::AddBitmap(HBITMAP hSmall, HBITMAP hLarge, const UINT* pIDs, int 
     pInfo->nCount = nCount;
     pInfo->bSysColor = FALSE;
     return AddStrip(pInfo, pIDs, nCount);
+}
+
+void TWKBmpMgr::FreeStripBitmaps(BmpInfo* pInfo)
+{
+    if (pInfo->hSmall && (!pInfo->bCallerSmall || pInfo->bHandedOver))
+        ::DeleteObject(pInfo->hSmall);
+    if (pInfo->hLarge && (!pInfo->bCallerLarge || pInfo->bHandedOver))
+        ::DeleteObject(pInfo->hLarge);
+    pInfo->hSmall = pInfo->hLarge = nullptr;
+}
+
+int TWKBmpMgr::StripUsers(int nStrip) const
+{
+    int nUsers = 0;
+    POSITION pos = m_mapItems.GetStartPosition();
+    while (pos) {
+        UINT nID;
+        BmpItem* pItem;
+        m_mapItems.GetNextAssoc(pos, nID, pItem);
+        if (pItem->nBmp == nStrip)
+            nUsers++;
+    }
+    return nUsers;
+}
+
+BOOL TWKBmpMgr::ReplaceBitmap(UINT nID, HBITMAP hSmall, HBITMAP hLarge, BOOL bHandOver)
+{
+    if (!hSmall)
+        return FALSE;
+    BmpInfo* pInfo = nullptr;
+    BmpItem* pItem;
+    if (m_mapItems.Lookup(nID, pItem)) {
+        BmpInfo* pOld = m_arrBmps[pItem->nBmp];
+        // A strip given for this command alone takes the new bitmaps: the records stay as many.
+        if (pOld->nSmallID == 0 && pOld->nCount == 1 && StripUsers(pItem->nBmp) == 1) {
+            FreeStripBitmaps(pOld);
+            pInfo = pOld;
+            pItem->nIndex = 0;
+        } else {
+            RemoveBitmap(nID);
+        }
+    }
+    BOOL bNew = pInfo == nullptr;
+    if (bNew)
+        pInfo = new BmpInfo;
+    pInfo->hSmall = hSmall;
+    pInfo->hLarge = hLarge;
+    pInfo->bCallerSmall = TRUE;
+    pInfo->bCallerLarge = hLarge != nullptr;
+    pInfo->bHandedOver = bHandOver;
+    pInfo->nCount = 1;
+    pInfo->bSysColor = FALSE;
+    return bNew ? AddStrip(pInfo, &nID, 1) : LoadBitmaps(pInfo, FALSE);
+}
+
+BOOL TWKBmpMgr::RemoveBitmap(UINT nID)
+{
+    BmpItem* pItem;
+    if (!m_mapItems.Lookup(nID, pItem))
+        return FALSE;
+    int nStrip = pItem->nBmp;
+    m_mapItems.RemoveKey(nID);
+    delete pItem;
+    if (StripUsers(nStrip) > 0)
+        return TRUE;
+    FreeStripBitmaps(m_arrBmps[nStrip]);
+    delete m_arrBmps[nStrip];
+    m_arrBmps.RemoveAt(nStrip);
+    POSITION pos = m_mapItems.GetStartPosition();
+    while (pos) {
+        UINT nOther;
+        m_mapItems.GetNextAssoc(pos, nOther, pItem);
+        if (pItem->nBmp > nStrip)
+            pItem->nBmp--;
+    }
+    return TRUE;
 }
 
 BOOL TWKBmpMgr::ReloadBitmaps(BOOL bReload)

@@ -29,6 +29,7 @@ public:
         BOOL bSysColor = TRUE;      // resources loaded in the button colours
         BOOL bCallerSmall = FALSE;  // the caller owns hSmall: never deleted here
         BOOL bCallerLarge = FALSE;
+        BOOL bHandedOver = FALSE;   // given bitmaps the caller handed over: deleted with the strip
     };
 
     TWKBmpMgr();
@@ -47,8 +48,15 @@ public:
     // for none); 0 when a resource cannot be read or a bitmap not loaded.
     BOOL LoadToolBar(UINT nID, UINT nLargeID = 0, BOOL bSysColor = TRUE);
     BOOL AddBitmapRes(UINT nID, UINT nLargeID, const UINT* pIDs, int nCount, BOOL bSysColor = TRUE);
-    // Bitmaps the caller owns (either may be NULL).
+    // Bitmaps the caller owns (either may be NULL). A command that has an image keeps it.
     BOOL AddBitmap(HBITMAP hSmall, HBITMAP hLarge, const UINT* pIDs, int nCount);
+    // One command's image becomes hSmall (and hLarge, NULL for a stretched copy) in place of
+    // any it had; a strip of that command alone takes them, so no record is added. The caller
+    // owns them, unless bHandOver gives them to the manager. FALSE without hSmall.
+    BOOL ReplaceBitmap(UINT nID, HBITMAP hSmall, HBITMAP hLarge, BOOL bHandOver = FALSE);
+    // The command has no image any more; a strip that no command shows is dropped with the
+    // bitmaps the manager owns. FALSE when the command had none.
+    BOOL RemoveBitmap(UINT nID);
     BOOL ReloadBitmaps(BOOL bReload);
     // FALSE when the command has no image (the outputs are left alone).
     BOOL GetBitmap(UINT nID, HBITMAP* phBitmap, int* pnIndex, BOOL bSmallOnly = FALSE) const;
@@ -83,5 +91,9 @@ protected:
     int m_nRefCount = 1;
 
     BOOL AddStrip(BmpInfo* pInfo, const UINT* pIDs, int nCount);
+    // The commands that show an image of the strip.
+    int StripUsers(int nStrip) const;
+    // Deletes the strip's bitmaps that are the manager's.
+    static void FreeStripBitmaps(BmpInfo* pInfo);
     HBITMAP LoadResourceBitmap(UINT nID, BOOL bSysColor) const;
 };

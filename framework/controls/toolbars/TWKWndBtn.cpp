@@ -266,6 +266,7 @@ BEGIN_MESSAGE_MAP(TWKComboBtnEdit, CEdit)
     ON_WM_RBUTTONUP()
     ON_WM_RBUTTONDBLCLK()
     ON_WM_SETCURSOR()
+    ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 CPoint TWKComboBtnEdit::ToCombo(CPoint point) const
@@ -294,6 +295,13 @@ BOOL TWKComboBtnEdit::OnSetCursor(CWnd*, UINT, UINT)
     return (BOOL)Default();
 }
 
+void TWKComboBtnEdit::OnSetFocus(CWnd* pOldWnd)
+{
+    if (auto* pBox = dynamic_cast<TWKComboBtn*>(m_pBtn))
+        pBox->NoteFocusFrom(pOldWnd ? pOldWnd->m_hWnd : nullptr);
+    Default();
+}
+
 // ---------------------------------------------------------------------------
 // The combo button
 
@@ -308,6 +316,7 @@ BEGIN_MESSAGE_MAP(TWKComboBtn, CComboBox)
     ON_WM_RBUTTONDBLCLK()
     ON_WM_PAINT()
     ON_WM_SETCURSOR()
+    ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 TWKComboBtn::TWKComboBtn()
@@ -340,6 +349,24 @@ BOOL TWKComboBtn::CreateWnd(CWnd* pParent, DWORD dwStyle, LPCRECT lpRect, UINT n
     return TRUE;
 }
 
+HWND TWKComboBtn::GetFocusFrom() const
+{
+    return (m_hWndFocusFrom && ::IsWindow(m_hWndFocusFrom)) ? m_hWndFocusFrom : nullptr;
+}
+
+void TWKComboBtn::NoteFocusFrom(HWND hOld)
+{
+    // The box hands the focus on to its edit: that is no news of where the user was.
+    if (hOld != m_hWnd && !::IsChild(m_hWnd, hOld))
+        m_hWndFocusFrom = hOld;
+}
+
+void TWKComboBtn::OnSetFocus(CWnd* pOldWnd)
+{
+    NoteFocusFrom(pOldWnd ? pOldWnd->m_hWnd : nullptr);
+    Default();
+}
+
 void TWKComboBtn::SetupFont()
 {
     if (!m_font.m_hObject)
@@ -367,6 +394,15 @@ BOOL TWKComboBtn::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     }
     return CComboBox::PreTranslateMessage(pMsg);
+}
+
+BOOL TWKComboBtn::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // The bar's update of its child windows asks here first: the answer is the button's
+    // (SetStyle), which the bar updates by the button's command.
+    if (nCode == (int)CN_UPDATE_COMMAND_UI && m_hWnd && nID == (UINT)::GetDlgCtrlID(m_hWnd))
+        return TRUE;
+    return CComboBox::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void TWKComboBtn::OnLButtonDown(UINT nFlags, CPoint point)

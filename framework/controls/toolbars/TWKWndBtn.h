@@ -97,6 +97,7 @@ protected:
     afx_msg void OnRButtonUp(UINT, CPoint) { OnMouseMsg(); }
     afx_msg void OnRButtonDblClk(UINT, CPoint) { OnMouseMsg(); }
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     DECLARE_MESSAGE_MAP()
 };
 
@@ -118,7 +119,14 @@ public:
     void AdjustSize() override;
     // Return reaches the owner, never the edit.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The box is enabled with its button, never for want of a handler of its own id.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     virtual void SetupFont();
+    // The window the user came from to the box (for its owner to act on); null when unknown
+    // or gone.
+    HWND GetFocusFrom() const;
+    // The focus came to the box or its edit from that window.
+    void NoteFocusFrom(HWND hOld);
 
 protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -130,5 +138,9 @@ protected:
     afx_msg void OnRButtonDblClk(UINT, CPoint) { OnMouseMsg(); }
     afx_msg void OnPaint();
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     DECLARE_MESSAGE_MAP()
+
+private:
+    HWND m_hWndFocusFrom = nullptr;
 };

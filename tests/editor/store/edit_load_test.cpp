@@ -338,6 +338,45 @@ TEST(EditLoad, LineEndSplitByAChunkIsOneLineEndAtEveryBoundary)
     }
 }
 
+TEST(EditLoad, OnlyACtrlZThatEndsTheFileIsDropped)
+{
+    // Ctrl+Z bytes inside the text, alone, next to line ends and at the end:
+    // whatever chunk ends on one, only the file's last byte is the end mark.
+    for (const char* tail : { "\x1a", "" })
+    {
+        const std::string bytes = std::string("a\x1a") + "b\r\n\x1a\x1a\r\n" + "c\x1a" + "\r\nd" + tail;
+        const std::string text = bytes.substr(0, bytes.size() - strlen(tail));
+        for (int nChunk = 3; nChunk <= (int)bytes.size() + 1; nChunk++)
+        {
+            RoundTrip t;
+            App();
+            std::vector<std::string> lines = ReadInChunks(t.e, t.dir, bytes, nChunk);
+            std::string joined;
+            for (const std::string& l : lines)
+                joined += l;
+            EXPECT_EQ(joined, text) << "chunk " << nChunk << " tail " << strlen(tail);
+            EXPECT_EQ(t.Save(), text) << "chunk " << nChunk;
+        }
+    }
+    // The file's own chunks: a Ctrl+Z at the last byte of the first and of
+    // the second is kept, one ending the file right after a chunk is not.
+    struct Case { size_t size; size_t at; bool kept; };
+    const Case cases[] = { { 40000, 32766, true }, { 70000, 65533, true }, { 32767, 32766, false },
+                           { 32768, 32767, false }, { 65534, 65533, false } };
+    for (const Case& c : cases)
+    {
+        std::string bytes;
+        while (bytes.size() < c.size)
+            bytes += std::string(78, 'x') + "\r\n";
+        bytes.resize(c.size);
+        bytes[c.at] = '\x1a';
+        RoundTrip t;
+        ASSERT_EQ(t.Load(bytes), 0) << c.at;
+        EXPECT_TRUE(SameBytes(Text(t.e), c.kept ? bytes : bytes.substr(0, c.at))) << c.at;
+        EXPECT_TRUE(SameBytes(t.Save(), Text(t.e))) << c.at;
+    }
+}
+
 TEST(EditLoad, CrCrLfIsOneCrLfLineEndWithTheFirstCrKeptAtEveryBoundary)
 {
     // A CR LF text written once more in text mode: the first CR stays a byte

@@ -46,11 +46,31 @@ TEST(EditUndo, TypingOnOneLineIsUndoneAtOnce)
     EXPECT_EQ(Text(s.e), "axyzb\r\nqcd\r\n");
 }
 
-TEST(EditUndo, TypingIntoTheLastLineGivesItALineEnd)
+// A line without a line end (the last line, a piece of a wrapped line) gets
+// none from an insert, so that its Undo gives the bytes back.
+TEST(EditUndo, InsertingIntoALineWithoutLineEndAddsNoneAndUndoGivesItBack)
 {
-    Store s("ab");
-    ASSERT_EQ(s.e.InsertChar(s.P(1, 2), 'c', TRUE, TRUE), 0);
-    EXPECT_EQ(Text(s.e), "abc\r\n");
+    struct Case {
+        const char* name;
+        std::function<int(Store&)> edit;
+        const char* after;
+    };
+    const Case cases[] = {
+        { "typed", [](Store& s) { return s.e.InsertChar(s.P(2, 2), 'c', TRUE, TRUE); }, "x\r\nabc" },
+        { "overwritten at the end", [](Store& s) { return s.e.InsertChar(s.P(2, 2), 'c', FALSE, TRUE); }, "x\r\nabc" },
+        { "typed right of the text", [](Store& s) { return s.e.InsertChar(s.P(2, 4), 'c', TRUE, TRUE); },
+          "x\r\nab  c" },
+        { "string", [](Store& s) { return s.e.InsertString(s.P(2, 1), "12", TRUE, TRUE); }, "x\r\na12b" },
+        { "filled", [](Store& s) { TWKEditPos p = s.P(2, 5); return s.e.PadToPosition(&p, TRUE); }, "x\r\nab   " },
+    };
+    for (const Case& c : cases) {
+        Store s("x\r\nab");
+        ASSERT_EQ(c.edit(s), 0) << c.name;
+        EXPECT_EQ(Text(s.e), c.after) << c.name;
+        while (s.e.Undo())
+            ;
+        EXPECT_EQ(Text(s.e), "x\r\nab") << c.name;
+    }
 }
 
 TEST(EditUndo, InsertingRightOfTheTextFillsFirst)
@@ -218,6 +238,36 @@ TEST(EditUndo, SplitAndJoin)
     EXPECT_EQ(b.e.GetLine(1)->dwFlags & LINE_BOOKMARK, 0u);
     EXPECT_NE(b.e.GetLine(2)->dwFlags & LINE_BOOKMARK, 0u);
     EXPECT_STREQ(b.e.GetLine(2)->pText, "ab\r\n");
+}
+
+// A text put in at the start of a bookmarked line (as undoing a replacement there does): the
+// mark stays with the line's own text, wherever the text ends up.
+TEST(EditUndo, InsertAtTheStartOfABookmarkedLineKeepsTheMarkWithItsText)
+{
+    struct Case {
+        const char* ins;
+        int markedLine;   // after the insert
+    } cases[] = {
+        { "xy", 2 },            // one line
+        { "x\r\ny", 3 },        // two lines, the line's text joins the last
+        { "x\r\n", 3 },         // ends with a line end: the text keeps its own line
+    };
+    for (const Case& c : cases)
+    {
+        Store s("a\r\nbc\r\nd\r\n");
+        s.e.GetLine(2)->dwFlags = LINE_BOOKMARK;
+        ASSERT_EQ(s.e.InsertText(s.P(2, 0), c.ins, (int)strlen(c.ins), TRUE), 0) << c.ins;
+        for (int n = 1; n <= s.e.m_nLineCount; n++)
+            EXPECT_EQ(n == c.markedLine, (s.e.GetLine(n)->dwFlags & LINE_BOOKMARK) != 0) << c.ins << " line " << n;
+        // Undone, the line and its mark are as they were; done again, as after the insert.
+        s.e.Undo();
+        s.Renumber();
+        for (int n = 1; n <= s.e.m_nLineCount; n++)
+            EXPECT_EQ(n == 2, (s.e.GetLine(n)->dwFlags & LINE_BOOKMARK) != 0) << c.ins << " undone, line " << n;
+        s.e.Redo();
+        for (int n = 1; n <= s.e.m_nLineCount; n++)
+            EXPECT_EQ(n == c.markedLine, (s.e.GetLine(n)->dwFlags & LINE_BOOKMARK) != 0) << c.ins << " redone, line " << n;
+    }
 }
 
 TEST(EditUndo, JoinRefusesTooLongLines)

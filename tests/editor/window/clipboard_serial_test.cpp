@@ -268,11 +268,54 @@ TEST(ClipboardSerial, CutWithTheClipboardHeldKeepsTheText)
     EXPECT_EQ("abc\r\ndef", Text(h.e));
 }
 
+// Inserts t at the caret in one undo group and takes it back; the text must
+// be as it was, byte for byte. Empty when it is, else what went wrong.
+std::string InsertAndUndo(Host& h, const std::string& t)
+{
+    std::string before = Text(h.e);
+    int undoPos = h.e->GetUndoPos();
+    h.e->SetUndoGroup(TRUE);
+    int rc = h.ctrl.InsertText(t.c_str(), (int)t.size());
+    h.e->SetUndoGroup(FALSE);
+    if (rc != 0 && rc != IDS_TWK_LINETOOLONG)
+        return "rc " + std::to_string(rc);
+    if (rc == 0 && h.e->GetUndoPos() != undoPos && h.e->Undo() != 1)
+        return "no undo";
+    std::string recs;
+    for (int k = 0; k < h.e->GetUndoCount(); k++)
+    {
+        const TWKEditUndoRecord* r = h.e->GetUndoRecord(k);
+        recs += " t" + std::to_string(r->nType) + " " + std::to_string(r->nStartLine) + "," +
+                std::to_string(r->nStartOffset) + "-" + std::to_string(r->nEndLine) + "," +
+                std::to_string(r->nEndOffset) + " g" + std::to_string(r->dwGroup);
+    }
+    if (before != Text(h.e))
+        return "at " + std::to_string(h.ctrl.m_nCaretLine) + "," + std::to_string(h.ctrl.m_nCaretCol) + " rc " +
+               std::to_string(rc) + recs + " text " + t.substr(0, 60) + " gave " + Text(h.e).substr(0, 80);
+    if (undoPos != h.e->GetUndoPos())
+        return "undo position";
+    return "";
+}
+
 // Random texts, with and without the marker, with and without line ends,
-// short and long, go in at random places of a small text; each is taken back
-// by Undo and the text must be as it was.
+// short and long, go in at random places of a small text, its last line
+// with and without a line end; each is taken back by Undo and the text must
+// be as it was. The cases found by hand come first.
 TEST(ClipboardSerial, FuzzInsertAndUndo)
 {
+    {
+        const std::string start = "abc\r\n\tdef\r\nghij";
+        const std::string texts[] = { kMarker.substr(0, 21), kMarker.substr(0, 21) + "XY", kMarker + "XY",
+                                      kMarker + "\r\nab", "x\r\ny", "x\r\n", "xyz" };
+        const std::pair<int, int> places[] = { { 3, 4 }, { 3, 7 }, { 1, 0 }, { 2, 1 } };
+        for (const std::string& t : texts)
+            for (auto [line, col] : places)
+            {
+                Host h(start);
+                h.ctrl.PutCaret(line, col);
+                EXPECT_EQ("", InsertAndUndo(h, t)) << line << "," << col << " " << t;
+            }
+    }
     std::mt19937 rng(20261211);
     auto pick = [&](int n) { return (int)(rng() % (unsigned)n); };
     const char alphabet[] = "ab \t\r\n\r\n;\"'x_.\xe4\xfc";
@@ -292,52 +335,40 @@ TEST(ClipboardSerial, FuzzInsertAndUndo)
             s += "\r\n";
         return s;
     };
-    const std::string base = "first line\r\n\tsecond\r\n\r\n  fourth  \r\nlast\r\n";
-    Host h(base);
-    for (int i = 0; i < 4000; i++)
+    const char* const bases[] = { "first line\r\n\tsecond\r\n\r\n  fourth  \r\nlast\r\n",
+                                  "first line\r\n\tsecond\r\n\r\n  fourth  \r\nlast" };
+    for (const char* base : bases)
     {
-        std::string before = Text(h.e);
-        int line = 1 + pick(h.e->GetLineCount() > 1 ? h.e->GetLineCount() - 1 : 1);
-        h.ctrl.PutCaret(line, pick(20));
-        h.ctrl.m_pTopLine = h.ctrl.m_pCaretLine;
-        h.ctrl.m_nTopLine = line;
-        std::string t = randomText();
-        int undoPos = h.e->GetUndoPos();
-        h.e->SetUndoGroup(TRUE);
-        int rc = h.ctrl.InsertText(t.c_str(), (int)t.size());
-        h.e->SetUndoGroup(FALSE);
-        ASSERT_TRUE(rc == 0 || rc == IDS_TWK_LINETOOLONG) << i << " rc " << rc;
-        if (rc == 0 && h.e->GetUndoPos() != undoPos)
+        Host h(base);
+        for (int i = 0; i < 4000; i++)
         {
-            ASSERT_EQ(1, h.e->Undo()) << i;
+            int line = 1 + pick(h.e->GetLineCount());
+            h.ctrl.PutCaret(line, pick(20));
+            h.ctrl.m_pTopLine = h.ctrl.m_pCaretLine;
+            h.ctrl.m_nTopLine = line;
+            std::string t = randomText();
+            ASSERT_EQ("", InsertAndUndo(h, t)) << i;
         }
-        std::string recs;
-        for (int k = 0; k < h.e->GetUndoCount(); k++)
-        {
-            const TWKEditUndoRecord* r = h.e->GetUndoRecord(k);
-            recs += " t" + std::to_string(r->nType) + " " + std::to_string(r->nStartLine) + "," +
-                    std::to_string(r->nStartOffset) + "-" + std::to_string(r->nEndLine) + "," +
-                    std::to_string(r->nEndOffset) + " g" + std::to_string(r->dwGroup);
-        }
-        ASSERT_EQ(before, Text(h.e)) << i << " at " << line << "," << h.ctrl.m_nCaretCol << " rc " << rc << recs
-                                     << " text " << t.substr(0, 60);
-        ASSERT_EQ(undoPos, h.e->GetUndoPos()) << i;
     }
-    for (int i = 0; i < 100; i++)
+    for (const char* base : bases)
     {
-        std::string before = Text(h.e);
-        h.ctrl.InitView();
-        int line = 1 + pick(h.e->GetLineCount() > 1 ? h.e->GetLineCount() - 1 : 1);
-        h.ctrl.PutCaret(line, pick(20));
-        std::string t = randomText();
-        if (t.size() > 2000)
-            t.resize(2000);
-        PutClipboard(t);
-        int undoPos = h.e->GetUndoPos();
-        int rc = h.ctrl.PasteClipboard(TRUE, TRUE);
-        ASSERT_TRUE(rc == 0 || rc == IDS_TWK_LINETOOLONG) << i << " rc " << rc;
-        if (h.e->GetUndoPos() != undoPos)
-            h.Cmd(ID_EDIT_UNDO);
-        ASSERT_EQ(before, Text(h.e)) << i << " text " << t.substr(0, 60);
+        Host h(base);
+        for (int i = 0; i < 100; i++)
+        {
+            std::string before = Text(h.e);
+            h.ctrl.InitView();
+            int line = 1 + pick(h.e->GetLineCount());
+            h.ctrl.PutCaret(line, pick(20));
+            std::string t = randomText();
+            if (t.size() > 2000)
+                t.resize(2000);
+            PutClipboard(t);
+            int undoPos = h.e->GetUndoPos();
+            int rc = h.ctrl.PasteClipboard(TRUE, TRUE);
+            ASSERT_TRUE(rc == 0 || rc == IDS_TWK_LINETOOLONG) << i << " rc " << rc;
+            if (h.e->GetUndoPos() != undoPos)
+                h.Cmd(ID_EDIT_UNDO);
+            ASSERT_EQ(before, Text(h.e)) << i << " text " << t.substr(0, 60);
+        }
     }
 }

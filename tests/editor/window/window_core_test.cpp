@@ -238,7 +238,8 @@ TEST(WindowCore, EngineKeysReachTheWindowInADialogAndInAFrame)
     inDialog.DestroyWindow();
     dlg.DestroyWindow();
 
-    // In a frame: its own table wins for its keys, the engine's gets the rest.
+    // In a frame: the window translates the engine's table first, so a key the frame has too
+    // (Ctrl+A) is the engine's; the frame's table gets the rest.
     CFrameWnd* pFrame = new CFrameWnd;
     ASSERT_TRUE(pFrame->Create(NULL, "frame"));
     ACCEL accel = {FVIRTKEY | FCONTROL, 'A', 0x7123};
@@ -250,7 +251,7 @@ TEST(WindowCore, EngineKeysReachTheWindowInADialogAndInAFrame)
     PostKey(inFrame.m_hWnd, 'A', true);
     PostKey(inFrame.m_hWnd, VK_F3);
     PostKey(inFrame.m_hWnd, 'C', true);
-    EXPECT_EQ((std::vector<UINT>{ID_TWK_FINDNEXT, ID_EDIT_COPY}), inFrame.commands);
+    EXPECT_EQ((std::vector<UINT>{ID_TWK_SELECTALL, ID_TWK_FINDNEXT, ID_EDIT_COPY}), inFrame.commands);
     inFrame.DestroyWindow();
     ::DestroyAcceleratorTable(pFrame->m_hAccelTable);
     pFrame->m_hAccelTable = NULL;

@@ -1,6 +1,7 @@
 // The editing window and the keyboard focus. The focus belongs to the active window of the
 // display, which another program's window can take at any moment: these run alone.
 #include "tests/editor/window/window_fixture.h"
+#include "tests/harness/repaint_check.h"
 
 namespace {
 
@@ -58,6 +59,25 @@ TEST(WindowCore, FocusShowsTheCaretAndTheLastFocusedWindowOwnsTheSelection)
     EXPECT_NE(first.GetEdit()->m_crBackground, background(second));
     for (TWKEditCtrl* p : {(TWKEditCtrl*)&first, (TWKEditCtrl*)&second})
         p->m_bSelection = FALSE, p->m_pSelStartLine = p->m_pSelEndLine = NULL;
+}
+
+TEST(WindowCore, ACaretMovedAfterAPaintElsewhereLeavesNoBarBehind)
+{
+    TWKEditCtrl ctrl;
+    vt::CtrlHost host(&ctrl);
+    host.SetText(vt::NumberedLines(12));
+    host.TakeFocus();
+    ASSERT_TRUE(ctrl.m_bCaretCreated);
+    ctrl.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // After each move a paint that does not reach the caret (as a gutter mark is painted), and
+    // time for the caret to blink.
+    for (int line = 2; line <= 5; line++) {
+        ctrl.GoToLine(line);
+        CRect gutter(0, 0, ctrl.m_nTextLeft, ctrl.m_rcClient.bottom);
+        ctrl.InvalidateRect(&gutter, FALSE);
+        vt::PumpMessages(::GetCaretBlinkTime() + 50);
+    }
+    EXPECT_EQ(0, vt::PixelsARepaintChanges(ctrl.m_hWnd));
 }
 
 } // namespace

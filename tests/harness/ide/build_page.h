@@ -70,7 +70,9 @@ inline std::vector<DWORD> ScreenPixels(HWND hwnd, int* cx, int* cy)
 }
 
 // A point in the window's client area on the first line painted in that
-// colour; false when no pixel of the client area has it.
+// colour; false when no pixel of the client area has it. A dither pattern in
+// the colour (a line's gutter strip) is no line: only pixels with a neighbour
+// of the same colour above, below or beside them count.
 inline bool FindColoredLine(HWND hwnd, COLORREF color, POINT* at)
 {
     int cx = 0, cy = 0;
@@ -79,11 +81,14 @@ inline bool FindColoredLine(HWND hwnd, COLORREF color, POINT* at)
         return false;
     // 32-bit DIB pixels are 0x00RRGGBB.
     DWORD want = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+    auto is = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < cx && y < cy && bits[static_cast<size_t>(y) * cx + x] == want;
+    };
     int top = -1, bottom = -1, left = cx;
     for (int y = 0; y < cy; y++) {
         bool hit = false;
         for (int x = 0; x < cx; x++)
-            if (bits[static_cast<size_t>(y) * cx + x] == want) {
+            if (is(x, y) && (is(x - 1, y) || is(x + 1, y) || is(x, y - 1) || is(x, y + 1))) {
                 hit = true;
                 if (top < 0 && x < left)
                     left = x;

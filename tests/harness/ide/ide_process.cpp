@@ -133,11 +133,15 @@ bool FindInstance(DWORD processId, DWORD* mainWindow)
 }
 
 IdeProcess::IdeProcess(const ProgramCopy& copy, const std::string& arguments, const std::string& folder,
-                       const char* program)
+                       const char* program, int showCommand)
 {
     std::string command = "\"" + copy.Program(program) + "\" " + arguments;
     std::string current = folder.empty() ? copy.Folder() : folder;
     STARTUPINFOA si = {sizeof si};
+    if (showCommand >= 0) {
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = static_cast<WORD>(showCommand);
+    }
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, current.c_str(), &si, &m_pi)) {
         // The test only sees that it did not start: say why here.
         DWORD error = GetLastError();

@@ -50,10 +50,12 @@ bool FindInstance(DWORD processId, DWORD* mainWindow = nullptr);
 // The program started from a program-folder copy, with the arguments given after its name;
 // the current folder is `folder`, the copy's folder when empty. Ended (its main window closed,
 // else the process) with the object. `program` names another executable of the copy.
+// `showCommand` (SW_...) is the show command the process is started with, as a shortcut's
+// "Run: Maximized" gives it; -1 starts it without one.
 class IdeProcess {
 public:
     IdeProcess(const ProgramCopy& copy, const std::string& arguments, const std::string& folder = "",
-               const char* program = "VeltaneTool.exe");
+               const char* program = "VeltaneTool.exe", int showCommand = -1);
     ~IdeProcess();
     IdeProcess(const IdeProcess&) = delete;
     IdeProcess& operator=(const IdeProcess&) = delete;

@@ -3,7 +3,8 @@
 //   vt_screenshot.exe out.bmp
 // (scripts/screenshot turns it into the README's PNG.) With "build" (or "debug", which then starts the debugger) after the file name the
 // sample is built first and the "Build" page's warning double-clicked, so that the picture
-// shows the warning and its source line.
+// shows the warning and its source line. "debug" then sets a breakpoint in the listing, leaves
+// debug mode and enters it again, and shows the listing beside main.asm.
 #include "resources/ideres.h"
 #include <windows.h>
 #include <cstdio>
@@ -83,6 +84,26 @@ int main(int argc, char** argv)
     if (mode == "debug") {
         PostMessageA(main, WM_COMMAND, ID_DEBUG_START, 0);   // the debug bars fill from the board
         Sleep(8000);
+        // A breakpoint set in the listing on the code of main.asm line 11 (three lines below the
+        // PC), debug mode left and entered again, and the listing shown beside main.asm.
+        HWND source = GetWindow(vt::FindDocumentFrame(main, "main.asm"), GW_CHILD);
+        for (int i = 0; i < 3 && source; i++)
+            PostMessageA(source, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageA(main, WM_COMMAND, ID_DEBUG_VIEW_DISASSEMBLY, 0);
+        Sleep(2000);
+        PostMessageA(main, WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT, 0);
+        Sleep(1000);
+        PostMessageA(main, WM_COMMAND, ID_DEBUG_CLOSE, 0);
+        Sleep(3000);
+        PostMessageA(main, WM_COMMAND, ID_DEBUG_START, 0);
+        Sleep(8000);
+        source = GetWindow(vt::FindDocumentFrame(main, "main.asm"), GW_CHILD);
+        for (int i = 0; i < 3 && source; i++)
+            PostMessageA(source, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageA(main, WM_COMMAND, ID_DEBUG_VIEW_DISASSEMBLY, 0);
+        Sleep(2000);
+        PostMessageA(FindWindowExA(main, nullptr, "MDIClient", nullptr), WM_MDITILE, MDITILE_VERTICAL, 0);
+        Sleep(1000);
         RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Sleep(500);
     }

@@ -630,9 +630,13 @@ TEST_F(DebugViews, ListingMenuAndCaretPosition)
     C_IDEDisAsmView* view = OpenListing(12);
     ASSERT_TRUE(view);
     C_IDEEditCtrl& listing = view->GetListing();
+    // Columns count from 1, as in the source views.
+    listing.GoToLineColumn(3, 0);
+    listing.OnCaretMoved();
+    EXPECT_EQ(CString("Ln 3, Col 1"), frame.p->GetStatusBar()->GetPaneText(3));
     listing.GoToLineColumn(3, 5);
     listing.OnCaretMoved();
-    EXPECT_EQ(CString("Ln 3, Col 5"), frame.p->GetStatusBar()->GetPaneText(3));
+    EXPECT_EQ(CString("Ln 3, Col 6"), frame.p->GetStatusBar()->GetPaneText(3));
 
     // The "DisAsm" menu's Edit popup with the breakpoint and source items on top.
     CMenu bar;

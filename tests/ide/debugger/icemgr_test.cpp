@@ -111,6 +111,25 @@ TEST_F(IceMgrTest, InitWritesVersionsAndSelectPartMakesOneObject)
     EXPECT_EQ(0u, mgr->GetActionTable().nCount);
 }
 
+// The manager reads the configuration as every other part does: a ";" comment after a value is
+// no part of it (a broker library named with a note still loads).
+TEST(IceMgrConfiguration, CommentsAfterValuesAreCut)
+{
+    BoardFolder board;
+    vt::WriteFileBytes(board.File("ZIDE.cfg"), "[ICE]\r\nPath=ZComBroker.dll ; the board\r\n"
+                                               "[IDESystem]\r\nCOMBrokerDll=ZComBroker.dll ; note\r\n"
+                                               "[Initial Comm Port]\r\nKV61=USB,COM\t; families\r\n");
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, board.File("ZIDE.cfg").c_str());
+    EXPECT_STREQ("ZComBroker.dll", IceConfigValue("IDESystem", "COMBrokerDll"));
+    EXPECT_STREQ("USB,COM", IceReadPortFamilies("KV61A-S28", TRUE));
+    RecordingUIMgr ui;
+    C_IDEIceMgr mgr(nullptr, &ui);
+    ASSERT_TRUE(mgr.Init());
+    EXPECT_NE(nullptr, mgr.GetBrokerModule());
+    CString part = "KV61A-S28";
+    EXPECT_TRUE(mgr.SelectPart(part));
+}
+
 TEST(IceMgrNoBoard, EmptyPathLoadsNothing)
 {
     BoardFolder board("");

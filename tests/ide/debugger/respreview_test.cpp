@@ -133,9 +133,34 @@ TEST_F(ResPreview, ASecondPreviewStopsTheFirstUnlessItRefuses)
 
     Switches("PixPreview", "RefuseStop=1\r\n");
     EXPECT_FALSE(dlg->PlayFile(wav.c_str(), 0));
-    EXPECT_EQ(1u, std::count(Log("TonePreview").begin(), Log("TonePreview").end(), '\n'))
-        << "no second Preview for tone.wav: " << Log("TonePreview");
+    const std::string log = Log("TonePreview"), play = "Preview " + wav + " ";
+    EXPECT_EQ(log.rfind(play), log.find(play)) << "no second Preview for tone.wav: " << log;
     Switches("PixPreview", "");
+}
+
+// A table that goes while its previewer plays and refuses to stop leaves that module loaded: it
+// may still be playing and posting its progress.
+TEST_F(ResPreview, APreviewerThatWillNotStopIsNotFreedWhileItPlays)
+{
+    Switches("TonePreview", "RefuseStop=1\r\nEndless=1\r\n");
+    const std::string dll = dir.File("TonePreview.dll");
+    {
+        C_ResourceAction table(owner.m_hWnd);
+        ASSERT_TRUE(table.Load(cfg.c_str()));
+        ASSERT_TRUE(table.Preview(wav.c_str(), 0));
+        EXPECT_FALSE(table.StopPreview());
+    }
+    ASSERT_NE(nullptr, GetModuleHandleA(dll.c_str()));
+    // Stopped at last (through a reference of this test's own, for the call), the module's player
+    // lets go of its own reference; the table's is still held.
+    HMODULE hCall = LoadLibraryA(dll.c_str());
+    ASSERT_NE(nullptr, hCall);
+    Switches("TonePreview", "");
+    auto pfnStop = reinterpret_cast<PFN_StopPreview>(reinterpret_cast<void (*)()>(GetProcAddress(hCall, PREVIEW_STOP_ENTRY_NAME)));
+    ASSERT_TRUE(pfnStop && pfnStop(owner.m_hWnd));
+    FreeLibrary(hCall);
+    EXPECT_NE(nullptr, GetModuleHandleA(dll.c_str())) << "freed while it played";
+    vt::PumpMessages();
 }
 
 TEST_F(ResPreview, RecentListKeepsTwentyAndSurvivesARestart)

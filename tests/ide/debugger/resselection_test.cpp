@@ -130,6 +130,50 @@ TEST_F(ResSelection, AddRefuseDeleteAndMove)
     EXPECT_EQ("(none)", Value(cfg, "Resource Editor List", "C:\\Tools\\Wave2.exe, Wave2.exe, 0, 0, .wav"));
 }
 
+// What the dialog accepts comes back after OK and reopening, unchanged and with no stray type;
+// what could not come back is refused with a message. Named cases, then seeded random names.
+TEST_F(ResSelection, WhatIsAcceptedComesBackAndTheRestIsRefused)
+{
+    const std::string refusal = "cannot be listed: an editor's text may not hold '=', ',' or ';', begin with '[' or "
+                                "';', or begin or end with a blank.";
+    std::vector<std::string> names = { "C:\\Tools\\a=b.exe", "[Tools]\\Edit.exe", ";Edit.exe", "C:\\x,y.exe",
+                                       "C:\\x;y.exe", " lead.exe", "trail.exe ", "C:\\Tools\\[a]\\b.exe",
+                                       "C:\\My Tools\\E d.exe", "\"quoted\".exe" };
+    unsigned state = 61;
+    auto next = [&](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return ((state >> 16) & 0x7FFF) % n;
+    };
+    const std::string alphabet = "abcXYZ019 .\\/:=,;[]\"'#$%&()-_+~!@";
+    for (int i = 0; i < 40; ++i) {
+        std::string name;
+        for (unsigned n = 1 + next(20); n > 0; --n)
+            name += alphabet[next((unsigned)alphabet.size())];
+        names.push_back(name + (next(2) ? ".exe" : ""));
+    }
+    // All added in one sitting, each refused or listed; then OK and the dialog again.
+    Show();
+    std::vector<std::string> kept = {"WaveDesk.exe", "ToneSift.exe"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE("[" + name + "]");
+        box.Clear();
+        Add(name);
+        if (box.Count() == 1 && box.Last().text == "\"" + name + "\" " + refusal)
+            continue;
+        if (name.find_first_not_of(' ') == std::string::npos)
+            continue;   // white space alone: the list editor drops the line itself
+        ASSERT_EQ(0u, box.Count()) << box.Last().text;
+        kept.push_back(name);
+    }
+    kept.push_back("");
+    EXPECT_EQ(kept, Lines());
+    EXPECT_LT(kept.size(), names.size()) << "some names are refused";
+    dlg->SendMessage(WM_COMMAND, IDOK);
+    Show();
+    EXPECT_EQ(kept, Lines());
+    EXPECT_EQ(2, dlg->m_comboType.GetCount());
+}
+
 TEST_F(ResSelection, CancelWritesNothing)
 {
     std::string before = vt::ReadFileBytes(cfg);

@@ -97,6 +97,41 @@ TEST(ToolsMgr, WithoutProjectOnlyTheCalculatorAndADefaultListOfTwentyGivesFourte
     EXPECT_NE(std::find(ids.begin(), ids.end(), ID_TOOLS_CUSTOMIZE), ids.end());
 }
 
+// A relative program of a default-tool list is taken in the list's own folder; a menu text past
+// the tooltip's 80 characters is cut and terminated in both the ANSI and the wide form.
+TEST(ToolsMgr, RelativeProgramsLieBesideTheListAndLongTextsAreCutForTheTooltip)
+{
+    ASSERT_FALSE(CalcPath().empty()) << "calc.exe is installed in the Windows folder";
+    MainFrame f;
+    C_IDEToolsMgr* pMgr = f.p->GetToolsMgr();
+    ASSERT_NE(pMgr, nullptr);
+    vt::TempDir dir;
+    const std::string folder = dir.File("p\\tools");
+    ASSERT_TRUE(CreateDirectoryA(dir.File("p").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA(CalcPath().c_str(), (folder + "\\x.exe").c_str(), FALSE));
+    const std::string longText(100, 'T');
+    std::string listFile = dir.Write("p\\tools\\list.ini", "[Tools]\r\nDefaultTool1=x.exe," + longText + "\r\n");
+    pMgr->RefreshToolBar(listFile.c_str(), "Tools", "DefaultTool");
+    ASSERT_EQ(2, pMgr->GetToolCount());
+    EXPECT_STREQ((folder + "\\x.exe").c_str(), pMgr->GetTool(1).m_strProgram);
+
+    const UINT nID = ID_TOOLS_PREDEFINED_FIRST + 1;
+    LRESULT res = 1;
+    NMTTDISPINFOA a = {};
+    a.hdr.code = TTN_NEEDTEXTA;
+    memset(a.szText, 'x', sizeof a.szText);
+    ASSERT_TRUE(pMgr->GetToolTipText(nID, &a.hdr, &res));
+    EXPECT_EQ(longText.substr(0, 79), std::string(a.szText, strnlen(a.szText, sizeof a.szText)));
+    NMTTDISPINFOW w = {};
+    w.hdr.code = TTN_NEEDTEXTW;
+    for (WCHAR& c : w.szText)
+        c = L'x';
+    ASSERT_TRUE(pMgr->GetToolTipText(nID, &w.hdr, &res));
+    EXPECT_EQ(std::wstring(79, L'T'), std::wstring(w.szText, wcsnlen(w.szText, 80)));
+    EXPECT_EQ(0, res);
+}
+
 TEST(ToolsMgr, UserToolsUpToTheSixteenthAreRoutedAndAFailingOneSaysSo)
 {
     MainFrame f;

@@ -137,6 +137,46 @@ TEST_F(ImageFixture, WriteVerifyAndUploadMoveTheImagesAndKeepBackups)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(work.File("demo_sys.bak").c_str()));
 }
 
+// Image sizes whose sectors do not fit 32 bits, or leave the user disk nothing, are refused with
+// a message before the writer is called; the largest that fits passes unwrapped.
+TEST_F(ImageFixture, SizesThatDoNotFitAreRefusedBeforeTheWriter)
+{
+    const struct {
+        const char* image;
+        const char* sys;   // with HASSYSDISK=1
+        bool fits;
+        DWORD user, system;
+    } cases[] = {
+        {"1", "2", false, 0, 0},        {"2097152", "0", false, 0, 0}, {"0", "0", false, 0, 0},
+        {"-1", "0", false, 0, 0},       {"99999999999", "0", false, 0, 0}, {"4294967297", "1", false, 0, 0},
+        {"4", "4", false, 0, 0},        {"4", "-1", false, 0, 0},      {"abc", "0", false, 0, 0},
+        {"2097151", "0", true, 0xFFFFF800u, 0}, {"2097151", "2097150", true, 2048, 0xFFFFF000u},
+        {"8", "2", true, 12288, 4096},
+    };
+    Images();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + " " + c.sys);
+        std::string project = work.Write("sizes.wbi", std::string("[VeltaneTool]\r\nImageSize=") + c.image +
+                                                          "\r\nHASSYSDISK=1\r\nSYSSIZE=" + c.sys + "\r\n");
+        WriterProjectKeys keys = ReadWriterProjectKeys(project.c_str(), FALSE);
+        DWORD user = 1, sys = 1;
+        EXPECT_EQ(c.fits, WriterImageSectors(keys, user, sys) != FALSE);
+        EXPECT_EQ(c.user, user);
+        EXPECT_EQ(c.system, sys);
+        if (c.fits)
+            continue;
+        // Through Project/Write's operation: the message, and no call of the writer.
+        f.p->m_strProjectPath = project.c_str();
+        ModalAnswerer boxes;
+        f.p->WriteImageFor(0, out.c_str());
+        ASSERT_EQ(1u, boxes.Count());
+        EXPECT_EQ(0u, boxes.Last().text.find("The project's image sizes do not fit: ImageSize ")) << boxes.Last().text;
+        EXPECT_NE(std::string::npos, boxes.Last().text.find("ImageSize must be 1 to 2097151 MB and larger than SYSSIZE."));
+        EXPECT_TRUE(program.Calls().empty());
+        EXPECT_FALSE(f.p->m_bImageWritten);
+    }
+}
+
 TEST_F(ImageFixture, WithoutASystemImageTheSecondImageIsEmptyAndHasNoBackup)
 {
     Images(false);

@@ -201,6 +201,37 @@ TEST_F(BurnFixture, BurnRefusesAndReports)
     }
 }
 
+// Storage sizes whose sectors do not fit 32 bits (or that are no decimal number) are refused with
+// a message, by Burn before the writer is called and by OK before anything is kept.
+TEST_F(BurnFixture, StorageSizesThatDoNotFitAreRefused)
+{
+    const char* const sizes[] = { "2097152", "2097153", "-1", "4294967295", "99999999999", "80abc", "0x50", "", " ",
+                                  "1e3", "+80" };
+    for (const char* size : sizes) {
+        SCOPED_TRACE(std::string("[") + size + "]");
+        ::DeleteFileA(program.dir.File("WriterTrace.log").c_str());
+        ModalAnswerer boxes;
+        Burn(size, "0");
+        EXPECT_TRUE(program.Calls().empty());
+        ASSERT_EQ(1u, boxes.Count());
+        EXPECT_EQ(std::string("Storage size \"") + size +
+                      "\" is wrong: give the size in MB, a decimal number from 0 to 2097151.",
+                  boxes.Last().text);
+        EXPECT_EQ("Error", boxes.Last().caption);
+        // OK refuses the same and goes no further (it would release the component).
+        boxes.Clear();
+        dlg.SendMessage(WM_COMMAND, IDOK);
+        EXPECT_EQ(1u, boxes.Count());
+        EXPECT_NE(nullptr, dlg.m_hWriterDll);
+    }
+    // The largest size that fits passes unwrapped.
+    ModalAnswerer boxes;
+    Burn(" 2097151 ", "0");
+    auto calls = program.Calls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("4294965248", calls[0][4]);
+}
+
 TEST(WriterModeFrame, TextsAndChoicesAreKeptOnOk)
 {
     DexWriterModeKept dex;

@@ -22,30 +22,41 @@ bool WaitUntil(const std::function<bool()>& done, DWORD ms = 30000)
     return true;
 }
 
-// One program copy with the board's trace on and the sample built by the windowless road. The
-// sample's program loops where it would halt, so that a run lasts until it is stopped.
-class DebugRun : public ::testing::Test {
+// One program copy with the board's trace on; the sample as shipped, not built.
+class UnbuiltRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string source = copy.Folder() + "sample\\main.asm";
-        std::string text = vt::ReadFileBytes(source);
-        size_t halt = text.find("        HALT");
-        ASSERT_NE(std::string::npos, halt);
-        vt::WriteFileBytes(source, text.replace(halt, 12, "halt:   JMP halt"));
         std::string sim = copy.Folder() + "ZComSim.ini";
         WritePrivateProfileStringA("Trace", "Enable", "1", sim.c_str());
         WritePrivateProfileStringA("Trace", "File", "trace.log", sim.c_str());
-        vt::IdeProcess build(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
-        ASSERT_TRUE(build.Started());
-        ASSERT_NE(-1, build.Wait());
-        std::string lines = vt::ReadFileBytes(copy.Folder() + "ZideMsg.txt");
-        ASSERT_NE(std::string::npos, lines.find("0 error(s)")) << lines;
     }
     std::string Trace() const { return vt::ReadFileBytes(copy.Folder() + "trace.log"); }
     bool TraceHas(const std::string& text, size_t from = 0) const
     {
         return WaitUntil([&] { return Trace().find(text, from) != std::string::npos; });
+    }
+
+    vt::ProgramCopy copy;
+};
+
+// The sample built by the windowless road. The sample's program loops where it would halt, so
+// that a run lasts until it is stopped.
+class DebugRun : public UnbuiltRun {
+protected:
+    void SetUp() override
+    {
+        UnbuiltRun::SetUp();
+        std::string source = copy.Folder() + "sample\\main.asm";
+        std::string text = vt::ReadFileBytes(source);
+        size_t halt = text.find("        HALT");
+        ASSERT_NE(std::string::npos, halt);
+        vt::WriteFileBytes(source, text.replace(halt, 12, "halt:   JMP halt"));
+        vt::IdeProcess build(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
+        ASSERT_TRUE(build.Started());
+        ASSERT_NE(-1, build.Wait());
+        std::string lines = vt::ReadFileBytes(copy.Folder() + "ZideMsg.txt");
+        ASSERT_NE(std::string::npos, lines.find("0 error(s)")) << lines;
     }
     // The item by its text; the board's actions are shown indented.
     static const vt::MenuItemSeen* Find(const std::vector<vt::MenuItemSeen>& items, const std::string& text)
@@ -62,8 +73,6 @@ protected:
             text += "[" + item.text + (item.grayed ? ", greyed" : "") + "] ";
         return text;
     }
-
-    vt::ProgramCopy copy;
 };
 
 TEST_F(DebugRun, EnterRunStepActionAndLeaveDebugMode)
@@ -152,19 +161,30 @@ TEST_F(DebugRun, EnterRunStepActionAndLeaveDebugMode)
             ADD_FAILURE() << "a box showed: " << seen.text;
 }
 
-TEST_F(DebugRun, TheDebugSwitchEntersDebugModeOnTheNamedPort)
+// The switch enters debug mode on the named port: on a project never built once the build it
+// starts has ended, and again with the outputs that build left.
+TEST_F(UnbuiltRun, TheDebugSwitchEntersDebugModeOnTheNamedPort)
 {
-    std::unique_ptr<vt::IdeProcess> process(
-        new vt::IdeProcess(copy, std::string(vt::ProgramCopy::SampleProject()) + " /Debug:com3"));
-    ASSERT_TRUE(process->Started());
-    vt::RemoteAnswerer answerer(process->Id(), IDOK);
-    ASSERT_NE(nullptr, process->MainWindow());
-    EXPECT_TRUE(TraceHas("3 OpenBoard COM3 KV61A-S28")) << Trace();
-    EXPECT_TRUE(TraceHas("43 EnterDebugMode")) << Trace();
-    DWORD entered = 0;
-    EXPECT_TRUE(WaitUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 1; }));
-    process->Close();
-    EXPECT_NE(-1, process->Wait());
+    const std::string obj = copy.Folder() + "sample\\Debug\\Sample.obj";
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(obj.c_str()));
+    for (const char* outputs : { "not built", "built" }) {
+        SCOPED_TRACE(outputs);
+        size_t from = Trace().size();
+        vt::IdeProcess process(copy, std::string(vt::ProgramCopy::SampleProject()) + " /Debug:com3");
+        ASSERT_TRUE(process.Started());
+        vt::RemoteAnswerer answerer(process.Id(), IDOK);
+        ASSERT_NE(nullptr, process.MainWindow());
+        EXPECT_TRUE(TraceHas("3 OpenBoard COM3 KV61A-S28", from)) << Trace();
+        EXPECT_TRUE(TraceHas("43 EnterDebugMode", from)) << Trace();
+        DWORD entered = 0;
+        EXPECT_TRUE(WaitUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 1; }));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(obj.c_str()));
+        process.Close();
+        EXPECT_NE(-1, process.Wait());
+        for (const vt::ModalSeen& seen : answerer.Seen())
+            if (seen.text.find("Save Current Project ?") == std::string::npos)
+                ADD_FAILURE() << "a box showed: " << seen.text;
+    }
 }
 
 // The sample's own scenario: the build question answered Yes, a breakpoint on main.asm line 14,

@@ -69,17 +69,27 @@ HWND FindClassIn(HWND root, const char* cls)
 // The program started on the sample project, up to its main window.
 class Startup : public ::testing::Test {
 protected:
-    void Start()
+    // `showCommand`: the show command the process is started with (-1: none).
+    void Start(int showCommand = -1)
     {
         // The pointer rests in the screen's far corner: a popup menu that opens under it would
         // follow it instead of the keys the tests send.
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
+        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject(), "", "VeltaneTool.exe", showCommand));
         ASSERT_TRUE(m_process->Started());
         m_frame = m_process->MainWindow();
         ASSERT_NE(nullptr, m_frame) << "the main window did not show";
     }
     DWORD Id() const { return m_process->Id(); }
+    void RemoveProfileValue(const std::string& section, const char* name) const
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, (m_copy.ProfileKey() + "\\" + section).c_str(), 0, KEY_SET_VALUE,
+                          &key) != ERROR_SUCCESS)
+            return;
+        RegDeleteValueA(key, name);
+        RegCloseKey(key);
+    }
 
     vt::ProgramCopy m_copy;
     std::unique_ptr<vt::IdeProcess> m_process;
@@ -148,16 +158,41 @@ TEST_F(Startup, TheFrameComesUpWithItsToolbarsBarsAndStatusBar)
 
 TEST_F(Startup, TheWindowPositionIsRestoredFromTheProfile)
 {
-    const RECT saved = {40, 30, 700, 560};
-    for (int maximized : {0, 1}) {
-        SCOPED_TRACE(maximized);
+    // A maximised start keeps the stored rectangle as the one Restore gives back, whether
+    // the profile or the process's own show command maximised it.
+    const RECT saved = {40, 30, 840, 630};
+    struct Case {
+        int maximized;    // "IsMaximized"; -1: missing
+        int showCommand;  // the process's start; -1: none
+        bool zoomed;
+    };
+    for (const Case& c : {Case{0, -1, false}, Case{1, -1, true}, Case{-1, SW_SHOWMAXIMIZED, true},
+                          Case{0, SW_SHOWMAXIMIZED, false}}) {
+        SCOPED_TRACE(testing::Message() << "IsMaximized " << c.maximized << ", started with " << c.showCommand);
         m_copy.WriteProfileInt("WindowPos", "Left", saved.left);
         m_copy.WriteProfileInt("WindowPos", "Top", saved.top);
         m_copy.WriteProfileInt("WindowPos", "Right", saved.right);
         m_copy.WriteProfileInt("WindowPos", "Bottom", saved.bottom);
-        m_copy.WriteProfileInt("WindowPos", "IsMaximized", static_cast<DWORD>(maximized));
-        Start();
-        EXPECT_EQ(maximized != 0, IsZoomed(m_frame) != FALSE);
+        if (c.maximized >= 0)
+            m_copy.WriteProfileInt("WindowPos", "IsMaximized", static_cast<DWORD>(c.maximized));
+        else
+            RemoveProfileValue("WindowPos", "IsMaximized");
+        Start(c.showCommand);
+        EXPECT_EQ(c.zoomed, IsZoomed(m_frame) != FALSE);
+        m_process->Close();
+        m_process.reset();
+        {
+            DWORD l = 0, t = 0, r = 0, b = 0;
+            m_copy.ReadProfileInt("WindowPos", "Left", &l);
+            m_copy.ReadProfileInt("WindowPos", "Top", &t);
+            m_copy.ReadProfileInt("WindowPos", "Right", &r);
+            m_copy.ReadProfileInt("WindowPos", "Bottom", &b);
+            EXPECT_EQ(saved.left, (int)l);
+            EXPECT_EQ(saved.top, (int)t);
+            EXPECT_EQ(saved.right, (int)r);
+            EXPECT_EQ(saved.bottom, (int)b);
+        }
+        Start(c.showCommand);
         // (The platform reports another process's normal position only as its window's.)
         if (IsZoomed(m_frame)) {
             // Sent: the restore is complete when the call returns.

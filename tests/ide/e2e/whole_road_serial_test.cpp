@@ -1,8 +1,10 @@
 // A user's whole road through the real program on the simulated board: open the
-// sample and main.asm from its file tree, break and mend the build, debug (the list
-// bars fill from the board; breakpoint, run, step into, call stack, history, step
-// out, disassembly, run to the program's halt), leave debug mode, write the image
-// and close. Each stop is read from the board's trace and the windows seen from outside.
+// sample and main.asm from its file tree, search with the toolbar's find box, break and
+// mend the build, debug (the list bars fill from the board; breakpoint, run, step into,
+// call stack, history, step out, step over, disassembly, run to the program's halt),
+// leave debug mode, write the image and close. The user's steps are real input (clicks,
+// double-clicks and keys through the input queue); each stop is read from the board's
+// trace and the windows seen from outside.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include "afx/afxres.h"
@@ -11,6 +13,7 @@
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -148,6 +151,32 @@ HWND CellEditor(HWND tree)
 }
 
 
+// A message box or dialog the process shows; null when none.
+HWND QuestionBox(DWORD processId)
+{
+    for (HWND hwnd : vt::ProcessWindows(processId)) {
+        char cls[64] = "";
+        GetClassNameA(hwnd, cls, sizeof cls);
+        if (!lstrcmpA(cls, "#32770"))
+            return hwnd;
+    }
+    return nullptr;
+}
+
+// A box's texts, joined by line ends.
+std::string BoxText(HWND box)
+{
+    std::string text;
+    for (HWND hwnd : Descendants(box)) {
+        char cls[64] = "";
+        GetClassNameA(hwnd, cls, sizeof cls);
+        std::string t = WindowText(hwnd);
+        if (!lstrcmpiA(cls, "Static") && !t.empty())
+            text += (text.empty() ? "" : "\n") + t;
+    }
+    return text;
+}
+
 TEST(WholeRoad, OpenBuildDebugWriteAndClose)
 {
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
@@ -191,18 +220,32 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
                 return !item.grayed;
         return false;
     };
-    // A build run to its end (the command returns once it has begun); the page then holds
-    // its lines where they stay (it scrolls while the build adds them).
+    // Keys to the window with the keyboard focus, the frame in front; taken once the frame's
+    // thread has read them (a command they run has begun).
+    auto press = [&](const char* chord, int times = 1) {
+        for (int i = 0; i < times; i++)
+            vt::PressKeys(frame, chord);
+        vt::Settle(frame);
+    };
+    // A build with F7, run to its end (the command returns once it has begun); the page then
+    // holds its lines where they stay (it scrolls while the build adds them).
     auto build = [&] {
-        DWORD_PTR sent = 0;
-        if (!SendMessageTimeoutA(frame, WM_COMMAND, ID_PROJECT_BUILD, 0, SMTO_NORMAL, 60000, &sent)
-            || !WaitUntil(buildEnded))
+        press("F7");
+        if (!WaitUntil(buildEnded))
             return false;
         RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         return true;
     };
     auto doubleClickOpens = [&](POINT at, int line) {
-        vt::DoubleClick(page, at);
+        // On the line's text: the middle of what it shows in its colour (its gutter strip
+        // may share the colour).
+        int cx = 0, cy = 0, right = at.x;
+        std::vector<DWORD> bits = vt::ScreenPixels(page, &cx, &cy);
+        const DWORD color = bits.empty() ? 0 : bits[static_cast<size_t>(at.y) * cx + at.x];
+        for (int x = at.x; x < cx && at.y < cy; x++)
+            if (bits[static_cast<size_t>(at.y) * cx + x] == color)
+                right = x;
+        vt::DoubleClickAt(page, POINT{ (at.x + right) / 2, at.y });
         std::string want = "Ln " + std::to_string(line) + ",";
         return WaitUntil([&] {
             HWND child = vt::FindDocumentFrame(frame, "main.asm");
@@ -217,9 +260,8 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         return t;
     };
     auto saveMain = [&](const std::string& want) {
-        DWORD_PTR done = 0;
-        SendMessageTimeoutA(frame, WM_COMMAND, ID_FILE_SAVE, 0, SMTO_NORMAL, 60000, &done);
-        return WaitUntil([&] { return withoutCR(vt::ReadFileBytes(source)) == withoutCR(want); });
+        press("Ctrl+S");
+        return WaitUntil([&] { return withoutCR(vt::ReadFileBytes(source)) == withoutCR(want); }, 10000);
     };
 
     // Open main.asm from the project's file tree: a click gives the tree the focus, the name
@@ -234,13 +276,11 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     const COLORREF selection = GetSysColor(COLOR_HIGHLIGHT);
     POINT row = {};
     ASSERT_TRUE(WaitUntil([&] {
-        SendMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(treeRect.right / 2, treeRect.bottom - 2));
-        SendMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(treeRect.right / 2, treeRect.bottom - 2));
-        for (char c : std::string("main.asm"))
-            SendMessageA(tree, WM_CHAR, (unsigned char)c, 0);
+        vt::ClickAt(tree, POINT{ treeRect.right / 2, treeRect.bottom - 2 });
+        vt::TypeText("main.asm");
         return WaitUntil([&] { return vt::ShowsColor(tree, selection, &row); }, 3000);
     }, 30000)) << "main.asm's row selected";
-    vt::DoubleClick(tree, POINT{ row.x + 4, row.y });
+    vt::DoubleClickAt(tree, POINT{ row.x + 4, row.y });
     ASSERT_TRUE(WaitUntil([&] { return vt::FindDocumentFrame(frame, "main.asm") != nullptr; }));
     HWND view = GetWindow(vt::FindDocumentFrame(frame, "main.asm"), GW_CHILD);
     ASSERT_NE(nullptr, view);
@@ -250,20 +290,71 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info) && info.hwndFocus == view;
     };
     ASSERT_TRUE(WaitUntil([&] { return focused() && caretPane().rfind("Ln 1,", 0) == 0; })) << caretPane();
-    for (int i = 0; i < 8; i++)
-        SendMessageA(view, WM_KEYDOWN, VK_DOWN, 0);
-    SendMessageA(view, WM_KEYDOWN, VK_END, 0);
-    SendMessageA(view, WM_CHAR, '\r', 0);
+
+    // The toolbar's find box: a click in its text, the word typed, Enter: the view's caret
+    // goes to the match (HALT, line 17). A click back in the view and Ctrl+Home leave it on
+    // line 1 again.
+    HWND findBox = vt::FindControl(frame, IDC_FIND_BOX);
+    ASSERT_NE(nullptr, findBox) << "the find box";
+    HWND findEdit = FindWindowExA(findBox, nullptr, "Edit", nullptr);
+    ASSERT_NE(nullptr, findEdit) << "the find box's text";
+    RECT findRect;
+    GetClientRect(findEdit, &findRect);
+    vt::ClickAt(findEdit, POINT{ 3, findRect.bottom / 2 });
+    auto focusIs = [&](HWND want) {
+        GUITHREADINFO info = { sizeof info };
+        return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info) && info.hwndFocus == want;
+    };
+    bool boxFocused = WaitUntil([&] { return focusIs(findEdit); }, 5000);
+    EXPECT_TRUE(boxFocused) << "a click in the find box gives it the focus";
+    // (Typed elsewhere, the text would land in main.asm and spoil the rest of the road.)
+    if (boxFocused) {
+        vt::TypeText("HALT");
+        EXPECT_TRUE(WaitUntil([&] { return WindowText(findEdit) == "HALT"; }, 5000)) << WindowText(findEdit);
+        press("Enter");
+        EXPECT_TRUE(WaitUntil([&] { return caretPane().rfind("Ln 17,", 0) == 0; }, 10000))
+            << "the find box's Enter finds HALT in main.asm: " << caretPane();
+    }
+    RECT viewRect;
+    GetClientRect(view, &viewRect);
+    vt::ClickAt(view, POINT{ viewRect.right / 2, viewRect.bottom / 2 });
+    ASSERT_TRUE(WaitUntil([&] { return focused(); }, 5000));
+    press("Ctrl+Home");
+    ASSERT_TRUE(WaitUntil([&] { return caretPane().rfind("Ln 1,", 0) == 0; })) << caretPane();
+
+    // End on line 1 (a comment, one colour): the caret stands just right of the last glyph,
+    // less than a cell past its ink (a cell is narrower than the caret is tall).
+    press("End");
+    ASSERT_TRUE(WaitUntil([&] { return caretPane().find("Col 70") != std::string::npos; })) << caretPane();
+    GUITHREADINFO caretInfo = { sizeof caretInfo };
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &caretInfo) && caretInfo.hwndCaret == view);
+    RECT caret = caretInfo.rcCaret;
+    vt::Capture shot = vt::CaptureWindow(view);
+    ASSERT_FALSE(shot.Empty());
+    int lastInk = -1;
+    const DWORD paper = shot.At(shot.cx - 2, (caret.top + caret.bottom) / 2);
+    for (int y = caret.top; y < caret.bottom && y < shot.cy; y++)
+        for (int x = 0; x < caret.left && x < shot.cx; x++)
+            if (shot.At(x, y) != paper)
+                lastInk = std::max(lastInk, x);
+    EXPECT_GT(lastInk, 0);
+    EXPECT_LT(caret.left - lastInk, caret.bottom - caret.top)
+        << "the caret at x " << caret.left << ", the line's last ink at x " << lastInk;
+    press("Home");
+
+    // A line typed after line 9.
+    press("Down", 8);
+    press("End");
+    press("Enter");
     ASSERT_TRUE(WaitUntil([&] { return caretPane().rfind("Ln 10,", 0) == 0; })) << caretPane();
     std::string pane = caretPane();
     ASSERT_NE(std::string::npos, pane.find("Col ")) << pane;
     // The editor may indent the new line as the one above (with a tab).
     std::string indent = atoi(pane.c_str() + pane.find("Col ") + 4) == 1 ? "        " : "";
-    for (char c : indent + "FROB A")
-        SendMessageA(view, WM_CHAR, (unsigned char)c, 0);
-    // Saved: line 10 is the indented line (blanks or the editor's tab), the rest as before.
-    DWORD_PTR saved = 0;
-    ASSERT_NE(0, SendMessageTimeoutA(frame, WM_COMMAND, ID_FILE_SAVE, 0, SMTO_NORMAL, 60000, &saved));
+    vt::TypeText(indent + "FROB A");
+    // Saved with Ctrl+S: line 10 is the indented line (blanks or the editor's tab), the rest
+    // as before.
+    press("Ctrl+S");
     std::string frobLine;
     ASSERT_TRUE(WaitUntil([&] {
         std::string saved = withoutCR(vt::ReadFileBytes(source)), original = withoutCR(text);
@@ -286,10 +377,9 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     ASSERT_TRUE(doubleClickOpens(at, 10)) << caretPane();
 
     // Fix: the line goes (from the end of line 9 on), the file is as before.
-    SendMessageA(view, WM_KEYDOWN, VK_UP, 0);
-    SendMessageA(view, WM_KEYDOWN, VK_END, 0);
-    for (size_t i = 0; i < 1 + frobLine.size(); i++)
-        SendMessageA(view, WM_KEYDOWN, VK_DELETE, 0);
+    press("Up");
+    press("End");
+    press("Del", static_cast<int>(1 + frobLine.size()));
     ASSERT_TRUE(saveMain(text)) << vt::ReadFileBytes(source);
 
     // Build again: no error, the one warning; its double-click opens main.asm on line 18.
@@ -301,17 +391,17 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     ASSERT_TRUE(doubleClickOpens(at, 18)) << caretPane();
 
     // The caret on line 14 (CALL PLAY), for its breakpoint in debug mode.
-    for (int i = 0; i < 4; i++)
-        SendMessageA(view, WM_KEYDOWN, VK_UP, 0);
+    press("Up", 4);
     ASSERT_TRUE(WaitUntil([&] { return caretPane().rfind("Ln 14,", 0) == 0; })) << caretPane();
 
-    // A breakpoint set before debug mode: the board keeps it until the download places it.
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT, 0);
+    // A breakpoint set with F9 before debug mode: the board keeps it until the download
+    // places it.
+    press("F9");
     ASSERT_TRUE(traceHas("bp 3 Add " + source + " 14", 0)) << trace();
 
-    // Start Debugger: the register, watch and memory bars come up with the board's pages
-    // (a bar without pages stays hidden).
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
+    // Start Debugger (Ctrl+D): the register, watch and memory bars come up with the board's
+    // pages (a bar without pages stays hidden).
+    press("Ctrl+D");
     ASSERT_TRUE(traceHas("43 EnterDebugMode", 0)) << trace();
     EXPECT_TRUE(traceHas("target 9 GetPageList", 0)) << trace();
     for (const char* bar : { "Register Window", "Watch Window", "Memory Window" })
@@ -319,9 +409,9 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     EXPECT_TRUE(traceHas("48 ReadMemory", 0)) << "the memory page reads the board\n" << trace();
     ASSERT_TRUE(WaitUntil(runEnabled));
 
-    // Run to the breakpoint: the board stops by itself and the caret shows the PC's line.
+    // Run (F5) to the breakpoint: the board stops by itself and the caret shows the PC's line.
     size_t from = trace().size();
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_RUN, 0);
+    press("F5");
     ASSERT_TRUE(traceHas("10 Run", from)) << trace();
     ASSERT_TRUE(WaitUntil([&] { return runEnabled() && caretPane().rfind("Ln 14,", 0) == 0; }))
         << caretPane() << "\n" << trace();
@@ -468,10 +558,10 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     };
     EXPECT_TRUE(WaitUntil(historyShown, 10000)) << lines;
 
-    // Step Into the call: the PC in PLAY, sound.asm line 4; the registers after the step: the
-    // PC moved, A and B as the loop left them.
+    // Step Into (F11) the call: the PC in PLAY, sound.asm line 4; the registers after the
+    // step: the PC moved, A and B as the loop left them.
     from = trace().size();
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_STEP_INTO, 0);
+    press("F11");
     ASSERT_TRUE(traceHas("12 StepInto", from)) << trace();
     ASSERT_TRUE(WaitUntil([&] {
         return runEnabled() && vt::FindDocumentFrame(frame, "sound.asm") && caretPane().rfind("Ln 4,", 0) == 0;
@@ -508,7 +598,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     };
     ASSERT_TRUE(WaitUntil(stackShown, 20000)) << stackRows.size() << " lines";
     EXPECT_LT(first.y, stackRows[1].top) << "the arrow on the first line";
-    vt::DoubleClick(stack, POINT{ stackRows[1].left + 2, stackRows[1].Middle() });
+    vt::DoubleClickAt(stack, POINT{ stackRows[1].left + 2, stackRows[1].Middle() });
     POINT second = {};
     EXPECT_TRUE(WaitUntil([&] {
         return vt::ShowsColor(stack, vt::kCallerArrowColor, &second) && second.y >= stackRows[1].top;
@@ -517,23 +607,37 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         return caretPane().rfind("Ln 14,", 0) == 0 && vt::ShowsColor(view, vt::kCallerArrowColor);
     }, 20000)) << "the caller arrow in main.asm: " << caretPane();
 
-    // Step Out: back in main.asm after the call, line 15.
+    // Step Out (Shift+F11): back in main.asm after the call, line 15.
     from = trace().size();
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_STEP_OUT, 0);
+    press("Shift+F11");
     ASSERT_TRUE(traceHas("26 StepOut", from)) << trace();
     ASSERT_TRUE(WaitUntil([&] { return runEnabled() && caretPane().rfind("Ln 15,", 0) == 0; })) << caretPane();
 
-    // Off, on and off again on line 14 in debug mode: the run below goes to the program's end.
-    // (The caret pane follows the window with the focus, here the call stack's: the trace
-    // tells the line.)
-    SendMessageA(view, WM_KEYDOWN, VK_UP, 0);
+    // Step Over (F10): line 16.
     from = trace().size();
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT, 0);
+    press("F10");
+    ASSERT_TRUE(traceHas("18 StepOver", from)) << trace();
+    ASSERT_TRUE(WaitUntil([&] { return runEnabled() && caretPane().rfind("Ln 16,", 0) == 0; })) << caretPane();
+
+    // Off, on and off again with F9 on line 14 in debug mode: the run below goes to the
+    // program's end. main.asm comes forward by a click on its caption (its caret stays).
+    HWND mainFrame = vt::FindDocumentFrame(frame, "main.asm");
+    ASSERT_NE(nullptr, mainFrame);
+    RECT outer;
+    GetWindowRect(mainFrame, &outer);
+    POINT origin = { 0, 0 };
+    ClientToScreen(mainFrame, &origin);
+    vt::ClickAt(mainFrame, POINT{ (outer.right - outer.left) / 3, (outer.top - origin.y) / 2 });
+    ASSERT_TRUE(WaitUntil([&] { return focused(); }, 5000)) << "main.asm's view has the focus";
+    press("Up", 2);
+    ASSERT_TRUE(WaitUntil([&] { return caretPane().rfind("Ln 14,", 0) == 0; })) << caretPane();
+    from = trace().size();
+    press("F9");
     ASSERT_TRUE(traceHas("bp 5 Remove " + source + " 14", from)) << trace();
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT, 0);
+    press("F9");
     ASSERT_TRUE(traceHas("bp 3 Add " + source + " 14", from)) << trace();
     from = trace().size();
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT, 0);
+    press("F9");
     ASSERT_TRUE(traceHas("bp 5 Remove " + source + " 14", from)) << trace();
 
     // View Disassembly on line 14: the listing with its caret and its PC arrow on the call's
@@ -576,7 +680,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     // the caret and the arrow on that line.
     POINT haltArrow = {};
     from = trace().size();
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_RUN, 0);
+    press("F5");
     ASSERT_TRUE(traceHas("10 Run", from)) << trace();
     EXPECT_TRUE(WaitUntil([&] {
         return runEnabled() && trace().find("13 GetPC", from) != std::string::npos
@@ -587,8 +691,8 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         << (gui.hwndCaret == view ? "" : " not in main.asm") << "\n" << trace().substr(from);
     EXPECT_EQ(std::string::npos, trace().find("11 Stop", from)) << "halted, not stopped\n" << trace();
 
-    // Close Debugger: the debug bars go, the editing layout's file tree comes back.
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_CLOSE, 0);
+    // Close Debugger (Ctrl+Q): the debug bars go, the editing layout's file tree comes back.
+    press("Ctrl+Q");
     ASSERT_TRUE(traceHas("44 LeaveDebugMode", 0)) << trace();
     EXPECT_TRUE(WaitUntil([&] { return !VisibleBar(frame, "Register Window"); }, 20000));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(tree) != FALSE; }, 20000)) << "the file tree";
@@ -616,15 +720,33 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     EXPECT_EQ(sys, vt::ReadFileBytes(base + "_sys_upload.bin").substr(0, sys.size()));
     EXPECT_EQ(seenBefore, answerer->Count()) << "Verify and Upload ask nothing: " << answerer->Last().text;
 
-    // Close, keeping nothing: only the save questions may come.
-    process.Close();
+    // Close with Alt+F4, keeping nothing: each question is answered by a click on its "No";
+    // only the save questions may come.
+    std::vector<std::string> asked;
+    for (const vt::ModalSeen& seen : answerer->Seen())
+        asked.push_back(seen.text);
+    answerer.reset();
+    vt::PressKeys(frame, "Alt+F4");
+    for (;;) {
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            box = QuestionBox(id);
+            return box || !process.Running();
+        }, 30000)) << "the IDE neither closed nor asked";
+        if (!box)
+            break;
+        std::string question = BoxText(box);
+        asked.push_back(question);
+        ASSERT_TRUE(vt::ClickControl(box, "No")) << question;
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000)) << question;
+    }
     EXPECT_NE(-1, process.Wait());
     // The instance registry keeps no entry for the closed IDE.
     EXPECT_FALSE(vt::FindInstance(id));
-    for (const vt::ModalSeen& seen : answerer->Seen())
-        EXPECT_TRUE(seen.text == "Save Current Project ?" || seen.text.find("Save changes") == 0
-                    || seen.text.find("Start Address:") != std::string::npos)   // the dump dialog
-            << seen.text;
+    for (const std::string& text : asked)
+        EXPECT_TRUE(text == "Save Current Project ?" || text.find("Save changes") == 0
+                    || text.find("Start Address:") != std::string::npos)   // the dump dialog
+            << text;
 }
 
 } // namespace

@@ -58,6 +58,10 @@ TEST_F(OutputFixture, ShowsThreePagesWithTheirLabelsAndIds)
         ASSERT_TRUE(tabs.GetTabInfo(i, label, sel, page, extra));
         EXPECT_STREQ(labels[i], label);
         EXPECT_EQ(ids[i], page->GetDlgCtrlID());
+        // A window of the editing window's class.
+        char cls[64] = "";
+        ::GetClassNameA(page->m_hWnd, cls, sizeof cls);
+        EXPECT_STREQ("TWKEdit", cls) << labels[i];
     }
     EXPECT_EQ(bar()->GetBuildRecordList(), f.p->m_pBuildRecords);
 }
@@ -234,6 +238,12 @@ TEST_F(OutputFixture, ALogThatCannotBeCreatedGoesToZideMsg)
     Send(Record(CU_REC_WRITE_LOG, ""));
     EXPECT_EQ("kept anyway\r\n", ReadFile("ZideMsg.txt"));
     ::DeleteFileA("ZideMsg.txt");
+
+    // A start without a file (the project's log was refused) keeps none: nothing is written anywhere.
+    Send(Record(CU_REC_START_LOG, "", ""));
+    Send(Record(3, "not kept"));
+    Send(Record(CU_REC_WRITE_LOG, ""));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA("ZideMsg.txt"));
 }
 
 TEST_F(OutputFixture, ClearEmptiesThePageAndRemovesTheIndicator)

@@ -131,4 +131,31 @@ TEST(Configuration, ChipConfigurationIsCopiedOverTheMainOneAndDeleted)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("ZIDE.cfg").c_str()));
 }
 
+// Only a file name of the program folder is taken: a value that leads out of it (or into a
+// folder of it) would have a user's file copied over the configuration and deleted.
+TEST(Configuration, ChipConfigurationOutsideTheProgramFolderIsNotTaken)
+{
+    const std::string kChip = "[CFG]\r\nIsSubChipCFG=0\r\n";
+    const char* const names[] = { "..\\user\\Project.wbi", "../user/Notes.txt", "chips\\..\\..\\user\\Main.asm",
+                                  "chips\\Chip.cfg", "chips/Chip.cfg", "..", ".", "USER", "\\user\\Main.asm" };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        vt::TempDir dir;
+        const std::string program = dir.File("program") + "\\";
+        ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
+        CreateDirectoryA(dir.File("user").c_str(), nullptr);
+        CreateDirectoryA((program + "chips").c_str(), nullptr);
+        const std::string main = "[CFG]\r\nIsSubChipCFG=1\r\nMainChipCFG=" + std::string(name) + "\r\n";
+        vt::WriteFileBytes(program + "ZIDE.cfg", main);
+        std::vector<std::string> files = { dir.File("user\\Project.wbi"), dir.File("user\\Notes.txt"),
+                                           dir.File("user\\Main.asm"), program + "chips\\Chip.cfg" };
+        for (const std::string& f : files)
+            vt::WriteFileBytes(f, "the user's " + f);
+        CAsmIDEApp::CopyChipConfiguration(program.c_str());
+        EXPECT_EQ(main, vt::ReadFileBytes(program + "ZIDE.cfg"));
+        for (const std::string& f : files)
+            EXPECT_EQ("the user's " + f, vt::ReadFileBytes(f)) << f;
+    }
+}
+
 } // namespace

@@ -2,8 +2,8 @@
 // rules of the Debug commands, entering and leaving debug mode, the emulator's
 // actions in the menu, on the Debug toolbar and as accelerators, and running
 // and stepping with the board's stop message.
-#include "tests/ide/workbench/mainframe_fixture.h"
-#include "tests/harness/sample_copy.h"
+#include "tests/ide/workbench/debugmode_fixture.h"
+#include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
 #include "ide/debugger/IDEIceMgr.h"
@@ -15,108 +15,8 @@
 
 namespace {
 
-// The sample copy built as the windowless road builds it, so that there is something to download.
-// Its program loops where it would halt, so that a run lasts until it is stopped.
-bool BuildSample(const vt::SampleCopy& sample)
-{
-    std::string main = vt::ReadFileBytes(sample.Folder() + "main.asm");
-    size_t at = main.find("        HALT");
-    if (at == std::string::npos)
-        return false;
-    main.replace(at, 12, "halt:   JMP halt");
-    vt::WriteFileBytes(sample.Folder() + "main.asm", main);
-    vt::CurrentFolder folder(sample.Folder());
-    C_ProjectMgrPtr holder;
-    if (!holder.Load(nullptr))
-        return false;
-    I_ProjectMgr* pMgr = holder.Get();
-    return pMgr && pMgr->Init(1) && pMgr->OpenProject(sample.Project().c_str()) && pMgr->Build(FALSE);
-}
-
-bool HasItem(HMENU hMenu, UINT nID)
-{
-    return hMenu && ::GetMenuState(hMenu, nID, MF_BYCOMMAND) != (UINT)-1;
-}
-
-// The board the frame loads, from a private folder whose "ZComSim.ini" turns its trace on.
-class TracedBoard {
-public:
-    TracedBoard()
-    {
-        for (const char* name : { ICE_BROKER_DLL_NAME, "ZComSim.ini", "ZIDE.cfg" })
-            CopyFileA((vt::ProgramFolder() + name).c_str(), m_dir.File(name).c_str(), FALSE);
-        std::string sim = m_dir.File("ZComSim.ini");
-        WritePrivateProfileStringA("Trace", "Enable", "1", sim.c_str());
-        WritePrivateProfileStringA("Trace", "File", "trace.log", sim.c_str());
-    }
-    // The manager starts its board from this folder; everything else stays the program folder's.
-    bool Start(C_IDEIceMgr* pIce) const
-    {
-        char saved[MAX_PATH];
-        lstrcpynA(saved, g_szAppDir, MAX_PATH);
-        lstrcpynA(g_szAppDir, (m_dir.Path() + "\\").c_str(), MAX_PATH);
-        BOOL bStarted = pIce && pIce->Init();
-        lstrcpynA(g_szAppDir, saved, MAX_PATH);
-        return bStarted != FALSE;
-    }
-    std::string Trace() const { return vt::ReadFileBytes(m_dir.File("trace.log")); }
-
-private:
-    vt::TempDir m_dir;
-};
-
-class DebugMode : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(BuildSample(sample));
-        ASSERT_TRUE(frame.p);
-        // The menus of the two document kinds, the debugging one among them.
-        if (!g_pTextTemplate)
-            static_cast<CAsmIDEApp*>(AfxGetApp())->RegisterDocTemplates();
-        // Debugging opens the source at the stop: its child frames need the main window.
-        AfxGetApp()->m_pMainWnd = frame.p;
-        ASSERT_TRUE(board.Start(frame.p->GetIceMgr()));
-        ASSERT_TRUE(frame.p->InitProjectManager());
-        ASSERT_TRUE(frame.p->OpenProject(sample.Project().c_str()));
-        ice = frame.p->GetIceMgr();
-        ASSERT_TRUE(ice && ice->HasIce());
-    }
-    void TearDown() override
-    {
-        answerer.SetDefault(IDNO);
-        static_cast<CAsmIDEApp*>(AfxGetApp())->CloseAllDocuments(FALSE);
-        vt::PumpMessages();
-        if (frame.p && frame.p->IsDebugging())
-            frame.p->OnCloseDebugger();
-        if (frame.p && frame.p->m_bProjectOpen)
-            frame.p->CloseProject(FALSE);
-        AfxGetApp()->m_pMainWnd = nullptr;
-    }
-    // 1 enabled, 0 disabled, -1 untouched.
-    int Enabled(UINT nID) { return vt::Update(frame.p, nID).nEnabled; }
-    // Until the board's stop message has come and told the status of a stopped target.
-    void WaitStopped()
-    {
-        for (int i = 0; i < 500 && (ice->IsRunning() || !(ice->GetConnector().GetStatus() & ICE_STATUS_STEP)); i++) {
-            vt::PumpMessages();
-            ::Sleep(10);
-        }
-    }
-
-    // The trace from a point on (a size taken before).
-    std::string TraceFrom(size_t at) const
-    {
-        std::string trace = board.Trace();
-        return at < trace.size() ? trace.substr(at) : std::string();
-    }
-
-    vt::ModalAnswerer answerer{IDOK};
-    vt::SampleCopy sample;
-    TracedBoard board;
-    vt::MainFrame frame;
-    C_IDEIceMgr* ice = nullptr;
-};
+using vt::DebugMode;
+using vt::HasItem;
 
 const UINT kOutside[] = { ID_DEBUG_START, ID_DEBUG_RESET_ICE, ID_DEBUG_EXECUTE, ID_DEBUG_SET_PORT,
                           ID_DEBUG_EXECUTE_OTHER };
@@ -305,14 +205,39 @@ TEST_F(DebugMode, ClosingTheProjectWritesThePortAndTakesTheActionsAway)
     std::string port = ice->GetPort() ? ice->GetPort() : "";
     ASSERT_FALSE(port.empty());
     TWKCustomToolBar* pDebugBar = frame.ToolBar(IDW_DEBUG_TOOLBAR);
+    TWKBmpMgr* pBitmaps = pDebugBar->GetBmpMgr();
+    const int nRecords = pBitmaps->GetStripCount();
+    ASSERT_TRUE(pBitmaps->GetBitmap(ID_ICE_ACTION_FIRST, nullptr, nullptr));
     ASSERT_TRUE(p->CloseProject(FALSE));
     EXPECT_EQ(port, vt::ProfileString("ICE", "ICE Port - KV61"));
     EXPECT_LT(pDebugBar->CommandToIndex(ID_ICE_ACTION_FIRST), 0);
     EXPECT_EQ(nullptr, p->m_hProjectAccel);
+    // Their images leave the bitmap manager: another board's actions bring their own.
+    for (UINT nID : { ID_ICE_ACTION_FIRST, ID_ICE_ACTION_FIRST + 1 })
+        EXPECT_FALSE(pBitmaps->GetBitmap(nID, nullptr, nullptr)) << nID;
+    EXPECT_EQ(nRecords - 2, pBitmaps->GetStripCount());
     // Opened again, the actions come back with their images.
     ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
     EXPECT_GE(pDebugBar->CommandToIndex(ID_ICE_ACTION_FIRST), 0);
     EXPECT_GE(pDebugBar->CommandToIndex(ID_ICE_ACTION_FIRST + 1), 0);
+    for (UINT nID : { ID_ICE_ACTION_FIRST, ID_ICE_ACTION_FIRST + 1 }) {
+        HBITMAP hBitmap = nullptr;
+        ASSERT_TRUE(pBitmaps->GetBitmap(nID, &hBitmap, nullptr)) << nID;
+        EXPECT_EQ(OBJ_BITMAP, (int)::GetObjectType(hBitmap)) << nID;
+    }
+    EXPECT_EQ(nRecords, pBitmaps->GetStripCount());
+}
+
+// File/Save Project saves the emulator's side too (the debug target's image among it), not
+// only when the project closes.
+TEST_F(DebugMode, SaveProjectSavesTheEmulatorsSideToo)
+{
+    ASSERT_TRUE(frame.p->StartDebug(nullptr));
+    size_t at = board.Trace().size();
+    frame.Command(ID_FILE_SAVE_PROJECT);
+    std::string trace = TraceFrom(at);
+    EXPECT_NE(std::string::npos, trace.find("target 8 SaveImage " + sample.Folder() + "Sample.wim")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("41 SaveProject " + sample.Project())) << trace;
 }
 
 TEST_F(DebugMode, OtherObjectFilesAreChosenInTheFileDialog)

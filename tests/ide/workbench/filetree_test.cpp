@@ -1,147 +1,15 @@
 // The project tree and file view on the sample project: item codes, nodes, images, long
 // labels, menus, colours, removing and adding files, sub-folders and the folder-name test.
-#include <gtest/gtest.h>
-#include <cstring>
-#include <string>
-#include <vector>
-#include "ide/workbench/AsmIDE.h"
-#include "ide/workbench/IDEFileView.h"
+#include "tests/ide/workbench/filetree_fixture.h"
 #include "ide/workbench/IDEInputNameDlg.h"
-#include "ide/workbench/ProjectMgrPtr.h"
 #include "framework/controls/list/TWKListEdit.h"
-#include "resources/ideres.h"
-#include "tests/harness/harness.h"
-#include "tests/harness/sample_copy.h"
 
 using namespace IDETreeCode;
 
 namespace {
 
-// A top-level window that plays the main window: it records the requests the view sends.
-class MainStandIn : public CWnd {
-public:
-    std::vector<std::string> requests5;
-    BOOL CreateTop()
-    {
-        return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1)),
-                        "Main", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10, 420, 560, nullptr, nullptr);
-    }
-protected:
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
-    {
-        if (msg == WM_USER + 100 && wParam == 5)
-            requests5.push_back((const char*)lParam);
-        return CWnd::WindowProc(msg, wParam, lParam);
-    }
-};
-
-// What the project window gives the view, on the real stand-in and the sample copy.
-struct Fixture : public I_IDETreeOwner {
-    vt::ModalAnswerer answerer;
-    vt::SampleCopy sample;
-    C_ProjectMgrPtr holder;
-    I_ProjectMgr* pMgr = nullptr;
-    MainStandIn main;
-    CWnd* pSavedMain = nullptr;
-    C_IDEFileView view{this};
-    std::vector<std::string> opened, removed;
-    bool ok = false;
-
-    Fixture()
-    {
-        EXPECT_NE(0, holder.Load(NULL));
-        pMgr = holder.Get();
-        ok = pMgr && pMgr->Init(1) && pMgr->OpenProject(sample.Project().c_str()) && pMgr->GetProjectTree();
-        EXPECT_TRUE(ok);
-        if (!ok)
-            return;
-        EXPECT_TRUE(main.CreateTop());
-        pSavedMain = AfxGetApp()->m_pMainWnd;
-        AfxGetApp()->m_pMainWnd = &main;
-        EXPECT_TRUE(view.Create(WS_CHILD | WS_VISIBLE | 7, CRect(0, 0, 400, 540), &main, 0xE802));
-        view.ShowProject(pMgr->GetProjectTree());
-    }
-    ~Fixture()
-    {
-        view.DestroyWindow();
-        main.DestroyWindow();
-        AfxGetApp()->m_pMainWnd = pSavedMain;
-        if (ok)
-            pMgr->CloseProject(FALSE, NULL);
-    }
-    HTREEITEM Find(const char* label, HTREEITEM hFrom = NULL)
-    {
-        for (HTREEITEM h = hFrom ? view.GetChildItem(hFrom) : view.GetRootItem(); h; h = view.GetNextSiblingItem(h)) {
-            if (view.GetItemText(h) == label)
-                return h;
-            if (HTREEITEM hIn = Find(label, h))
-                return hIn;
-        }
-        return NULL;
-    }
-    std::vector<std::string> MenuTexts(CMenu* pMenu)
-    {
-        std::vector<std::string> texts;
-        for (UINT i = 0; pMenu && i < pMenu->GetMenuItemCount(); ++i) {
-            CString s;
-            pMenu->GetMenuString(i, s, MF_BYPOSITION);
-            texts.push_back(s.IsEmpty() ? "-" : (LPCSTR)s);
-        }
-        return texts;
-    }
-    CPoint LabelPoint(HTREEITEM h)
-    {
-        CRect rc;
-        view.GetItemRect(h, &rc, LVIR_LABEL);
-        return rc.CenterPoint();
-    }
-
-    // The project window's side.
-    CString GetProjectFolder() override { return sample.Folder().c_str(); }
-    CString GetProjectName() override { return "Sample"; }
-    I_ProjectMgr* GetTreeProjectMgr() override { return pMgr; }
-    BOOL ReloadFileInfo() override
-    {
-        BOOL bOk = pMgr->ReloadFileInfo();
-        view.ShowProject(pMgr->GetProjectTree());
-        return bOk;
-    }
-    CDocument* OpenFileAtRecord(LPCSTR path, tagMessageRecord*, BOOL) override
-    {
-        opened.push_back(path);
-        return NULL;
-    }
-    BOOL OpenSourceFile(LPCSTR path) override
-    {
-        opened.push_back(path);
-        return TRUE;
-    }
-    BOOL RemoveFileFromProject(LPCSTR path, int folder, int sub) override
-    {
-        removed.push_back(path);
-        C_CUStringList one;
-        one.Add(path);
-        return pMgr->RemoveFiles(&one, folder, sub);
-    }
-    BOOL AddFilesToProject(I_CUStringList* paths, LPCSTR folder, LPCSTR sub) override
-    {
-        return pMgr->AddFiles(paths, folder, sub);
-    }
-    void GetIncludedFiles(LPCSTR path, C_CUStringList* list) override { pMgr->GetIncludedFiles(path, list); }
-    void GetEmbeddedFiles(LPCSTR path, C_CUStringList* list) override { pMgr->GetEmbeddedFiles(path, list); }
-    I_PMSourceFile* GetSourceFileObject(LPCSTR) override { return NULL; }
-    I_PMEquationSet* GetEquationObject(LPCSTR) override { return NULL; }
-    void NotifyMenuEntry(CMenu*, UINT, LPCSTR, LPCSTR, int) override {}
-    BOOL CanEditResource(LPCSTR) override { return FALSE; }
-};
-
-int CountNodes(C_IDETreeCtrl& tree, HTREEITEM hFrom = NULL)
-{
-    int n = 0;
-    for (HTREEITEM h = hFrom ? tree.GetChildItem(hFrom) : tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h))
-        n += 1 + CountNodes(tree, h);
-    return n;
-}
+using vt::Fixture;
+using vt::CountNodes;
 
 }  // namespace
 
@@ -293,6 +161,26 @@ TEST(FileView, EachNodeKindGetsItsMenu)
     EXPECT_EQ(nullptr, f.view.BuildContextMenu(NULL));
 }
 
+// File actions are told to the project manager with their file; sub-folder and folder actions,
+// which have no file, are not.
+TEST(FileView, OnlyFileActionEntriesAreToldToTheProjectManager)
+{
+    Fixture f;
+    ASSERT_TRUE(f.ok);
+    for (const char* label : {"tone.wav", "Icons", "GraphicData"}) {
+        HTREEITEM h = f.Find(label);
+        ASSERT_NE(nullptr, h) << label;
+        CMenu* pMenu = f.view.BuildContextMenu(h);
+        ASSERT_NE(nullptr, pMenu) << label;
+        pMenu->DestroyMenu();
+        delete pMenu;
+    }
+    const std::string tone = f.sample.Folder() + "tone.wav";
+    EXPECT_EQ((std::vector<std::string>{std::to_string(ID_FILEVIEW_FILE_ACTION_FIRST) + " Resource " + tone + " 0",
+                                        std::to_string(ID_FILEVIEW_FILE_ACTION_FIRST + 1) + " Resource " + tone + " 1"}),
+              f.notified);
+}
+
 TEST(FileView, ActiveSubFolderIsDrawnRed)
 {
     Fixture f;
@@ -313,6 +201,31 @@ TEST(FileView, ActiveSubFolderIsDrawnRed)
     ctx.m_item.iItem = f.view.GetItemIndex(hMainSub);
     (f.view.*(&Probe::PickItemColors))(&ctx);
     EXPECT_EQ(::GetSysColor(COLOR_WINDOWTEXT), ctx.m_crText);
+}
+
+// The caret row's label (column 0 only) gets its text and background colours exchanged.
+TEST(FileView, TheCaretRowsLabelColoursAreExchanged)
+{
+    Fixture f;
+    ASSERT_TRUE(f.ok);
+    struct Probe : C_IDEFileView {
+        using C_IDEFileView::PickItemColors;
+    };
+    HTREEITEM hMain = f.Find("main.asm");
+    f.view.SelectItem(hMain);
+    ASSERT_EQ(f.view.GetItemIndex(hMain), f.view.GetFocusItem());
+    CClientDC dc(&f.view);
+    TWKListPaintContext ctx(&dc);
+    auto pick = [&](HTREEITEM h, int column) {
+        ctx.m_nColumn = column;
+        ctx.m_item.iItem = f.view.GetItemIndex(h);
+        ctx.m_item.state = 0;
+        (f.view.*(&Probe::PickItemColors))(&ctx);
+        return std::make_pair(ctx.m_crText, ctx.m_crTextBk);
+    };
+    const auto plain = pick(f.Find("sound.asm"), 0);
+    EXPECT_EQ(std::make_pair(plain.second, plain.first), pick(hMain, 0));
+    EXPECT_EQ(plain, pick(hMain, 1));
 }
 
 TEST(FileView, ClickSendsRequestFiveAndDoubleClickOpensATextFile)
@@ -349,6 +262,50 @@ TEST(FileView, RemovingAFolderAndTwoFilesRemovesExactlyTheTwoFiles)
     EXPECT_EQ(nullptr, f.Find("main.asm"));
     EXPECT_NE(nullptr, f.Find("sound.asm"));
     EXPECT_TRUE(f.view.IsModified());
+}
+
+// A folder of more files than the item code's file number holds: the files past it get no node
+// (said once for the project, not at every reload), so no node stands for another file.
+TEST(FileView, FilesPastTheFileNumberGetNoNodeAndNoNodeStandsForAnother)
+{
+    Fixture f;
+    ASSERT_TRUE(f.ok);
+    const int kFiles = 4200;
+    std::string other;
+    for (int i = 1; i <= kFiles; ++i)
+        other += "File" + std::to_string(i) + "=f" + std::to_string(i) + ".txt" + std::string(1, '\0');
+    other += '\0';
+    ASSERT_TRUE(WritePrivateProfileSectionA("Files.Other", other.c_str(), f.sample.Project().c_str()));
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, f.sample.Project().c_str());
+    ASSERT_TRUE(f.pMgr->OpenProject(f.sample.Project().c_str()));
+    f.view.ClearTree();
+    f.answerer.Clear();
+    f.view.ShowProject(f.pMgr->GetProjectTree());
+    ASSERT_EQ(1u, f.answerer.Count());
+    EXPECT_EQ("Folder Other holds 4200 files: the project tree shows the first 4095 of them only.",
+              f.answerer.Last().text);
+
+    HTREEITEM hOther = NULL;
+    for (HTREEITEM h = f.view.GetChildItem(f.view.GetRootItem()); h && !hOther; h = f.view.GetNextSiblingItem(h))
+        if (f.view.GetItemText(h) == "Other")
+            hOther = h;
+    ASSERT_TRUE(hOther);
+    int nShown = 0;
+    HTREEITEM hLast = NULL;
+    for (HTREEITEM h = f.view.GetChildItem(hOther); h; h = f.view.GetNextSiblingItem(h), ++nShown) {
+        ASSERT_EQ(File, KindOf(f.view.GetItemCode(h))) << nShown;
+        ASSERT_EQ(f.sample.Folder() + (LPCSTR)f.view.GetItemText(h), (LPCSTR)f.view.GetItemPath(h)) << nShown;
+        hLast = h;
+    }
+    EXPECT_EQ(4095, nShown);
+
+    // The last node shown removes its own file; the reload shows the next one and says nothing more.
+    f.view.SelectItem(hLast);
+    f.view.SendMessage(WM_KEYDOWN, VK_DELETE, MAKELPARAM(1, 0x53));
+    EXPECT_EQ((std::vector<std::string>{f.sample.Folder() + "f4095.txt"}), f.removed);
+    EXPECT_EQ(1u, f.answerer.Count());
+    EXPECT_NE(nullptr, f.Find("f4096.txt"));
+    EXPECT_NE(nullptr, f.Find("f1.txt"));
 }
 
 TEST(FileView, DeleteKeyRemovesAndNothingHappensWithoutASelection)

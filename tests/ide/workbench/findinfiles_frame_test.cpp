@@ -142,6 +142,75 @@ TEST(FindInFilesFrame, CloseDuringASearchWaitsForTheThreadsLastRecords)
     EXPECT_EQ(answerer.Seen()[1].caption, "Wait");
 }
 
+// Without Match Case the frame upper-cases the text as the code page does;
+// the lines are folded the same way, accented letters too.
+TEST(FindInFilesFrame, AccentedLettersAreFoundWhateverTheirCase)
+{
+    char upper[] = "\xE4";
+    AfxMakeUpperCP(upper, 1, CP_ACP);
+    ASSERT_EQ(upper[0], '\xC4') << "the process code page folds no accented letter";
+    vt::TempDir dir;
+    dir.Write("acc.txt", "\xE4needle one\nno\n\xC4NEEDLE two\n\xC4needle three\n");
+    MainFrame f;
+    PageWatch watch(f.p->GetMessageBar()->GetFindInFilesPage()->m_hWnd);
+    vt::ModalAnswerer answerer;
+    answerer.Queue(vt::ModalAnswer(IDOK)
+                       .Type(IDC_FIND_TEXT, "\xE4needle")
+                       .Type(IDC_FIND_TYPES, "*.txt")
+                       .Type(IDC_FIND_FOLDER, dir.Path()));
+    f.Command(ID_EDIT_FIND_IN_FILES);
+    auto finished = [](void* p) -> BOOL { return !static_cast<CMainFrame*>(p)->m_bFinding; };
+    ASSERT_EQ(AfxWaitPumping(nullptr, finished, f.p, 20000), AFX_WAIT_DONE);
+    EXPECT_EQ(PageWatch::recs, (std::vector<std::pair<int, std::string>>{
+                                   { 1, "Searching for '\xC4NEEDLE'..." },
+                                   { 2, "(1) \xE4needle one" },
+                                   { 2, "(3) \xC4NEEDLE two" },
+                                   { 2, "(4) \xC4needle three" },
+                                   { 1, "3 occurance(s) have been found !" } }));
+}
+
+// A search thread that stays (here until it is let go; in use a read that
+// hangs on a slow drive) does not hold the close: the close asks it to stop,
+// waits a moment and comes back, and the frame closes once the search's
+// completion arrives.
+struct StuckSearch {
+    HWND hFrame;
+    HANDLE hRelease = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    static DWORD WINAPI Proc(LPVOID p)
+    {
+        auto* s = static_cast<StuckSearch*>(p);
+        WaitForSingleObject(s->hRelease, 30000);
+        SendMessageA(s->hFrame, WM_USER + 100, FIND_REQUEST_DONE, 0);
+        return 1;
+    }
+    ~StuckSearch() { CloseHandle(hRelease); }
+};
+
+TEST(FindInFilesFrame, CloseDoesNotWaitLongForASearchThatStays)
+{
+    MainFrame f;
+    StuckSearch search{ f.hWnd };
+    f.p->m_hFindThread = CreateThread(nullptr, 0, StuckSearch::Proc, &search, 0, nullptr);
+    f.p->m_bFinding = TRUE;
+    vt::ModalAnswerer answerer;
+    f.p->SendMessage(WM_CLOSE);
+    if (!IsWindow(f.hWnd)) {
+        f.p = nullptr;
+        FAIL() << "the close waited until the search ended";
+    }
+    EXPECT_TRUE(f.p->m_bStopFind);
+    ASSERT_EQ(answerer.Count(), 1u);
+    EXPECT_EQ(answerer.Last().caption, "Wait");
+    // Asked again meanwhile: the box again, and the close stays pending.
+    f.p->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(IsWindow(f.hWnd));
+    EXPECT_EQ(answerer.Count(), 2u);
+    SetEvent(search.hRelease);
+    auto gone = [](void* h) -> BOOL { return !IsWindow((HWND)h); };
+    ASSERT_EQ(AfxWaitPumping(nullptr, gone, f.hWnd, 20000), AFX_WAIT_DONE);
+    f.p = nullptr;
+}
+
 TEST(FindInFilesFrame, DialogHistoriesAndFindButton)
 {
     CWinApp* pApp = AfxGetApp();

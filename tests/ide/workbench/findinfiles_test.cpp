@@ -196,8 +196,8 @@ TEST(FindInFiles, StopFlagSetMidSearchEndsItAfterTheCurrentLine)
 
 // The search reads each file whole and scans it many bytes at a time: the text
 // must be found wherever it falls against those steps and the file's end, with
-// the case folded for ASCII letters only, as before.
-TEST(FindInFiles, TextIsFoundWhereverItFallsAndOnlyAsciiLettersAreFolded)
+// the case folded as the code page folds it.
+TEST(FindInFiles, TextIsFoundWhereverItFallsAndLettersAreFoldedAsTheCodePageDoes)
 {
     vt::TempDir dir;
     std::vector<Rec> wantCase, wantNoCase;
@@ -215,7 +215,10 @@ TEST(FindInFiles, TextIsFoundWhereverItFallsAndOnlyAsciiLettersAreFolded)
         dir.Write(mid, lines);
         wantNoCase.push_back({ 2, dir.File(mid), 3, "(3) " + pad + "nEEDLE" + pad });
     }
-    // Bytes above 127 are compared as they are: no locale folds them.
+    // Accented letters fold as the frame's upper-casing folds them.
+    char upper[] = "\xE4";
+    AfxMakeUpperCP(upper, 1, CP_ACP);
+    ASSERT_EQ(upper[0], '\xC4') << "the process code page folds no accented letter";
     dir.Write("accents.txt", "\xE4needle\n\xC4NEEDLE\n\xC4needle\n");
     const std::vector<Rec> accents = { { 2, dir.File("accents.txt"), 1, "(1) \xE4needle" },
                                        { 2, dir.File("accents.txt"), 2, "(2) \xC4NEEDLE" },
@@ -235,8 +238,9 @@ TEST(FindInFiles, TextIsFoundWhereverItFallsAndOnlyAsciiLettersAreFolded)
     const Case cases[] = {
         { "Needle", TRUE, wantCase },
         { "needle", FALSE, wantNoCase },
-        { "\xC4needle", FALSE, { accents[1], accents[2] } },
-        { "\xE4NEEDLE", FALSE, { accents[0] } },
+        { "\xC4needle", FALSE, accents },
+        { "\xE4NEEDLE", FALSE, accents },
+        { "\xE4needle", TRUE, { accents[0] } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -299,6 +303,123 @@ TEST(FindInFiles, StopMidWayThroughAManyFileSearchGivesTheWholeSearchsFirstRecor
         ASSERT_EQ(col.recs.size(), nStopAt);
         EXPECT_EQ(count, nStopAt);
         EXPECT_TRUE(std::equal(col.recs.begin(), col.recs.end(), whole.recs.begin()));
+    }
+}
+
+// In a double-byte code page a trail byte is no letter: a character whose
+// trail byte is a small letter is not the one whose trail byte is the capital.
+TEST(FindInFiles, DoubleByteCharactersAreFoldedWhole)
+{
+    CPINFO info = {};
+    ASSERT_TRUE(GetCPInfo(932, &info) && info.MaxCharSize == 2);
+    vt::TempDir dir;
+    // 0x83 0x41 and 0x83 0x61 are two katakana; "x" folds to "X" around them.
+    dir.Write("dbcs.txt", "x\x83\x41x\n\x83\x61x\nplain\n");
+    struct Case { const char* text; BOOL matchCase; std::vector<int> lines; };
+    const Case cases[] = {
+        { "\x83\x41X", FALSE, { 1 } },
+        { "\x83\x61X", FALSE, { 2 } },
+        { "\x83\x61x", TRUE, { 2 } },
+        { "PLAIN", FALSE, { 3 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Collector col;
+        volatile BOOL stop = FALSE;
+        UINT count = 0;
+        SearchFolder(&stop, dir.Path().c_str(), "*.txt", c.text, c.matchCase, FALSE, col.hWnd, &count, 932);
+        std::vector<int> lines;
+        for (const Rec& r : col.recs)
+            lines.push_back(r.line);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// Thread procedure running one search, for the tests that must not hang.
+struct SearchRun {
+    std::string folder, types, text;
+    HWND hPage;
+    volatile BOOL stop = FALSE;
+    UINT count = 0;
+    BOOL found = FALSE;
+    static DWORD WINAPI Proc(LPVOID p)
+    {
+        auto* r = static_cast<SearchRun*>(p);
+        r->found = SearchFolder(&r->stop, r->folder.c_str(), r->types.c_str(), r->text.c_str(), TRUE, TRUE, r->hPage,
+                                &r->count);
+        return 0;
+    }
+    // Runs the search on its own thread while this one answers the page.
+    bool Run()
+    {
+        HANDLE h = CreateThread(nullptr, 0, Proc, this, 0, nullptr);
+        bool bEnded = AfxWaitPumping(h, nullptr, nullptr, 60000) == AFX_WAIT_DONE;
+        stop = TRUE;
+        if (bEnded)
+            CloseHandle(h);
+        return bEnded;
+    }
+};
+
+// The files read ahead are held within a bound: a file larger than the bound
+// after a small one is read once the small one is taken, and both are searched.
+TEST(FindInFiles, AFileLargerThanTheReadAheadBoundAfterASmallOneIsSearched)
+{
+    vt::TempDir dir;
+    dir.Write("a.txt", "gamma small\n");
+    CreateDirectoryA(dir.File("sub").c_str(), nullptr);
+    std::string big;
+    const std::string line = std::string(99, 'x') + "\n";
+    while (big.size() < (9u << 20))
+        big += line;
+    big += "gamma big\n";
+    dir.Write("sub\\big.txt", big);
+    const int nBigLine = (int)(big.size() / line.size());
+    Collector col;
+    SearchRun run{ dir.Path(), "*.txt", "gamma", col.hWnd };
+    ASSERT_TRUE(run.Run()) << "the search did not end";
+    EXPECT_TRUE(run.found);
+    EXPECT_EQ(run.count, 2u);
+    EXPECT_EQ(col.recs, (std::vector<Rec>{ { 2, dir.File("a.txt"), 1, "(1) gamma small" },
+                                          { 2, dir.File("sub\\big.txt"), nBigLine + 1, "(" + std::to_string(nBigLine + 1) + ") gamma big" } }));
+}
+
+// The walk through the folders looks at the stop in every folder: a stop set
+// at the first file ends it there, however deep the tree below.
+TEST(FindInFiles, StopEndsTheWalkThroughFoldersWithoutMatchingFiles)
+{
+    vt::TempDir dir;
+    dir.Write("first.txt", "x");
+    std::string sub;
+    for (int d = 0; d < 30; ++d) {
+        sub += "d" + std::to_string(d) + "\\";
+        CreateDirectoryA(dir.File(sub).c_str(), nullptr);
+        dir.Write(sub + "skip.dat", "x");
+    }
+    dir.Write(sub + "last.txt", "x");
+    const std::vector<std::vector<std::string>> cases = { { "*.txt" }, { "*.*" }, { "*.c", "*.txt" } };
+    for (const auto& patterns : cases) {
+        SCOPED_TRACE(patterns.back());
+        volatile BOOL stop = FALSE;
+        std::vector<std::string> seen;
+        bool bWhole = ListSearchFiles(&stop, dir.Path() + "\\", patterns, TRUE,
+                                      [&](const std::string& strPath, ULONGLONG) {
+                                          seen.push_back(strPath);
+                                          if (strPath == dir.File("first.txt"))
+                                              stop = TRUE;
+                                          return true;
+                                      });
+        EXPECT_FALSE(bWhole);
+        EXPECT_EQ(seen, std::vector<std::string>{ dir.File("first.txt") });
+        // Without the stop the walk reaches the deepest folder.
+        stop = FALSE;
+        seen.clear();
+        EXPECT_TRUE(ListSearchFiles(&stop, dir.Path() + "\\", patterns, TRUE,
+                                    [&](const std::string& strPath, ULONGLONG) {
+                                        seen.push_back(strPath);
+                                        return true;
+                                    }));
+        EXPECT_NE(std::find(seen.begin(), seen.end(), dir.File(sub + "last.txt")), seen.end());
     }
 }
 

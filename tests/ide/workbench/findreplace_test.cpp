@@ -9,25 +9,6 @@ namespace {
 
 const UINT kFindMsg = ::RegisterWindowMessageA("commdlg_FindReplace");
 
-// The dialogs are modeless and driven here: the harness leaves them alone.
-class KeepFindDialogs {
-public:
-    KeepFindDialogs() : m_hook(::SetWindowsHookExA(WH_CBT, Proc, nullptr, ::GetCurrentThreadId())) {}
-    ~KeepFindDialogs() { ::UnhookWindowsHookEx(m_hook); }
-
-private:
-    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
-    {
-        if (code == HCBT_CREATEWND) {
-            LPCSTR name = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->lpszName;
-            if (name && !IS_INTRESOURCE(name) && (!strcmp(name, "Find") || !strcmp(name, "Replace")))
-                ::SetPropA((HWND)wParam, "vt.answered", (HANDLE)1);
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    HHOOK m_hook;
-};
-
 class Find : public vt::SourceFixture {
 protected:
     void SetUp() override
@@ -95,7 +76,7 @@ protected:
     }
     std::string LastReport() { return answerer.Count() ? answerer.Last().text : std::string(); }
 
-    KeepFindDialogs keep;
+    vt::KeepFindDialogs keep;
     CAsmIDEDoc* pDoc = nullptr;
     C_IDEEditorView* pView = nullptr;
 };
@@ -249,6 +230,59 @@ TEST_F(Find, AMatchHoldingATabIsSelectedWholeAndReplacedExactly)
     EXPECT_EQ(pDoc->m_Edit.OffsetToColumn(pDoc->m_Edit.GetFirstLine(), 5), pView->m_nSelEndCol);
     Press(FR_REPLACE, "a\tb", "Z");
     EXPECT_EQ("x Z c\r\n", Text());
+}
+
+} // namespace
+
+namespace {
+
+// The lines' bookmarks, one letter each: "B" marked, "-" not.
+std::string Marks(TWKEdit& edit)
+{
+    std::string s;
+    for (TWKEditLine* p = edit.GetFirstLine(); p; p = p->pNext)
+        s += (p->dwFlags & LINE_BOOKMARK) ? "B" : "-";
+    return s;
+}
+
+// Mark All, then Replace All, then Undo until the text is back: every bookmark is back too,
+// whether Replace All changed its line or not (a match at a line's start lost it).
+TEST_F(Find, UndoingReplaceAllKeepsTheBookmarks)
+{
+    struct Case {
+        const char* text;
+        const char* mark;
+        const char* find;
+        const char* replace;
+        bool regex;
+    } cases[] = {
+        { "alpha one\r\nbeta\r\nalpha two\r\nbeta alpha\r\nlast\r\n", "beta", "alpha", "gamma", false },
+        { "abc\r\na\t \r\n\r\nba\r\n", "b", "abc", TWK_EMPTY_REPLACE, false },
+        { "ba\tb\r\nabc\r\naba\r\nabcx\r\n", "x", "a", "Q", true },
+        { "bax\t\r\nb\r\nx\r\n\r\n", "x", "x", "\t\t", false },
+        { "xx\r\nba\r\n\r\nb\tba\r\n", "a", "ba", TWK_EMPTY_REPLACE, true },
+        { "loop: LDI A\r\n  loop\r\nJMP loop\r\n", "loop", "loop", "wait", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Load(c.text);
+        OpenDialog(false);
+        Dialog()->m_bMarkAll = TRUE;
+        Press(FR_FINDNEXT, c.mark);
+        std::string marked = Marks(pDoc->m_Edit);
+        ASSERT_NE(std::string::npos, marked.find('B'));
+        OpenDialog(true);
+        Press(FR_REPLACEALL, c.find, c.replace, true, c.regex);
+        ASSERT_NE(c.text, Text());
+        // The store's Undo: the view's command waits for the keyboard focus.
+        for (int n = 0; n < 20 && Text() != c.text; n++)
+            pDoc->m_Edit.Undo();
+        ASSERT_EQ(c.text, Text());
+        EXPECT_EQ(marked, Marks(pDoc->m_Edit));
+        pDoc->m_Edit.SetModified(FALSE);
+        pDoc->OnCloseDocument();
+        vt::PumpMessages();
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ide/workbench/MainFrm.h"
 #include "resources/ideres.h"
 #include "tests/harness/harness.h"
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,20 @@ inline CTestCmdUI Update(CMainFrame* p, UINT nID)
     ui.m_nID = nID;
     ui.DoUpdate(p, FALSE);
     return ui;
+}
+
+// The clipboard holds that text, for a paste.
+inline bool PutClipboardText(HWND hOwner, const std::string& text)
+{
+    if (!::OpenClipboard(hOwner))
+        return false;
+    ::EmptyClipboard();
+    HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(::GlobalLock(hText), text.c_str(), text.size() + 1);
+    ::GlobalUnlock(hText);
+    bool ok = ::SetClipboardData(CF_TEXT, hText) != nullptr;
+    ::CloseClipboard();
+    return ok;
 }
 
 // The ids of a popup, by position (0 for separators, -1 for submenus).

@@ -4,6 +4,7 @@
 #include "tests/ide/workbench/mainframe_fixture.h"
 #include "afx/afxres.h"
 #include "tests/harness/menu_step.h"
+#include "tests/harness/user_input.h"
 #include <algorithm>
 
 using namespace vt;
@@ -130,6 +131,36 @@ TEST(MainFrameInput, DockBarContextMenuIsTheViewPopup)
         watcher.Join();
         PumpMessages();
         EXPECT_FALSE(f.Visible(IDW_FILE_TOOLBAR));
+    }
+}
+
+TEST(MainFrameInput, RightClickOnAToolbarOpensTheViewPopupButNotOnTheStatusBar)
+{
+    MainFrame f;
+    ASSERT_TRUE(f.p);
+    TWKCustomToolBar* pFile = f.ToolBar(IDW_FILE_TOOLBAR);
+    CControlBar* pStatus = f.p->GetControlBar(AFX_IDW_STATUS_BAR);
+    ASSERT_TRUE(pFile && pStatus);
+    CRect rcFile, rcStatus;
+    pFile->GetClientRect(&rcFile);
+    pStatus->GetClientRect(&rcStatus);
+    struct Case {
+        const char* name;
+        HWND hwnd;
+        POINT at;
+        bool bViewPopup;
+    } cases[] = {
+        // The File toolbar's gripper; the status bar's message pane.
+        { "File toolbar", pFile->m_hWnd, { 3, rcFile.Height() / 2 }, true },
+        { "status bar", pStatus->m_hWnd, { 20, rcStatus.Height() / 2 }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuWatcher watcher;
+        ClickAt(c.hwnd, c.at, Button::Right);
+        watcher.Join();
+        PumpMessages();
+        EXPECT_EQ(c.bViewPopup, Has(watcher.ids, ID_VIEW_STATUS_BAR));
     }
 }
 

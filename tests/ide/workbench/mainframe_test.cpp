@@ -8,6 +8,10 @@
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "framework/frames/TWKDockBar.h"
 #include "ide/workbench/AsmIDE.h"
+#include "ide/debugger/IDEEditCtrl.h"
+#include "ide/debugger/IDEIceBars.h"
+#include "ide/output/IndicatorEditCtrl.h"
+#include "ide/workbench/IDEProjectWnd.h"
 
 using namespace vt;
 
@@ -167,25 +171,37 @@ TEST(MainFrame, LayoutGateChoosesSavedOrDefaultLayout)
     }
 }
 
-TEST(MainFrame, SavedLayoutWithoutTheFindBoxFallsBackToTheDefault)
+TEST(MainFrame, SavedLayoutWithoutTheFindBoxOrWithSevenButtonsFallsBackToTheDefault)
 {
-    ForgetLayout();
-    {
+    // A saved File toolbar that lost its find box, or kept it among seven buttons or fewer.
+    for (bool bKeepFindBox : {false, true}) {
+        SCOPED_TRACE(bKeepFindBox ? "seven buttons" : "no find box");
+        ForgetLayout();
+        {
+            MainFrame f;
+            ASSERT_TRUE(f.p);
+            TWKCustomToolBar* pFile = f.ToolBar(IDW_FILE_TOOLBAR);
+            ASSERT_TRUE(pFile);
+            if (bKeepFindBox) {
+                for (int i = pFile->GetButtonCount() - 1; i >= 0 && pFile->GetButtonCount() > 7; i--)
+                    if (pFile->GetItemID(i) != ID_EDIT_FIND)
+                        pFile->RemoveButton(i);
+                ASSERT_EQ(7, pFile->GetButtonCount());
+            } else {
+                pFile->RemoveButton(pFile->CommandToIndex(ID_EDIT_FIND));
+            }
+            f.p->RecalcLayout();
+            f.Command(ID_VIEW_BUILD_TOOLBAR);
+            ASSERT_EQ(bKeepFindBox, f.p->GetFindBox() != nullptr);
+            f.Close();
+        }
+        SetGate(1, 0, "1.00.004");
         MainFrame f;
         ASSERT_TRUE(f.p);
-        TWKCustomToolBar* pFile = f.ToolBar(IDW_FILE_TOOLBAR);
-        ASSERT_TRUE(pFile);
-        pFile->RemoveButton(pFile->CommandToIndex(ID_EDIT_FIND));
-        f.p->RecalcLayout();
-        f.Command(ID_VIEW_BUILD_TOOLBAR);
-        ASSERT_FALSE(f.p->GetFindBox());
-        f.Close();
+        EXPECT_TRUE(f.p->GetFindBox());
+        EXPECT_TRUE(f.Visible(IDW_BUILD_TOOLBAR));
+        EXPECT_GT(f.ToolBar(IDW_FILE_TOOLBAR)->GetButtonCount(), 7);
     }
-    SetGate(1, 0, "1.00.004");
-    MainFrame f;
-    ASSERT_TRUE(f.p);
-    EXPECT_TRUE(f.p->GetFindBox());
-    EXPECT_TRUE(f.Visible(IDW_BUILD_TOOLBAR));
 }
 
 TEST(MainFrame, CloseWritesPositionFolderAndExitMark)
@@ -688,4 +704,72 @@ TEST(MainFrame, StartsInTheWorkingFolderOfTheLastRun)
         EXPECT_EQ(0, lstrcmpiA(dir.Path().c_str(), szNow));
     }
     ::SetCurrentDirectoryA(szOld);
+}
+
+namespace {
+
+// The protected fonts, read through member pointers of the classes' own.
+struct ProjectWndFont : C_IDEProjectWnd {
+    static CFont C_IDEProjectWnd::*Tabs() { return &ProjectWndFont::m_fontTabs; }
+};
+struct ListingFont : C_IDEEditCtrl {
+    static CFont* C_IDEEditCtrl::*Font() { return &ListingFont::m_pFont; }
+};
+struct PageFont : C_IndicatorEditCtrl {
+    static CFont* C_IndicatorEditCtrl::*Font() { return &PageFont::m_pFont; }
+};
+struct HistoryFont : C_IDEIceHistoryEdit {
+    static CFont* C_IDEIceHistoryEdit::*Font() { return &HistoryFont::m_pFont; }
+};
+
+BOOL CALLBACK CollectThreadWindow(HWND hWnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    ::EnumChildWindows(hWnd, CollectThreadWindow, lParam);
+    return TRUE;
+}
+
+// Every object of that class among this thread's windows.
+template <class T> std::vector<T*> WindowsOf()
+{
+    std::vector<HWND> all;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectThreadWindow, reinterpret_cast<LPARAM>(&all));
+    std::vector<T*> found;
+    for (HWND h : all)
+        if (T* p = dynamic_cast<T*>(CWnd::FromHandlePermanent(h)))
+            if (std::find(found.begin(), found.end(), p) == found.end())
+                found.push_back(p);
+    return found;
+}
+
+int OutPrecision(HGDIOBJ hFont)
+{
+    LOGFONTA lf = {};
+    return hFont && ::GetObjectA(hFont, sizeof lf, &lf) ? lf.lfOutPrecision : -1;
+}
+
+} // namespace
+
+TEST(MainFrame, FontsAskForOutputPrecisionFive)
+{
+    MainFrame f;
+    ASSERT_TRUE(f.p);
+    std::vector<std::pair<std::string, HGDIOBJ>> fonts = {
+        {"status bar", (HGDIOBJ)f.p->GetControlBar(AFX_IDW_STATUS_BAR)->SendMessage(WM_GETFONT)},
+        {"find box", (HGDIOBJ)f.p->GetFindBox()->SendMessage(WM_GETFONT)},
+        {"project tabs", (f.p->GetProjectWnd()->*ProjectWndFont::Tabs()).m_hObject},
+    };
+    std::vector<C_IndicatorEditCtrl*> pages = WindowsOf<C_IndicatorEditCtrl>();
+    ASSERT_FALSE(pages.empty());
+    for (C_IndicatorEditCtrl* pPage : pages)
+        fonts.push_back({"output page", (pPage->*PageFont::Font())->GetSafeHandle()});
+    std::vector<C_IDEIceHistoryEdit*> histories = WindowsOf<C_IDEIceHistoryEdit>();
+    ASSERT_FALSE(histories.empty());
+    for (C_IDEIceHistoryEdit* pHistory : histories)
+        fonts.push_back({"history", (pHistory->*HistoryFont::Font())->GetSafeHandle()});
+    C_IDEEditCtrl listing;
+    fonts.push_back({"listing", (listing.*ListingFont::Font())->GetSafeHandle()});
+    ASSERT_GT(fonts.size(), 4u);
+    for (const auto& [name, hFont] : fonts)
+        EXPECT_EQ(OUT_DEVICE_PRECIS, OutPrecision(hFont)) << name;
 }

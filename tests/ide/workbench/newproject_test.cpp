@@ -167,6 +167,8 @@ TEST_F(NewProject, TemplateModeNamesTheTemplateAndLeavesTheProjectAlone)
     EXPECT_EQ("[Project]\r\nKind=1\r\n", vt::ReadFileBytes(where + "demo.wbi"));
 }
 
+int EveryItemSelectsWhatItShows(C_IDEPrjNameDlg* dlg, int* pnItems = nullptr);
+
 // The menu's items: a submenu as "title: item item ...", a separator as "-".
 std::vector<std::string> MenuItems(CMenu& menu)
 {
@@ -210,10 +212,85 @@ TEST_F(NewProject, PartNumberMenu)
     // A command of the menu selects its part number: group 1's second item, the third of no group.
     Config("[Body Group]\r\nGroup1=KV61 family,KV61\r\n");
     auto dlg = Show();
-    dlg->SendMessage(WM_COMMAND, ID_NEWPRJ_PART_FIRST + 0x100 + 1);
-    EXPECT_EQ("KV61A-S28", Text(dlg.get(), IDC_NEWPRJ_PART));
-    dlg->SendMessage(WM_COMMAND, ID_NEWPRJ_PART_FIRST + 2);
-    EXPECT_EQ("KQ83-L64", Text(dlg.get(), IDC_NEWPRJ_PART));
+    EXPECT_EQ(0, EveryItemSelectsWhatItShows(dlg.get()));
+}
+
+// Each command of the part-number menu, sent as choosing it sends it, selects the part its item
+// shows; the number of items that did not. Submenus are walked too.
+int EveryItemSelectsWhatItShows(C_IDEPrjNameDlg* dlg, int* pnItems)
+{
+    CMenu menu;
+    if (!dlg->BuildPartMenu(menu))
+        return -1;
+    int nWrong = 0, nItems = 0;
+    std::vector<HMENU> menus = {menu.m_hMenu};
+    for (size_t m = 0; m < menus.size(); ++m) {
+        for (int i = 0; i < GetMenuItemCount(menus[m]); ++i) {
+            if (HMENU sub = GetSubMenu(menus[m], i)) {
+                menus.push_back(sub);
+                continue;
+            }
+            UINT id = GetMenuItemID(menus[m], i);
+            char text[100] = "";
+            GetMenuStringA(menus[m], i, text, sizeof text, MF_BYPOSITION);
+            if (id == 0 || id == (UINT)-1 || (GetMenuState(menus[m], i, MF_BYPOSITION) & MF_GRAYED))
+                continue;
+            ++nItems;
+            dlg->m_comboPart.SetCurSel(-1);
+            dlg->SendMessage(WM_COMMAND, id);
+            char chosen[100] = "";
+            GetDlgItemTextA(dlg->m_hWnd, IDC_NEWPRJ_PART, chosen, sizeof chosen);
+            nWrong += strcmp(chosen, text) != 0;
+        }
+    }
+    if (pnItems)
+        *pnItems = nItems;
+    return nWrong;
+}
+
+// Groups larger than one id block, parts of no group past it and more groups than blocks: every
+// item still selects the part it shows, and what the id range cannot hold is said in the menu.
+TEST_F(NewProject, EveryPartNumberMenuItemSelectsThePartItShows)
+{
+    const struct {
+        const char* name;
+        int bigGroup, ungrouped, smallGroups;
+    } cases[] = { {"a group of 261", 261, 0, 0}, {"290 of no group", 0, 290, 1}, {"40 groups", 0, 3, 40},
+                  {"all of them", 300, 300, 33} };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string parts, groups;
+        for (int i = 0; i < c.bigGroup; ++i)
+            parts += "BIG" + std::to_string(i) + ",";
+        for (int i = 0; i < c.ungrouped; ++i)
+            parts += "Z" + std::to_string(i) + ",";
+        for (int g = 0; g < c.smallGroups; ++g) {
+            parts += "G" + std::to_string(g) + "X-A,G" + std::to_string(g) + "X-B,";
+            groups += "Group" + std::to_string(g + 2) + "=Family " + std::to_string(g) + ",G" + std::to_string(g) + "X\r\n";
+        }
+        pm.reset();
+        pm.reset(new vt::PrivateProjectMgr(frame.hWnd, "[PartNumbers]\r\nKind1=" + parts + "\r\n"));
+        Config("[Body Group]\r\nGroup1=Big family,BIG\r\n" + groups);
+        auto dlg = Show();
+        int nItems = 0;
+        EXPECT_EQ(0, EveryItemSelectsWhatItShows(dlg.get(), &nItems));
+        EXPECT_EQ(c.bigGroup + c.ungrouped + 2 * c.smallGroups, nItems);
+    }
+    // More part numbers than the id range: the menu says how many it leaves to the list.
+    std::string parts;
+    for (int i = 0; i < 8200; ++i)
+        parts += "P" + std::to_string(i) + ",";
+    pm.reset();
+    pm.reset(new vt::PrivateProjectMgr(frame.hWnd, "[PartNumbers]\r\nKind1=" + parts + "\r\n"));
+    Config("");
+    auto dlg = Show();
+    CMenu menu;
+    ASSERT_TRUE(dlg->BuildPartMenu(menu));
+    std::vector<std::string> items = MenuItems(menu);
+    ASSERT_EQ(8192u + 2u, items.size());
+    EXPECT_EQ("(8 more part numbers: choose them in the list)", items.back());
+    EXPECT_TRUE(GetMenuState(menu.m_hMenu, (UINT)items.size() - 1, MF_BYPOSITION) & MF_GRAYED);
+    EXPECT_EQ(ID_NEWPRJ_PART_LAST, (int)GetMenuItemID(menu.m_hMenu, 8191));
 }
 
 // Whether a popup menu opened while the timer ran; the menu is closed at once.

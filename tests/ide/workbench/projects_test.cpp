@@ -5,6 +5,8 @@
 #include "tests/harness/sample_copy.h"
 #include "ide/workbench/AsmIDE.h"
 #include <fstream>
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -139,6 +141,34 @@ TEST_F(Projects, AListedFolderGetsItsOldFilesAppended)
     EXPECT_EQ("ubp.bin", Value(path, "Console UBP", "File1"));
 }
 
+// What the conversion cannot carry over is said, and the old file keeps it: a folder no free
+// key can list is not copied at all, and files past 255 are counted.
+TEST_F(Projects, WhatTheConversionCannotCarryOverIsSaid)
+{
+    std::string path = sample.dir.Path() + "\\Full.wbi";
+    std::string allKeys = "[UserDefine_Sys]\r\n";
+    for (int i = 1; i <= 255; i++)
+        allKeys += std::to_string(i) + "=Folder" + std::to_string(i) + "\r\n";
+    std::string many = "[User Disk - Other]\r\n";
+    for (int i = 1; i <= 300; i++)
+        many += "File" + std::to_string(i) + "=o" + std::to_string(i) + ".txt\r\n";
+    const std::string text = allKeys + "[System Disk - Application]\r\nFile1=a.asm\r\nFile2=b.asm\r\n" + many;
+    vt::WriteFileBytes(path, text);
+    answerer.Clear();
+    frame.p->ConvertProjectFile(path.c_str());
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("Project " + path + " was converted in part; the old file is kept as " + path + ".old.\n\n"
+              "[System Disk - Application]: not converted, all 255 keys of [UserDefine_Sys] are taken.\n"
+              "[User Disk - Other]: 45 files not converted, a folder holds 255 at most.\n",
+              answerer.Last().text);
+    EXPECT_EQ("Warning: ", answerer.Last().caption);
+    EXPECT_EQ(text, ReadAll(path + ".old"));
+    EXPECT_EQ("", Value(path, "UserDefine_Sys - Application", "File1")) << "no files without a folder key";
+    EXPECT_EQ("Other", Value(path, "UserDefine_User", "1"));
+    EXPECT_EQ("o255.txt", Value(path, "UserDefine_User - Other", "File255"));
+    EXPECT_EQ("", Value(path, "UserDefine_User - Other", "File256"));
+}
+
 TEST_F(Projects, TheNewLogIsNamedAfterThePreviousProjectIsClosed)
 {
     CMainFrame* p = frame.p;
@@ -160,6 +190,49 @@ TEST_F(Projects, TheNewLogIsNamedAfterThePreviousProjectIsClosed)
     p->m_listOutputRequests.RemoveAll();
     ASSERT_TRUE(p->OpenProject(b.c_str()));
     EXPECT_EQ(std::vector<std::string>({"clear 2", "log " + sample.Folder() + "B.log"}), Requests(p));
+}
+
+// "MessageDump" naming the project file or a file the project lists is refused when the project
+// opens: the user is told, no log is kept, and closing the project leaves that file as it was.
+TEST_F(Projects, ALogOverAFileOfTheProjectIsRefused)
+{
+    CMainFrame* p = frame.p;
+    const std::string project = sample.Project(), main = sample.Folder() + "main.asm";
+    const std::string projectText = ReadAll(project), mainText = ReadAll(main);
+    std::string upper = project;
+    CharUpperBuffA(&upper[0], (DWORD)upper.size());
+    const std::string refused[] = { main, project, upper, "main.asm", ".\\sound.asm", sample.Folder() + "x\\..\\defs.inc" };
+    vt::CurrentFolder here(sample.Folder());
+    for (const std::string& value : refused) {
+        SCOPED_TRACE(value);
+        vt::WriteFileBytes(project, projectText);
+        WritePrivateProfileStringA("Project", "MessageDump", value.c_str(), project.c_str());
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str());
+        const std::string before = ReadAll(project);
+        std::map<std::string, std::string> files;
+        for (const char* name : { "main.asm", "sound.asm", "defs.inc" })
+            files[name] = ReadAll(sample.Folder() + name);
+        answerer.Clear();
+        p->m_listOutputRequests.RemoveAll();
+        ASSERT_TRUE(p->OpenProject(project.c_str()));
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ("The output log " + value + " (\"MessageDump\") would overwrite a file of the project " + project +
+                      ": no output log is kept.",
+                  answerer.Last().text);
+        std::vector<std::string> requests = Requests(p);
+        EXPECT_NE(requests.end(), std::find(requests.begin(), requests.end(), "log ")) << "no log kept";
+        EXPECT_EQ(requests.end(), std::find(requests.begin(), requests.end(), "log " + value));
+        ASSERT_TRUE(p->CloseProject(FALSE));
+        // The close adds "Version" to the project file, nothing else.
+        std::string after = ReadAll(project);
+        EXPECT_NE(std::string::npos, after.find("Version=2.00"));
+        EXPECT_NE(std::string::npos, after.find("[Project]"));
+        EXPECT_GE(after.size(), before.size());
+        for (const auto& f : files)
+            EXPECT_EQ(f.second, ReadAll(sample.Folder() + f.first)) << f.first;
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((sample.Folder() + "ZideMsg.txt").c_str()));
+    }
+    EXPECT_EQ(mainText, ReadAll(main));
 }
 
 TEST_F(Projects, CancelledCloseKeepsTheWriterState)

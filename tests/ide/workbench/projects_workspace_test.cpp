@@ -494,6 +494,47 @@ TEST_F(Workspace, ReadOnlyProjectFileAsksOnOpenAndOnSave)
     EXPECT_FALSE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
+// A save the project file did not take (another program holds it against writing) is said, and
+// leaves the project modified and open with its changes, both for File/Save Project and for a
+// close that saves.
+TEST_F(Workspace, AFailedSaveSaysSoAndKeepsTheChanges)
+{
+    Open();
+    CloseAllDocs();
+    std::string path = sample.Project();
+    const std::string failed = "Unable to save project " + path + " !!\nIts changes are kept: save it again once the file can be written.";
+    ASSERT_TRUE(frame.p->GetProjectMgr()->AddSubFolder("GraphicData", "Added"));
+    wnd->SetProjectModified(TRUE);
+    const std::string before = ReadAll(path);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+
+    answerer.Clear();
+    frame.p->OnFileSaveProject();
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(failed, answerer.Last().text);
+    EXPECT_EQ("Error: ", answerer.Last().caption);
+    EXPECT_TRUE(wnd->IsProjectModified());
+
+    answerer.Clear();
+    answerer.Queue(IDYES);   // "Save Current Project ?"
+    EXPECT_FALSE(frame.p->CloseProject(TRUE));
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ("Save Current Project ?", answerer.Seen()[0].text);
+    EXPECT_EQ(failed, answerer.Last().text);
+    EXPECT_TRUE(frame.p->m_bProjectOpen);
+    EXPECT_TRUE(wnd->IsProjectModified());
+    CloseHandle(held);
+    EXPECT_EQ(before, ReadAll(path));
+
+    // Let go, the same close saves the change.
+    answerer.Clear();
+    answerer.Queue(IDYES);
+    EXPECT_TRUE(frame.p->CloseProject(TRUE));
+    EXPECT_FALSE(frame.p->m_bProjectOpen);
+    EXPECT_NE(std::string::npos, ReadAll(path).find("Name3=Added"));
+}
+
 TEST_F(Workspace, GarbledProjectFilesNeverCrash)
 {
     std::string whole = ReadAll(sample.Project());
@@ -539,18 +580,39 @@ TEST_F(Workspace, RecentProjectsListAndSubmenu)
     ASSERT_TRUE(frame.p->CloseProject(FALSE));
     EXPECT_STREQ(sample.Project().c_str(), (*pList)[0]);
 
+    // The submenu as the resource has it, updated as the framework asks when it opens.
     CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, ID_FILE_MRU_PROJECT1, "Recent");
-    CCmdUI ui;
-    ui.m_pMenu = &menu;
-    ui.m_nIndex = 0;
-    ui.m_nIndexMax = menu.GetMenuItemCount();
-    ui.m_nID = ID_FILE_MRU_PROJECT1;
-    ui.DoUpdate(App(), FALSE);
-    CString strItem;
-    menu.GetMenuString(ID_FILE_MRU_PROJECT1, strItem, MF_BYCOMMAND);
-    EXPECT_NE(-1, strItem.Find("Sample.wbi")) << (LPCSTR)strItem;
+    menu.AppendMenu(MF_STRING | MF_GRAYED, ID_FILE_MRU_PROJECT1, "(none)");
+    auto update = [&] {
+        CCmdUI ui;
+        ui.m_pMenu = &menu;
+        ui.m_nIndex = 0;
+        ui.m_nIndexMax = menu.GetMenuItemCount();
+        ui.m_nID = ID_FILE_MRU_PROJECT1;
+        ui.DoUpdate(App(), FALSE);
+    };
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString s;
+            menu.GetMenuString(i, s, MF_BYPOSITION);
+            out.push_back((LPCSTR)s + std::string(menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED ? " (grey)" : ""));
+        }
+        return out;
+    };
+    pList->Add((sample.Folder() + "Other.wbi").c_str());
+    update();
+    std::vector<std::string> shown = texts();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_NE(std::string::npos, shown[0].find("Other.wbi")) << shown[0];
+    EXPECT_NE(std::string::npos, shown[1].find("Sample.wbi")) << shown[1];
+
+    // Every entry gone (each failed to open): the submenu shows "(none)" again, greyed, and no stale path.
+    pList->Remove(0);
+    pList->Remove(0);
+    update();
+    EXPECT_EQ(std::vector<std::string>({"(none) (grey)"}), texts());
 }
 
 TEST_F(Workspace, ObjectFileMakesAnObjectProject)
@@ -628,10 +690,11 @@ TEST_F(Workspace, WizardItemsComeWithTheProjectAndGoWithIt)
         ASSERT_LT(options - open.begin() + 1 + i, open.size());
         EXPECT_EQ(wizards[i], options[1 + i]);
     }
+    // No blank buttons for them on the File toolbar: the wizards have no image.
     TWKCustomToolBar* pFile = frame.ToolBar(IDW_FILE_TOOLBAR);
     ASSERT_TRUE(pFile);
     for (UINT id : wizards)
-        EXPECT_LE(0, pFile->CommandToIndex(id)) << id;
+        EXPECT_GT(0, pFile->CommandToIndex(id)) << id;
     frame.p->ModifyMenuItem("File", "SaveAs Template", CMainFrame::MENUITEM_ENSURE, 4, ID_FILE_SAVEAS_TEMPLATE);
     EXPECT_TRUE(has(PopupIds(frame.p, "&File"), ID_FILE_SAVEAS_TEMPLATE));
 

@@ -5,6 +5,7 @@
 #include "ide/workbench/AsmIDE.h"
 #include "ide/workbench/AsmIDEDoc.h"
 #include "ide/workbench/IDEEditorView.h"
+#include <cstring>
 
 namespace vt {
 
@@ -12,6 +13,26 @@ inline CAsmIDEApp* IdeApp()
 {
     return static_cast<CAsmIDEApp*>(AfxGetApp());
 }
+
+// The Find and Replace dialogs are modeless and driven by the test: the harness leaves them
+// alone while this lives.
+class KeepFindDialogs {
+public:
+    KeepFindDialogs() : m_hook(::SetWindowsHookExA(WH_CBT, Proc, nullptr, ::GetCurrentThreadId())) {}
+    ~KeepFindDialogs() { ::UnhookWindowsHookEx(m_hook); }
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND) {
+            LPCSTR name = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->lpszName;
+            if (name && !IS_INTRESOURCE(name) && (!strcmp(name, "Find") || !strcmp(name, "Replace")))
+                ::SetPropA((HWND)wParam, "vt.answered", (HANDLE)1);
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook;
+};
 
 class SourceFixture : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // the reload that follows, a failed save, the file time, the report table,
 // the project's modified mark and the line-colour lists.
 #include "tests/ide/workbench/sourcedoc_fixture.h"
+#include <algorithm>
 #include "support/config/CStringHelpers.h"
 
 namespace {
@@ -42,6 +43,29 @@ TEST_F(Source, OpenTakesTheTabSizeOfItsExtensionAndTheFrameIcon)
 
     // A file that cannot be read opens nothing and says nothing itself.
     EXPECT_EQ(nullptr, Open(dir.File("missing.asm")));
+}
+
+// Opening and closing files of one type makes one icon for the run, not one more per file.
+TEST_F(Source, FilesOfOneTypeShareOneIcon)
+{
+    frame.p->m_listIcon.RemoveAll();
+    frame.p->m_listIcon.AddTail("asm,ICON_ASM");
+    std::vector<HICON> icons;
+    for (int i = 0; i < 12; ++i) {
+        CAsmIDEDoc* pDoc = Open(dir.Write("f" + std::to_string(i % 3) + ".asm", "\tnop\r\n"));
+        ASSERT_TRUE(pDoc);
+        HICON hIcon = (HICON)ViewOf(pDoc)->GetParentFrame()->SendMessage(WM_GETICON, ICON_SMALL);
+        ASSERT_NE(nullptr, hIcon);
+        if (std::find(icons.begin(), icons.end(), hIcon) == icons.end())
+            icons.push_back(hIcon);
+        pDoc->OnCloseDocument();
+        vt::PumpMessages();
+    }
+    EXPECT_EQ(1u, icons.size());
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icons[0], &info)) << "the icon outlives the frames that showed it";
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
 }
 
 // A source without a project language takes the program folder's definition
@@ -154,6 +178,39 @@ TEST_F(Source, SavingWritesCrLfAfterEveryLineAndReloadsOnce)
         pDoc->OnCloseDocument();
     }
     EXPECT_EQ(0u, answerer.Count());
+}
+
+// A line wrapped at load for the column limit is written back as the one
+// line it was: a file opened and saved unchanged keeps its bytes, and only
+// real line ends are made CR LF.
+TEST_F(Source, SavingKeepsWrappedLongLinesWhole)
+{
+    const std::string letters(100000, 'a'), tabs(20000, '\t');
+    struct Case {
+        const char* name;
+        std::string in, out;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"letters", "short\r\n" + letters + "\r\n", "short\r\n" + letters + "\r\n", false},
+        {"tabs", "short\r\n" + tabs + "\r\nend\r\n", "short\r\n" + tabs + "\r\nend\r\n", false},
+        {"lf", "short\n" + letters + "\nend\n", "short\r\n" + letters + "\r\nend\r\n", true},
+        {"nofinal", "short\r\n" + letters, "short\r\n" + letters + "\r\n", true},
+    };
+    answerer.SetDefault(IDOK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.Write(std::string(c.name) + ".txt", c.in);
+        size_t nNotices = answerer.Count();
+        CAsmIDEDoc* pDoc = Open(path);
+        ASSERT_TRUE(pDoc);
+        EXPECT_EQ(nNotices + 1, answerer.Count());   // the wrap notice
+        ASSERT_GT(pDoc->m_Edit.GetLineCount(), 3);    // the long line is in pieces
+        ASSERT_TRUE(pDoc->DoFileSave());
+        EXPECT_TRUE(c.out == vt::ReadFileBytes(path)) << vt::ReadFileBytes(path).size() << " bytes";
+        EXPECT_EQ(c.changed, !!pDoc->m_Edit.m_bLineEndsChanged);
+        pDoc->OnCloseDocument();
+    }
 }
 
 TEST_F(Source, AFailedSaveKeepsPathAndFileTime)

@@ -215,6 +215,12 @@ TEST_F(PathTest, FilesFoldersAndCreation)
     EXPECT_TRUE(IsAbsolutePath("\\x"));
     EXPECT_TRUE(IsAbsolutePath("/x"));
     EXPECT_FALSE(IsAbsolutePath("x\\y"));
+
+    // Full forms: against the current folder, "." and ".." folded; nothing to fold keeps the text.
+    EXPECT_STREQ("C:\\a\\c.asm", GetFullPath("C:\\a\\b\\..\\.\\c.asm").c_str());
+    EXPECT_EQ(0, lstrcmpiA((Cwd() + "\\x.asm").c_str(), GetFullPath("x.asm").c_str()));
+    EXPECT_STREQ("", GetFullPath("").c_str());
+    EXPECT_STREQ("", GetFullPath(nullptr).c_str());
 }
 
 TEST_F(PathTest, AppDirectory)

@@ -2,6 +2,7 @@
 #include "afx/afx.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "framework/frameworkres.h"
+#include <utility>
 #include <vector>
 
 namespace {
@@ -205,6 +206,72 @@ TEST(BmpMgr, CallerOwnedBitmapsSurviveReloadsAndTheManager)
         EXPECT_TRUE(IsBitmap(h));
         ::DeleteObject(h);
     }
+}
+
+TEST(BmpMgr, ReplacingACommandsImageReusesItsStripAndRemovingDropsAStripNoOneShows)
+{
+    CClientDC screen(nullptr);
+    auto make = [&] { return ::CreateCompatibleBitmap(screen.m_hDC, 16, 15); };
+    const UINT kTool = 0x7D70, kOther = 0x7D71;
+    TWKBmpMgr mgr;
+    ASSERT_TRUE(mgr.LoadToolBar(IDR_TWK_TEST_TOOLBAR, 0, TRUE));
+    HBITMAP hFirst = make(), hOther = make();
+    ASSERT_TRUE(mgr.ReplaceBitmap(kTool, hFirst, nullptr));
+    ASSERT_TRUE(mgr.AddBitmap(hOther, nullptr, &kOther, 1));
+    ASSERT_EQ(3, mgr.GetStripCount());
+    // The command's bitmap and image index as the manager gives them.
+    auto image = [&](UINT nID) {
+        std::pair<HBITMAP, int> found(nullptr, -1);
+        EXPECT_TRUE(mgr.GetBitmap(nID, &found.first, &found.second)) << nID;
+        return found;
+    };
+
+    // Again and again for the same command: its own strip takes the new bitmap; the caller's
+    // old one is left to the caller.
+    HBITMAP hNow = hFirst;
+    for (int i = 0; i < 3; i++) {
+        HBITMAP hNext = make();
+        ASSERT_TRUE(mgr.ReplaceBitmap(kTool, hNext, nullptr));
+        EXPECT_EQ(3, mgr.GetStripCount());
+        EXPECT_EQ(std::make_pair(hNext, 0), image(kTool));
+        EXPECT_TRUE(IsBitmap(hNow));
+        ::DeleteObject(hNow);
+        hNow = hNext;
+    }
+
+    // A command of a resource strip gets a strip of its own; the others keep theirs.
+    HBITMAP hC = make();
+    ASSERT_TRUE(mgr.ReplaceBitmap(ID_TWK_TEST_C, hC, nullptr));
+    EXPECT_EQ(4, mgr.GetStripCount());
+    EXPECT_EQ(std::make_pair(hC, 0), image(ID_TWK_TEST_C));
+    EXPECT_EQ(std::make_pair(mgr.GetStrip(0)->hSmall, 3), image(ID_TWK_TEST_D));
+
+    // Removed: the strip no command shows goes, the strips after it are still found.
+    EXPECT_TRUE(mgr.RemoveBitmap(kTool));
+    EXPECT_FALSE(mgr.RemoveBitmap(kTool));
+    EXPECT_FALSE(mgr.GetBitmap(kTool, nullptr, nullptr));
+    EXPECT_EQ(3, mgr.GetStripCount());
+    EXPECT_TRUE(IsBitmap(hNow)) << "the caller's";
+    EXPECT_EQ(hOther, image(kOther).first);
+    EXPECT_EQ(hC, image(ID_TWK_TEST_C).first);
+    // A resource strip stays while one of its commands shows it.
+    EXPECT_TRUE(mgr.RemoveBitmap(ID_TWK_TEST_A));
+    EXPECT_EQ(3, mgr.GetStripCount());
+    EXPECT_FALSE(mgr.ReplaceBitmap(kTool, nullptr, nullptr));
+
+    // Bitmaps handed over are the manager's: deleted when replaced, removed or with it.
+    auto* pMgr = new TWKBmpMgr;
+    HBITMAP hGiven = make(), hGiven2 = make(), hGiven3 = make();
+    ASSERT_TRUE(pMgr->ReplaceBitmap(kTool, hGiven, nullptr, TRUE));
+    ASSERT_TRUE(pMgr->ReplaceBitmap(kTool, hGiven2, nullptr, TRUE));
+    EXPECT_FALSE(IsBitmap(hGiven));
+    ASSERT_TRUE(pMgr->ReplaceBitmap(kOther, hGiven3, nullptr, TRUE));
+    EXPECT_TRUE(pMgr->RemoveBitmap(kTool));
+    EXPECT_FALSE(IsBitmap(hGiven2));
+    pMgr->Release();
+    EXPECT_FALSE(IsBitmap(hGiven3));
+    for (HBITMAP h : { hNow, hOther, hC })
+        ::DeleteObject(h);
 }
 
 TEST(BmpMgr, ReferenceCountingDeletesWithTheLastOwner)

@@ -140,6 +140,20 @@ TEST_F(WndBtnTest, DisabledButtonDisablesTheCombo)
     EXPECT_TRUE(pCombo->IsWindowEnabled());
 }
 
+// The bar's idle update (the frame has no handler for the boxes' ids nor their commands):
+// each box follows its button, so the one that is never disabled for want of a handler
+// stays usable and the other goes grey with its button.
+TEST_F(WndBtnTest, IdleUpdateLeavesEachComboWithItsButton)
+{
+    const UINT ids[] = { kFindCmd, kListCmd };
+    pBar->SetButtons(ids, 2);
+    pBar->OnUpdateCmdUI(frame.p, TRUE);
+    EXPECT_TRUE(Combo(0)->IsWindowEnabled());
+    EXPECT_FALSE(pBar->GetButtonStyle(0) & TBBS_DISABLED);
+    EXPECT_FALSE(Combo(1)->IsWindowEnabled());
+    EXPECT_TRUE(pBar->GetButtonStyle(1) & TBBS_DISABLED);
+}
+
 WNDPROC g_pfnEdit = nullptr;
 int g_nEditKeys = 0;
 LRESULT CALLBACK CountingEditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)

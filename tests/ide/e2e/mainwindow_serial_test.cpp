@@ -1,0 +1,274 @@
+// The main window as a user meets it: the real program started on the sample from a private
+// program-folder copy, used by key strokes and clicks through the input queue, and looked at
+// on the screen (where its dialogs open, what its bars and menus show).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include "afx/afxres.h"
+#include "resources/ideres.h"
+#include "tests/harness/box_work.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
+
+namespace {
+
+using vt::detail::Descendants;
+using vt::detail::WindowText;
+
+std::string ClassOf(HWND hwnd)
+{
+    char cls[64] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    return cls;
+}
+
+// The frame placed well inside the screen, so that "centred on the frame" differs from
+// "centred on the screen" and from the screen's corner.
+const RECT kFramePlace = {160, 120, 1000, 760};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void Start()
+    {
+        m_copy.WriteProfileInt("WindowPos", "Left", kFramePlace.left);
+        m_copy.WriteProfileInt("WindowPos", "Top", kFramePlace.top);
+        m_copy.WriteProfileInt("WindowPos", "Right", kFramePlace.right);
+        m_copy.WriteProfileInt("WindowPos", "Bottom", kFramePlace.bottom);
+        m_copy.WriteProfileInt("WindowPos", "IsMaximized", 0);
+        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
+        ASSERT_TRUE(m_process->Started());
+        m_frame = m_process->MainWindow();
+        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        vt::Settle(m_frame);
+    }
+    void Stop()
+    {
+        m_process->Close();
+        m_process.reset();
+        m_frame = nullptr;
+    }
+    DWORD Id() const { return m_process->Id(); }
+
+    // A shown top-level window of the program of that class; null when none.
+    HWND ShownOfClass(const char* cls) const
+    {
+        for (HWND hwnd : vt::ProcessWindows(Id()))
+            if (ClassOf(hwnd) == cls && IsWindowVisible(hwnd))
+                return hwnd;
+        return nullptr;
+    }
+    // A shown dialog of the program, null when none shows within the limit.
+    HWND WaitForDialog(DWORD ms = 20000) const
+    {
+        HWND found = nullptr;
+        vt::WaitUntil([&] { return (found = ShownOfClass("#32770")) != nullptr; }, ms);
+        return found;
+    }
+
+    vt::ProgramCopy m_copy;
+    std::unique_ptr<vt::IdeProcess> m_process;
+    HWND m_frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWindow, DialogsOpenCentredOnTheFrame)
+{
+    Start();
+    struct Way {
+        const char* name;
+        std::vector<const char*> keys;   // chords pressed in turn, the frame in front
+    };
+    const Way ways[] = {
+        {"About", {"Alt+H", "A"}},
+        // (Its item shows no mnemonic: the last but one of the Edit popup.)
+        {"Find in Files", {"Alt+E", "End", "Up", "Enter"}},
+        {"Project Options", {"Alt+P", "O"}},
+        {"Open", {"Ctrl+O"}},
+        {"Write File", {"Alt+F", "W"}},
+        {"Upload Size Setting", {"Alt+P", "U"}},
+    };
+    RECT frame = {};
+    GetWindowRect(m_frame, &frame);
+    RECT work = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // The last dialog gone, the frame active again.
+        ASSERT_TRUE(vt::WaitUntil([&] { return ShownOfClass("#32770") == nullptr; }));
+        ASSERT_TRUE(vt::BringToFront(m_frame));
+        vt::Settle(m_frame);
+        for (size_t i = 0; i < way.keys.size(); i++) {
+            ASSERT_TRUE(vt::PressKeys(way.keys[i]));
+            // A menu's letter once its popup shows.
+            if (i + 1 < way.keys.size()) {
+                ASSERT_TRUE(vt::WaitUntil([&] { return ShownOfClass("#32768") != nullptr; })) << way.keys[i];
+            }
+        }
+        HWND dialog = WaitForDialog();
+        ASSERT_NE(nullptr, dialog) << "no dialog opened";
+        // Wait for its place to settle: a dialog is placed before it shows.
+        vt::Settle(dialog);
+        RECT rc = {};
+        GetWindowRect(dialog, &rc);
+        int w = rc.right - rc.left, h = rc.bottom - rc.top;
+        // Centred on the frame, within the work area.
+        int x = (frame.left + frame.right) / 2 - w / 2, y = (frame.top + frame.bottom) / 2 - h / 2;
+        x = std::max((int)work.left, std::min(x, (int)work.right - w));
+        y = std::max((int)work.top, std::min(y, (int)work.bottom - h));
+        EXPECT_NEAR(x, rc.left, 1) << WindowText(dialog);
+        EXPECT_NEAR(y, rc.top, 1) << WindowText(dialog);
+        ASSERT_TRUE(vt::PressKeys(dialog, "Esc"));
+        EXPECT_TRUE(vt::WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+    }
+    Stop();
+}
+
+namespace {
+
+// The window of the process with that control id and text (a bar; its floating frame
+// carries its title too).
+HWND FindBar(DWORD processId, UINT id, const std::string& title)
+{
+    for (HWND top : vt::ProcessWindows(processId, false))
+        for (HWND hwnd : Descendants(top))
+            if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == id && WindowText(hwnd) == title)
+                return hwnd;
+    return nullptr;
+}
+
+// The point in the middle of a window's caption, on the screen.
+POINT CaptionPoint(HWND hwnd)
+{
+    RECT rc = {};
+    GetWindowRect(hwnd, &rc);
+    POINT origin = {0, 0};
+    ClientToScreen(hwnd, &origin);
+    return {(rc.left + rc.right) / 2, (rc.top + origin.y) / 2};
+}
+
+} // namespace
+
+TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
+{
+    Start();
+    HWND bar = FindBar(Id(), IDW_BUILD_TOOLBAR, "Build");
+    ASSERT_NE(nullptr, bar);
+    ASSERT_EQ(m_frame, GetAncestor(bar, GA_ROOT));
+    // Dragged by its gripper into the middle of the frame.
+    RECT rcBar = {};
+    GetClientRect(bar, &rcBar);
+    RECT client = {};
+    GetClientRect(m_frame, &client);
+    POINT to = {client.right / 2, client.bottom / 2};
+    MapWindowPoints(m_frame, bar, &to, 1);
+    vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
+    ASSERT_TRUE(vt::WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != m_frame; })) << "the bar did not float";
+    HWND host = GetAncestor(bar, GA_ROOT);
+    // Floated in this run: what it must be after the restart too.
+    EXPECT_EQ("Build", WindowText(host));
+    EXPECT_EQ(m_frame, GetWindow(host, GW_OWNER));
+    RECT floated = {};
+    GetWindowRect(host, &floated);
+    Stop();
+
+    Start();
+    bar = FindBar(Id(), IDW_BUILD_TOOLBAR, "Build");
+    ASSERT_NE(nullptr, bar);
+    host = GetAncestor(bar, GA_ROOT);
+    ASSERT_NE(m_frame, host) << "the bar came back docked";
+    EXPECT_TRUE(IsWindowVisible(host));
+    EXPECT_EQ("Build", WindowText(host));
+    EXPECT_EQ(m_frame, GetWindow(host, GW_OWNER));
+    RECT restored = {};
+    GetWindowRect(host, &restored);
+    EXPECT_EQ(floated.left, restored.left);
+    EXPECT_EQ(floated.top, restored.top);
+    EXPECT_EQ(floated.right - floated.left, restored.right - restored.left);
+    EXPECT_EQ(floated.bottom - floated.top, restored.bottom - restored.top);
+    // In sight above the frame, also after a click into the frame beside it.
+    EXPECT_EQ(host, GetAncestor(WindowFromPoint(CaptionPoint(host)), GA_ROOT)) << "behind the frame";
+    GetClientRect(m_frame, &client);
+    POINT away = {client.right - 40, client.bottom / 2};
+    POINT screenAway = away;
+    ClientToScreen(m_frame, &screenAway);
+    ASSERT_FALSE(PtInRect(&restored, screenAway));
+    vt::ClickAt(m_frame, away);
+    vt::Settle(m_frame);
+    EXPECT_EQ(host, GetAncestor(WindowFromPoint(CaptionPoint(host)), GA_ROOT)) << "behind the frame after a click";
+    Stop();
+}
+
+namespace {
+
+// A line of text in a capture: the rows it spans and the rightmost pixel of its ink.
+struct InkLine {
+    int top, bottom, right;
+};
+
+// The lines of ink (pixels of neither background colour) right of `left`, top to bottom.
+std::vector<InkLine> InkLines(const vt::Capture& shot, int left, COLORREF background, COLORREF highlight)
+{
+    std::vector<InkLine> lines;
+    bool inLine = false;
+    for (int y = 0; y < shot.cy; y++) {
+        int right = -1, count = 0;
+        for (int x = left; x < shot.cx - 2; x++)
+            if (!shot.Is(x, y, background) && !shot.Is(x, y, highlight)) {
+                right = x;
+                count++;
+            }
+        // A separator's line runs across the whole popup: no text.
+        bool ink = right >= 0 && count < (shot.cx - left) * 3 / 4;
+        if (ink && !inLine)
+            lines.push_back({y, y, right});
+        if (ink) {
+            lines.back().bottom = y;
+            lines.back().right = std::max(lines.back().right, right);
+        }
+        inLine = ink;
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_F(MainWindow, AnEmulatorActionsShortcutStandsInTheAcceleratorColumn)
+{
+    Start();
+    // The sample's board offers "Reset Board" (Ctrl+Shift+R) and "Toggle LED" (none) at the
+    // Debug popup's end.
+    ASSERT_TRUE(vt::BringToFront(m_frame));
+    ASSERT_TRUE(vt::PressKeys("Alt+D"));
+    HWND popup = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] { return (popup = ShownOfClass("#32768")) != nullptr; }));
+    // Right of the image column (16 pixels and its margins), each line's rightmost ink is its
+    // shortcut's end or its label's; read once the popup's paint has come to rest.
+    vt::Capture shot;
+    std::vector<InkLine> lines;
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        vt::Settle(popup);
+        vt::Capture again = vt::CaptureWindow(popup);
+        // Drawn: mostly the menu's colour (the window shows before its paint reaches the screen).
+        bool drawn = !again.Empty() && again.Count({0, 0, again.cx, again.cy}, GetSysColor(COLOR_MENU)) > again.cx * again.cy / 2;
+        bool rest = drawn && again.cx == shot.cx && again.cy == shot.cy && again.bits == shot.bits;
+        shot = again;
+        return rest;
+    }));
+    lines = InkLines(shot, 24, GetSysColor(COLOR_MENU), GetSysColor(COLOR_HIGHLIGHT));
+    if (lines.size() < 3)
+        shot.Save("debug_popup.bmp");
+    ASSERT_GE(lines.size(), 3u);
+    // "Start Debugger  Ctrl+D" first: its shortcut sets the column's right edge.
+    int column = lines.front().right;
+    const InkLine& action = lines[lines.size() - 2];
+    EXPECT_NEAR(column, action.right, 1) << "the action's line ends at " << action.right << ", the column at " << column;
+    if (std::abs(column - action.right) > 1)
+        shot.Save("debug_popup.bmp");
+    ASSERT_TRUE(vt::PressKeys("Esc"));
+    ASSERT_TRUE(vt::PressKeys("Esc"));
+    Stop();
+}

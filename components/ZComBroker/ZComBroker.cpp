@@ -1586,10 +1586,11 @@ int Board::ReadMemory(DWORD space, DWORD address, void* buffer)
             continue;
         Item* i = p->items[0].get();
         Lock l(this);
-        i->block.address = address;
+        // A read anywhere in the item refreshes all of it and the item keeps its place: a block
+        // that moved to every address read would move a memory view's lines at every repaint.
         uint8_t* out = static_cast<uint8_t*>(buffer);
         for (DWORD n = 0; n < i->block.length; ++n) {
-            DWORD v = ReadCell(i->space, address + n);
+            DWORD v = ReadCell(i->space, i->block.address + n);
             if (i->kind == ICE_KIND_WORDS) {
                 out[2 * n] = static_cast<uint8_t>(v);
                 out[2 * n + 1] = static_cast<uint8_t>(v >> 8);

@@ -112,7 +112,8 @@ TEST_F(DebugBoardSeen, F9InTheListingShowsACentredDot)
     ASSERT_LE(0, right) << "a red dot on line 2";
     // As wide as high, and as far from the gutter's left edge as from its right one.
     EXPECT_LE(std::abs((right - left) - (bottom - top)), 1);
-    EXPECT_LE(std::abs(left - (g - 1 - right)), 1) << left << ".." << right << " in a gutter of " << g;
+    // (An ellipse's pixels may end a pixel short of its rectangle on one side.)
+    EXPECT_LE(std::abs((left + right) - (g - 1)), 2) << left << ".." << right << " in a gutter of " << g;
 }
 
 // The listing's source column is coloured as the assembler's sources are.

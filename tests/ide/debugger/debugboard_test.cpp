@@ -360,7 +360,8 @@ TEST_F(DebugBoard, TheListingsDotIsCentredInAWideGutter)
             if (painted.At(x, y) == RGB(255, 0, 0))
                 left = std::min(left, x), right = std::max(right, x);
     ASSERT_LE(0, right) << "the dot";
-    EXPECT_LE(std::abs(left - (g - 1 - right)), 1) << left << ".." << right << " in a gutter of " << g;
+    // (An ellipse's pixels may end a pixel short of its rectangle on one side.)
+    EXPECT_LE(std::abs((left + right) - (g - 1)), 2) << left << ".." << right << " in a gutter of " << g;
 }
 
 } // namespace

@@ -373,6 +373,29 @@ TEST_F(DebugLists, MemoryPagesWriteReadAndFollowTheShowFlag)
     EXPECT_EQ(2, at) << "back at its list position";
 }
 
+// A memory page scrolled down shows the next lines: a repaint reads from the first shown
+// address, and the page's block keeps its place (it does not move to the address read).
+TEST_F(DebugLists, AScrolledMemoryPageKeepsItsAddresses)
+{
+    auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(BAR_MEMORY));
+    memory->ActivateTab(2);
+    C_IDEMemoryEdit& edit = memory->GetAgent(2)->GetWindow()->m_MemoryEdit;
+    edit.UpdateWindow();
+    const int bpl = edit.m_nBytesPerLine;
+    edit.SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    ASSERT_EQ(bpl, edit.m_nTop);
+    edit.UpdateWindow();
+    edit.Invalidate(FALSE);
+    size_t reads = board.Count("48 ReadMemory");
+    edit.UpdateWindow();
+    EXPECT_NE(std::string::npos, board.Trace().find("48 ReadMemory 1 " + std::to_string(bpl))) << "the first shown";
+    edit.UpdateWindow();
+    EXPECT_EQ(reads + 1, board.Count("48 ReadMemory")) << "one repaint, one read";
+    CString line = edit.AddressText(edit.m_nTop);
+    EXPECT_EQ(0, line.Find("0001:")) << (LPCSTR)line;
+    EXPECT_EQ((DWORD)bpl, strtoul((LPCSTR)line + 5, nullptr, 16)) << (LPCSTR)line;
+}
+
 // Deleting a watch releases its evaluation before the item goes.
 TEST_F(DebugLists, DeletingAWatchReleasesItsEvaluationFirst)
 {

@@ -209,7 +209,8 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
     EXPECT_FALSE(Shows(marked, kHistoryMarker));
 
     // View Disassembly on main.asm line 14: the listing, by instruction; its gutter toggles the
-    // board's breakpoint of the source line; Page Down pages it; the go-to strip jumps.
+    // breakpoint of its line (the listing's, by listing line: no file); Page Down pages it; the
+    // go-to strip jumps.
     ASSERT_TRUE(WaitUntil([&] { return viewOf("main.asm") != nullptr; }));
     mainView = viewOf("main.asm");
     SendMessageA(client, WM_MDIACTIVATE, (WPARAM)GetParent(mainView), 0);
@@ -233,10 +234,10 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
     const POINT gutter = { 2, (gui.rcCaret.top + gui.rcCaret.bottom) / 2 };
     from = trace().size();
     vt::DoubleClick(listing, gutter);
-    EXPECT_TRUE(traceHas("bp 5 Remove " + source + " 14", from)) << trace();
+    EXPECT_TRUE(traceHas("bp 5 Remove (null) ", from)) << trace();
     from = trace().size();
     vt::DoubleClick(listing, gutter);
-    EXPECT_TRUE(traceHas("bp 3 Add " + source + " 14", from)) << trace();
+    EXPECT_TRUE(traceHas("bp 3 Add (null) ", from)) << trace();
     from = trace().size();
     for (int i = 0; i < 40 && trace().find("33 GetPCListingLine 3", from) == std::string::npos; i++)
         SendMessageA(listing, WM_COMMAND, ID_TWK_PAGEDOWN, 0);

@@ -2,35 +2,66 @@
 // old caret bar, a part of a window that moved before it was painted).
 #pragma once
 #include <windows.h>
+#include "tests/harness/harness.h"
 #include "tests/harness/user_input.h"
 
 namespace vt {
+
+namespace detail {
+
+// The thread's caret in the capture's coordinates; empty when the thread shows none.
+inline RECT CaretIn(const Capture& shot)
+{
+    RECT caret = {};
+    GUITHREADINFO info = {sizeof info};
+    if (::GetGUIThreadInfo(::GetCurrentThreadId(), &info) && info.hwndCaret) {
+        caret = info.rcCaret;
+        ::MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
+        ::OffsetRect(&caret, -shot.origin.x, -shot.origin.y);
+    }
+    return caret;
+}
+
+// The pixels that differ between two captures of one window, the caret (which blinks) left
+// out; -1 when they are not of one size.
+inline int PixelsDiffering(const Capture& a, const Capture& b)
+{
+    if (a.Empty() || a.cx != b.cx || a.cy != b.cy)
+        return -1;
+    RECT caret = CaretIn(a);
+    int n = 0;
+    for (int y = 0; y < a.cy; y++)
+        for (int x = 0; x < a.cx; x++) {
+            POINT pt = {x, y};
+            if (a.At(x, y) != b.At(x, y) && !::PtInRect(&caret, pt))
+                n++;
+        }
+    return n;
+}
+
+// The window as the screen shows it once it has settled: two captures a moment apart agree.
+inline Capture SettledCapture(HWND hwnd)
+{
+    Capture shot = CaptureWindow(hwnd);
+    WaitUntil([&] {
+        Capture again = CaptureWindow(hwnd);
+        bool same = PixelsDiffering(shot, again) == 0;
+        shot = again;
+        return same;
+    }, 5000);
+    return shot;
+}
+
+} // namespace detail
 
 // The screen's pixels of the window's client area that a full repaint of it and its
 // children changes. The thread's caret, which blinks, is not counted; -1 when the window
 // cannot be read.
 inline int PixelsARepaintChanges(HWND hwnd)
 {
-    Capture before = CaptureWindow(hwnd);
+    Capture before = detail::SettledCapture(hwnd);
     ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Capture after = CaptureWindow(hwnd);
-    if (before.Empty() || before.cx != after.cx || before.cy != after.cy)
-        return -1;
-    RECT caret = {};
-    GUITHREADINFO info = {sizeof info};
-    if (::GetGUIThreadInfo(::GetCurrentThreadId(), &info) && info.hwndCaret) {
-        caret = info.rcCaret;
-        ::MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
-        ::OffsetRect(&caret, -before.origin.x, -before.origin.y);
-    }
-    int changed = 0;
-    for (int y = 0; y < before.cy; y++)
-        for (int x = 0; x < before.cx; x++) {
-            POINT pt = {x, y};
-            if (before.At(x, y) != after.At(x, y) && !::PtInRect(&caret, pt))
-                changed++;
-        }
-    return changed;
+    return detail::PixelsDiffering(before, detail::SettledCapture(hwnd));
 }
 
 } // namespace vt

@@ -138,9 +138,7 @@ TEST_F(DebugBoardSeen, TheListingShowsTheAssemblersKeywordColours)
 
 // A memory page's strip moves the caret, from the address column too, and a digit typed then
 // goes to the byte whose digit the caret stands on: nibble, byte and word cells.
-// Off: on the merged tree it ran into ctest's time limit with nothing printed (found at the
-// merge; to be found out before it runs again).
-TEST_F(DebugBoardSeen, DISABLED_MemoryGoThenTypingWritesTheByteUnderTheCaret)
+TEST_F(DebugBoardSeen, MemoryGoThenTypingWritesTheByteUnderTheCaret)
 {
     ASSERT_TRUE(Start("KV61A-S28"));
     vt::ShowBar(frame.p, ui->GetListBar(BAR_MEMORY));

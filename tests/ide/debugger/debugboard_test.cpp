@@ -342,9 +342,7 @@ TEST_F(DebugBoard, TheListingHasItsIconAndPassesTheEmulatorsActions)
 }
 
 // A breakpoint's dot in a gutter wider than its line is squared about the middle, not at the left.
-// Off: with the text on its measured grid the painted dot is 9 px wide and a pixel left of the
-// middle where the rectangle asks 11 (found at the merge; to be found out before it runs again).
-TEST_F(DebugBoard, DISABLED_TheListingsDotIsCentredInAWideGutter)
+TEST_F(DebugBoard, TheListingsDotIsCentredInAWideGutter)
 {
     ASSERT_TRUE(Start("KV61A-S28"));
     C_IDEDisAsmView* view = ShowListing();

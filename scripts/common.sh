@@ -140,7 +140,7 @@ vt_binfmt_release() {
 # too, and is far faster than the 32-bit one under qemu.
 vt_use_arch() {
   local arch=$1 build
-  build=$(cd "$2" && pwd) || return 1
+  mkdir -p "$2" && build=$(cd "$2" && pwd) || return 1
   export WINEPREFIX=$build/wineprefix
   VT_EMULATED=
   if [ "$arch" = i686 ]; then

@@ -437,6 +437,8 @@ public:
         { return (nRow >= 0 && nRow < m_rows.GetSize()) ? (TWKListItem*)m_rows[nRow] : NULL; }
     int FindItemPtr(TWKListItem* pItem) const;
 
+    // Points the paint context at one cell: the row, its item, the column and its sub-item.
+    void AimContext(TWKListPaintContext* pCtx, int nRow, TWKListItem* pItem, int nColumn);
     // A column's width changed by a divider: by a drag or by a double click that fits it.
     void ResizeColumnBy(int nColumn, int nDelta);
     // The width that shows the heading and every row's text of the column whole; -1 for no column.

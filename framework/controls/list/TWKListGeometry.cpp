@@ -980,12 +980,7 @@ int TWKListBaseC::GetColumnFitWidth(int nColumn)
         TWKListItem* pItem = GetItemPtr(nRow);
         if (pItem->m_bNeedsMeasure)
             UpdateItemMetrics(nRow);
-        pCtx->m_pItem = pItem;
-        pCtx->m_item.iItem = nRow;
-        pCtx->m_nColumn = nColumn;
-        pCtx->m_pColumn = pColumn;
-        pCtx->m_item.iSubItem = pColumn->iSubItem;
-        pCtx->m_pSubItem = pColumn->iSubItem > 0 ? pItem->GetSubItem(pColumn->iSubItem) : NULL;
+        AimContext(pCtx, nRow, pItem, nColumn);
         if (PreparePaintContext(pCtx))
             nWidth = std::max(nWidth, MeasureCellFitWidth(pCtx));
     }

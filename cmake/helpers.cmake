@@ -80,7 +80,7 @@ function(vt_test_each prefix)
   endforeach()
 endfunction()
 
-# vt_split_debug(target): the executable's debug information moves to bin/.debug/, where gdb
+# vt_split_debug(target): the image's debug information moves to bin/.debug/, where gdb
 # finds it by the link the image keeps. Wine reads an image of this file alignment into
 # memory section by section, debug sections too: the program paid for two thirds of its
 # size in debug information on every start.

@@ -87,3 +87,19 @@ function(vt_test_each prefix)
     vt_test(${prefix}_${n} SOURCES ${f} LIBS ${A_LIBS} RESOURCES ${A_RESOURCES} ${serial})
   endforeach()
 endfunction()
+
+# vt_split_debug(target): the image's debug information moves to bin/.debug/, where gdb
+# finds it by the link the image keeps. Wine reads an image of this file alignment into
+# memory section by section, debug sections too: the program paid for two thirds of its
+# size in debug information on every start.
+function(vt_split_debug target)
+  if(NOT CMAKE_OBJCOPY)
+    return()
+  endif()
+  set(debug ${VT_BIN}/.debug/$<TARGET_FILE_NAME:${target}>.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VT_BIN}/.debug
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=${debug} $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()

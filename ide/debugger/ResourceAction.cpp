@@ -33,7 +33,16 @@ C_ResourcePreview* C_ResourcePreview::s_pCurrent = nullptr;
 C_ResourcePreview::C_ResourcePreview(C_ApplicationBroker* pBroker, I_Application* pApplication, const char* pszPath)
     : C_ResourceEditor(pBroker, pApplication, pszPath)
 {
-    m_hModule = ::LoadLibraryA(pszPath);
+}
+
+HMODULE C_ResourcePreview::Module()
+{
+    // Loaded with the first preview: the program starts without every previewer in it.
+    if (!m_hModule && !m_bLoadTried) {
+        m_bLoadTried = TRUE;
+        m_hModule = ::LoadLibraryA(m_strPath);
+    }
+    return m_hModule;
 }
 
 C_ResourcePreview::~C_ResourcePreview()
@@ -66,9 +75,10 @@ BYTE C_ResourcePreview::Run(HWND hOwner, const char* pszFile, void* pExtra)
             return FALSE;
         s_pCurrent = nullptr;
     }
-    auto pfnPreview = m_hModule ? reinterpret_cast<PFN_Preview>(
-                                      reinterpret_cast<void (*)()>(::GetProcAddress(m_hModule, PREVIEW_ENTRY_NAME)))
-                                : nullptr;
+    HMODULE hModule = Module();
+    auto pfnPreview = hModule ? reinterpret_cast<PFN_Preview>(
+                                    reinterpret_cast<void (*)()>(::GetProcAddress(hModule, PREVIEW_ENTRY_NAME)))
+                              : nullptr;
     if (!pfnPreview)
         return FALSE;
     BOOL bStarted = pfnPreview(hOwner, pszFile, static_cast<int*>(pExtra));

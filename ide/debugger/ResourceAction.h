@@ -33,11 +33,16 @@ public:
     BYTE Run(HWND hOwner, const char* pszFile, void* pExtra) override;
     BOOL Stop(HWND hOwner);
 
+    // The previewer's module, loaded by the first Run; NULL before it or when it cannot be loaded.
     HMODULE m_hModule = nullptr;
     // The window of the preview this module started and has not stopped since: NULL when none.
     HWND m_hPlayOwner = nullptr;
     // The previewer playing now, if any.
     static C_ResourcePreview* s_pCurrent;
+
+private:
+    HMODULE Module();
+    BOOL m_bLoadTried = FALSE;
 };
 
 class C_ResourceAction

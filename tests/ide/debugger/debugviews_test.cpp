@@ -371,6 +371,25 @@ TEST_F(DebugViews, CallStackLinesAndFrameSelection)
     EXPECT_EQ(contexts, ice.watch.contexts.size());
 }
 
+TEST_F(DebugViews, TheHistoryEditIsMadeWhenItsBarFirstShowsAndFillsIt)
+{
+    C_IDEIceHistoryBar* bar = ui->GetHistoryBar();
+    ASSERT_FALSE(bar->IsVisible());
+    CWnd* before = bar->GetDlgItem(IDC_ICE_HISTORY_EDIT);
+    EXPECT_FALSE(before) << "made with the hidden bar";
+
+    Show(bar);
+    CWnd* edit = bar->GetDlgItem(IDC_ICE_HISTORY_EDIT);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(bar->GetEdit()->GetSafeHwnd(), edit->GetSafeHwnd());
+    EXPECT_TRUE(edit->IsWindowVisible());
+    CRect inside, rc;
+    bar->GetInsideRect(inside);
+    edit->GetWindowRect(rc);
+    bar->ScreenToClient(rc);
+    EXPECT_EQ(inside, rc);
+}
+
 TEST_F(DebugViews, HistoryMenuFollowsTheStatusAndTheTarget)
 {
     C_IDEIceHistoryEdit* edit = ui->GetHistoryBar()->GetEdit();

@@ -87,6 +87,20 @@ TEST_F(ResPreview, ActionTableFromTheConfiguration)
     EXPECT_EQ(2, table.m_editors.GetCount());
 }
 
+// The program starts without the previewers: a module comes in with its first preview.
+TEST_F(ResPreview, APreviewerIsLoadedByItsFirstPreview)
+{
+    const std::string tone = dir.File("TonePreview.dll"), pix = dir.File("PixPreview.dll");
+    Show();
+    EXPECT_TRUE(dlg->CanPreview(wav.c_str()));
+    EXPECT_EQ(nullptr, GetModuleHandleA(tone.c_str()));
+    EXPECT_EQ(nullptr, GetModuleHandleA(pix.c_str()));
+    ASSERT_TRUE(dlg->PlayFile(wav.c_str(), 0));
+    EXPECT_NE(nullptr, GetModuleHandleA(tone.c_str()));
+    EXPECT_EQ(nullptr, GetModuleHandleA(pix.c_str()));
+    WaitUntilPlayed();
+}
+
 TEST_F(ResPreview, PlayRunsToTheEndAndTheProgressMessages)
 {
     Show();

@@ -763,10 +763,11 @@ TEST(MainFrame, FontsAskForOutputPrecisionFive)
     ASSERT_FALSE(pages.empty());
     for (C_IndicatorEditCtrl* pPage : pages)
         fonts.push_back({"output page", (pPage->*PageFont::Font())->GetSafeHandle()});
-    std::vector<C_IDEIceHistoryEdit*> histories = WindowsOf<C_IDEIceHistoryEdit>();
+    // The history's edit is made when its bar first shows.
+    std::vector<C_IDEIceHistoryBar*> histories = WindowsOf<C_IDEIceHistoryBar>();
     ASSERT_FALSE(histories.empty());
-    for (C_IDEIceHistoryEdit* pHistory : histories)
-        fonts.push_back({"history", (pHistory->*HistoryFont::Font())->GetSafeHandle()});
+    for (C_IDEIceHistoryBar* pHistory : histories)
+        fonts.push_back({"history", (pHistory->GetEdit()->*HistoryFont::Font())->GetSafeHandle()});
     C_IDEEditCtrl listing;
     fonts.push_back({"listing", (listing.*ListingFont::Font())->GetSafeHandle()});
     ASSERT_GT(fonts.size(), 4u);

@@ -2,7 +2,7 @@
 #include "editor/editorres.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 
 IMPLEMENT_DYNCREATE(C_IDEEditCtrl, TWKEditCtrl)

@@ -3,9 +3,9 @@
 #include "editor/editorres.h"
 #include "ide/debugger/IDEDisAsmView.h"
 #include "ide/debugger/IDEIceUIMgr.h"
-#include "ide/workbench/AsmIDEDoc.h"
-#include "ide/workbench/IDEEditorView.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/sources/AsmIDEDoc.h"
+#include "ide/sources/IDEEditorView.h"
+#include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 #include <cstdlib>
 

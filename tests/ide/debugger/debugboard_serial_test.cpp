@@ -7,7 +7,7 @@
 #include "components/ToyTarget/ToyTarget.h"
 #include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/debugger/IDEListTab.h"
-#include "ide/debugger/IDEMemoryEditWnd.h"
+#include "ide/memory/IDEMemoryEditWnd.h"
 #include "resources/ideres.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/debugger/debugboard_fixture.h"

@@ -1,6 +1,8 @@
 // A source document of the "Text" template: one text file in the engine's
 // text store, the debugger's marker lines and the breakpoint marks. The
 // store, not the document, keeps the modified state and the save point.
+// Beside it in this folder: the source views, find and replace, the breakpoint
+// line maps, the undo and redo lists and Find in Files.
 #pragma once
 #include "afx/afx.h"
 #include "ide/sources/IDEBreakLineMap.h"

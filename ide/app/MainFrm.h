@@ -26,6 +26,7 @@ class TWKComboBtn;
 class C_IDEIceMgr;
 class C_IDEToolsMgr;
 class C_IDEDisAsmView;
+class I_CUStringList;
 
 // One fatal-error window the configuration describes.
 struct tagFatalError {
@@ -393,6 +394,9 @@ public:
     BOOL GetDownloadFiles(CString& strObj, CString& strSecond, WORD* pFlags, BOOL bPrepare);
     // An object file of the user's choice with its part; FALSE when cancelled or refused.
     BOOL ChooseOtherObj(CString& strPart, CString& strObj, CString& strSecond);
+    // A file dialog's filter entry "<label> (<patterns>)|<patterns>|"; empty without patterns.
+    static CString FilterEntry(LPCSTR pszLabel, const CString& strPattern);
+    static CString FilterEntry(LPCSTR pszLabel, I_CUStringList* pExts);
     // After a build the gate started: 1 runs, 2 edits breakpoints, 0 only reloads.
     void RunDebugAction(int nWhat);
     void DoExecute(int);

@@ -485,11 +485,8 @@ BOOL CMainFrame::ChooseOtherObj(CString& strPart, CString& strObj, CString& strS
         return FALSE;
     C_CUStringList exts;
     GetExecutableFileExts(m_pProjectMgr, &exts);
-    CString strPattern;
-    BuildFilterPattern(&exts, strPattern);
-    CString strFilter;
-    strFilter.Format("Executable File (%s)|%s||", (LPCSTR)strPattern, (LPCSTR)strPattern);
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, strFilter, this);
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    FilterEntry("Executable File", &exts) + "|", this);
     if (dlg.DoModal() != IDOK)
         return FALSE;
     strObj = dlg.GetPathName();

@@ -293,6 +293,21 @@ CString g_strTextFilter, g_strSourceFilter;
 
 }  // namespace
 
+CString CMainFrame::FilterEntry(LPCSTR pszLabel, const CString& strPattern)
+{
+    CString str;
+    if (!strPattern.IsEmpty())
+        str.Format("%s (%s)|%s|", pszLabel, (LPCSTR)strPattern, (LPCSTR)strPattern);
+    return str;
+}
+
+CString CMainFrame::FilterEntry(LPCSTR pszLabel, I_CUStringList* pExts)
+{
+    CString strPattern;
+    BuildFilterPattern(pExts, strPattern);
+    return FilterEntry(pszLabel, strPattern);
+}
+
 CString CMainFrame::BuildOpenFilter()
 {
     if (g_strTextFilter.IsEmpty()) {
@@ -306,27 +321,19 @@ CString CMainFrame::BuildOpenFilter()
                 strExt = strExt.Left(nComma);
             strPattern += "*." + strExt + ";";
         }
-        if (!strPattern.IsEmpty()) {
-            strPattern = strPattern.Left(strPattern.GetLength() - 1);
-            g_strTextFilter.Format("Text files (%s)|%s|", (LPCSTR)strPattern, (LPCSTR)strPattern);
-        }
+        if (!strPattern.IsEmpty())
+            g_strTextFilter = FilterEntry("Text files", strPattern.Left(strPattern.GetLength() - 1));
     }
     if (g_strSourceFilter.IsEmpty() && m_pProjectMgr) {
         C_CUStringList exts;
         GetSourceFileExts(m_pProjectMgr, &exts);
-        CString strPattern;
-        BuildFilterPattern(&exts, strPattern);
-        if (!strPattern.IsEmpty())
-            g_strSourceFilter.Format("Source files (%s)|%s|", (LPCSTR)strPattern, (LPCSTR)strPattern);
+        g_strSourceFilter = FilterEntry("Source files", &exts);
     }
     CString strExecFilter;
     if (m_pProjectMgr) {
         C_CUStringList exts;
         GetExecutableFileExts(m_pProjectMgr, &exts);
-        CString strPattern;
-        BuildFilterPattern(&exts, strPattern);
-        if (!strPattern.IsEmpty())
-            strExecFilter.Format("Executable Files (%s)|%s|", (LPCSTR)strPattern, (LPCSTR)strPattern);
+        strExecFilter = FilterEntry("Executable Files", &exts);
     }
     return "Project Files (*.wbi)|*.wbi|" + strExecFilter + g_strSourceFilter + g_strTextFilter
         + "All Files (*.*)|*.*||";

@@ -47,6 +47,24 @@ void DrawBreakpointDot(HDC hDC, const RECT& rcGutter, int nState)
     ::DeleteObject(hBrush);
 }
 
+void FillGutterShape(HDC hDC, const POINT* pts, int nPoints, COLORREF cr)
+{
+    HBRUSH hBrush = ::CreateSolidBrush(cr);
+    HGDIOBJ hOld = ::SelectObject(hDC, hBrush);
+    ::Polygon(hDC, pts, nPoints);
+    ::SelectObject(hDC, hOld);
+    ::DeleteObject(hBrush);
+}
+
+void DrawGutterArrow(HDC hDC, const RECT& rc, int nInset, COLORREF cr)
+{
+    int m = (rc.top + rc.bottom) / 2;
+    POINT pts[7] = { { rc.left, rc.top + nInset },       { rc.right - 10, rc.top + nInset }, { rc.right - 10, rc.top },
+                     { rc.right, m },                    { rc.right - 10, rc.bottom },       { rc.right - 10, rc.bottom - nInset },
+                     { rc.left, rc.bottom - nInset } };
+    FillGutterShape(hDC, pts, 7, cr);
+}
+
 C_IDEBreakLineMapList::C_IDEBreakLineMapList(TWKEdit* pEdit, C_IDEIceMgr* pIceMgr, const char* pszPath)
     : CObList(10), m_pEdit(pEdit), m_pIceMgr(pIceMgr), m_pszPath(pszPath)
 {

@@ -16,6 +16,13 @@ void SetLineBreakState(TWKEditLine* pLine, int nState);
 // The dot of a breakpoint state (not 0) in a line's gutter rectangle: shrunk by 2 pixels, then
 // squared about its centre; red, white inside when disabled, grey for both.
 void DrawBreakpointDot(HDC hDC, const RECT& rcGutter, int nState);
+// A filled shape of the gutter (an arrow's points) in a colour, outlined with the DC's pen.
+void FillGutterShape(HDC hDC, const POINT* pts, int nPoints, COLORREF cr);
+// The gutter's arrow pointing at a line: a shaft nInset pixels inside the line's top and
+// bottom, a head 10 pixels long over the whole line.
+void DrawGutterArrow(HDC hDC, const RECT& rcGutter, int nInset, COLORREF cr);
+// The arrow of a line the run is to come back to (a caller, the output's current record).
+constexpr COLORREF kGutterArrowColor = RGB(200, 200, 255);
 
 class C_IDEBreakLineMap : public CObject
 {

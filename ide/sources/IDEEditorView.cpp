@@ -160,11 +160,7 @@ void C_IDEEditorView::DrawGutterMarks(CDC* pDC, LPRECT pRect, TWKEditLine* pLine
         DrawBreakpointDot(hDC, *pRect, nState);
     int L = pRect->left, T = pRect->top, R = pRect->right, B = pRect->bottom, M = (T + B) / 2;
     auto arrow = [&](const POINT* pts, int n, COLORREF cr) {
-        HBRUSH hBrush = ::CreateSolidBrush(cr);
-        HGDIOBJ hOld = ::SelectObject(hDC, hBrush);
-        ::Polygon(hDC, pts, n);
-        ::SelectObject(hDC, hOld);
-        ::DeleteObject(hBrush);
+        FillGutterShape(hDC, pts, n, cr);
         ::SetBkColor(hDC, pDoc->m_Edit.m_crBackground);
     };
     int nLine = pLine->nLineNo;
@@ -174,8 +170,8 @@ void C_IDEEditorView::DrawGutterMarks(CDC* pDC, LPRECT pRect, TWKEditLine* pLine
     }
     BOOL bDebug = IsDebugMode();
     if (bDebug && pDoc->m_nCallerLine == nLine) {
-        POINT pts[] = {{L, T + 7}, {R - 10, T + 7}, {R - 10, T}, {R, M}, {R - 10, B}, {R - 10, B - 7}, {L, B - 7}};
-        arrow(pts, 7, RGB(200, 200, 255));
+        DrawGutterArrow(hDC, *pRect, 7, kGutterArrowColor);
+        ::SetBkColor(hDC, pDoc->m_Edit.m_crBackground);
     }
     if (bDebug && pDoc->m_nHistoryLine == nLine) {
         POINT pts[] = {{R - 10, T}, {R, M}, {R - 10, B}};

@@ -189,12 +189,8 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     EXPECT_EQ(floated.top, restored.top);
     EXPECT_EQ(floated.right - floated.left, restored.right - restored.left);
     EXPECT_EQ(floated.bottom - floated.top, restored.bottom - restored.top);
-    // In sight above the frame, also after a click into the frame beside it. A bar the
-    // layout floats is shown while the frame is still hidden and comes above it at the
-    // program's first idle moment: a slow start reaches here before that.
-    WaitForInputIdle(m_process->Handle(), 30000);
-    EXPECT_TRUE(vt::WaitUntil([&] { return host == GetAncestor(WindowFromPoint(CaptionPoint(host)), GA_ROOT); }))
-        << "behind the frame";
+    // In sight above the frame from the start, also after a click into the frame beside it.
+    EXPECT_EQ(host, GetAncestor(WindowFromPoint(CaptionPoint(host)), GA_ROOT)) << "behind the frame";
     GetClientRect(m_frame, &client);
     POINT away = {client.right - 40, client.bottom / 2};
     POINT screenAway = away;

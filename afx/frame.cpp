@@ -909,6 +909,10 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy)
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
+    // A top-level frame brought up takes its floating frames along: the platform leaves one
+    // that is below it (shown before it, at start) there, out of sight.
+    if (nState != WA_INACTIVE && !(GetStyle() & WS_CHILD))
+        RaiseOwnedFrames(m_hWnd);
     CFrameWnd* pTopLevel = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
     if (!pTopLevel)
         pTopLevel = this;

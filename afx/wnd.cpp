@@ -662,6 +662,22 @@ void IdleUpdateTree(HWND hWnd)
 }
 } // namespace
 
+namespace {
+std::vector<HWND> ShownOwned(HWND hOwner)
+{
+    OwnedFrames owned = { hOwner, {} };
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectOwned, reinterpret_cast<LPARAM>(&owned));
+    return owned.found;
+}
+} // namespace
+
+void CWnd::RaiseOwnedFrames(HWND hOwner)
+{
+    for (HWND h : ShownOwned(hOwner))
+        if (::IsWindow(h))
+            KeepAboveOwner(h, hOwner);
+}
+
 void CWnd::SendIdleUpdate(CWnd* pMainWnd)
 {
     HWND hMain = pMainWnd->GetSafeHwnd();
@@ -669,9 +685,7 @@ void CWnd::SendIdleUpdate(CWnd* pMainWnd)
         return;
     IdleUpdateTree(hMain);
     // Floating frames owned by the main window.
-    OwnedFrames owned = { hMain, {} };
-    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectOwned, reinterpret_cast<LPARAM>(&owned));
-    for (HWND h : owned.found) {
+    for (HWND h : ShownOwned(hMain)) {
         if (::IsWindow(h))
             KeepAboveOwner(h, hMain);
         if (::IsWindow(h))

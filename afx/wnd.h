@@ -109,6 +109,8 @@ public:
     static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
     // WM_IDLEUPDATECMDUI to the window, its descendants and the frames it owns.
     static void SendIdleUpdate(CWnd* pMainWnd);
+    // Puts the shown floating frames the window owns right above it (none may stay under it).
+    static void RaiseOwnedFrames(HWND hOwner);
     // Command update for each child control with an id (see CCmdUI).
     void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 

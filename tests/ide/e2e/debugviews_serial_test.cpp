@@ -125,9 +125,14 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
         EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(FindChild(frame, bar, nullptr)) != FALSE; })) << bar;
     PostMessageA(frame, WM_COMMAND, ID_VIEW_DEBUG_CALLSTACK, 0);
     PostMessageA(frame, WM_COMMAND, ID_VIEW_DEBUG_HISTORY, 0);
-    HWND stackBar = FindChild(frame, 0xE716, "Call Stack Window"), historyBar = FindChild(frame, 0xE715, "History Window");
-    ASSERT_TRUE(stackBar && historyBar);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(stackBar) && IsWindowVisible(historyBar); }));
+    // A bar's title is asked of the frame, which may still be busy showing them (an answer
+    // that does not come in time reads as no title): looked for until the frame answers.
+    HWND stackBar = nullptr, historyBar = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        stackBar = FindChild(frame, 0xE716, "Call Stack Window");
+        historyBar = FindChild(frame, 0xE715, "History Window");
+        return stackBar && historyBar && IsWindowVisible(stackBar) && IsWindowVisible(historyBar);
+    }));
     ASSERT_TRUE(WaitUntil([&] { return viewOf("main.asm") && caretLine() > 0; })) << "main.asm at the PC";
     HWND mainView = viewOf("main.asm");
 

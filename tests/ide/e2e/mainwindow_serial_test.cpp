@@ -189,7 +189,7 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     EXPECT_EQ(floated.top, restored.top);
     EXPECT_EQ(floated.right - floated.left, restored.right - restored.left);
     EXPECT_EQ(floated.bottom - floated.top, restored.bottom - restored.top);
-    // In sight above the frame, also after a click into the frame beside it.
+    // In sight above the frame from the start, also after a click into the frame beside it.
     EXPECT_EQ(host, GetAncestor(WindowFromPoint(CaptionPoint(host)), GA_ROOT)) << "behind the frame";
     GetClientRect(m_frame, &client);
     POINT away = {client.right - 40, client.bottom / 2};

@@ -24,6 +24,14 @@ namespace {
 using vt::detail::Descendants;
 using vt::detail::WindowText;
 
+std::string ClassOf(HWND hwnd)
+{
+    char cls[64] = "(none)";
+    if (hwnd)
+        GetClassNameA(hwnd, cls, sizeof cls);
+    return cls;
+}
+
 bool WaitUntil(const std::function<bool()>& done, DWORD ms = 60000)
 {
     for (DWORD start = GetTickCount(); !done(); Sleep(50))
@@ -300,13 +308,19 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     ASSERT_NE(nullptr, findEdit) << "the find box's text";
     RECT findRect;
     GetClientRect(findEdit, &findRect);
-    vt::ClickAt(findEdit, POINT{ 3, findRect.bottom / 2 });
+    const bool enabledAtClick = IsWindowEnabled(findEdit) != FALSE;
+    POINT clickAt = { 3, findRect.bottom / 2 };
+    vt::ClickAt(findEdit, clickAt);
+    GUITHREADINFO info = { sizeof info };
     auto focusIs = [&](HWND want) {
-        GUITHREADINFO info = { sizeof info };
         return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info) && info.hwndFocus == want;
     };
     bool boxFocused = WaitUntil([&] { return focusIs(findEdit); }, 5000);
-    EXPECT_TRUE(boxFocused) << "a click in the find box gives it the focus";
+    // What a failure saw: where the focus went and what stood at the point clicked.
+    ClientToScreen(findEdit, &clickAt);
+    EXPECT_TRUE(boxFocused) << "a click in the find box gives it the focus; it went to " << ClassOf(info.hwndFocus)
+                            << ", the box " << (enabledAtClick ? "enabled" : "disabled") << " at the click, the point showing "
+                            << ClassOf(WindowFromPoint(clickAt));
     // (Typed elsewhere, the text would land in main.asm and spoil the rest of the road.)
     if (boxFocused) {
         vt::TypeText("HALT");

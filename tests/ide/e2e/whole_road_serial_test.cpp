@@ -308,6 +308,9 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     ASSERT_NE(nullptr, findEdit) << "the find box's text";
     RECT findRect;
     GetClientRect(findEdit, &findRect);
+    // As a user does, click once it shows enabled: the toolbar's idle update follows the view's
+    // opening, the caret pane waited for above does not.
+    WaitUntil([&] { return IsWindowEnabled(findEdit) && IsWindowVisible(findEdit); }, 5000);
     const bool enabledAtClick = IsWindowEnabled(findEdit) != FALSE;
     POINT clickAt = { 3, findRect.bottom / 2 };
     vt::ClickAt(findEdit, clickAt);

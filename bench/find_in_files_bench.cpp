@@ -12,7 +12,7 @@
 // the listing's size; opening relative to the folder's handle was no cheaper).
 #include "afx/afx.h"
 #include "bench/bench_support.h"
-#include "ide/workbench/FindInFiles.h"
+#include "ide/sources/FindInFiles.h"
 #include "support/ui/CUMsgHandler.h"
 #include <winternl.h>
 #include <algorithm>

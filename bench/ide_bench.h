@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdio>
 #include "bench/bench_support.h"
-#include "ide/workbench/AsmIDE.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/app/AsmIDE.h"
+#include "ide/app/MainFrm.h"
 #include "tests/harness/harness.h"
 
 namespace bench {

@@ -9,8 +9,8 @@
 #include "afx/afx.h"
 #include "bench/ide_bench.h"
 #include "editor/store/TWKEdit.h"
-#include "ide/workbench/AsmIDE.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/app/AsmIDE.h"
+#include "ide/app/MainFrm.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/test_app.h"
 #include <algorithm>

@@ -33,6 +33,14 @@ function(vt_test name)
     file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND srcs ${s})
   endforeach()
+  # Tests this tree does not run are only compiled, so that they still build for it.
+  if(VT_RUN_TESTS_IN AND NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "${VT_RUN_TESTS_IN}")
+    add_library(${name} OBJECT ${srcs})
+    target_link_libraries(${name} PRIVATE ${A_LIBS} ${A_RESOURCES} vt_harness)
+    target_precompile_headers(${name} REUSE_FROM vt_test_pch)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/scripts/compile_check.sh)
+    return()
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_LIBS} ${A_RESOURCES} vt_harness)
   target_precompile_headers(${name} REUSE_FROM vt_test_pch)
@@ -78,4 +86,20 @@ function(vt_test_each prefix)
     endif()
     vt_test(${prefix}_${n} SOURCES ${f} LIBS ${A_LIBS} RESOURCES ${A_RESOURCES} ${serial})
   endforeach()
+endfunction()
+
+# vt_split_debug(target): the image's debug information moves to bin/.debug/, where gdb
+# finds it by the link the image keeps. Wine reads an image of this file alignment into
+# memory section by section, debug sections too: the program paid for two thirds of its
+# size in debug information on every start.
+function(vt_split_debug target)
+  if(NOT CMAKE_OBJCOPY)
+    return()
+  endif()
+  set(debug ${VT_BIN}/.debug/$<TARGET_FILE_NAME:${target}>.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VT_BIN}/.debug
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=${debug} $<TARGET_FILE:${target}>
+    VERBATIM)
 endfunction()

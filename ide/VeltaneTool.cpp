@@ -1,4 +1,4 @@
 // The program's one application object.
-#include "ide/workbench/AsmIDE.h"
+#include "ide/app/AsmIDE.h"
 
 CAsmIDEApp theApp;

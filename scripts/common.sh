@@ -165,15 +165,20 @@ vt_set_arch() {
 }
 
 # vt_configure DIR ARCH TESTS(ON|OFF): a build tree, made once.
+# A fourth argument names the test folders (a regex) whose tests are built to run; the
+# others are only compiled.
 vt_configure() {
-  local dir=$1 arch=$2 tests=$3
+  local dir=$1 arch=$2 tests=$3 run=${4:-}
   if [ -f "$dir/build.ninja" ]; then
-    grep -q "^VT_ARCH:STRING=$arch\$" "$dir/CMakeCache.txt" 2>/dev/null && return 0
-    vt_log "$dir was built for another architecture: configuring it for $arch"
-    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles" "$dir/wineprefix"
+    if grep -q "^VT_ARCH:STRING=$arch\$" "$dir/CMakeCache.txt" 2>/dev/null; then
+      grep -qxF "VT_RUN_TESTS_IN:STRING=$run" "$dir/CMakeCache.txt" && return 0
+    else
+      vt_log "$dir was built for another architecture: configuring it for $arch"
+      rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles" "$dir/wineprefix"
+    fi
   fi
   cmake -S "$VT_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVT_ARCH="$arch" -DVT_TESTS="$tests" >/dev/null
+    -DVT_ARCH="$arch" -DVT_TESTS="$tests" -DVT_RUN_TESTS_IN="$run" >/dev/null
 }
 
 # vt_build DIR [targets...]: builds the targets (everything when none).

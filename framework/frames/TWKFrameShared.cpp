@@ -13,6 +13,7 @@
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
+#include <algorithm>
 
 namespace {
 TWKDockBar* AsTWKDockBar(CDockBar* pDockBar)
@@ -88,16 +89,58 @@ CDockBar* TWKFindPlaceHolder(CFrameWnd* pFrame, CControlBar* pBar)
     return nullptr;
 }
 
-void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside)
+namespace {
+// A shown child window's rectangle in its parent's client coordinates.
+CRect ChildRect(HWND hWnd)
+{
+    CRect rect;
+    ::GetWindowRect(hWnd, &rect);
+    ::MapWindowPoints(nullptr, ::GetParent(hWnd), reinterpret_cast<LPPOINT>(&rect), 2);
+    return rect;
+}
+} // namespace
+
+TWKChildPlaces::TWKChildPlaces(CWnd* pFrame)
+{
+    for (HWND hChild = ::GetTopWindow(pFrame->m_hWnd); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        if (::IsWindowVisible(hChild))
+            places.emplace_back(hChild, ChildRect(hChild));
+}
+
+void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChildPlaces& before)
 {
     HWND hWnd = pFrame->m_hWnd;
     if (rectLastInside.Width() > 0 && rectLastInside.Height() > 0) {
-        // Later layouts redraw only what the dock bars marked.
+        // Later layouts redraw what the dock bars marked ...
         for (HWND hChild = ::GetTopWindow(hWnd); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
             CWnd* p = CWnd::FromHandlePermanent(hChild);
             if (p && p->IsKindOf(RUNTIME_CLASS(TWKDockBar)))
                 static_cast<TWKDockBar*>(p)->RedrawPendingBars();
         }
+        // ... and every place a bar or the pane left or took, with all in it: a moved
+        // window shows bits copied from its old place (where a sibling may have shown
+        // meanwhile), a shrunk one keeps its old edges, and the frame, which does not
+        // clip its children, erases what it uncovered after they have moved in.
+        CRgn rgnChanged;
+        rgnChanged.CreateRectRgn(0, 0, 0, 0);
+        TWKChildPlaces after(pFrame);
+        auto addChanged = [&rgnChanged](const TWKChildPlaces& from, const TWKChildPlaces& to) {
+            for (const auto& place : from.places) {
+                auto it = std::find_if(to.places.begin(), to.places.end(),
+                                       [&place](const std::pair<HWND, CRect>& p) { return p.first == place.first; });
+                if (it == to.places.end() || it->second != place.second) {
+                    CRgn rgn;
+                    rgn.CreateRectRgnIndirect(&place.second);
+                    rgnChanged.CombineRgn(&rgnChanged, &rgn, RGN_OR);
+                }
+            }
+        };
+        addChanged(before, after);
+        addChanged(after, before);
+        CRect rectBox;
+        if (rgnChanged.GetRgnBox(&rectBox) != NULLREGION)
+            ::RedrawWindow(hWnd, nullptr, (HRGN)rgnChanged.m_hObject,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     } else {
         ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }

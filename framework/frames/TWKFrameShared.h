@@ -7,6 +7,7 @@
 #include "afx/afx.h"
 #include "framework/controls/menus/TWKMenuBar.h"
 #include "framework/frames/TWKCaptionPainter.h"
+#include <vector>
 
 class TWKBmpMenuPlugIn;
 class TWKControlBarManager;
@@ -32,9 +33,15 @@ CDockBar* TWKGetDockBar(CFrameWnd* pFrame, UINT nDockBarID);
 CDockBar* TWKFindDockBarForAlign(CFrameWnd* pFrame, DWORD dwAlign);
 // The edge dock bar that still holds the bar's place.
 CDockBar* TWKFindPlaceHolder(CFrameWnd* pFrame, CControlBar* pBar);
-// After the base layout: a full redraw the first time, later only the bars
-// the dock bars marked; then the area the bars leave free is recorded.
-void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside);
+// Where a frame's shown child windows are, taken before a layout.
+struct TWKChildPlaces {
+    explicit TWKChildPlaces(CWnd* pFrame);
+    std::vector<std::pair<HWND, CRect>> places;   // frame client coordinates
+};
+// After the base layout: a full redraw the first time, later the bars the dock
+// bars marked and every place a child window left or took (with what is in it);
+// then the area the bars leave free is recorded.
+void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChildPlaces& before);
 // Print preview ended: the whole frame is drawn again.
 void TWKRedrawAfterPreview(CFrameWnd* pFrame, BOOL bPreview);
 

@@ -210,9 +210,13 @@ TWKControlBar* TWKFrameWnd::GetControlBarByID(UINT nID)
 
 void TWKFrameWnd::RecalcLayout(BOOL bNotify)
 {
+    if (m_bInRecalcLayout || !m_hWnd) {
+        CFrameWnd::RecalcLayout(bNotify);
+        return;
+    }
+    TWKChildPlaces before(this);
     CFrameWnd::RecalcLayout(bNotify);
-    if (!m_bInRecalcLayout && m_hWnd)
-        TWKRedrawAfterLayout(this, m_rectLastInside);
+    TWKRedrawAfterLayout(this, m_rectLastInside, before);
 }
 
 void TWKFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState)

@@ -488,8 +488,9 @@ void TWKMDIFrameWnd::RecalcLayout(BOOL bNotify)
         CMDIFrameWnd::RecalcLayout(bNotify);
         return;
     }
+    TWKChildPlaces before(this);
     CMDIFrameWnd::RecalcLayout(bNotify);
-    TWKRedrawAfterLayout(this, m_rectLastInside);
+    TWKRedrawAfterLayout(this, m_rectLastInside, before);
 }
 
 void TWKMDIFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState)

@@ -3,10 +3,10 @@
 #include "ide/debugger/IDEDisAsmView.h"
 #include "ide/debugger/IDEIceConnector.h"
 #include "ide/debugger/IDEIceMgr.h"
-#include "ide/workbench/AsmIDE.h"
-#include "ide/workbench/AsmIDEDoc.h"
-#include "ide/workbench/IDEProjectWnd.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/app/AsmIDE.h"
+#include "ide/sources/AsmIDEDoc.h"
+#include "ide/projects/IDEProjectWnd.h"
+#include "ide/app/MainFrm.h"
 
 // ---- the document
 

@@ -2,8 +2,8 @@
 // emulator writes, its line colours and its breakpoint marks.
 #pragma once
 #include "afx/afx.h"
-#include "ide/workbench/IDEBreakLineMap.h"
-#include "ide/workbench/IDEEdit.h"
+#include "ide/sources/IDEBreakLineMap.h"
+#include "ide/sources/IDEEdit.h"
 
 class C_IDEDisAsmDoc : public CDocument
 {

@@ -4,7 +4,7 @@
 #include "ide/debugger/IDEIceBars.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEIceUIMgr.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 #include "support/ui/CUMsgHandler.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "afx/afx.h"
 #include "ide/debugger/IDEEditCtrl.h"
-#include "ide/debugger/IDEMemoryEditWnd.h"
+#include "ide/memory/IDEMemoryEditWnd.h"
 #include "support/ui/IDEHeaderCtrl.h"
 
 class CMainFrame;

@@ -2,7 +2,7 @@
 #include "editor/editorres.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 
 IMPLEMENT_DYNCREATE(C_IDEEditCtrl, TWKEditCtrl)
@@ -87,15 +87,7 @@ void C_IDEEditCtrl::DrawGutterMarks(CDC* pDC, LPRECT pRect, TWKEditLine* pLine)
         DrawBreakpointDot(pDC->m_hDC, rc, nState);
     // The program-counter arrow, in or out of debug mode.
     if (pDoc->m_nPCLine == pLine->nLineNo) {
-        int m = (rc.top + rc.bottom) / 2;
-        POINT pts[7] = { { rc.left, rc.top + 7 },   { rc.right - 10, rc.top + 7 }, { rc.right - 10, rc.top },
-                         { rc.right, m },           { rc.right - 10, rc.bottom },  { rc.right - 10, rc.bottom - 7 },
-                         { rc.left, rc.bottom - 7 } };
-        HBRUSH hBrush = ::CreateSolidBrush(kArrowColor);
-        HGDIOBJ hOld = ::SelectObject(pDC->m_hDC, hBrush);
-        ::Polygon(pDC->m_hDC, pts, 7);
-        ::SelectObject(pDC->m_hDC, hOld);
-        ::DeleteObject(hBrush);
+        DrawGutterArrow(pDC->m_hDC, rc, 7, kGutterArrowColor);
         if (TWKEdit* pEdit = GetEdit())
             pDC->SetBkColor(pEdit->m_crBackground);
     }

@@ -49,8 +49,6 @@ public:
     int GetLineHeight() const { return m_nLineHeight; }
     TWKEditLine* GetCaretLineNode() const { return m_pCaretLine; }
 
-    static constexpr COLORREF kArrowColor = RGB(200, 200, 255);
-
 protected:
     CFont* m_pFont = nullptr;   // owned; NULL when no font could be made
 

@@ -3,9 +3,9 @@
 #include "editor/editorres.h"
 #include "ide/debugger/IDEDisAsmView.h"
 #include "ide/debugger/IDEIceUIMgr.h"
-#include "ide/workbench/AsmIDEDoc.h"
-#include "ide/workbench/IDEEditorView.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/sources/AsmIDEDoc.h"
+#include "ide/sources/IDEEditorView.h"
+#include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 #include <cstdlib>
 
@@ -281,23 +281,30 @@ void C_IDEIceHistoryEdit::OnLButtonDblClk(UINT nFlags, CPoint point)
 }
 
 BEGIN_MESSAGE_MAP(C_IDEIceHistoryBar, TWKControlBar)
-    ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_WM_WINDOWPOSCHANGED()
     ON_COMMAND(ID_DEBUG_RELOAD_HISTORY, OnReloadHistory)
     ON_COMMAND(ID_DEBUG_AUTO_RELOAD, OnAutoReload)
     ON_COMMAND(ID_DEBUG_CLEAR_HISTORY, OnClearHistory)
 END_MESSAGE_MAP()
 
-int C_IDEIceHistoryBar::OnCreate(LPCREATESTRUCT lpcs)
+// The rich edit (and the libraries it brings) is made when the bar is first shown: the bar is
+// made with the frame but stays hidden outside debugging.
+C_IDEIceHistoryEdit* C_IDEIceHistoryBar::GetEdit()
 {
-    if (!CRichEditCtrl::LoadLibrary())
-        return -1;
-    if (TWKControlBar::OnCreate(lpcs) == -1)
-        return -1;
-    if (!m_HistoryEdit.Create(0x543018C4, CRect(0, 0, 0, 0), this, IDC_ICE_HISTORY_EDIT))
-        return -1;
-    m_HistoryEdit.ShowWindow(SW_SHOW);
-    return 0;
+    if (!m_HistoryEdit.GetSafeHwnd() && GetSafeHwnd() && CRichEditCtrl::LoadLibrary()
+        && m_HistoryEdit.Create(0x543018C4, CRect(0, 0, 0, 0), this, IDC_ICE_HISTORY_EDIT)) {
+        m_HistoryEdit.ShowWindow(SW_SHOW);
+        FitToBar(this, &m_HistoryEdit);
+    }
+    return &m_HistoryEdit;
+}
+
+void C_IDEIceHistoryBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    TWKControlBar::OnWindowPosChanged(lpwndpos);
+    if ((lpwndpos->flags & SWP_SHOWWINDOW) || IsWindowVisible())
+        GetEdit();
 }
 
 void C_IDEIceHistoryBar::OnSize(UINT nType, int cx, int cy)
@@ -308,7 +315,7 @@ void C_IDEIceHistoryBar::OnSize(UINT nType, int cx, int cy)
 
 void C_IDEIceHistoryBar::SetHistoryText(LPCSTR lpszText)
 {
-    if (m_HistoryEdit.GetSafeHwnd())
+    if (GetEdit()->GetSafeHwnd())
         m_HistoryEdit.SetWindowText(lpszText ? lpszText : "");
 }
 

@@ -85,13 +85,13 @@ public:
     explicit C_IDEIceHistoryBar(C_IDEIceUIMgr* pUIMgr) : m_pUIMgr(pUIMgr), m_HistoryEdit(pUIMgr) {}
     BOOL IsAutoReload() const { return m_HistoryEdit.m_bAutoReload; }
     void SetHistoryText(LPCSTR lpszText);
-    C_IDEIceHistoryEdit* GetEdit() { return &m_HistoryEdit; }
+    C_IDEIceHistoryEdit* GetEdit();
 
 protected:
     C_IDEIceUIMgr* m_pUIMgr;
     C_IDEIceHistoryEdit m_HistoryEdit;
-    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnReloadHistory();
     afx_msg void OnAutoReload();
     afx_msg void OnClearHistory();

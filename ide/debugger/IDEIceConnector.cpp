@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 #include "ide/debugger/IDEIcePortDlg.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/app/MainFrm.h"
 #include "support/config/CUPath.h"
 #include "support/text/CUStringList.h"
 #include "support/text/TextHelpers.h"

@@ -3,6 +3,9 @@
 // and stepping, writing into the target's storage and the emulator's actions.
 // It draws nothing: the user-interface manager and messages to the main
 // window show what happens.
+// Beside it in this folder: its connector and port dialog, and the debugger's
+// windows the user-interface manager drives (bars, page trees, list tabs, the
+// listing and the disassembly).
 #pragma once
 #include "afx/afx.h"
 #include "ide/debugger/IDEIceConnector.h"

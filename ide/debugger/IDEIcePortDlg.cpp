@@ -2,7 +2,7 @@
 // the machine's ports.
 #include "ide/debugger/IDEIcePortDlg.h"
 #include "resources/ideres.h"
-#include "ide/workbench/AsmIDE.h"
+#include "ide/app/AsmIDE.h"
 #include "support/config/ProfileHelpers.h"
 #include "support/ui/CUMsgHandler.h"
 

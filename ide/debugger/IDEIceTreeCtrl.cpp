@@ -2,7 +2,7 @@
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/IDEListTab.h"
 #include "ide/debugger/ZIceMgr.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/app/MainFrm.h"
 #include "support/text/TextHelpers.h"
 
 namespace {

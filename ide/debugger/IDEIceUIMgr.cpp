@@ -2,9 +2,9 @@
 #include "components/include/IceInterface.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
-#include "ide/workbench/AsmIDE.h"
-#include "ide/workbench/IDEEditorView.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/app/AsmIDE.h"
+#include "ide/sources/IDEEditorView.h"
+#include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 #include "support/ui/CUMsgHandler.h"
 

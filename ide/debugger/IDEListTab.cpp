@@ -2,10 +2,10 @@
 #include "afx/imagelist.h"
 #include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/debugger/IDEIceUIMgr.h"
-#include "ide/debugger/IDEMemoryDumpDlg.h"
-#include "ide/debugger/IDEMemoryEditWnd.h"
+#include "ide/memory/IDEMemoryDumpDlg.h"
+#include "ide/memory/IDEMemoryEditWnd.h"
 #include "ide/debugger/ZIceMgr.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 
 namespace {

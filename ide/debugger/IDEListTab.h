@@ -6,7 +6,7 @@
 #include "framework/controls/tabs/TWKTabWnd.h"
 #include "framework/frames/TWKControlBar.h"
 #include "components/include/IceInterface.h"
-#include "ide/debugger/IDEMemoryEdit.h"
+#include "ide/memory/IDEMemoryEdit.h"
 #include <functional>
 #include <memory>
 #include <vector>

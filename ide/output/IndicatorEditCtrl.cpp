@@ -1,4 +1,5 @@
 #include "ide/output/IndicatorEditCtrl.h"
+#include "ide/sources/IDEBreakLineMap.h"
 
 IMPLEMENT_DYNAMIC(C_IndicatorEditCtrl, TWKEditCtrl)
 
@@ -66,14 +67,5 @@ void C_IndicatorEditCtrl::DrawGutterMarks(CDC* pDC, LPRECT pRect, TWKEditLine* p
     TWKEditCtrl::DrawGutterMarks(pDC, pRect, pLine);
     if (!pLine || m_nIndicatorLine < 1 || pLine->nLineNo != m_nIndicatorLine)
         return;
-    const CRect rc(*pRect);
-    int nMid = (rc.top + rc.bottom) / 2;
-    POINT pts[7] = { { rc.left, rc.top + 5 },     { rc.right - 10, rc.top + 5 }, { rc.right - 10, rc.top },
-                     { rc.right, nMid },           { rc.right - 10, rc.bottom },  { rc.right - 10, rc.bottom - 5 },
-                     { rc.left, rc.bottom - 5 } };
-    HBRUSH hBrush = ::CreateSolidBrush(kArrowColor);
-    HGDIOBJ hOld = ::SelectObject(pDC->m_hDC, hBrush);
-    ::Polygon(pDC->m_hDC, pts, 7);
-    ::SelectObject(pDC->m_hDC, hOld);
-    ::DeleteObject(hBrush);
+    DrawGutterArrow(pDC->m_hDC, *pRect, 5, kGutterArrowColor);
 }

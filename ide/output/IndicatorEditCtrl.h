@@ -18,8 +18,6 @@ public:
     int InitView() override;
     void DrawGutterMarks(CDC* pDC, LPRECT pRect, TWKEditLine* pLine) override;
 
-    // The arrow's fill.
-    static constexpr COLORREF kArrowColor = RGB(200, 200, 255);
 
 protected:
     int m_nIndicatorLine = -1;

@@ -1,7 +1,7 @@
 // The IDE's test executables run with the IDE's own application class: start-up skipped, a
 // profile key of this process alone, help requests recorded.
 #include <gtest/gtest.h>
-#include "ide/workbench/AsmIDE.h"
+#include "ide/app/AsmIDE.h"
 #include "tests/harness/harness.h"
 
 TEST(IdeTestApp, IsTheIdesApplicationWithStartUpSkipped)

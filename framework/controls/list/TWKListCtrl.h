@@ -350,6 +350,8 @@ public:
     virtual void FitLabelColumn();
     virtual int GetRowSpacing();
     virtual int TrackColumnDivider(int x, int y, int nColumn);
+    // Width a cell needs to show its text whole on one line (the paint context is prepared).
+    virtual int MeasureCellFitWidth(TWKListPaintContext* pCtx);
     virtual void DrawList(CDC* pDC);
     virtual BOOL PreparePaintContext(TWKListPaintContext* pCtx);
     virtual TWKListPaintContext* CreatePaintContext(CDC* pDC);
@@ -434,6 +436,13 @@ public:
     TWKListItem* GetItemPtr(int nRow) const
         { return (nRow >= 0 && nRow < m_rows.GetSize()) ? (TWKListItem*)m_rows[nRow] : NULL; }
     int FindItemPtr(TWKListItem* pItem) const;
+
+    // Points the paint context at one cell: the row, its item, the column and its sub-item.
+    void AimContext(TWKListPaintContext* pCtx, int nRow, TWKListItem* pItem, int nColumn);
+    // A column's width changed by a divider: by a drag or by a double click that fits it.
+    void ResizeColumnBy(int nColumn, int nDelta);
+    // The width that shows the heading and every row's text of the column whole; -1 for no column.
+    int GetColumnFitWidth(int nColumn);
 
     // Handlers that derived classes call from their own.
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -903,3 +903,89 @@ int TWKListBaseC::TrackColumnDivider(int x, int, int nColumn)
         ::PostQuitMessage((int)nQuitCode);
     return std::max(nEnd, nLeft + 10) - x;
 }
+
+void TWKListBaseC::ResizeColumnBy(int nColumn, int nDelta)
+{
+    TWKListColumn* pColumn = GetColumnPtr(nColumn);
+    if (pColumn == NULL || nDelta == 0)
+        return;
+    pColumn->cx += nDelta;
+    if (m_dwListStyleEx & TWKLVS_EX_FITLABELCOLUMN)
+    {
+        if (TWKListColumn* pNext = GetColumnPtr(nColumn + 1))
+            pNext->cx -= nDelta;
+        int nTotal = 0;
+        for (int c = 0; c < GetColumnCount(); ++c)
+        {
+            TWKListColumn* p = GetColumnPtr(c);
+            if (p->cx < 6)
+                p->cx = 5;
+            nTotal += p->cx;
+        }
+        CRect rcList;
+        GetInsideRect(&rcList);
+        if (nTotal > rcList.Width())
+            GetColumnPtr(0)->cx -= nTotal - rcList.Width();
+    }
+    if (!(m_dwListStyle & LVS_NOLABELWRAP))
+    {
+        for (INT_PTR i = 0; i < m_rows.GetSize(); ++i)
+            ((TWKListItem*)m_rows[i])->m_nHeight = -1;
+    }
+    RemeasureItems();
+    Invalidate(TRUE);
+}
+
+// ---- Fitting a column to its texts
+
+int TWKListSingleLineExtent(CDC* pDC, CFont* pFont, LPCSTR psz)
+{
+    int nLen = psz ? (int)strcspn(psz, "\r\n") : 0;
+    if (nLen == 0)
+        return 0;
+    int nSaved = pDC->SaveDC();
+    if (pFont)
+        pDC->SelectObject(pFont);
+    CRect rc(0, 0, 0, 0);
+    ::DrawTextA(pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->GetSafeHdc(), psz, nLen, &rc,
+                DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE);
+    pDC->RestoreDC(nSaved);
+    return rc.Width();
+}
+
+// The text is drawn from 6 pixels into the cell (after the icon and 4 for a label with one)
+// to 5 pixels before its right edge.
+int TWKListBaseC::MeasureCellFitWidth(TWKListPaintContext* pCtx)
+{
+    if (pCtx->m_item.pszText == NULL || pCtx->m_pItem == NULL)
+        return 0;
+    int nLeft = 6;
+    if (pCtx->m_item.iSubItem == 0 && !pCtx->m_pItem->m_rcIcon.IsRectEmpty())
+        nLeft = pCtx->m_pItem->m_rcIcon.right + 4;
+    return nLeft + TWKListSingleLineExtent(pCtx->m_pDC, pCtx->m_pFont, pCtx->m_item.pszText) + 5;
+}
+
+int TWKListBaseC::GetColumnFitWidth(int nColumn)
+{
+    TWKListColumn* pColumn = GetColumnPtr(nColumn);
+    if (pColumn == NULL || m_hWnd == NULL)
+        return -1;
+    BOOL bDelete = FALSE;
+    CDC* pDC = GetDrawDC(&bDelete);
+    // The heading stays readable: its caption sits 6 pixels in and ends 6 before the divider.
+    int nWidth = TWKListSingleLineExtent(pDC, GetHeaderFont(), pColumn->strText) + 12;
+    TWKListPaintContext* pCtx = CreatePaintContext(pDC);
+    for (int nRow = 0; nRow < GetItemCount(); ++nRow)
+    {
+        TWKListItem* pItem = GetItemPtr(nRow);
+        if (pItem->m_bNeedsMeasure)
+            UpdateItemMetrics(nRow);
+        AimContext(pCtx, nRow, pItem, nColumn);
+        if (PreparePaintContext(pCtx))
+            nWidth = std::max(nWidth, MeasureCellFitWidth(pCtx));
+    }
+    delete pCtx;
+    if (bDelete)
+        delete pDC;
+    return nWidth;
+}

@@ -458,36 +458,7 @@ void TWKListBaseC::OnLButtonDown(UINT nFlags, CPoint point)
     m_nCurColumn = nColumn;
     if ((nHit & 0x800) && nColumn < GetColumnCount() - 1)
     {
-        int nDelta = TrackColumnDivider(point.x, point.y, nColumn);
-        TWKListColumn* pColumn = GetColumnPtr(nColumn);
-        if (pColumn && nDelta != 0)
-        {
-            pColumn->cx += nDelta;
-            if (m_dwListStyleEx & TWKLVS_EX_FITLABELCOLUMN)
-            {
-                if (TWKListColumn* pNext = GetColumnPtr(nColumn + 1))
-                    pNext->cx -= nDelta;
-                int nTotal = 0;
-                for (int c = 0; c < GetColumnCount(); ++c)
-                {
-                    TWKListColumn* p = GetColumnPtr(c);
-                    if (p->cx < 6)
-                        p->cx = 5;
-                    nTotal += p->cx;
-                }
-                CRect rcList;
-                GetInsideRect(&rcList);
-                if (nTotal > rcList.Width())
-                    GetColumnPtr(0)->cx -= nTotal - rcList.Width();
-            }
-            if (!(m_dwListStyle & LVS_NOLABELWRAP))
-            {
-                for (INT_PTR i = 0; i < m_rows.GetSize(); ++i)
-                    ((TWKListItem*)m_rows[i])->m_nHeight = -1;
-            }
-            RemeasureItems();
-            Invalidate(TRUE);
-        }
+        ResizeColumnBy(nColumn, TrackColumnDivider(point.x, point.y, nColumn));
     }
     else if (!(nHit & 0x800))
         ClassifyClick(point, nRow, nHit, &bArmed, &bSelect);
@@ -708,10 +679,20 @@ void TWKListBaseC::OnLButtonUp(UINT nFlags, CPoint point)
     NotifyParent(NM_CLICK);
 }
 
-void TWKListBaseC::OnLButtonDblClk(UINT, CPoint)
+void TWKListBaseC::OnLButtonDblClk(UINT, CPoint point)
 {
     m_nPendingEditRow = -1;
     CancelEditTimer();
+    // A double click on a divider fits the column to its texts, as a header does.
+    UINT nHit = 0;
+    int nColumn = -1;
+    HitTest(point.x, point.y, &nHit, &nColumn);
+    if ((nHit & 0x800) && nColumn < GetColumnCount() - 1)
+    {
+        int cx = GetColumnFitWidth(nColumn);
+        if (cx > 0)
+            ResizeColumnBy(nColumn, cx - GetColumnWidth(nColumn));
+    }
     Default();
     NotifyParent(NM_DBLCLK);
 }

@@ -333,12 +333,7 @@ void TWKListBaseC::DrawItem(TWKListPaintContext* pCtx)
             rcCell = pCtx->m_rcCell;
         if (pDC->IsPrinting() || pDC->RectVisible(&rcCell))
         {
-            pCtx->m_pItem = pItem;
-            pCtx->m_item.iItem = nRow;
-            pCtx->m_nColumn = c;
-            pCtx->m_pColumn = pColumn;
-            pCtx->m_item.iSubItem = pColumn->iSubItem;
-            pCtx->m_pSubItem = pColumn->iSubItem > 0 ? pItem->GetSubItem(pColumn->iSubItem) : NULL;
+            AimContext(pCtx, nRow, pItem, c);
             pCtx->m_rcCell = rcCell;
             if (PreparePaintContext(pCtx))
                 DrawSubItem(pCtx);
@@ -568,6 +563,17 @@ void TWKListBaseC::DrawVertGridLines(CDC* pDC, int nRow, const CRect& rcRow)
 
 // ---- Measuring
 
+void TWKListBaseC::AimContext(TWKListPaintContext* pCtx, int nRow, TWKListItem* pItem, int nColumn)
+{
+    TWKListColumn* pColumn = GetColumnPtr(nColumn);
+    pCtx->m_item.iItem = nRow;
+    pCtx->m_pItem = pItem;
+    pCtx->m_nColumn = nColumn;
+    pCtx->m_pColumn = pColumn;
+    pCtx->m_item.iSubItem = pColumn->iSubItem;
+    pCtx->m_pSubItem = pColumn->iSubItem > 0 && pItem ? pItem->GetSubItem(pColumn->iSubItem) : NULL;
+}
+
 void TWKListBaseC::MeasureItem(TWKListPaintContext* pCtx)
 {
     TWKListItem* pItem = pCtx->m_pItem;
@@ -579,13 +585,7 @@ void TWKListBaseC::MeasureItem(TWKListPaintContext* pCtx)
     int nCount = GetColumnCount();
     for (int c = 0; c < nCount; ++c)
     {
-        TWKListColumn* pColumn = GetColumnPtr(c);
-        pCtx->m_item.iItem = nRow;
-        pCtx->m_pItem = pItem;
-        pCtx->m_nColumn = c;
-        pCtx->m_pColumn = pColumn;
-        pCtx->m_item.iSubItem = pColumn->iSubItem;
-        pCtx->m_pSubItem = pColumn->iSubItem > 0 ? pItem->GetSubItem(pColumn->iSubItem) : NULL;
+        AimContext(pCtx, nRow, pItem, c);
         if (!PreparePaintContext(pCtx))
             continue;
         int nHeight = 0;

@@ -11,3 +11,7 @@ void TWKListReloadSharedColors();
 
 // Lines scrolled horizontally per step, in pixels.
 const int TWKLIST_HSCROLL_STEP = 15;
+
+// Width of the text up to its first line break on one line in the font (tabs expanded, no
+// prefix); the DC is left as it was.
+int TWKListSingleLineExtent(CDC* pDC, CFont* pFont, LPCSTR psz);

@@ -193,6 +193,7 @@ public:
     void ShowHeader(BOOL bShow, BOOL bButtons) override;
     void OnColumnMoved(int nFrom, int nTo) override;
     void MeasureCell(TWKListPaintContext* pCtx, int* pnHeight) override;
+    int MeasureCellFitWidth(TWKListPaintContext* pCtx) override;
     void DrawSubItem(TWKListPaintContext* pCtx) override;
     BOOL PreparePaintContext(TWKListPaintContext* pCtx) override;
     TWKListPaintContext* CreatePaintContext(CDC* pDC) override;

@@ -3,6 +3,7 @@
 // with the same geometry.
 #include "framework/controls/list/TWKTreeCtrl.h"
 #include "framework/controls/list/TWKListEdit.h"
+#include "framework/controls/list/TWKListPrivate.h"
 
 namespace {
 
@@ -228,6 +229,15 @@ void TWKTreeBaseC::MeasureCell(TWKListPaintContext* pCtx, int* pnHeight)
     pItem->m_rcIcon = rcIcon;
     pItem->m_rcLabel = rcLabel;
     *pnHeight = nHeight;
+}
+
+// The label is drawn from its measured left (after indentation and images) to 5 pixels before
+// the cell's right edge.
+int TWKTreeBaseC::MeasureCellFitWidth(TWKListPaintContext* pCtx)
+{
+    if (pCtx->m_item.iSubItem != 0 || pCtx->m_pItem == NULL)
+        return TWKListCtrl::MeasureCellFitWidth(pCtx);
+    return pCtx->m_pItem->m_rcLabel.left + TWKListSingleLineExtent(pCtx->m_pDC, pCtx->m_pFont, pCtx->m_item.pszText) + 5;
 }
 
 void TWKTreeBaseC::MeasureLabel(CDC* pDC, TWKTreePaintContext* pBlock, LPCSTR lpszText, LPRECT lpRect)

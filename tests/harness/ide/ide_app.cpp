@@ -2,7 +2,7 @@
 // its start-up skipped (each test makes the frames and documents it needs). Only start-up's
 // first step is taken, the globals every part of the IDE reads: the module and program folder.
 #include <gtest/gtest.h>
-#include "ide/workbench/AsmIDE.h"
+#include "ide/app/AsmIDE.h"
 #include "tests/harness/test_app.h"
 
 int main(int argc, char** argv)

@@ -4,14 +4,19 @@
 // (scripts/screenshot turns it into the README's PNG.) With "build" (or "debug", which then starts the debugger) after the file name the
 // sample is built first and the "Build" page's warning double-clicked, so that the picture
 // shows the warning and its source line. "debug" then sets a breakpoint in the listing, leaves
-// debug mode and enters it again, and shows the listing beside main.asm.
+// debug mode and enters it again, and shows the listing beside main.asm. "floated" drags the
+// Build toolbar by its gripper into the frame, closes the program and starts it again: the
+// picture shows the bar as the restart brings it back.
 #include "resources/ideres.h"
 #include <windows.h>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
+#include <memory>
 
 namespace {
 
@@ -48,6 +53,24 @@ bool WriteBmp(const char* path, HWND hwnd)
     return fclose(f) == 0;
 }
 
+// The Build toolbar (its window carries its title).
+BOOL CALLBACK IsBuildToolbar(HWND hwnd, LPARAM lParam)
+{
+    char text[32] = "";
+    GetWindowTextA(hwnd, text, sizeof text);
+    if (GetDlgCtrlID(hwnd) != IDW_BUILD_TOOLBAR || strcmp(text, "Build") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hwnd;
+    return FALSE;
+}
+
+HWND FindBuildToolbar(HWND main)
+{
+    HWND found = nullptr;
+    EnumChildWindows(main, IsBuildToolbar, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,9 +79,31 @@ int main(int argc, char** argv)
         std::printf("usage: vt_screenshot out.bmp\n");
         return 2;
     }
+    const std::string mode = argc > 2 ? argv[2] : "";
     vt::ProgramCopy copy;
-    vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
-    HWND main = process.MainWindow();
+    auto start = std::make_unique<vt::IdeProcess>(copy, vt::ProgramCopy::SampleProject());
+    HWND main = start->MainWindow();
+    if (main && mode == "floated") {
+        WaitForInputIdle(start->Handle(), 30000);
+        Sleep(1000);
+        HWND bar = FindBuildToolbar(main);
+        if (!bar) {
+            std::printf("no Build toolbar\n");
+            return 1;
+        }
+        RECT rcBar, client;
+        GetClientRect(bar, &rcBar);
+        GetClientRect(main, &client);
+        POINT to = {client.right / 2, client.bottom / 2};
+        MapWindowPoints(main, bar, &to, 1);
+        vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
+        Sleep(1000);
+        start->Close();
+        start.reset();
+        start = std::make_unique<vt::IdeProcess>(copy, vt::ProgramCopy::SampleProject());
+        main = start->MainWindow();
+    }
+    vt::IdeProcess& process = *start;
     if (!main) {
         std::printf("the main window did not show\n");
         return 1;
@@ -68,7 +113,6 @@ int main(int argc, char** argv)
     SetForegroundWindow(main);
     RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Sleep(1000);
-    const std::string mode = argc > 2 ? argv[2] : "";
     if (mode == "build" || mode == "debug") {
         HWND page = vt::FindBuildPage(main);
         PostMessageA(main, WM_COMMAND, 32821, 0);   // Project/Build

@@ -6,7 +6,7 @@
 #include "components/ToyTarget/ToyTarget.h"
 #include "components/include/IceInterface.h"
 #include "ide/debugger/IDEIceMgr.h"
-#include "ide/workbench/AsmIDE.h"
+#include "ide/app/AsmIDE.h"
 #include "tests/harness/harness.h"
 #include <string>
 #include <vector>

@@ -7,12 +7,12 @@
 #include "ide/debugger/IDEDisAsmView.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEIceUIMgr.h"
-#include "ide/workbench/AsmIDE.h"
-#include "ide/workbench/AsmIDEDoc.h"
-#include "ide/workbench/IDEEditorView.h"
+#include "ide/app/AsmIDE.h"
+#include "ide/sources/AsmIDEDoc.h"
+#include "ide/sources/IDEEditorView.h"
 #include "tests/ide/debugger/board_fixture.h"
 #include "tests/ide/debugger/debugviews_fakes.h"
-#include "tests/ide/workbench/mainframe_fixture.h"
+#include "tests/ide/app/mainframe_fixture.h"
 #include <string>
 #include <vector>
 

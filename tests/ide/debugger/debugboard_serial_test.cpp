@@ -7,7 +7,7 @@
 #include "components/ToyTarget/ToyTarget.h"
 #include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/debugger/IDEListTab.h"
-#include "ide/debugger/IDEMemoryEditWnd.h"
+#include "ide/memory/IDEMemoryEditWnd.h"
 #include "resources/ideres.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/debugger/debugboard_fixture.h"
@@ -222,6 +222,75 @@ TEST_F(DebugBoardSeen, TheWatchEntryRowsEditBoxShowsOverTheNamesTextPart)
     vt::PressKeys("Enter");
     EXPECT_TRUE(WaitFor([&] { return watch->m_nEntryIndex == 1; })) << "the watch is added";
     EXPECT_STREQ("COUNT", (LPCSTR)watch->GetItemText(watch->RowItem(0)));
+}
+
+// The name column's default width cuts a watch's name to an ellipsis; a double click on the
+// header's divider after it shows the name whole, and the width is kept when the pages are
+// made again, as a dragged width is.
+TEST_F(DebugBoardSeen, ADoubleClickOnTheNameDividerShowsTheWholeName)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(BAR_WATCH)->GetPageTree(0));
+    ASSERT_TRUE(watch);
+    const char name[] = "COUNT";
+    ASSERT_TRUE(watch->SetCellText(watch->ItemRow(watch->m_hEntryRow), 0, name));
+    HTREEITEM h = watch->RowItem(0);
+    ASSERT_STREQ(name, (LPCSTR)watch->GetItemText(h));
+    ASSERT_EQ(80, watch->GetColumnWidth(0));
+    // Which pixel columns of a text hold ink: '#' or '.', the trailing blank ones left out.
+    auto trim = [](std::string s) { return s.substr(0, s.find_last_not_of('.') + 1); };
+    std::string whole;
+    {
+        CClientDC screen(watch);
+        CDC dc;
+        CBitmap bm;
+        dc.CreateCompatibleDC(&screen);
+        bm.CreateCompatibleBitmap(&screen, 400, 40);
+        dc.SelectObject(&bm);
+        dc.SelectObject(watch->GetItemFont());
+        dc.FillSolidRect(0, 0, 400, 40, RGB(255, 255, 255));
+        dc.SetTextColor(RGB(0, 0, 0));
+        dc.TextOut(0, 0, name);
+        for (int x = 0; x < 400; x++) {
+            bool ink = false;
+            for (int y = 0; y < 40; y++)
+                ink = ink || dc.GetPixel(x, y) != RGB(255, 255, 255);
+            whole += ink ? '#' : '.';
+        }
+        whole = trim(whole);
+    }
+    auto shown = [&] {
+        CRect row, label;
+        watch->GetItemRect(h, &row, LVIR_BOUNDS);
+        watch->GetItemRect(h, &label, LVIR_LABEL);
+        vt::Capture seen = vt::CaptureWindow(watch->m_hWnd);
+        DWORD bk = seen.At(label.left - 1, row.top + 1);
+        std::string s;
+        for (int x = label.left; x < watch->GetColumnWidth(0); x++) {
+            bool ink = false;
+            for (int y = row.top + 1; y < row.bottom - 1; y++)
+                ink = ink || seen.At(x, y) != bk;
+            s += ink ? '#' : '.';
+        }
+        return trim(s);
+    };
+    CRect first;
+    ASSERT_TRUE(watch->GetItemRect(h, &first, LVIR_BOUNDS));
+    EXPECT_NE(whole, shown()) << "cut at the default width";
+    vt::DoubleClickAt(watch->m_hWnd, { watch->GetColumnWidth(0) - 1, first.top / 2 });
+    EXPECT_TRUE(WaitFor([&] { return watch->GetColumnWidth(0) > 80; }));
+    vt::Settle(watch->m_hWnd);
+    EXPECT_EQ(whole, shown()) << "drawn whole";
+    int fit = watch->GetColumnWidth(0);
+    CString page = watch->GetPageName();
+    ui->SetDebugTarget(watch->m_pTarget, TRUE);
+    auto* again = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(BAR_WATCH)->GetPageTree(0));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(fit, again->GetColumnWidth(0));
+    CString key;
+    key.Format("window_%s_col0", (LPCSTR)page);
+    EXPECT_EQ(fit, (int)AfxGetApp()->GetProfileInt("Watch Window", key, 80));
+    AfxGetApp()->WriteProfileString("Watch Window", nullptr, nullptr);
 }
 
 } // namespace

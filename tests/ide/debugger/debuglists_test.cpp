@@ -8,13 +8,13 @@
 #include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/IDEListTab.h"
-#include "ide/debugger/IDEMemoryDumpDlg.h"
-#include "ide/debugger/IDEMemoryEditWnd.h"
-#include "ide/workbench/AsmIDE.h"
+#include "ide/memory/IDEMemoryDumpDlg.h"
+#include "ide/memory/IDEMemoryEditWnd.h"
+#include "ide/app/AsmIDE.h"
 #include "resources/ideres.h"
 #include "tests/ide/debugger/board_fixture.h"
 #include "tests/ide/debugger/debugviews_fakes.h"
-#include "tests/ide/workbench/mainframe_fixture.h"
+#include "tests/ide/app/mainframe_fixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "ide/debugger/IDEEditCtrl.h"
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/ZIceMgr.h"
-#include "ide/workbench/AsmIDE.h"
-#include "ide/workbench/MainFrm.h"
+#include "ide/app/AsmIDE.h"
+#include "ide/app/MainFrm.h"
 #include "tests/harness/harness.h"
 #include <string>
 #include <vector>

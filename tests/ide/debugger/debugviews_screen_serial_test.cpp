@@ -5,11 +5,11 @@
 #include "ide/debugger/IDEDisAsmView.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEIceUIMgr.h"
-#include "ide/workbench/AsmIDE.h"
+#include "ide/app/AsmIDE.h"
 #include "tests/harness/text_grid.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/debugger/debugviews_fakes.h"
-#include "tests/ide/workbench/mainframe_fixture.h"
+#include "tests/ide/app/mainframe_fixture.h"
 
 TEST(DebugViewsScreen, TheListingsGlyphsAndAFoundWordsHighlightShareItsCells)
 {

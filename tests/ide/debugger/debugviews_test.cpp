@@ -7,11 +7,11 @@
 #include "ide/debugger/IDEDisAsmView.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEIceUIMgr.h"
-#include "ide/workbench/AsmIDE.h"
-#include "ide/workbench/AsmIDEDoc.h"
-#include "ide/workbench/IDEEditorView.h"
+#include "ide/app/AsmIDE.h"
+#include "ide/sources/AsmIDEDoc.h"
+#include "ide/sources/IDEEditorView.h"
 #include "tests/ide/debugger/debugviews_fakes.h"
-#include "tests/ide/workbench/mainframe_fixture.h"
+#include "tests/ide/app/mainframe_fixture.h"
 
 namespace {
 
@@ -369,6 +369,25 @@ TEST_F(DebugViews, CallStackLinesAndFrameSelection)
     vt::DoubleClick(wnd, wnd->m_nTextLeft + 4, 4 * h + h / 2);
     EXPECT_EQ("frame3 ", ice.stack.asked);
     EXPECT_EQ(contexts, ice.watch.contexts.size());
+}
+
+TEST_F(DebugViews, TheHistoryEditIsMadeWhenItsBarFirstShowsAndFillsIt)
+{
+    C_IDEIceHistoryBar* bar = ui->GetHistoryBar();
+    ASSERT_FALSE(bar->IsVisible());
+    CWnd* before = bar->GetDlgItem(IDC_ICE_HISTORY_EDIT);
+    EXPECT_FALSE(before) << "made with the hidden bar";
+
+    Show(bar);
+    CWnd* edit = bar->GetDlgItem(IDC_ICE_HISTORY_EDIT);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(bar->GetEdit()->GetSafeHwnd(), edit->GetSafeHwnd());
+    EXPECT_TRUE(edit->IsWindowVisible());
+    CRect inside, rc;
+    bar->GetInsideRect(inside);
+    edit->GetWindowRect(rc);
+    bar->ScreenToClient(rc);
+    EXPECT_EQ(inside, rc);
 }
 
 TEST_F(DebugViews, HistoryMenuFollowsTheStatusAndTheTarget)

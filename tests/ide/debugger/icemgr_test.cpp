@@ -4,7 +4,7 @@
 #include <string>
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEIcePortDlg.h"
-#include "ide/workbench/AsmIDE.h"
+#include "ide/app/AsmIDE.h"
 #include "resources/ideres.h"
 #include "tests/harness/harness.h"
 #include "tests/ide/debugger/board_fixture.h"

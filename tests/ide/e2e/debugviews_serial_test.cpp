@@ -36,7 +36,7 @@ TEST(DebugViewsE2E, TheSevenDebugBarsComeHiddenAndTheirLayoutIsSaved)
     struct {
         UINT id;
         const char* title;
-        UINT inner;   // the window inside the bar
+        UINT inner;   // the window inside the bar (the history's is made when its bar first shows)
     } bars[] = { { 0xE710, "Register Window", 0xE900 }, { 0xE711, "Watch Window", 0xE900 },
                  { 0xE712, "Memory Window", 0xE900 },   { 0xE713, "Option Window", 0xE900 },
                  { 0xE714, "Stack Window", 0xE900 },    { 0xE716, "Call Stack Window", 0xE991 },
@@ -45,7 +45,7 @@ TEST(DebugViewsE2E, TheSevenDebugBarsComeHiddenAndTheirLayoutIsSaved)
         HWND bar = FindChild(frame, b.id, b.title);
         ASSERT_NE(nullptr, bar) << b.title;
         EXPECT_FALSE(IsWindowVisible(bar)) << b.title << ": hidden outside debugging";
-        EXPECT_NE(nullptr, FindChild(bar, b.inner, nullptr)) << b.title;
+        EXPECT_EQ(b.inner != 0xE990, FindChild(bar, b.inner, nullptr) != nullptr) << b.title;
     }
     process.Close();
     EXPECT_NE(-1, process.Wait());

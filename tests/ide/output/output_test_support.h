@@ -1,6 +1,6 @@
 // The output window inside a real main frame: what its tests share.
 #pragma once
-#include "tests/ide/workbench/mainframe_fixture.h"
+#include "tests/ide/app/mainframe_fixture.h"
 #include "ide/output/MessageBar.h"
 
 namespace outputtest {

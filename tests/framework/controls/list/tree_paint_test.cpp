@@ -267,3 +267,74 @@ TEST(TreePaint, DragImageHoldsIconAndLabel)
     delete pDrag;
     f.tree.SetImageList(NULL, LVSIL_NORMAL);
 }
+
+// A double click on a header divider fits the column to its widest text: every name and value
+// is drawn whole (as in a column far wider), and one pixel less cuts the widest. The column
+// beside the last one stays as it is; the heading is never cut.
+TEST(TreePaint, DividerDoubleClickFitsTheColumnToItsWidestText)
+{
+    TreeFixture f(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 700, 200, TWKTVS_EX_HEADER);
+    Images images(&f.tree, 14, 14);
+    f.tree.SetImageList(&images.list, LVSIL_NORMAL);
+    ASSERT_EQ(1, f.tree.GetColumnCount());   // the tree column
+    f.tree.SetColumnText(0, "Name");
+    f.tree.SetColumnWidth(0, 80);
+    f.tree.AddColumn("Value", LVCFMT_LEFT, 80);
+    f.tree.AddColumn("Heading wider than any value", LVCFMT_LEFT, 40);
+    f.tree.AddColumn("", LVCFMT_LEFT, 0);
+    f.tree.EnableSubItemTexts(TRUE);
+    HTREEITEM a = f.tree.InsertItem("A", 0, 0);
+    HTREEITEM counter = f.tree.InsertItem("COUNTER_OF_LOOPS", 0, 0);
+    HTREEITEM member = f.tree.InsertItem("member_one", 0, 0, counter);
+    f.tree.SetItemState(counter, TVIS_BOLD, TVIS_BOLD);
+    f.tree.Expand(counter, TVE_EXPAND);
+    f.tree.SetItemText(a, 1, "0x00");
+    f.tree.SetItemText(counter, 1, "0x12345678 (305419896)");
+    f.tree.SetItemText(member, 1, "1");
+    CRect rcFirst, rcLast;
+    ASSERT_TRUE(f.tree.GetItemRect(a, &rcFirst, LVIR_BOUNDS));
+    ASSERT_TRUE(f.tree.GetItemRect(member, &rcLast, LVIR_BOUNDS));
+    int header = Label(f.tree, a).top / 2;
+    auto left = [&](int column) {
+        int x = 0;
+        for (int c = 0; c < column; ++c)
+            x += f.tree.GetColumnWidth(c);
+        return x;
+    };
+    // The pixels of the column's text area, its left part nWidth - 5 wide, row by row.
+    auto picture = [&](int column, int nWidth) {
+        Snapshot s(f.tree);
+        std::vector<COLORREF> v;
+        for (int y = rcFirst.top; y < rcLast.bottom; ++y)
+            for (int x = left(column); x < left(column) + nWidth - 5; ++x)
+                v.push_back(s.At(x, y));
+        return v;
+    };
+    struct Case { int column; bool cellsDecide; };
+    const Case cases[] = { { 0, true }, { 1, true }, { 2, false } };
+    for (const Case& k : cases)
+    {
+        int before = f.tree.GetColumnWidth(k.column);
+        int divider = left(k.column + 1) - 1;
+        f.tree.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, Pt(divider, header));
+        int fit = f.tree.GetColumnWidth(k.column);
+        EXPECT_GT(fit, before) << k.column;
+        f.tree.SetColumnWidth(k.column, 600);
+        std::vector<COLORREF> whole = picture(k.column, fit);
+        f.tree.SetColumnWidth(k.column, fit);
+        EXPECT_TRUE(whole == picture(k.column, fit)) << "text cut in column " << k.column;
+        if (k.cellsDecide)
+        {
+            f.tree.SetColumnWidth(k.column, fit - 1);
+            EXPECT_FALSE(whole == picture(k.column, fit)) << "column " << k.column << " not tight";
+            f.tree.SetColumnWidth(k.column, fit);
+        }
+    }
+    // The heading of the third column decides its width.
+    CClientDC dc(&f.tree);
+    dc.SelectObject(f.tree.GetHeaderFont());
+    EXPECT_EQ(dc.GetTextExtent("Heading wider than any value").cx + 12, f.tree.GetColumnWidth(2));
+    // The empty last column's divider is the one before it: nothing else changes.
+    EXPECT_EQ(0, f.tree.GetColumnWidth(3));
+    f.tree.SetImageList(NULL, LVSIL_NORMAL);
+}

@@ -1,0 +1,129 @@
+// The frame's request message and the way of output records to the output
+// window.
+#include "ide/app/MainFrm.h"
+#include "ide/debugger/IDEIceMgr.h"
+
+LRESULT CMainFrame::OnFrameRequest(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == 3)
+        return HandleRequest(wParam, lParam);
+    // A request with more queued right behind it opens a run: the requests
+    // come one by one through the message loop, as posted, but the pages
+    // switch and their carets move once, when the run ends. Asking the queue
+    // costs a call to the window system, so it is asked here and then once
+    // per pass of the end mark through the queue, not once per request.
+    if (!m_bRequestRun && IsRequestQueued()) {
+        m_bRequestRun = TRUE;
+        m_wndMessageBar.BeginRecordBatch();
+        PostRequestRunEnd();
+    }
+    LRESULT lResult = HandleRequest(wParam, lParam);
+    if (!m_bRunEndPosted)
+        EndRequestRun();
+    return lResult;
+}
+
+BOOL CMainFrame::IsRequestQueued()
+{
+    MSG msg;
+    return ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD) && msg.hwnd == m_hWnd
+           && msg.message == WM_MAIN_REQUEST;
+}
+
+void CMainFrame::PostRequestRunEnd()
+{
+    if (!m_bRunEndPosted)
+        m_bRunEndPosted = ::PostMessageA(m_hWnd, WM_MAIN_REQUEST_RUN_END, 0, 0);
+}
+
+LRESULT CMainFrame::OnRequestRunEnd(WPARAM, LPARAM)
+{
+    // The mark is behind every request queued when it was posted: more
+    // requests behind it send it round again, else the run is over.
+    m_bRunEndPosted = FALSE;
+    if (m_bRequestRun && IsRequestQueued())
+        PostRequestRunEnd();
+    if (!m_bRunEndPosted)
+        EndRequestRun();
+    return 0;
+}
+
+void CMainFrame::EndRequestRun()
+{
+    if (!m_bRequestRun)
+        return;
+    m_bRequestRun = FALSE;
+    m_wndMessageBar.EndRecordBatch();
+}
+
+BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    // Whatever else reaches the frame within a run (a command, a timer) sees
+    // the pages as the run has left them so far. A frame going away ends the
+    // run while its pages are still there.
+    if (message == WM_DESTROY)
+        EndRequestRun();
+    else if (m_bRequestRun && message != WM_MAIN_REQUEST && message != WM_MAIN_REQUEST_RUN_END && message != WM_NULL)
+        m_wndMessageBar.FlushRecordBatch();
+    return TWKMDIFrameWnd::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+LRESULT CMainFrame::HandleRequest(WPARAM wParam, LPARAM lParam)
+{
+    switch (wParam) {
+    case 3:
+        OnFindInFilesDone();
+        return 1;
+    case ICE_NOTIFY_WRITE_ENDED:
+        if (m_pIceMgr)
+            m_pIceMgr->OnWriteFinished();
+        return 1;
+    case PM_REQUEST_PREVIEW:
+    case PM_REQUEST_EDIT_RESOURCE: {
+        LPCSTR lpszPath = reinterpret_cast<LPCSTR>(lParam);
+        if (!lpszPath || !*lpszPath)
+            return 1;
+        PreviewResource(lpszPath, wParam == PM_REQUEST_PREVIEW ? 0 : 1);
+        if (wParam == PM_REQUEST_EDIT_RESOURCE)
+            m_wndProjectWnd.SetProjectModified(TRUE);
+        return 1;
+    }
+    case PM_REQUEST_MODIFIED:
+        m_wndProjectWnd.SetProjectModified(TRUE);
+        return 1;
+    case 5:
+        // The tree's string changes with its selection: the frame keeps a copy.
+        m_strSelectedFile = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        return 1;
+    case 10:
+        return 1;
+    case PM_REQUEST_APPLY_SYNTAX:
+        m_wndProjectWnd.ApplySyntaxToDocuments();
+        return 1;
+    default:
+        ForwardOutputRecord(wParam, reinterpret_cast<tagMessageRecord*>(lParam));
+        return 1;
+    }
+}
+
+void CMainFrame::ForwardOutputRecord(WPARAM wParam, tagMessageRecord* pRec)
+{
+    if (!pRec)
+        return;
+    if (m_bBuilding && m_nPendingAction)
+        ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    if (pRec->kind >= CU_REC_MESSAGE && pRec->kind <= CU_REC_ERROR) {
+        if (pRec->kind == CU_REC_ERROR) {
+            m_bBuildError = TRUE;
+            if (m_wndMessageBar.m_hWnd && !m_wndMessageBar.IsVisible())
+                ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
+        }
+        if (m_pProjectMgr && !m_pProjectMgr->AcceptOutputRecord(pRec))
+            return;
+    }
+    pRec->text[255] = '\0';
+    pRec->fileName[255] = '\0';
+    if (m_wndMessageBar.m_hWnd)
+        m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, wParam, reinterpret_cast<LPARAM>(pRec));
+}
+

@@ -1,0 +1,717 @@
+#include "ide/sources/FindInFiles.h"
+#include "ide/app/MainFrm.h"
+#include "framework/frames/TWKFileSystem.h"
+#include "support/config/CUPath.h"
+#include "support/ui/CUMsgHandler.h"
+#include "support/ui/DirDialog.h"
+#include <cstdio>
+#include <cstring>
+#include <emmintrin.h>
+#include <deque>
+#include <functional>
+#include <string>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kHistoryMax = 20;
+constexpr char kFindSection[] = "Settings\\Find";
+
+// The case folding of the search: the one the frame upper-cases the text with
+// (CString::MakeUpper: the code page's letters, accented ones too), so that
+// the text and the lines are folded alike. In a single-byte code page one
+// table does it byte by byte; in a double-byte one a trail byte is no letter
+// of its own, so there the file is folded character by character.
+struct CaseFold {
+    bool bDoubleByte = false;
+    unsigned char upper[256] = {};
+};
+
+CaseFold MakeCaseFold(UINT nCodePage)
+{
+    CaseFold f;
+    CPINFO info = {};
+    f.bDoubleByte = ::GetCPInfo(nCodePage, &info) && info.MaxCharSize > 1;
+    for (int i = 0; i < 256; ++i) {
+        char c = (char)i;
+        AfxMakeUpperCP(&c, 1, nCodePage);
+        f.upper[i] = (unsigned char)c;
+    }
+    return f;
+}
+
+void SendRecord(HWND hPage, int kind, LPCSTR lpszFile, int nLine, LPCSTR lpszText)
+{
+    tagMessageRecord rec = {};
+    rec.kind = kind;
+    lstrcpynA(rec.fileName, lpszFile ? lpszFile : "", sizeof rec.fileName);
+    rec.line = nLine;
+    lstrcpynA(rec.text, lpszText, sizeof rec.text);
+    ::SendMessageA(hPage, CU_WM_MESSAGE_RECORD, 0, (LPARAM)&rec);
+}
+
+// The first byte of [p, end) that is a or b, or end: sixteen bytes a step (the
+// C library's memchr goes byte by byte).
+const char* FindEither(const char* p, const char* end, char a, char b)
+{
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))))
+            return p + __builtin_ctz((unsigned)m);
+    }
+    for (; p < end; ++p)
+        if (*p == a || *p == b)
+            return p;
+    return end;
+}
+
+// The text searched for: folded already when the case does not count. Its
+// first byte is looked for in every byte that folds to it (sixteen bytes a
+// step when those are one or two), the rest compared folded.
+struct Needle {
+    const char* text;
+    size_t n;
+    const unsigned char* fold;   // the folding table; nullptr: bytes compared as they are
+    char first, firstOther;
+    int nFirsts;                 // bytes that fold to the first one
+};
+
+Needle MakeNeedle(const CString& strText, const unsigned char* fold)
+{
+    Needle nd = { strText, (size_t)strText.GetLength(), fold, 0, 0, 1 };
+    if (!nd.n)
+        return nd;
+    nd.first = nd.firstOther = nd.text[0];
+    if (!fold)
+        return nd;
+    nd.nFirsts = 0;
+    for (int i = 0; i < 256; ++i) {
+        if (fold[i] != (unsigned char)nd.first)
+            continue;
+        if (nd.nFirsts == 0)
+            nd.first = (char)i;
+        else
+            nd.firstOther = (char)i;
+        ++nd.nFirsts;
+    }
+    if (nd.nFirsts == 1)
+        nd.firstOther = nd.first;
+    return nd;
+}
+
+bool FoldedEqual(const char* p, const char* folded, size_t n, const unsigned char* fold)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (fold[(unsigned char)p[i]] != (unsigned char)folded[i])
+            return false;
+    return true;
+}
+
+// The first byte of [p, end) that can begin the needle, or end.
+const char* FindFirst(const char* p, const char* end, const Needle& nd)
+{
+    if (nd.nFirsts <= 2)
+        return FindEither(p, end, nd.first, nd.firstOther);
+    for (; p < end; ++p)
+        if (nd.fold[(unsigned char)*p] == (unsigned char)nd.text[0])
+            return p;
+    return end;
+}
+
+// First occurrence of the needle in [p, end), or nullptr.
+const char* FindNeedle(const char* p, const char* end, const Needle& nd)
+{
+    if (nd.n == 0)
+        return p;
+    if (nd.nFirsts == 0)
+        return nullptr;
+    while ((size_t)(end - p) >= nd.n) {
+        const char* last = end - nd.n + 1;
+        p = FindFirst(p, last, nd);
+        if (p == last)
+            return nullptr;
+        if (nd.fold ? FoldedEqual(p + 1, nd.text + 1, nd.n - 1, nd.fold) : memcmp(p + 1, nd.text + 1, nd.n - 1) == 0)
+            return p;
+        ++p;
+    }
+    return nullptr;
+}
+
+// Reads the file whole into buf (kept between files); FALSE when it cannot be
+// opened or read, or is empty, or the search is stopped meanwhile. The size
+// the folder listing gave is a hint only: a file that grew since is read to
+// its end all the same. A large file is read a step at a time, so that a stop
+// is seen between the steps.
+bool ReadWholeFile(volatile BOOL* pStop, LPCSTR lpszPath, ULONGLONG nSizeHint, std::vector<char>& buf,
+                   size_t& size)
+{
+    const size_t kMaxFile = 0x7FFF0000, kReadStep = 8 << 20;
+    if (nSizeHint >= kMaxFile)
+        return false;
+    HANDLE h = ::CreateFileA(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    size = 0;
+    bool ok = true;
+    // Room for one byte more than the hint: a read that stops short of it is the end.
+    size_t room = (size_t)nSizeHint + 1;
+    for (;;) {
+        try {
+            if (buf.size() < size + room + 1)
+                buf.resize(size + room + 1);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+            break;
+        }
+        const size_t want = room < kReadStep ? room : kReadStep;
+        DWORD got = 0;
+        if (!::ReadFile(h, buf.data() + size, (DWORD)want, &got, nullptr)) {
+            ok = false;
+            break;
+        }
+        size += got;
+        room -= got;
+        if (got < want)
+            break;
+        if (size >= kMaxFile || *pStop) {
+            ok = false;
+            break;
+        }
+        if (room == 0) {
+            room = size < 0x100000 ? 0x100000 : size;
+            if (room > kMaxFile - size)
+                room = kMaxFile - size;
+        }
+    }
+    ::CloseHandle(h);
+    return ok && size > 0;
+}
+
+// "(<line>) " at p, as wsprintf's "(%d) " gives it; its length.
+size_t LineHead(char* p, int nLine)
+{
+    char digits[12];
+    size_t n = 0;
+    unsigned v = nLine < 0 ? 0u - (unsigned)nLine : (unsigned)nLine;
+    do
+        digits[n++] = (char)('0' + v % 10);
+    while (v /= 10);
+    size_t i = 0;
+    p[i++] = '(';
+    if (nLine < 0)
+        p[i++] = '-';
+    while (n)
+        p[i++] = digits[--n];
+    p[i++] = ')';
+    p[i++] = ' ';
+    return i;
+}
+
+// One file's bytes, read as the text-mode line reader sees it: lines end at
+// '\n' (a '\r' before it is not part of the line), Ctrl+Z ends the text, and a
+// line ends for the search at its first NUL. The needle is looked for in scan,
+// the file's bytes or their folded copy (of the same length); the records show
+// the lines of shown, the file's bytes. Sends a kind-2 record per matching
+// line; true when there was one.
+bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* shown, const char* scan, size_t size,
+                const Needle& nd, HWND hPage, UINT* pnCount)
+{
+    const char* const base = scan;
+    const ptrdiff_t toShown = shown - scan;
+    size = (size_t)(FindEither(base, base + size, 0x1A, 0x1A) - base);
+    const size_t nPathLen = strnlen(lpszPath, sizeof(tagMessageRecord::fileName) - 1);
+    const size_t n = nd.n;
+    const char* const end = base + size;
+    const char* lineStart = base;
+    int nLine = 1;
+    bool matched = false;
+    // One record for the file: each line rewrites its text and clears what
+    // the line before left beyond it.
+    tagMessageRecord rec = {};
+    memcpy(rec.fileName, lpszPath, nPathLen);
+    size_t nPrevText = 0;
+    while (lineStart < end) {
+        const char* m = FindNeedle(lineStart, end, nd);
+        if (!m)
+            break;
+        // Lines passed over on the way to the match.
+        for (const char* nl; (nl = FindEither(lineStart, m, '\n', '\n')) != m;) {
+            lineStart = nl + 1;
+            ++nLine;
+        }
+        const char* lineEnd = FindEither(m, end, '\n', '\n');
+        const char* nl = lineEnd != end ? lineEnd : nullptr;
+        size_t len = (size_t)(lineEnd - lineStart);
+        if (nl && len && lineStart[len - 1] == '\r')
+            --len;
+        len = (size_t)(FindEither(lineStart, lineStart + len, 0, 0) - lineStart);
+        if ((size_t)(m - lineStart) + n <= len) {
+            // "(line) text", cut to 250 characters and "..." when it would
+            // reach 256.
+            rec.kind = 2;
+            rec.line = nLine;
+            rec.receiverWord = 0;
+            const size_t nHead = LineHead(rec.text, nLine);
+            size_t nText;
+            if (nHead + len >= 256) {
+                memcpy(rec.text + nHead, lineStart + toShown, 250 - nHead);
+                memcpy(rec.text + 250, "...", 3);
+                nText = 253;
+            } else {
+                memcpy(rec.text + nHead, lineStart + toShown, len);
+                nText = nHead + len;
+            }
+            if (nPrevText > nText)
+                memset(rec.text + nText, 0, nPrevText - nText);
+            rec.text[nText] = 0;
+            nPrevText = nText;
+            ::SendMessageA(hPage, CU_WM_MESSAGE_RECORD, 0, (LPARAM)&rec);
+            ++*pnCount;
+            matched = true;
+        }
+        if (*pStop || !nl)
+            break;
+        lineStart = nl + 1;
+        ++nLine;
+    }
+    return matched;
+}
+
+bool MatchesAll(const std::string& strPattern)
+{
+    return strPattern == "*.*" || strPattern == "*";
+}
+
+bool IsSubfolder(const WIN32_FIND_DATAA& fd)
+{
+    return (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && strcmp(fd.cFileName, ".") && strcmp(fd.cFileName, "..");
+}
+
+// A file read ahead of the search.
+struct ReadItem {
+    std::string strPath;
+    std::vector<char> data;
+    size_t size = 0;
+};
+
+// The files listed, opened and read by a thread of its own while the search
+// scans the files before them: the wait for the platform's opens and reads
+// overlaps the scan. Files come out in listing order; what is held ahead is
+// bounded, and a file larger than the bound is read only once the search has
+// taken everything before it. Every wait of either thread also ends on the
+// stop flag, which the user-interface thread sets without waking anyone, so
+// the waits look at it every few milliseconds. The thread sends no message,
+// so waiting for it never blocks a window's thread.
+class ReadAhead
+{
+public:
+    ReadAhead(volatile BOOL* pStop, const std::string& strFolder, std::vector<std::string> patterns,
+              BOOL bSubfolders)
+        : m_pStop(pStop), m_strFolder(strFolder), m_patterns(std::move(patterns)), m_bSubfolders(bSubfolders)
+    {
+    }
+    ~ReadAhead() { Stop(); }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    bool Start()
+    {
+        m_hThread = ::CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
+        return m_hThread != nullptr;
+    }
+
+    // The next file read; item's buffer goes back for a later file. False
+    // when the listing has ended or the search is stopped.
+    bool Next(ReadItem& item)
+    {
+        Lock lock(m_lock);
+        if (item.data.capacity() && m_free.size() < kMaxItems)
+            m_free.push_back(std::move(item.data));
+        item.data.clear();
+        if (m_bReaderWaits && m_items.size() <= kMaxItems / 2 && m_nBytes <= kMaxBytes / 2)
+            ::WakeConditionVariable(&m_room);
+        while (m_items.empty() && !m_bDone && !*m_pStop) {
+            m_bSearchWaits = true;
+            ::SleepConditionVariableSRW(&m_ready, &m_lock, kPollMs, 0);
+            m_bSearchWaits = false;
+        }
+        if (m_items.empty() || *m_pStop)
+            return false;
+        item = std::move(m_items.front());
+        m_items.pop_front();
+        m_nBytes -= item.size;
+        if (m_items.empty() && m_bReaderWaits)
+            ::WakeConditionVariable(&m_room);
+        return true;
+    }
+
+    // Ends the thread (at its next file) and waits for it.
+    void Stop()
+    {
+        if (!m_hThread)
+            return;
+        {
+            Lock lock(m_lock);
+            m_bQuit = true;
+            ::WakeConditionVariable(&m_room);
+        }
+        ::WaitForSingleObject(m_hThread, INFINITE);
+        ::CloseHandle(m_hThread);
+        m_hThread = nullptr;
+    }
+
+private:
+    // Held ahead at most (a single larger file is still taken, alone), and
+    // the batch that wakes a waiting search: one wake per few files, not per
+    // file.
+    static constexpr size_t kMaxItems = 64, kMaxBytes = 8 << 20;
+    static constexpr size_t kWakeItems = 8, kWakeBytes = 1 << 20;
+    static constexpr DWORD kPollMs = 20;
+
+    struct Lock {
+        explicit Lock(SRWLOCK& l) : m_l(l) { ::AcquireSRWLockExclusive(&m_l); }
+        ~Lock() { ::ReleaseSRWLockExclusive(&m_l); }
+        SRWLOCK& m_l;
+    };
+
+    static DWORD WINAPI ThreadProc(LPVOID pThis)
+    {
+        static_cast<ReadAhead*>(pThis)->Run();
+        return 0;
+    }
+
+    void Run()
+    {
+        try {
+            ListSearchFiles(m_pStop, m_strFolder, m_patterns, m_bSubfolders,
+                            [this](const std::string& strPath, ULONGLONG nSize) { return ReadOne(strPath, nSize); });
+        } catch (const std::bad_alloc&) {
+            // The files read so far are searched.
+        }
+        Lock lock(m_lock);
+        m_bDone = true;
+        ::WakeConditionVariable(&m_ready);
+    }
+
+    // Reads one listed file once there is room for it and queues it; false
+    // when the search wants no more files.
+    bool ReadOne(const std::string& strPath, ULONGLONG nSize)
+    {
+        ReadItem item;
+        if (!WaitForRoom(nSize, item.data))
+            return false;
+        if (!ReadWholeFile(m_pStop, strPath.c_str(), nSize, item.data, item.size)) {
+            Lock lock(m_lock);
+            m_free.push_back(std::move(item.data));
+            return !m_bQuit && !*m_pStop;
+        }
+        item.strPath = strPath;
+        return Push(std::move(item));
+    }
+
+    // Waits until a file of nSize bytes may be read (room in the count and
+    // the bytes held, or nothing held at all) and takes a spare buffer for
+    // it. A waiting search is woken first: what is held is all it gets.
+    bool WaitForRoom(ULONGLONG nSize, std::vector<char>& buf)
+    {
+        Lock lock(m_lock);
+        while (!m_bQuit && !*m_pStop && !m_items.empty() &&
+               (m_items.size() >= kMaxItems || m_nBytes + nSize > kMaxBytes)) {
+            if (m_bSearchWaits)
+                ::WakeConditionVariable(&m_ready);
+            m_bReaderWaits = true;
+            ::SleepConditionVariableSRW(&m_room, &m_lock, kPollMs, 0);
+            m_bReaderWaits = false;
+        }
+        if (m_bQuit || *m_pStop)
+            return false;
+        if (!m_free.empty()) {
+            buf = std::move(m_free.back());
+            m_free.pop_back();
+        }
+        return true;
+    }
+
+    // Queues a file read; false when the search wants no more files.
+    bool Push(ReadItem&& item)
+    {
+        Lock lock(m_lock);
+        if (m_bQuit || *m_pStop)
+            return false;
+        m_nBytes += item.size;
+        m_items.push_back(std::move(item));
+        if (m_bSearchWaits && (m_items.size() >= kWakeItems || m_nBytes >= kWakeBytes))
+            ::WakeConditionVariable(&m_ready);
+        return true;
+    }
+
+    volatile BOOL* const m_pStop;
+    const std::string m_strFolder;
+    const std::vector<std::string> m_patterns;
+    const BOOL m_bSubfolders;
+    HANDLE m_hThread = nullptr;
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE m_ready = CONDITION_VARIABLE_INIT;   // files to search, or the end
+    CONDITION_VARIABLE m_room = CONDITION_VARIABLE_INIT;    // room for more files, or the quit
+    std::deque<ReadItem> m_items;
+    std::vector<std::vector<char>> m_free;
+    size_t m_nBytes = 0;
+    bool m_bDone = false, m_bQuit = false, m_bSearchWaits = false, m_bReaderWaits = false;
+};
+
+} // namespace
+
+// The subfolders come in the order a listing of "*.*" gives them, from the
+// first such pattern's listing, so that a folder is listed once. The stop is
+// looked at in every folder and between the entries of a listing: a walk
+// through a large tree with few matching files ends at once.
+bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
+                     BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile)
+{
+    if (*pStop)
+        return false;
+    std::vector<std::string> subfolders;
+    bool bListed = false;
+    for (const std::string& strPattern : patterns) {
+        const bool bCollect = bSubfolders && !bListed && MatchesAll(strPattern);
+        WIN32_FIND_DATAA fd;
+        HANDLE hFind = ::FindFirstFileA((strFolder + strPattern).c_str(), &fd);
+        if (hFind == INVALID_HANDLE_VALUE)
+            continue;
+        bool bGoOn = true;
+        do {
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                if (bCollect && IsSubfolder(fd))
+                    subfolders.push_back(fd.cFileName);
+                bGoOn = !*pStop;
+                continue;
+            }
+            bGoOn = onFile(strFolder + fd.cFileName, ((ULONGLONG)fd.nFileSizeHigh << 32) | fd.nFileSizeLow) &&
+                    !*pStop;
+        } while (bGoOn && ::FindNextFileA(hFind, &fd));
+        ::FindClose(hFind);
+        if (!bGoOn)
+            return false;
+        bListed = bListed || bCollect;
+    }
+
+    if (!bSubfolders)
+        return true;
+    if (!bListed) {
+        WIN32_FIND_DATAA fd;
+        HANDLE hFind = ::FindFirstFileA((strFolder + "*.*").c_str(), &fd);
+        if (hFind == INVALID_HANDLE_VALUE)
+            return true;
+        do {
+            if (IsSubfolder(fd))
+                subfolders.push_back(fd.cFileName);
+        } while (!*pStop && ::FindNextFileA(hFind, &fd));
+        ::FindClose(hFind);
+    }
+    for (const std::string& strName : subfolders)
+        if (!ListSearchFiles(pStop, strFolder + strName + "\\", patterns, TRUE, onFile))
+            return false;
+    return !*pStop;
+}
+
+BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPCSTR lpszText, BOOL bMatchCase,
+                  BOOL bSubfolders, HWND hPage, UINT* pnCount, UINT nCodePage)
+{
+    if (*pStop)
+        return FALSE;
+    std::string strFolder = lpszFolder ? lpszFolder : "";
+    if (strFolder.empty())
+        return FALSE;
+    if (strFolder.back() != '\\' && strFolder.back() != '/')
+        strFolder += '\\';
+    const DWORD attr = ::GetFileAttributesA(strFolder.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY))
+        return FALSE;
+    const CaseFold fold = MakeCaseFold(nCodePage);
+    CString strText = lpszText;
+    if (!bMatchCase && !strText.IsEmpty()) {
+        AfxMakeUpperCP(strText.GetBuffer(strText.GetLength()), strText.GetLength(), nCodePage);
+        strText.ReleaseBuffer(strText.GetLength());
+    }
+    // A double-byte code page's lines are folded whole into a copy that is
+    // searched byte for byte; otherwise the table folds as the scan goes.
+    const bool bFoldCopy = !bMatchCase && fold.bDoubleByte;
+    const Needle nd = MakeNeedle(strText, bMatchCase || bFoldCopy ? nullptr : fold.upper);
+    std::vector<char> folded;
+    auto search = [&](const std::string& strPath, const char* data, size_t size) {
+        const char* scan = data;
+        if (bFoldCopy) {
+            folded.assign(data, data + size);
+            AfxMakeUpperCP(folded.data(), (int)size, nCodePage);
+            scan = folded.data();
+        }
+        return SearchText(pStop, strPath.c_str(), data, scan, size, nd, hPage, pnCount);
+    };
+
+    // The patterns: separated by ';', blanks after a ';' ignored, empty ones skipped.
+    std::vector<std::string> patterns;
+    CString strRest = lpszTypes;
+    while (!strRest.IsEmpty()) {
+        CString strPattern;
+        const int nSemi = strRest.Find(';');
+        if (nSemi >= 0) {
+            strPattern = strRest.Left(nSemi);
+            strRest = strRest.Mid(nSemi + 1);
+            strRest.TrimLeft();
+        } else {
+            strPattern = strRest;
+            strRest.Empty();
+        }
+        if (!strPattern.IsEmpty())
+            patterns.emplace_back((LPCSTR)strPattern);
+    }
+
+    BOOL bFound = FALSE;
+    ReadAhead reader(pStop, strFolder, patterns, bSubfolders);
+    if (reader.Start()) {
+        ReadItem item;
+        while (!*pStop && reader.Next(item))
+            if (search(item.strPath, item.data.data(), item.size))
+                bFound = TRUE;
+        return bFound;
+    }
+    // No thread to read ahead: each file read in turn.
+    std::vector<char> data;
+    ListSearchFiles(pStop, strFolder, patterns, bSubfolders, [&](const std::string& strPath, ULONGLONG nSize) {
+        size_t size = 0;
+        if (ReadWholeFile(pStop, strPath.c_str(), nSize, data, size) && search(strPath, data.data(), size))
+            bFound = TRUE;
+        return !*pStop;
+    });
+    return bFound;
+}
+
+UINT FindInFilesThread(LPVOID pParam)
+{
+    std::unique_ptr<tagFindThreadParam> p(static_cast<tagFindThreadParam*>(pParam));
+    CString strStart;
+    if (p->strText.GetLength() >= 236)
+        strStart.Format("Searching for '%s...'...", (LPCSTR)p->strText.Left(233));
+    else
+        strStart.Format("Searching for '%s'...", (LPCSTR)p->strText);
+    SendRecord(p->hPage, 1, "", 0, strStart);
+
+    UINT nCount = 0;
+    HWND hFrame = p->hFrame;
+    if (!SearchFolder(p->pStop, p->strFolder, p->strTypes, p->strText, p->bMatchCase, p->bSubfolders, p->hPage,
+                      &nCount))
+        MessageBoxById(hFrame, IDS_FIND_CAPTION, IDS_FIND_NOT_FOUND, MB_OK);
+
+    CString strCount;
+    strCount.Format("%u occurance(s) have been found !", nCount);
+    SendRecord(p->hPage, 1, "", 0, strCount);
+    ::MessageBeep(0xFFFFFFFF);
+    if (hFrame)
+        ::SendMessageA(hFrame, WM_USER + 100, FIND_REQUEST_DONE, 0);
+    return 1;
+}
+
+// ---- the dialog
+
+BEGIN_MESSAGE_MAP(C_IDEFindInFilesDlg, CDialog)
+    ON_CBN_EDITCHANGE(IDC_FIND_TEXT, OnEditChangeFind)
+    ON_BN_CLICKED(IDC_FIND_BROWSE, OnBrowse)
+END_MESSAGE_MAP()
+
+C_IDEFindInFilesDlg::C_IDEFindInFilesDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+void C_IDEFindInFilesDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_FIND_TEXT, m_cbFind);
+    DDX_Control(pDX, IDC_FIND_TYPES, m_cbTypes);
+    DDX_Control(pDX, IDC_FIND_FOLDER, m_cbFolder);
+    DDX_Control(pDX, IDC_FIND_BROWSE, m_btnBrowse);
+    DDX_CBString(pDX, IDC_FIND_TYPES, m_strTypes);
+    DDX_CBString(pDX, IDC_FIND_TEXT, m_strFindText);
+    DDX_CBString(pDX, IDC_FIND_FOLDER, m_strFolder);
+    DDX_Check(pDX, IDC_FIND_MATCH_CASE, m_bMatchCase);
+    DDX_Check(pDX, IDC_FIND_SUBFOLDERS, m_bSubfolders);
+}
+
+BOOL C_IDEFindInFilesDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CWinApp* pApp = AfxGetApp();
+    CString strTypes = pApp->GetProfileString(kFindSection, "LastFileList", "");
+    if (strTypes.IsEmpty())
+        pApp->WriteProfileString(kFindSection, "LastFileList", "*.*");
+    else
+        m_cbTypes.SetWindowText(strTypes);
+
+    if (m_pFindHistory)
+        for (POSITION pos = m_pFindHistory->GetHeadPosition(); pos;)
+            m_cbFind.AddString(m_pFindHistory->GetNext(pos));
+    if (!m_strInitialText.IsEmpty())
+        m_cbFind.SetWindowText(m_strInitialText);
+    else if (m_cbFind.GetCount() > 0)
+        m_cbFind.SetCurSel(0);
+    else
+        GetDlgItem(IDOK)->EnableWindow(FALSE);
+
+    if (m_pFolderHistory && !m_pFolderHistory->IsEmpty()) {
+        for (POSITION pos = m_pFolderHistory->GetHeadPosition(); pos;)
+            m_cbFolder.AddString(m_pFolderHistory->GetNext(pos));
+    } else {
+        m_cbFolder.AddString(GetAppDirectory(TRUE).c_str());
+    }
+    m_cbFolder.SetCurSel(0);
+    return TRUE;
+}
+
+void C_IDEFindInFilesDlg::OnEditChangeFind()
+{
+    GetDlgItem(IDOK)->EnableWindow(m_cbFind.GetWindowTextLength() > 0);
+}
+
+void C_IDEFindInFilesDlg::OnBrowse()
+{
+    UpdateData(TRUE);
+    while (!m_strFolder.IsEmpty() && m_strFolder[m_strFolder.GetLength() - 1] == '\\')
+        m_strFolder = m_strFolder.Left(m_strFolder.GetLength() - 1);
+    TWKFileSystem fs;
+    CString strStart = fs.DirectoryExists(m_strFolder) ? m_strFolder : CString();
+    C_DirDialog dlg(strStart);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_strFolder = dlg.GetPath().c_str();
+    m_cbFolder.SetWindowText(m_strFolder);
+}
+
+void C_IDEFindInFilesDlg::AddToHistory(CStringList& list, const CString& strValue, LPCSTR lpszPrefix)
+{
+    if (!strValue.IsEmpty()) {
+        if (POSITION pos = list.Find(strValue))
+            list.RemoveAt(pos);
+        else if (list.GetCount() >= kHistoryMax)
+            list.RemoveTail();
+        list.AddHead(strValue);
+    }
+    CWinApp* pApp = AfxGetApp();
+    int i = 1;
+    for (POSITION pos = list.GetHeadPosition(); pos; ++i) {
+        CString strKey;
+        strKey.Format("%s%d", lpszPrefix, i);
+        pApp->WriteProfileString(kFindSection, strKey, list.GetNext(pos));
+    }
+}
+
+void C_IDEFindInFilesDlg::OnOK()
+{
+    CDialog::OnOK();
+    UpdateData(TRUE);
+    AfxGetApp()->WriteProfileString(kFindSection, "LastFileList", m_strTypes);
+    if (m_pFolderHistory)
+        AddToHistory(*m_pFolderHistory, m_strFolder, "FindDir");
+    if (m_pFindHistory)
+        AddToHistory(*m_pFindHistory, m_strFindText, "Find");
+}

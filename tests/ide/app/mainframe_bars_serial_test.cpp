@@ -1,0 +1,65 @@
+// The main frame's bars as the screen shows them: the File toolbar with a project open.
+// They read the screen, so they run alone.
+#include "tests/ide/app/mainframe_fixture.h"
+#include "afx/afxres.h"
+#include "ide/app/AsmIDE.h"
+#include "tests/harness/sample_copy.h"
+#include "tests/harness/user_input.h"
+
+using namespace vt;
+
+namespace {
+
+CAsmIDEApp* App() { return dynamic_cast<CAsmIDEApp*>(AfxGetApp()); }
+
+// The frame laid out and painted through.
+void Paint(CMainFrame* p)
+{
+    p->RecalcLayout();
+    p->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpMessages();
+}
+
+} // namespace
+
+TEST(MainFrameBars, FileToolbarButtonsShowAnImageAndATipWithTheSampleOpen)
+{
+    ModalAnswerer answerer{IDNO};
+    SampleCopy sample;
+    MainFrame frame;
+    ASSERT_TRUE(frame.p);
+    ASSERT_TRUE(frame.p->InitProjectManager());
+    App()->m_pMainWnd = frame.p;
+    if (!g_pTextTemplate)
+        App()->RegisterDocTemplates();
+    ASSERT_TRUE(frame.p->OpenProject(sample.Project().c_str()));
+    ASSERT_TRUE(BringToFront(frame.hWnd));
+    Paint(frame.p);
+
+    TWKCustomToolBar* pFile = frame.ToolBar(IDW_FILE_TOOLBAR);
+    ASSERT_TRUE(pFile);
+    Capture shot = CaptureWindow(pFile->m_hWnd);
+    ASSERT_FALSE(shot.Empty());
+    const COLORREF clrFace = ::GetSysColor(COLOR_BTNFACE);
+    for (int i = 0; i < pFile->GetButtonCount(); i++) {
+        UINT nID = pFile->GetItemID(i);
+        if (nID == 0 || nID == ID_EDIT_FIND)
+            continue;
+        SCOPED_TRACE(testing::Message() << "button " << nID);
+        CRect rc;
+        pFile->GetItemRect(i, &rc);
+        rc.DeflateRect(3, 3);
+        ASSERT_FALSE(rc.IsRectEmpty());
+        EXPECT_GT(rc.Width() * rc.Height() - shot.Count(rc, clrFace), 10) << "a blank button";
+        // The tip as the frame hands it to the tooltip control.
+        NMTTDISPINFOA info = {};
+        info.hdr.idFrom = nID;
+        info.hdr.code = TTN_NEEDTEXTA;
+        frame.p->SendMessage(WM_NOTIFY, nID, (LPARAM)&info);
+        std::string tip = info.lpszText && !IS_INTRESOURCE(info.lpszText) ? info.lpszText : info.szText;
+        EXPECT_FALSE(tip.empty());
+    }
+    frame.p->CloseProject(FALSE);
+    PumpMessages();
+    App()->m_pMainWnd = nullptr;
+}

@@ -1,0 +1,115 @@
+// The frame's debug side on a real frame with the simulated board: the sample copied and
+// built as the windowless road builds it, opened in the frame, the board's trace on.
+#pragma once
+#include "tests/ide/app/mainframe_fixture.h"
+#include "tests/harness/sample_copy.h"
+#include "ide/debugger/IDEIceMgr.h"
+#include "ide/app/AsmIDE.h"
+#include "ide/projects/ProjectMgrPtr.h"
+
+namespace vt {
+
+// The sample copy built as the windowless road builds it, so that there is something to download.
+// Its program loops where it would halt, so that a run lasts until it is stopped.
+inline bool BuildSample(const vt::SampleCopy& sample)
+{
+    std::string main = vt::ReadFileBytes(sample.Folder() + "main.asm");
+    size_t at = main.find("        HALT");
+    if (at == std::string::npos)
+        return false;
+    main.replace(at, 12, "halt:   JMP halt");
+    vt::WriteFileBytes(sample.Folder() + "main.asm", main);
+    vt::CurrentFolder folder(sample.Folder());
+    C_ProjectMgrPtr holder;
+    if (!holder.Load(nullptr))
+        return false;
+    I_ProjectMgr* pMgr = holder.Get();
+    return pMgr && pMgr->Init(1) && pMgr->OpenProject(sample.Project().c_str()) && pMgr->Build(FALSE);
+}
+
+inline bool HasItem(HMENU hMenu, UINT nID)
+{
+    return hMenu && ::GetMenuState(hMenu, nID, MF_BYCOMMAND) != (UINT)-1;
+}
+
+// The board the frame loads, from a private folder whose "ZComSim.ini" turns its trace on.
+class TracedBoard {
+public:
+    TracedBoard()
+    {
+        for (const char* name : { ICE_BROKER_DLL_NAME, "ZComSim.ini", "ZIDE.cfg" })
+            CopyFileA((vt::ProgramFolder() + name).c_str(), m_dir.File(name).c_str(), FALSE);
+        std::string sim = m_dir.File("ZComSim.ini");
+        WritePrivateProfileStringA("Trace", "Enable", "1", sim.c_str());
+        WritePrivateProfileStringA("Trace", "File", "trace.log", sim.c_str());
+    }
+    // The manager starts its board from this folder; everything else stays the program folder's.
+    bool Start(C_IDEIceMgr* pIce) const
+    {
+        char saved[MAX_PATH];
+        lstrcpynA(saved, g_szAppDir, MAX_PATH);
+        lstrcpynA(g_szAppDir, (m_dir.Path() + "\\").c_str(), MAX_PATH);
+        BOOL bStarted = pIce && pIce->Init();
+        lstrcpynA(g_szAppDir, saved, MAX_PATH);
+        return bStarted != FALSE;
+    }
+    std::string Trace() const { return vt::ReadFileBytes(m_dir.File("trace.log")); }
+
+private:
+    vt::TempDir m_dir;
+};
+
+class DebugMode : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BuildSample(sample));
+        ASSERT_TRUE(frame.p);
+        // The menus of the two document kinds, the debugging one among them.
+        if (!g_pTextTemplate)
+            static_cast<CAsmIDEApp*>(AfxGetApp())->RegisterDocTemplates();
+        // Debugging opens the source at the stop: its child frames need the main window.
+        AfxGetApp()->m_pMainWnd = frame.p;
+        ASSERT_TRUE(board.Start(frame.p->GetIceMgr()));
+        ASSERT_TRUE(frame.p->InitProjectManager());
+        ASSERT_TRUE(frame.p->OpenProject(sample.Project().c_str()));
+        ice = frame.p->GetIceMgr();
+        ASSERT_TRUE(ice && ice->HasIce());
+    }
+    void TearDown() override
+    {
+        answerer.SetDefault(IDNO);
+        static_cast<CAsmIDEApp*>(AfxGetApp())->CloseAllDocuments(FALSE);
+        vt::PumpMessages();
+        if (frame.p && frame.p->IsDebugging())
+            frame.p->OnCloseDebugger();
+        if (frame.p && frame.p->m_bProjectOpen)
+            frame.p->CloseProject(FALSE);
+        AfxGetApp()->m_pMainWnd = nullptr;
+    }
+    // 1 enabled, 0 disabled, -1 untouched.
+    int Enabled(UINT nID) { return vt::Update(frame.p, nID).nEnabled; }
+    // Until the board's stop message has come and told the status of a stopped target.
+    void WaitStopped()
+    {
+        for (int i = 0; i < 500 && (ice->IsRunning() || !(ice->GetConnector().GetStatus() & ICE_STATUS_STEP)); i++) {
+            vt::PumpMessages();
+            ::Sleep(10);
+        }
+    }
+
+    // The trace from a point on (a size taken before).
+    std::string TraceFrom(size_t at) const
+    {
+        std::string trace = board.Trace();
+        return at < trace.size() ? trace.substr(at) : std::string();
+    }
+
+    vt::ModalAnswerer answerer{IDOK};
+    vt::SampleCopy sample;
+    TracedBoard board;
+    vt::MainFrame frame;
+    C_IDEIceMgr* ice = nullptr;
+};
+
+} // namespace vt

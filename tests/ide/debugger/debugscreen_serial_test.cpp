@@ -1,0 +1,222 @@
+// What the user sees of debug mode on the real frame with the simulated board: the breakpoint
+// dots of a source after a change in the listing, in the breakpoints dialog and after a reload;
+// the Tools toolbar's images in and out of debug mode; the MDI area and the source view as
+// they are painted after the layout changes and the steps. Read from the screen, with the
+// caret of the focused view: these run alone.
+#include "tests/ide/debugger/debugmode_fixture.h"
+#include "tests/harness/repaint_check.h"
+#include "tests/harness/user_input.h"
+#include "framework/controls/toolbars/TWKBmpMgr.h"
+#include "ide/debugger/IDEDisAsmDoc.h"
+#include "ide/debugger/IDEDisAsmView.h"
+#include "ide/debugger/IDEIceUIMgr.h"
+#include "ide/tools/IDEToolsMgr.h"
+#include "ide/sources/AsmIDEDoc.h"
+#include "ide/sources/IDEEditorView.h"
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class DebugScreen : public vt::DebugMode {
+protected:
+    void SetUp() override
+    {
+        DebugMode::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(vt::BringToFront(frame.hWnd));
+        ui = dynamic_cast<C_IDEIceUIMgr*>(frame.p->GetIceUIMgr());
+        ASSERT_TRUE(ui);
+        main = sample.Folder() + "main.asm";
+    }
+    // main.asm's view, once debugging has opened it at the PC.
+    C_IDEEditorView* MainView()
+    {
+        auto* doc = dynamic_cast<CAsmIDEDoc*>(frame.p->FindOpenDocument(main.c_str()));
+        POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+        return pos ? dynamic_cast<C_IDEEditorView*>(doc->GetNextView(pos)) : nullptr;
+    }
+    // The dot main.asm's gutter shows on a line, its window brought to the top:
+    // 'o' enabled (red), 'd' disabled (white inside a red ring), '-' none.
+    char Dot(int nLine)
+    {
+        C_IDEEditorView* view = MainView();
+        if (!view)
+            return '?';
+        frame.p->MDIActivate(view->GetParentFrame());
+        view->GoToLine(nLine);
+        vt::PumpMessages();
+        view->UpdateWindow();
+        vt::Capture shot = vt::CaptureWindow(view->m_hWnd);
+        if (shot.Empty())
+            return '?';
+        // The red pixels of the line's gutter, and the middle of the box around them.
+        int top = (nLine - view->m_nTopLine) * view->m_nLineHeight;
+        RECT box = { view->m_nTextLeft, shot.cy, -1, -1 };
+        for (int y = top; y < top + view->m_nLineHeight && y < shot.cy; y++)
+            for (int x = 0; x < view->m_nTextLeft; x++)
+                if (shot.Is(x, y, RGB(255, 0, 0)))
+                    box = { std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x),
+                            std::max<LONG>(box.bottom, y) };
+        if (box.right < 0)
+            return '-';
+        return shot.Is((box.left + box.right) / 2, (box.top + box.bottom) / 2, RGB(255, 0, 0)) ? 'o' : 'd';
+    }
+
+    C_IDEIceUIMgr* ui = nullptr;
+    std::string main;
+};
+
+TEST_F(DebugScreen, SourceDotsFollowTheListingTheBreakpointsDialogAndAReload)
+{
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(frame.p->IsDebugging());
+    ASSERT_TRUE(MainView());
+    EXPECT_EQ('-', Dot(11));
+
+    // F9 in the listing on the code of main.asm line 11: the dot shows in main.asm.
+    DWORD a = 0, b = 0;
+    ASSERT_TRUE(ice->SourceToAddress(main.c_str(), 11, &a, &b));
+    char listing[ICE_PATH_SIZE] = "";
+    int nListingLine = 0, nReload = 0;
+    ASSERT_TRUE(ice->AddressToListing(a, b, listing, &nListingLine, &nReload));
+    ui->ShowListingAt(a, b);
+    vt::PumpMessages();
+    C_IDEDisAsmView* view = ui->GetDisAsmView();
+    ASSERT_TRUE(view);
+    frame.p->MDIActivate(view->GetParentFrame());
+    view->GetListing().GoToLine(nListingLine);
+    frame.Command(ID_DEBUG_TOGGLE_BREAKPOINT);
+    EXPECT_EQ(2, view->GetListingDoc()->GetLineBreakState(nListingLine)) << "the listing's own dot";
+    EXPECT_EQ('o', Dot(11));
+
+    // Unticked in Debug > Breakpoints...: hollow.
+    answerer.Queue(vt::ModalAnswer(IDOK).Check(1000, false));
+    frame.Command(ID_DEBUG_BREAKPOINTS);
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("Breakpoints", answerer.Last().caption);
+    EXPECT_EQ('d', Dot(11));
+
+    // Ticked again; a reload of the build keeps what the board holds.
+    answerer.Queue(vt::ModalAnswer(IDOK).Check(1000, true));
+    frame.Command(ID_DEBUG_BREAKPOINTS);
+    EXPECT_EQ('o', Dot(11));
+    frame.Command(ID_DEBUG_RELOAD);
+    vt::PumpMessages();
+    EXPECT_EQ('o', Dot(11));
+
+    // F9 in main.asm takes it away; leaving debug mode shows what the board holds.
+    MainView()->GoToLine(11);
+    MainView()->SendMessage(WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT);
+    EXPECT_EQ('-', Dot(11));
+    MainView()->SendMessage(WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT);
+    frame.Command(ID_DEBUG_CLOSE);
+    EXPECT_EQ('o', Dot(11));
+}
+
+// The pixels of the Tools toolbar's shown buttons, one capture per button.
+std::vector<std::vector<DWORD>> ToolButtonImages(TWKCustomToolBar* bar, int nCount)
+{
+    std::vector<std::vector<DWORD>> images;
+    bar->UpdateWindow();
+    vt::Capture shot = vt::CaptureWindow(bar->m_hWnd);
+    for (int i = 0; i < nCount && !shot.Empty(); i++) {
+        CRect rc;
+        bar->GetItemRect(i, &rc);
+        std::vector<DWORD> pixels;
+        for (int y = rc.top; y < rc.bottom && y < shot.cy; y++)
+            for (int x = rc.left; x < rc.right && x < shot.cx; x++)
+                pixels.push_back(shot.At(x, y));
+        images.push_back(pixels);
+    }
+    return images;
+}
+
+// How many colours an image has: a blank button has its face and its edges only.
+size_t Colours(const std::vector<DWORD>& pixels)
+{
+    return std::set<DWORD>(pixels.begin(), pixels.end()).size();
+}
+const size_t kBlank = 4;
+
+TEST_F(DebugScreen, ToolButtonsKeepTheirImagesInAndOutOfDebugMode)
+{
+    C_IDEToolsMgr* tools = frame.p->GetToolsMgr();
+    TWKCustomToolBar* bar = frame.ToolBar(IDW_TOOLS_TOOLBAR);
+    ASSERT_TRUE(tools && bar);
+    const int nTools = tools->GetToolCount();
+    ASSERT_GE(nTools, 2) << "the calculator and the sample's default tools";
+    const std::vector<std::vector<DWORD>> images = ToolButtonImages(bar, nTools);
+    ASSERT_EQ((size_t)nTools, images.size());
+    TWKBmpMgr* bitmaps = bar->GetBmpMgr();
+    const int nRecords = bitmaps->GetStripCount();
+    for (int i = 0; i < nTools; i++)
+        ASSERT_LT(kBlank, Colours(images[i])) << "button " << i << " starts blank";
+
+    for (int round = 1; round <= 2; round++) {
+        for (UINT nID : { (UINT)ID_DEBUG_START, (UINT)ID_DEBUG_CLOSE }) {
+            SCOPED_TRACE(std::to_string(round) + (nID == ID_DEBUG_START ? ": entered" : ": left"));
+            frame.Command(nID);
+            vt::PumpMessages();
+            ASSERT_EQ(nID == ID_DEBUG_START, !!frame.p->IsDebugging());
+            std::vector<std::vector<DWORD>> now = ToolButtonImages(bar, nTools);
+            for (int i = 0; i < nTools; i++) {
+                EXPECT_LT(kBlank, Colours(now[i])) << "button " << i << " is blank";
+                EXPECT_TRUE(now[i] == images[i]) << "button " << i;
+                // The Tools menu draws from the same bitmaps.
+                HBITMAP hBitmap = nullptr;
+                ASSERT_TRUE(bitmaps->GetBitmap(tools->GetTool(i).m_nCmdID, &hBitmap, nullptr)) << i;
+                EXPECT_EQ(OBJ_BITMAP, (int)::GetObjectType(hBitmap)) << "button " << i;
+            }
+            EXPECT_EQ(nRecords, bitmaps->GetStripCount());
+        }
+    }
+
+    // Leaving debug mode shows the project's default tools again, whatever happened meanwhile.
+    frame.Command(ID_DEBUG_START);
+    tools->RefreshToolBar();
+    ASSERT_EQ(1, tools->GetToolCount());
+    frame.Command(ID_DEBUG_CLOSE);
+    vt::PumpMessages();
+    EXPECT_EQ(nTools, tools->GetToolCount());
+    EXPECT_TRUE(ToolButtonImages(bar, nTools) == images);
+}
+
+TEST_F(DebugScreen, EnteringAndLeavingDebugModeLeaveNothingUnpainted)
+{
+    // main.asm in a window of its own size, the rest of the MDI area empty.
+    CDocument* doc = static_cast<CAsmIDEApp*>(AfxGetApp())->OpenNewDocument("Text", main.c_str());
+    ASSERT_TRUE(doc);
+    HWND client = frame.p->m_hWndMDIClient;
+    vt::PumpMessages();
+    ASSERT_EQ(0, vt::PixelsARepaintChanges(client));
+    for (UINT nID : { (UINT)ID_DEBUG_START, (UINT)ID_DEBUG_CLOSE, (UINT)ID_DEBUG_START, (UINT)ID_DEBUG_CLOSE }) {
+        SCOPED_TRACE(nID == ID_DEBUG_START ? "entered" : "left");
+        frame.Command(nID);
+        vt::PumpMessages();
+        ASSERT_EQ(nID == ID_DEBUG_START, !!frame.p->IsDebugging());
+        EXPECT_EQ(0, vt::PixelsARepaintChanges(client));
+    }
+}
+
+TEST_F(DebugScreen, SteppingLeavesNoOldCaretsBehind)
+{
+    frame.Command(ID_DEBUG_START);
+    C_IDEEditorView* view = MainView();
+    ASSERT_TRUE(view);
+    vt::PumpMessages();
+    for (int step = 1; step <= 3; step++) {
+        frame.Command(ID_DEBUG_STEP_OVER);
+        WaitStopped();
+        // Time for the caret to blink between the steps, as a user's steps give it.
+        vt::PumpMessages(::GetCaretBlinkTime() + 50);
+    }
+    EXPECT_EQ(11, view->m_nCaretLine) << "three steps from line 8";
+    GUITHREADINFO info = { sizeof info };
+    ASSERT_TRUE(::GetGUIThreadInfo(::GetCurrentThreadId(), &info));
+    EXPECT_EQ(view->m_hWnd, info.hwndCaret) << "the stepped view shows the caret";
+    EXPECT_EQ(0, vt::PixelsARepaintChanges(view->m_hWnd));
+}
+
+} // namespace
+

@@ -318,11 +318,29 @@ void C_IDEMemoryDumpDlg::OnFormatChange()
         m_nFormat = IsDlgButtonChecked(IDC_DUMP_WORD) ? DUMP_WORD : DUMP_BYTE;
 }
 
-// The chooser opens on the folder given (a path text), when there is one.
-static int CALLBACK BrowseStartProc(HWND hWnd, UINT uMsg, LPARAM, LPARAM lpData)
+// The folder the chooser is to open on, and whether its selection got there.
+struct BrowseStart {
+    LPCSTR pszFolder;
+    BOOL bReached;
+};
+
+// The chooser opens on the folder given (a path text), when there is one. Wine's chooser finds
+// the folder's place in its tree by the stored times of the folders along the path, and its own
+// reading of the path can update a folder's access time before the tree lists it: then the
+// selection misses and the chooser would open at the desktop. Asked once more, it finds it.
+static int CALLBACK BrowseStartProc(HWND hWnd, UINT uMsg, LPARAM lParam, LPARAM lpData)
 {
-    if (uMsg == BFFM_INITIALIZED && lpData)
-        ::SendMessageA(hWnd, BFFM_SETSELECTIONA, TRUE, lpData);
+    BrowseStart* pStart = (BrowseStart*)lpData;
+    if (!pStart)
+        return 0;
+    if (uMsg == BFFM_SELCHANGED) {
+        char szPath[MAX_PATH] = "";
+        pStart->bReached = SHGetPathFromIDListA((LPCITEMIDLIST)lParam, szPath)
+            && lstrcmpiA(szPath, pStart->pszFolder) == 0;
+    } else if (uMsg == BFFM_INITIALIZED) {
+        for (int nTry = 0; nTry < 2 && !pStart->bReached; nTry++)
+            ::SendMessageA(hWnd, BFFM_SETSELECTIONA, TRUE, (LPARAM)pStart->pszFolder);
+    }
     return 0;
 }
 
@@ -343,9 +361,10 @@ void C_IDEMemoryDumpDlg::OnBrowse()
         strStart = strStart.Left(nName);
     strStart.TrimRight('\\');
     DWORD dwAttributes = strStart.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(strStart);
+    BrowseStart start = {strStart, FALSE};
     if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         bi.lpfn = BrowseStartProc;
-        bi.lParam = (LPARAM)(LPCSTR)strStart;
+        bi.lParam = (LPARAM)&start;
     }
     if (LPITEMIDLIST pidl = SHBrowseForFolderA(&bi)) {
         char szPath[MAX_PATH] = "";

@@ -2,6 +2,7 @@
 // options and stack pages as trees and hex-edit windows, the bars' menus and
 // formats, and the memory dump. The board's trace tells what reached it.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include "components/ToyTarget/ToyTarget.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEIceTreeCtrl.h"
@@ -724,19 +725,53 @@ struct FolderChooserWatch {
 };
 FolderChooserWatch* FolderChooserWatch::s_self = nullptr;
 
+// A fresh folder in the shared documents folder (no other test writes there: the chooser below
+// also finds a folder by its times, which other tests' folders would change in the temporary
+// folder), removed with everything in it.
+struct QuietFolder {
+    QuietFolder()
+    {
+        char base[MAX_PATH] = "";
+        SHGetFolderPathA(nullptr, CSIDL_COMMON_DOCUMENTS | CSIDL_FLAG_CREATE, nullptr, 0, base);
+        path = std::string(base) + "\\" + vt::UniqueName("vt");
+        CreateDirectoryA(path.c_str(), nullptr);
+    }
+    ~QuietFolder() { vt::RemoveTree(path); }
+    std::string path;
+};
+
+// Sets a folder's last access time to long ago (a folder not read since it last changed).
+static bool AgeAccessTime(const std::string& path)
+{
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    SYSTEMTIME st = {2001, 1, 1, 1, 12, 0, 0, 0};
+    FILETIME ft;
+    bool ok = SystemTimeToFileTime(&st, &ft) && SetFileTime(h, nullptr, &ft, nullptr);
+    CloseHandle(h);
+    return ok;
+}
+
 // "..." opens the folder chooser at the folder chosen last (its file name left out), so that
-// OK there keeps it.
+// OK there keeps it; also when a folder on its path was not read since it changed (the
+// chooser's own reading of the path then updates that folder's access time).
 TEST_F(DumpDialog, TheFolderChooserStartsAtTheFolderChosenLast)
 {
+    QuietFolder parent;
+    std::string chosen = parent.path + "\\last";
+    ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr)) << chosen;
     auto dlg = Open();
-    dlg->m_strFolder = (out.Path() + "\\").c_str();
+    dlg->m_strFolder = (chosen + "\\").c_str();
     for (int i = 0; i < 2; i++) {
+        ASSERT_TRUE(AgeAccessTime(parent.path)) << GetLastError();
         FolderChooserWatch watch;
         dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DUMP_BROWSE, BN_CLICKED), 0);
         EXPECT_EQ(1, watch.shown) << i;
         CString name;
         dlg->GetDlgItemText(IDC_DUMP_FILE, name);
-        EXPECT_STRCASEEQ((out.Path() + "\\MemDump.dat").c_str(), (LPCSTR)name) << i;
+        EXPECT_STRCASEEQ((chosen + "\\MemDump.dat").c_str(), (LPCSTR)name) << i;
     }
     dlg->DestroyWindow();
 }

@@ -189,8 +189,18 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     EXPECT_EQ(floated.top, restored.top);
     EXPECT_EQ(floated.right - floated.left, restored.right - restored.left);
     EXPECT_EQ(floated.bottom - floated.top, restored.bottom - restored.top);
-    // In sight above the frame from the start, also after a click into the frame beside it.
-    EXPECT_EQ(host, GetAncestor(WindowFromPoint(CaptionPoint(host)), GA_ROOT)) << "behind the frame";
+    // In sight above the frame, also after a click into the frame beside it. The frame's
+    // activation brings the bar along and the program's idle step keeps it there; a start as
+    // slow as the 32-bit program's under emulation can be looked at between the two.
+    // What stands at the bar's caption, when it is not the bar.
+    auto atCaption = [&] {
+        HWND root = GetAncestor(WindowFromPoint(CaptionPoint(host)), GA_ROOT);
+        return root == host ? std::string("the bar")
+                            : ClassOf(root) + " \"" + WindowText(root) + "\"" + (root == m_frame ? " (the frame)" : "");
+    };
+    WaitForInputIdle(m_process->Handle(), 30000);
+    vt::WaitUntil([&] { return atCaption() == "the bar"; });
+    EXPECT_EQ("the bar", atCaption()) << "behind the frame";
     GetClientRect(m_frame, &client);
     POINT away = {client.right - 40, client.bottom / 2};
     POINT screenAway = away;
@@ -198,7 +208,7 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     ASSERT_FALSE(PtInRect(&restored, screenAway));
     vt::ClickAt(m_frame, away);
     vt::Settle(m_frame);
-    EXPECT_EQ(host, GetAncestor(WindowFromPoint(CaptionPoint(host)), GA_ROOT)) << "behind the frame after a click";
+    EXPECT_EQ("the bar", atCaption()) << "behind the frame after a click";
     Stop();
 }
 

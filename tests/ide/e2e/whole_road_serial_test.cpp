@@ -53,15 +53,18 @@ HWND VisibleBar(HWND frame, const char* caption)
 // window is hidden (the command shows and hides the bar in turn).
 HWND ShownBarWindow(HWND frame, UINT command, int id)
 {
-    HWND inner = nullptr;
-    for (HWND hwnd : Descendants(frame))
-        if (GetDlgCtrlID(hwnd) == id)
-            inner = hwnd;
-    if (!inner)
-        return nullptr;
-    if (!IsWindowVisible(inner))
+    auto find = [&] {
+        HWND inner = nullptr;
+        for (HWND hwnd : Descendants(frame))
+            if (GetDlgCtrlID(hwnd) == id)
+                inner = hwnd;
+        return inner;
+    };
+    // A bar may make its inner window only when it first shows.
+    HWND inner = find();
+    if (!inner || !IsWindowVisible(inner))
         PostMessageA(frame, WM_COMMAND, command, 0);
-    return WaitUntil([&] { return IsWindowVisible(inner) != FALSE; }, 20000) ? inner : nullptr;
+    return WaitUntil([&] { return (inner = find()) && IsWindowVisible(inner); }, 20000) ? inner : nullptr;
 }
 
 // Colours as smoothed text shows them (0x00RRGGBB): the names of a page's rows in blue

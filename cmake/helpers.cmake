@@ -57,6 +57,18 @@ function(vt_test name)
   if(name MATCHES "_dbcs")
     list(APPEND props ENVIRONMENT LC_ALL=ja_JP.UTF-8)
   endif()
+  # All cases in one process, unless the executable's cases need a process each
+  # (VT_EACH_<name>: they look at what a process does once, on its first use).
+  if(VT_TESTS_WHOLE AND NOT A_SERIAL AND NOT VT_EACH_${name})
+    math(EXPR whole_limit "${limit} * 3")
+    if(whole_limit LESS 900)
+      set(whole_limit 900)
+    endif()
+    list(REMOVE_AT props 0 1)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${VT_BIN} TIMEOUT ${whole_limit} ${props})
+    return()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        WORKING_DIRECTORY ${VT_BIN} PROPERTIES ${props})
 endfunction()

@@ -167,18 +167,23 @@ vt_set_arch() {
 # vt_configure DIR ARCH TESTS(ON|OFF): a build tree, made once.
 # A fourth argument names the test folders (a regex) whose tests are built to run; the
 # others are only compiled.
+# VT_TESTS_WHOLE=ON|OFF, when set, chooses one ctest test per test executable or per case
+# (unset: as the tree was configured, per case in a new tree).
 vt_configure() {
-  local dir=$1 arch=$2 tests=$3 run=${4:-}
+  local dir=$1 arch=$2 tests=$3 run=${4:-} whole=()
+  [ -z "${VT_TESTS_WHOLE:-}" ] || whole=(-DVT_TESTS_WHOLE="$VT_TESTS_WHOLE")
   if [ -f "$dir/build.ninja" ]; then
     if grep -q "^VT_ARCH:STRING=$arch\$" "$dir/CMakeCache.txt" 2>/dev/null; then
-      grep -qxF "VT_RUN_TESTS_IN:STRING=$run" "$dir/CMakeCache.txt" && return 0
+      grep -qxF "VT_RUN_TESTS_IN:STRING=$run" "$dir/CMakeCache.txt" \
+        && { [ -z "${VT_TESTS_WHOLE:-}" ] || grep -qxF "VT_TESTS_WHOLE:BOOL=$VT_TESTS_WHOLE" "$dir/CMakeCache.txt"; } \
+        && return 0
     else
       vt_log "$dir was built for another architecture: configuring it for $arch"
       rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles" "$dir/wineprefix"
     fi
   fi
   cmake -S "$VT_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVT_ARCH="$arch" -DVT_TESTS="$tests" -DVT_RUN_TESTS_IN="$run" >/dev/null
+    -DVT_ARCH="$arch" -DVT_TESTS="$tests" -DVT_RUN_TESTS_IN="$run" "${whole[@]}" >/dev/null
 }
 
 # vt_build DIR [targets...]: builds the targets (everything when none).

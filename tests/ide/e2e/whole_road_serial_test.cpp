@@ -322,6 +322,10 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     // As a user does, click once it shows enabled: the toolbar's idle update follows the view's
     // opening, the caret pane waited for above does not.
     WaitUntil([&] { return IsWindowEnabled(findEdit) && IsWindowVisible(findEdit); }, 5000);
+    // The program takes what is on its way first: the pointer moves of the double-click come
+    // back late from the display (as the program's own moves to the tree's row) and one taken
+    // between the move to the box and the press would put the press on the row.
+    vt::Settle(frame);
     const bool enabledAtClick = IsWindowEnabled(findEdit) != FALSE;
     POINT clickAt = { 3, findRect.bottom / 2 };
     vt::ClickAt(findEdit, clickAt);

@@ -301,6 +301,14 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info) && info.hwndFocus == view;
     };
     ASSERT_TRUE(WaitUntil([&] { return focused() && caretPane().rfind("Ln 1,", 0) == 0; })) << caretPane();
+    // The pointer stays on the row, whose tip (its long path) held the mouse capture: with the
+    // focus gone to the view, the tree lets the mouse go, or the next click comes to it.
+    GUITHREADINFO threadInfo = { sizeof threadInfo };
+    auto captureHolder = [&] {
+        return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &threadInfo) ? threadInfo.hwndCapture : nullptr;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return captureHolder() == nullptr; }, 5000))
+        << "the mouse is held by " << ClassOf(captureHolder()) << (captureHolder() == tree ? " (the file tree)" : "");
 
     // The toolbar's find box: a click in its text, the word typed, Enter: the view's caret
     // goes to the match (HALT, line 17). A click back in the view and Ctrl+Home leave it on
@@ -314,6 +322,10 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     // As a user does, click once it shows enabled: the toolbar's idle update follows the view's
     // opening, the caret pane waited for above does not.
     WaitUntil([&] { return IsWindowEnabled(findEdit) && IsWindowVisible(findEdit); }, 5000);
+    // The program takes what is on its way first: the pointer moves of the double-click come
+    // back late from the display (as the program's own moves to the tree's row) and one taken
+    // between the move to the box and the press would put the press on the row.
+    vt::Settle(frame);
     const bool enabledAtClick = IsWindowEnabled(findEdit) != FALSE;
     POINT clickAt = { 3, findRect.bottom / 2 };
     vt::ClickAt(findEdit, clickAt);
@@ -322,11 +334,17 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info) && info.hwndFocus == want;
     };
     bool boxFocused = WaitUntil([&] { return focusIs(findEdit); }, 5000);
-    // What a failure saw: where the focus went and what stood at the point clicked.
+    // What a failure saw: where the focus went, what stood at the point clicked, where the
+    // pointer is and which window holds the mouse.
     ClientToScreen(findEdit, &clickAt);
+    POINT cursor = {};
+    GetCursorPos(&cursor);
     EXPECT_TRUE(boxFocused) << "a click in the find box gives it the focus; it went to " << ClassOf(info.hwndFocus)
+                            << (info.hwndFocus == tree ? " (the file tree)" : info.hwndFocus == view ? " (main.asm's view)" : "")
                             << ", the box " << (enabledAtClick ? "enabled" : "disabled") << " at the click, the point showing "
-                            << ClassOf(WindowFromPoint(clickAt));
+                            << ClassOf(WindowFromPoint(clickAt)) << ", the pointer at " << cursor.x << "," << cursor.y
+                            << " (clicked at " << clickAt.x << "," << clickAt.y << "), the mouse held by "
+                            << ClassOf(info.hwndCapture);
     // (Typed elsewhere, the text would land in main.asm and spoil the rest of the road.)
     if (boxFocused) {
         vt::TypeText("HALT");

@@ -27,3 +27,27 @@ TEST(ListInput, SlowSecondClickStartsTheEdit)
         f.list.EndLabelEdit(FALSE);
     }
 }
+
+// The label tip holds the mouse capture while it shows. A double-click that opens a document
+// moves the focus away with the pointer still on the label: the tip goes then, or the next
+// click anywhere would come to the list and take the focus back to it.
+TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
+{
+    ListFixture f(LVS_REPORT | LVS_NOLABELWRAP, 300, 150, TWKLVS_EX_LABELTIPS);
+    CEdit other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 152, 100, 168), &f.parent, 101));
+    f.list.AddColumn("A", LVCFMT_LEFT, 40);
+    f.list.AddColumn("B", LVCFMT_LEFT, 60);
+    f.list.InsertItem(0, "A label far wider than its column");
+    f.list.RecalcLayout();
+    f.list.SetFocus();
+    ASSERT_EQ(f.list.m_hWnd, ::GetFocus());
+    // The pointer on the cut label: its tip shows.
+    ASSERT_TRUE(f.list.GetListTip()->Show(0x2000 | LVHT_ONITEMLABEL, 0, 0, 10, 8));
+    ASSERT_EQ(f.list.m_hWnd, ::GetCapture());
+
+    other.SetFocus();
+    EXPECT_EQ(other.m_hWnd, ::GetFocus());
+    EXPECT_FALSE(f.list.GetListTip()->IsShowing());
+    EXPECT_EQ(nullptr, ::GetCapture());
+}

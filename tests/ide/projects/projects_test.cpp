@@ -270,6 +270,17 @@ TEST_F(Projects, ViewTogglesShowAndHideTheBars)
         frame.Command(nID);
         vt::PumpMessages();
         EXPECT_NE(before, frame.Visible(nID + 19134));
+        if (nID == ID_VIEW_PREVIEW_BAR) {
+            // The preview bar's dialog comes with its first showing, over the bar's inside.
+            CWnd& dlg = frame.p->GetPreviewBar()->m_dlg;
+            ASSERT_TRUE(::IsWindow(dlg.m_hWnd));
+            EXPECT_TRUE(dlg.IsWindowVisible());
+            CRect rcDlg, rcBar;
+            dlg.GetWindowRect(&rcDlg);
+            frame.p->GetPreviewBar()->GetWindowRect(&rcBar);
+            EXPECT_FALSE(rcDlg.IsRectEmpty());
+            EXPECT_EQ(rcDlg, rcDlg & rcBar);
+        }
         frame.Command(nID);
         vt::PumpMessages();
         EXPECT_EQ(before, frame.Visible(nID + 19134));

@@ -287,6 +287,27 @@ TEST_F(Projects, ViewTogglesShowAndHideTheBars)
     }
 }
 
+TEST(PreviewBar, ALayoutThatShowsTheBarBringsItBackWithItsDialog)
+{
+    const char kLayout[] = "BarState\\PreviewShown";
+    {
+        vt::MainFrame first;
+        ASSERT_TRUE(first.p);
+        first.p->ShowControlBar(first.p->GetPreviewBar(), TRUE, FALSE);
+        vt::PumpMessages();
+        first.p->SaveBarState(kLayout);
+    }
+    vt::MainFrame second;
+    ASSERT_TRUE(second.p);
+    C_IDEResPreviewBar* bar = second.p->GetPreviewBar();
+    ASSERT_FALSE(bar->IsVisible());
+    second.p->RestoreBarState(kLayout);
+    vt::PumpMessages();
+    EXPECT_TRUE(bar->IsVisible());
+    ASSERT_TRUE(::IsWindow(bar->m_dlg.m_hWnd));
+    EXPECT_TRUE(bar->m_dlg.IsWindowVisible());
+}
+
 TEST_F(Projects, OpenFilterAndDispatchByExtension)
 {
     CMainFrame* p = frame.p;

@@ -125,8 +125,12 @@ protected:
     void UpdateVertBar();
     void PaintLines(CDC* pDC);
 
+    // The page takes drops once the message loop runs: the process's first registration starts
+    // the platform's drag-and-drop machinery, which the start need not wait for.
+    BOOL RegisterDropTarget() override;
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg LRESULT OnAddMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRegisterDrop(WPARAM wParam, LPARAM lParam);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);

@@ -12,6 +12,8 @@ BOOL g_bMessageLog = FALSE;
 void (*g_pfnOutputRecordDropped)(tagMessageRecord* pRecord) = nullptr;
 
 namespace {
+const UINT WM_OUTPUT_REGISTER_DROP = WM_USER + 8738;
+
 void DeleteRecord(tagMessageRecord* pRecord)
 {
     if (pRecord && pRecord->receiverWord && g_pfnOutputRecordDropped)
@@ -60,6 +62,7 @@ IMPLEMENT_DYNAMIC(C_MessageCtrl, C_IndicatorEditCtrl)
 BEGIN_MESSAGE_MAP(C_MessageCtrl, C_IndicatorEditCtrl)
     ON_WM_CREATE()
     ON_MESSAGE(CU_WM_MESSAGE_RECORD, OnAddMessage)
+    ON_MESSAGE(WM_OUTPUT_REGISTER_DROP, OnRegisterDrop)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
@@ -84,6 +87,16 @@ BOOL C_MessageCtrl::Create(CWnd* pParent, UINT nID)
     ShowScrollBar(SB_BOTH, FALSE);
     ModifyStyle(WS_HSCROLL | WS_VSCROLL, 0, SWP_FRAMECHANGED);
     return TRUE;
+}
+
+BOOL C_MessageCtrl::RegisterDropTarget()
+{
+    return PostMessage(WM_OUTPUT_REGISTER_DROP);
+}
+
+LRESULT C_MessageCtrl::OnRegisterDrop(WPARAM, LPARAM)
+{
+    return C_IndicatorEditCtrl::RegisterDropTarget();
 }
 
 int C_MessageCtrl::OnCreate(LPCREATESTRUCT lpcs)

@@ -190,22 +190,29 @@ void C_ResPreviewDlg::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 // ---- the bar
 
 BEGIN_MESSAGE_MAP(C_IDEResPreviewBar, TWKControlBar)
-    ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_WM_WINDOWPOSCHANGED()
     ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 C_IDEResPreviewBar::C_IDEResPreviewBar() : m_dlg(CString(g_szAppDir) + "ZIDE.cfg") {}
 
-int C_IDEResPreviewBar::OnCreate(LPCREATESTRUCT lpcs)
+BOOL C_IDEResPreviewBar::MakeDialog()
 {
-    if (TWKControlBar::OnCreate(lpcs) == -1)
-        return -1;
-    if (!m_dlg.Create(IDD_PREVIEW_RESOURCE, this))
-        return -1;
+    if (::IsWindow(m_dlg.m_hWnd))
+        return TRUE;
+    if (!::IsWindow(m_hWnd) || !m_dlg.Create(IDD_PREVIEW_RESOURCE, this))
+        return FALSE;
     PlaceDialog();
     m_dlg.ShowWindow(SW_SHOW);
-    return 0;
+    return TRUE;
+}
+
+void C_IDEResPreviewBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    TWKControlBar::OnWindowPosChanged(lpwndpos);
+    if (lpwndpos->flags & SWP_SHOWWINDOW)
+        MakeDialog();
 }
 
 void C_IDEResPreviewBar::PlaceDialog()

@@ -63,20 +63,28 @@ class C_IDEResPreviewBar : public TWKControlBar
 {
 public:
     C_IDEResPreviewBar();
-    BOOL Preview(LPCSTR pszPath) { return m_dlg.PlayFile(pszPath, 0); }
-    BOOL EditFile(LPCSTR pszPath) { return m_dlg.EditFile(pszPath); }
-    BOOL IsPreviewWindowHidden(LPCSTR pszPath) { return m_dlg.IsPreviewWindowHidden(pszPath); }
-    BOOL CanEdit(LPCSTR pszPath) { return m_dlg.CanEdit(pszPath); }
-    BOOL CanPreview(LPCSTR pszPath) { return m_dlg.CanPreview(pszPath); }
-    void ReloadResourceActions() { m_dlg.ReloadActions(); }
+    BOOL Preview(LPCSTR pszPath) { return MakeDialog() && m_dlg.PlayFile(pszPath, 0); }
+    BOOL EditFile(LPCSTR pszPath) { return MakeDialog() && m_dlg.EditFile(pszPath); }
+    BOOL IsPreviewWindowHidden(LPCSTR pszPath) { return MakeDialog() && m_dlg.IsPreviewWindowHidden(pszPath); }
+    BOOL CanEdit(LPCSTR pszPath) { return MakeDialog() && m_dlg.CanEdit(pszPath); }
+    BOOL CanPreview(LPCSTR pszPath) { return MakeDialog() && m_dlg.CanPreview(pszPath); }
+    void ReloadResourceActions()
+    {
+        if (MakeDialog())
+            m_dlg.ReloadActions();
+    }
+
+    // The bar starts hidden: its dialog is made when the bar first shows or is first asked
+    // to act (the dialog's window receives the previewers' progress).
+    BOOL MakeDialog();
 
     C_ResPreviewDlg m_dlg;
 
 protected:
     // The dialog over the bar's inside rectangle.
     void PlaceDialog();
-    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     DECLARE_MESSAGE_MAP()
 };

@@ -264,6 +264,10 @@ void TWKTabWndBase::FocusPage(CWnd* pWnd)
             pFrame->SetActiveView(static_cast<CView*>(pWnd), TRUE);
         return;
     }
+    // A page that holds the focus already would end where it began; a hidden frame's layout
+    // passes activate their tabs again and again, and each move is a round of messages.
+    if (::GetFocus() == pWnd->m_hWnd)
+        return;
     SetFocus();
     pWnd->SetFocus();
     pWnd->SetActiveWindow();

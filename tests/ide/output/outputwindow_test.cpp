@@ -42,7 +42,58 @@ void DoubleClickLine(C_MessageCtrl* page, int nLine)
     page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
+// A drop target that takes nothing: it asks whether a window has one already.
+struct ProbeTarget : IDropTarget {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        *ppv = (riid == IID_IUnknown || riid == IID_IDropTarget) ? this : nullptr;
+        return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* pdwEffect) override
+    {
+        *pdwEffect = DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* pdwEffect) override
+    {
+        *pdwEffect = DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* pdwEffect) override
+    {
+        *pdwEffect = DROPEFFECT_NONE;
+        return S_OK;
+    }
+};
+
 } // namespace
+
+// OLE before the frame, as the program starts it; the frame goes before OLE ends.
+struct OleFirst {
+    OleFirst() { ::OleInitialize(nullptr); }
+    ~OleFirst() { ::OleUninitialize(); }
+};
+struct OutputDrop : ::testing::Test {
+    OleFirst ole;
+    vt::MainFrame f;
+};
+
+TEST_F(OutputDrop, EachPageIsADropTargetOnceTheMessageLoopRan)
+{
+    ASSERT_TRUE(f.p);
+    vt::PumpMessages();
+    ProbeTarget probe;
+    C_MessageBar* bar = f.p->GetMessageBar();
+    for (C_MessageCtrl* page : { bar->GetBuildPage(), bar->GetFindInFilesPage(), bar->GetResultPage() }) {
+        HRESULT hr = ::RegisterDragDrop(page->m_hWnd, &probe);
+        EXPECT_EQ(DRAGDROP_E_ALREADYREGISTERED, hr) << page->GetDlgCtrlID();
+        if (hr == S_OK)
+            ::RevokeDragDrop(page->m_hWnd);
+    }
+}
 
 TEST_F(OutputFixture, ShowsThreePagesWithTheirLabelsAndIds)
 {

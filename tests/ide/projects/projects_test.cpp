@@ -270,10 +270,42 @@ TEST_F(Projects, ViewTogglesShowAndHideTheBars)
         frame.Command(nID);
         vt::PumpMessages();
         EXPECT_NE(before, frame.Visible(nID + 19134));
+        if (nID == ID_VIEW_PREVIEW_BAR) {
+            // The preview bar's dialog comes with its first showing, over the bar's inside.
+            CWnd& dlg = frame.p->GetPreviewBar()->m_dlg;
+            ASSERT_TRUE(::IsWindow(dlg.m_hWnd));
+            EXPECT_TRUE(dlg.IsWindowVisible());
+            CRect rcDlg, rcBar;
+            dlg.GetWindowRect(&rcDlg);
+            frame.p->GetPreviewBar()->GetWindowRect(&rcBar);
+            EXPECT_FALSE(rcDlg.IsRectEmpty());
+            EXPECT_EQ(rcDlg, rcDlg & rcBar);
+        }
         frame.Command(nID);
         vt::PumpMessages();
         EXPECT_EQ(before, frame.Visible(nID + 19134));
     }
+}
+
+TEST(PreviewBar, ALayoutThatShowsTheBarBringsItBackWithItsDialog)
+{
+    const char kLayout[] = "BarState\\PreviewShown";
+    {
+        vt::MainFrame first;
+        ASSERT_TRUE(first.p);
+        first.p->ShowControlBar(first.p->GetPreviewBar(), TRUE, FALSE);
+        vt::PumpMessages();
+        first.p->SaveBarState(kLayout);
+    }
+    vt::MainFrame second;
+    ASSERT_TRUE(second.p);
+    C_IDEResPreviewBar* bar = second.p->GetPreviewBar();
+    ASSERT_FALSE(bar->IsVisible());
+    second.p->RestoreBarState(kLayout);
+    vt::PumpMessages();
+    EXPECT_TRUE(bar->IsVisible());
+    ASSERT_TRUE(::IsWindow(bar->m_dlg.m_hWnd));
+    EXPECT_TRUE(bar->m_dlg.IsWindowVisible());
 }
 
 TEST_F(Projects, OpenFilterAndDispatchByExtension)

@@ -250,12 +250,12 @@ namespace {
 TEST_F(TemplateCommands, ResourceRequestsOfTheProjectManager)
 {
     C_IDEResPreviewBar* bar = frame.p->GetPreviewBar();
-    ASSERT_TRUE(::IsWindow(bar->m_dlg.m_hWnd));
     frame.p->ShowControlBar(bar, FALSE, FALSE);
     std::string wav = sample.Folder() + "tone.wav";
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(wav.c_str()));
     frame.p->SendMessage(WM_MAIN_REQUEST, PM_REQUEST_PREVIEW, (LPARAM)wav.c_str());
     EXPECT_TRUE(bar->IsVisible());
+    ASSERT_TRUE(::IsWindow(bar->m_dlg.m_hWnd));
     EXPECT_EQ(wav, std::string(bar->m_dlg.m_recent[0]));
     for (int i = 0; i < 1000 && bar->m_dlg.IsPlaying(); ++i)
         vt::PumpMessages(5);

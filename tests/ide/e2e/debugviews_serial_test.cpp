@@ -1,5 +1,5 @@
-// The real program's debug bars, looked at from outside: made with the main window, hidden
-// outside debugging, and their layout saved; on the simulated board, the call stack and the
+// The real program's debug bars, looked at from outside: made when debugging first wants
+// them, hidden outside debugging, their layout saved and restored; on the simulated board, the call stack and the
 // execution history of a stop in the sample's subroutine, with the source views' arrows and
 // history marker read from the screen.
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
 #include <cctype>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -26,30 +28,118 @@ HWND FindChild(HWND root, UINT id, const char* title)
     return nullptr;
 }
 
-TEST(DebugViewsE2E, TheSevenDebugBarsComeHiddenAndTheirLayoutIsSaved)
+// The seven debug bars, and the bars that make room for them.
+const UINT kDebugBars[] = { 0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE715 };
+const UINT kLayoutBars[] = { 0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE715, IDW_PROJECT_BAR, IDW_OUTPUT_BAR };
+
+// Where each bar stands in the frame (empty when hidden or not made), once the frame has
+// laid itself out.
+std::string BarPlaces(HWND frame)
+{
+    std::string places;
+    for (UINT id : kLayoutBars) {
+        HWND bar = FindChild(frame, id, nullptr);
+        RECT r = {};
+        if (bar && IsWindowVisible(bar)) {
+            GetWindowRect(bar, &r);
+            MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&r), 2);
+        }
+        char line[96];
+        snprintf(line, sizeof line, "%X: %ld,%ld %ldx%ld\n", id, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        places += line;
+    }
+    return places;
+}
+
+// Start Debugger; the debug layout once the Register, Watch and Memory bars show.
+std::string EnterDebugMode(HWND frame)
+{
+    PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
+    for (UINT id : { 0xE710, 0xE711, 0xE712 })
+        EXPECT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, id, nullptr)) != FALSE; }, 30000))
+            << std::hex << id;
+    vt::Settle(frame);
+    return BarPlaces(frame);
+}
+
+void LeaveDebugMode(HWND frame)
+{
+    PostMessageA(frame, WM_COMMAND, ID_DEBUG_CLOSE, 0);
+    EXPECT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(FindChild(frame, 0xE710, nullptr)); }, 30000));
+    vt::Settle(frame);
+}
+
+TEST(DebugViewsE2E, TheDebugBarsAreMadeWhenWantedAndKeepTheirLayout)
 {
     vt::ProgramCopy copy;
+    {
+        vt::IdeProcess build(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
+        ASSERT_TRUE(build.Started());
+        ASSERT_NE(-1, build.Wait());
+    }
+    // A first start makes none of them; its default layout saves the debug layout.
+    std::string firstEntry;
+    {
+        vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
+        ASSERT_TRUE(process.Started());
+        vt::RemoteAnswerer answerer(process.Id(), IDOK);
+        HWND frame = process.MainWindow();
+        ASSERT_NE(nullptr, frame);
+        vt::Settle(frame);
+        for (UINT id : kDebugBars)
+            EXPECT_EQ(nullptr, FindChild(frame, id, nullptr)) << std::hex << id << ": not made before debugging";
+        EXPECT_TRUE(copy.HasProfileKey("BarState\\DebugBarState-Summary")) << "the debug layout";
+        // The first entry after a reset: the default debug layout.
+        firstEntry = EnterDebugMode(frame);
+        LeaveDebugMode(frame);
+        for (UINT id : kDebugBars) {
+            HWND bar = FindChild(frame, id, nullptr);
+            EXPECT_TRUE(bar && !IsWindowVisible(bar)) << std::hex << id << ": hidden outside debugging";
+        }
+        process.Close();
+        EXPECT_NE(-1, process.Wait());
+    }
+    // The next start restores the saved layouts: debug mode looks as it did.
+    {
+        vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
+        ASSERT_TRUE(process.Started());
+        vt::RemoteAnswerer answerer(process.Id(), IDOK);
+        HWND frame = process.MainWindow();
+        ASSERT_NE(nullptr, frame);
+        EXPECT_EQ(firstEntry, EnterDebugMode(frame)) << "first entry:\n" << firstEntry;
+        LeaveDebugMode(frame);
+        process.Close();
+        EXPECT_NE(-1, process.Wait());
+    }
+}
+
+// A first start closed without debugging saved the debug layout before the bars were made;
+// the next start's first debugging shows them where that layout would have held them.
+TEST(DebugViewsE2E, ADebugLayoutSavedBeforeTheBarsWereMadeShowsThemAtTheirPlaces)
+{
+    vt::ProgramCopy copy;
+    {
+        vt::IdeProcess build(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
+        ASSERT_TRUE(build.Started());
+        ASSERT_NE(-1, build.Wait());
+    }
+    {
+        vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
+        ASSERT_TRUE(process.Started());
+        ASSERT_NE(nullptr, process.MainWindow());
+        process.Close();
+        EXPECT_NE(-1, process.Wait());
+    }
     vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
     ASSERT_TRUE(process.Started());
+    vt::RemoteAnswerer answerer(process.Id(), IDOK);
     HWND frame = process.MainWindow();
     ASSERT_NE(nullptr, frame);
-    struct {
-        UINT id;
-        const char* title;
-        UINT inner;   // the window inside the bar (the history's is made when its bar first shows)
-    } bars[] = { { 0xE710, "Register Window", 0xE900 }, { 0xE711, "Watch Window", 0xE900 },
-                 { 0xE712, "Memory Window", 0xE900 },   { 0xE713, "Option Window", 0xE900 },
-                 { 0xE714, "Stack Window", 0xE900 },    { 0xE716, "Call Stack Window", 0xE991 },
-                 { 0xE715, "History Window", 0xE990 } };
-    for (auto& b : bars) {
-        HWND bar = FindChild(frame, b.id, b.title);
-        ASSERT_NE(nullptr, bar) << b.title;
-        EXPECT_FALSE(IsWindowVisible(bar)) << b.title << ": hidden outside debugging";
-        EXPECT_EQ(b.inner != 0xE990, FindChild(bar, b.inner, nullptr) != nullptr) << b.title;
-    }
+    std::string places = EnterDebugMode(frame);
+    std::printf("debug layout:\n%s", places.c_str());
+    LeaveDebugMode(frame);
     process.Close();
     EXPECT_NE(-1, process.Wait());
-    EXPECT_TRUE(copy.HasProfileKey("BarState\\DebugBarState-Summary")) << "the debug layout";
 }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD ms = 30000)

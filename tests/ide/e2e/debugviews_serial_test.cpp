@@ -13,6 +13,7 @@
 #include "tests/harness/user_input.h"
 #include <cctype>
 #include <cstdio>
+#include <vector>
 #include <functional>
 
 namespace {
@@ -136,7 +137,23 @@ TEST(DebugViewsE2E, ADebugLayoutSavedBeforeTheBarsWereMadeShowsThemAtTheirPlaces
     HWND frame = process.MainWindow();
     ASSERT_NE(nullptr, frame);
     std::string places = EnterDebugMode(frame);
-    std::printf("debug layout:\n%s", places.c_str());
+    // Each shown bar has its own room in the frame's layout: none left outside it, on top
+    // of another or without a size.
+    std::vector<RECT> shown;
+    for (UINT id : kLayoutBars) {
+        HWND bar = FindChild(frame, id, nullptr);
+        RECT r;
+        if (!bar || !IsWindowVisible(bar) || !GetWindowRect(bar, &r))
+            continue;
+        EXPECT_TRUE(r.right > r.left && r.bottom > r.top) << std::hex << id << "\n" << places;
+        for (const RECT& other : shown) {
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &r, &other)) << std::hex << id << "\n" << places;
+        }
+        shown.push_back(r);
+    }
+    for (UINT id : { 0xE710, 0xE711, 0xE712, IDW_PROJECT_BAR, IDW_OUTPUT_BAR })
+        EXPECT_TRUE(IsWindowVisible(FindChild(frame, id, nullptr))) << std::hex << id << "\n" << places;
     LeaveDebugMode(frame);
     process.Close();
     EXPECT_NE(-1, process.Wait());

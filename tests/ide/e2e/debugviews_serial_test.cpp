@@ -70,22 +70,34 @@ void LeaveDebugMode(HWND frame)
     vt::Settle(frame);
 }
 
+// The sample built windowless, so that debugging starts without a build.
+void BuildSample(const vt::ProgramCopy& copy)
+{
+    vt::IdeProcess build(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
+    ASSERT_TRUE(build.Started());
+    ASSERT_NE(-1, build.Wait());
+}
+
+// The program started on the sample, its main window handed to `use`, then closed.
+void WithProgram(const vt::ProgramCopy& copy, const std::function<void(HWND frame)>& use)
+{
+    vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
+    ASSERT_TRUE(process.Started());
+    vt::RemoteAnswerer answerer(process.Id(), IDOK);
+    HWND frame = process.MainWindow();
+    ASSERT_NE(nullptr, frame);
+    use(frame);
+    process.Close();
+    EXPECT_NE(-1, process.Wait());
+}
+
 TEST(DebugViewsE2E, TheDebugBarsAreMadeWhenWantedAndKeepTheirLayout)
 {
     vt::ProgramCopy copy;
-    {
-        vt::IdeProcess build(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
-        ASSERT_TRUE(build.Started());
-        ASSERT_NE(-1, build.Wait());
-    }
+    BuildSample(copy);
     // A first start makes none of them; its default layout saves the debug layout.
     std::string firstEntry;
-    {
-        vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
-        ASSERT_TRUE(process.Started());
-        vt::RemoteAnswerer answerer(process.Id(), IDOK);
-        HWND frame = process.MainWindow();
-        ASSERT_NE(nullptr, frame);
+    WithProgram(copy, [&](HWND frame) {
         vt::Settle(frame);
         for (UINT id : kDebugBars)
             EXPECT_EQ(nullptr, FindChild(frame, id, nullptr)) << std::hex << id << ": not made before debugging";
@@ -97,21 +109,12 @@ TEST(DebugViewsE2E, TheDebugBarsAreMadeWhenWantedAndKeepTheirLayout)
             HWND bar = FindChild(frame, id, nullptr);
             EXPECT_TRUE(bar && !IsWindowVisible(bar)) << std::hex << id << ": hidden outside debugging";
         }
-        process.Close();
-        EXPECT_NE(-1, process.Wait());
-    }
+    });
     // The next start restores the saved layouts: debug mode looks as it did.
-    {
-        vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
-        ASSERT_TRUE(process.Started());
-        vt::RemoteAnswerer answerer(process.Id(), IDOK);
-        HWND frame = process.MainWindow();
-        ASSERT_NE(nullptr, frame);
+    WithProgram(copy, [&](HWND frame) {
         EXPECT_EQ(firstEntry, EnterDebugMode(frame)) << "first entry:\n" << firstEntry;
         LeaveDebugMode(frame);
-        process.Close();
-        EXPECT_NE(-1, process.Wait());
-    }
+    });
 }
 
 // A first start closed without debugging saved the debug layout before the bars were made;
@@ -119,44 +122,29 @@ TEST(DebugViewsE2E, TheDebugBarsAreMadeWhenWantedAndKeepTheirLayout)
 TEST(DebugViewsE2E, ADebugLayoutSavedBeforeTheBarsWereMadeShowsThemAtTheirPlaces)
 {
     vt::ProgramCopy copy;
-    {
-        vt::IdeProcess build(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
-        ASSERT_TRUE(build.Started());
-        ASSERT_NE(-1, build.Wait());
-    }
-    {
-        vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
-        ASSERT_TRUE(process.Started());
-        ASSERT_NE(nullptr, process.MainWindow());
-        process.Close();
-        EXPECT_NE(-1, process.Wait());
-    }
-    vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
-    ASSERT_TRUE(process.Started());
-    vt::RemoteAnswerer answerer(process.Id(), IDOK);
-    HWND frame = process.MainWindow();
-    ASSERT_NE(nullptr, frame);
-    std::string places = EnterDebugMode(frame);
-    // Each shown bar has its own room in the frame's layout: none left outside it, on top
-    // of another or without a size.
-    std::vector<RECT> shown;
-    for (UINT id : kLayoutBars) {
-        HWND bar = FindChild(frame, id, nullptr);
-        RECT r;
-        if (!bar || !IsWindowVisible(bar) || !GetWindowRect(bar, &r))
-            continue;
-        EXPECT_TRUE(r.right > r.left && r.bottom > r.top) << std::hex << id << "\n" << places;
-        for (const RECT& other : shown) {
-            RECT both;
-            EXPECT_FALSE(IntersectRect(&both, &r, &other)) << std::hex << id << "\n" << places;
+    BuildSample(copy);
+    WithProgram(copy, [](HWND) {});
+    WithProgram(copy, [](HWND frame) {
+        std::string places = EnterDebugMode(frame);
+        // Each shown bar has its own room in the frame's layout: none left outside it, on top
+        // of another or without a size.
+        std::vector<RECT> shown;
+        for (UINT id : kLayoutBars) {
+            HWND bar = FindChild(frame, id, nullptr);
+            RECT r;
+            if (!bar || !IsWindowVisible(bar) || !GetWindowRect(bar, &r))
+                continue;
+            EXPECT_TRUE(r.right > r.left && r.bottom > r.top) << std::hex << id << "\n" << places;
+            for (const RECT& other : shown) {
+                RECT both;
+                EXPECT_FALSE(IntersectRect(&both, &r, &other)) << std::hex << id << "\n" << places;
+            }
+            shown.push_back(r);
         }
-        shown.push_back(r);
-    }
-    for (UINT id : { 0xE710, 0xE711, 0xE712, IDW_PROJECT_BAR, IDW_OUTPUT_BAR })
-        EXPECT_TRUE(IsWindowVisible(FindChild(frame, id, nullptr))) << std::hex << id << "\n" << places;
-    LeaveDebugMode(frame);
-    process.Close();
-    EXPECT_NE(-1, process.Wait());
+        for (UINT id : { 0xE710, 0xE711, 0xE712, IDW_PROJECT_BAR, IDW_OUTPUT_BAR })
+            EXPECT_TRUE(IsWindowVisible(FindChild(frame, id, nullptr))) << std::hex << id << "\n" << places;
+        LeaveDebugMode(frame);
+    });
 }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD ms = 30000)

@@ -6,6 +6,7 @@
 #include "framework/controls/menus/TWKMenuBar.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
+#include "framework/frames/TWKControlBarInfo.h"
 #include "framework/controls/toolbars/TWKTwoPartBtn.h"
 #include "framework/controls/toolbars/TWKWndBtn.h"
 #include "ide/debugger/IDEIceMgr.h"
@@ -89,11 +90,29 @@ int ConfigInt(LPCSTR lpszSection, LPCSTR lpszKey)
     return (int)::GetPrivateProfileIntA(lpszSection, lpszKey, 0, ConfigPath());
 }
 
+// The frame's bar manager: a saved layout that names a debug bar not made yet has it made.
+class C_IDEBarManager : public TWKToolBarManager
+{
+public:
+    explicit C_IDEBarManager(CMainFrame* pFrame) : TWKToolBarManager(pFrame, nullptr), m_pMain(pFrame) {}
+    CControlBar* CreateBar(TWKControlBarInfo* pInfo) override
+    {
+        CControlBar* pBar = TWKToolBarManager::CreateBar(pInfo);
+        if (!pBar && pInfo)
+            if (auto* pIceUIMgr = dynamic_cast<C_IDEIceUIMgr*>(m_pMain->GetIceUIMgr()))
+                pBar = pIceUIMgr->MakeBar(pInfo->m_nBarID);
+        return pBar;
+    }
+
+private:
+    CMainFrame* m_pMain;
+};
+
 } // namespace
 
 CMainFrame::CMainFrame()
 {
-    m_pToolBarMgr = new TWKToolBarManager(this, nullptr);
+    m_pToolBarMgr = new C_IDEBarManager(this);
     SetControlBarManager(m_pToolBarMgr);
     m_pMainMenuBar = new TWKMDIMenuBar;
     m_pMenuBar = m_pMainMenuBar;
@@ -315,13 +334,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     // The configuration's menu switches.
     LoadResourceEditorSettings(ConfigPath());
 
-    // The debugger's windows and the ICE manager that drives them.
-    auto* pIceUIMgr = new C_IDEIceUIMgr(this);
-    m_pIceUIMgr = pIceUIMgr;
-    if (!pIceUIMgr->CreateBars()) {
-        ::OutputDebugStringA("Failed to create the debug bars\n");
-        return -1;
-    }
+    // The debugger's windows (its bars are made when first wanted) and the ICE manager
+    // that drives them.
+    m_pIceUIMgr = new C_IDEIceUIMgr(this);
     m_pIceMgr = new C_IDEIceMgr(m_hWnd, m_pIceUIMgr);
 
     // The menus the menu bar shows.

@@ -392,6 +392,9 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
     CString strPart = ProjectPart();
     if (IsDebugging())
         return m_pIceMgr->ReloadDebug(strPart, strObj, strSecond, wFlags, ProjectIncremental());
+    // The debug bars are made before the editing layout is saved: leaving restores it with them.
+    if (auto* pUIMgr = dynamic_cast<C_IDEIceUIMgr*>(m_pIceUIMgr))
+        pUIMgr->EnsureBars();
     SaveBarState(MAINFRAME_BARSTATE);
     BOOL bStarted = m_pIceMgr->StartDebug(strPart, strObj, strSecond, wFlags, ProjectIncremental(), lpszPort);
     if (bStarted) {

@@ -95,7 +95,8 @@ void C_IDEIceCallStackBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
     TWKControlBar::OnWindowPosChanged(lpwndpos);
     C_IDEIceUIMgr* pUIMgr = m_CallStackWnd.UIMgr();
-    if ((lpwndpos->flags & SWP_SHOWWINDOW) && pUIMgr && pUIMgr->GetIceMgr() && !pUIMgr->GetIceMgr()->IsBusy())
+    if ((lpwndpos->flags & SWP_SHOWWINDOW) && pUIMgr && !pUIMgr->IsMakingBars() && pUIMgr->GetIceMgr()
+        && !pUIMgr->GetIceMgr()->IsBusy())
         m_CallStackWnd.Refresh();
 }
 
@@ -288,8 +289,8 @@ BEGIN_MESSAGE_MAP(C_IDEIceHistoryBar, TWKControlBar)
     ON_COMMAND(ID_DEBUG_CLEAR_HISTORY, OnClearHistory)
 END_MESSAGE_MAP()
 
-// The rich edit (and the libraries it brings) is made when the bar is first shown: the bar is
-// made with the frame but stays hidden outside debugging.
+// The rich edit (and the libraries it brings) is made when the bar is first shown: the bar
+// stays hidden outside debugging.
 C_IDEIceHistoryEdit* C_IDEIceHistoryBar::GetEdit()
 {
     if (!m_HistoryEdit.GetSafeHwnd() && GetSafeHwnd() && CRichEditCtrl::LoadLibrary()
@@ -303,6 +304,8 @@ C_IDEIceHistoryEdit* C_IDEIceHistoryBar::GetEdit()
 void C_IDEIceHistoryBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
     TWKControlBar::OnWindowPosChanged(lpwndpos);
+    if (m_pUIMgr && m_pUIMgr->IsMakingBars())
+        return;
     if ((lpwndpos->flags & SWP_SHOWWINDOW) || IsWindowVisible())
         GetEdit();
 }

@@ -69,6 +69,9 @@ const BarPlace kCallStackBar = { "Call Stack Window", 0xE716, CBRS_ALIGN_BOTTOM 
                                  AFX_IDW_DOCKBAR_BOTTOM, 4, 130 };
 const BarPlace kHistoryBar = { "History Window", 0xE715, CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, AFX_IDW_DOCKBAR_BOTTOM,
                                5, 130 };
+// The seven in one order: the list bars, the call stack, the history.
+const BarPlace* const kSevenBars[7] = { &kListBars[0], &kListBars[1], &kListBars[2], &kListBars[3],
+                                        &kListBars[4], &kCallStackBar, &kHistoryBar };
 const DWORD kDebugBarExStyle = CBX_CONTEXTMENU | CBX_MARGINS | CBX_MDIFLOAT | CBX_COOLLOOK | CBX_GRIPPER
                                | CBX_CLOSEBUTTON | CBX_EXPANDBUTTON;
 static_assert(kDebugBarExStyle == 0xF31, "the debug bars' extended style");
@@ -118,11 +121,35 @@ C_IDEIceUIMgr::~C_IDEIceUIMgr()
             pTab->DestroyWindow();
 }
 
-C_IDEListTab* C_IDEIceUIMgr::GetListTab(int i)
+C_IDEListTab* C_IDEIceUIMgr::Tab(int i)
 {
     // In the order of the list bars: Register, Watch, Memory, Option, Stack.
     C_IDEListTab* tabs[5] = { &m_VariableTab, &m_WatchTab, &m_MemoryTab, &m_OptionTab, &m_StackTab };
     return i >= 0 && i < 5 ? tabs[i] : nullptr;
+}
+
+C_IDEListTab* C_IDEIceUIMgr::GetListTab(int i)
+{
+    EnsureBars();
+    return Tab(i);
+}
+
+C_IDEListBar* C_IDEIceUIMgr::GetListBar(int i)
+{
+    EnsureBars();
+    return i >= 0 && i < 5 ? &m_ListBars[i] : nullptr;
+}
+
+C_IDEIceHistoryBar* C_IDEIceUIMgr::GetHistoryBar()
+{
+    EnsureBars();
+    return &m_HistoryBar;
+}
+
+C_IDEIceCallStackBar* C_IDEIceUIMgr::GetCallStackBar()
+{
+    EnsureBars();
+    return &m_CallStackBar;
 }
 
 template <class T>
@@ -143,13 +170,69 @@ BOOL C_IDEIceUIMgr::CreateBars()
         return FALSE;
     for (int i = 0; i < 5; i++) {
         DockBar(m_ListBars[i], m_pFrame, kListBars[i]);
-        C_IDEListTab* pTab = GetListTab(i);
+        C_IDEListTab* pTab = Tab(i);
         if (!pTab->Create(&m_ListBars[i], kTabStyle, kTabID) || !m_ListBars[i].SetTab(pTab))
             return FALSE;
     }
     DockBar(m_CallStackBar, m_pFrame, kCallStackBar);
     DockBar(m_HistoryBar, m_pFrame, kHistoryBar);
     return TRUE;
+}
+
+BOOL C_IDEIceUIMgr::EnsureBars()
+{
+    // Made once; a failed making is not tried again over half-made windows.
+    if (m_bBarsMade || m_bMakingBars || m_bBarsFailed)
+        return m_bBarsMade;
+    m_bMakingBars = TRUE;
+    BOOL bMade = CreateBars();
+    if (!bMade) {
+        ::OutputDebugStringA("Failed to create the debug bars\n");
+        m_bBarsFailed = TRUE;
+    }
+    // Outside debugging they are hidden, one by one: each hide lays the dock bars out
+    // again, and the debug layout's sizes grow from that.
+    HideBars();
+    m_bMakingBars = FALSE;
+    m_bBarsMade = bMade;
+    return bMade;
+}
+
+TWKControlBar* C_IDEIceUIMgr::BarAt(int i)
+{
+    // The order of kSevenBars.
+    return i < 5 ? static_cast<TWKControlBar*>(&m_ListBars[i])
+                 : i == 5 ? static_cast<TWKControlBar*>(&m_CallStackBar) : &m_HistoryBar;
+}
+
+CControlBar* C_IDEIceUIMgr::MakeBar(UINT nID)
+{
+    for (int i = 0; i < 7; i++)
+        if (kSevenBars[i]->nID == nID)
+            return EnsureBars() ? BarAt(i) : nullptr;
+    return nullptr;
+}
+
+void C_IDEIceUIMgr::HideBars()
+{
+    for (C_IDEListBar& bar : m_ListBars)
+        ShowBar(&bar, FALSE);
+    ShowBar(&m_HistoryBar, FALSE);
+    ShowBar(&m_CallStackBar, FALSE);
+}
+
+void C_IDEIceUIMgr::PlaceBarsTheLayoutLacks()
+{
+    // A layout saved before the bars were made (the first start's default layout) lists
+    // none of them: they come as that layout would have held them, docked at their places
+    // and shown. A restore leaves such a bar outside every dock bar's rows.
+    for (int i = 0; i < 7; i++) {
+        TWKControlBar* pBar = BarAt(i);
+        if (!pBar->GetSafeHwnd() || (pBar->m_pDockBar && pBar->m_pDockBar->FindBar(pBar) > 0))
+            continue;
+        DockBar(*pBar, m_pFrame, *kSevenBars[i]);
+        ShowBar(pBar, TRUE);
+    }
 }
 
 void C_IDEIceUIMgr::ShowBar(CControlBar* pBar, BOOL bShow)
@@ -166,7 +249,9 @@ BOOL C_IDEIceUIMgr::BarHasPages(CWnd* pBar)
 
 void C_IDEIceUIMgr::ShowDebugWindows()
 {
+    EnsureBars();
     if (!m_bIgnoreSavedBarState && m_pFrame->RestoreBarState(kDebugBarState)) {
+        PlaceBarsTheLayoutLacks();
         for (C_IDEListBar& bar : m_ListBars)
             if (!BarHasPages(&bar))
                 ShowBar(&bar, FALSE);
@@ -187,15 +272,16 @@ void C_IDEIceUIMgr::ShowDebugWindows()
 
 void C_IDEIceUIMgr::HideDebugWindows()
 {
+    // Bars not made yet are not in it: the next showing places them (PlaceBarsTheLayoutLacks).
     m_pFrame->SaveBarState(kDebugBarState);
-    for (C_IDEListBar& bar : m_ListBars)
-        ShowBar(&bar, FALSE);
-    ShowBar(&m_HistoryBar, FALSE);
-    ShowBar(&m_CallStackBar, FALSE);
+    HideBars();
 }
 
 void C_IDEIceUIMgr::SetDebugTarget(I_IceDebugTarget* pTarget, BOOL bRebuild)
 {
+    // The tabs take their pages as windows.
+    if (!EnsureBars())
+        return;
     C_IDEListTab* tabs[5] = { &m_MemoryTab, &m_VariableTab, &m_WatchTab, &m_OptionTab, &m_StackTab };
     if (bRebuild) {
         for (C_IDEListTab* pTab : tabs)
@@ -211,7 +297,7 @@ void C_IDEIceUIMgr::SetDebugTarget(I_IceDebugTarget* pTarget, BOOL bRebuild)
 
 void C_IDEIceUIMgr::UpdateDebugWindows(BOOL bStopped, BOOL bReloadHistory)
 {
-    if (!m_pIceMgr || m_pIceMgr->IsBusy())
+    if (!m_pIceMgr || m_pIceMgr->IsBusy() || !EnsureBars())
         return;
     if (bReloadHistory && m_HistoryBar.IsAutoReload())
         ReloadHistory();
@@ -225,7 +311,7 @@ void C_IDEIceUIMgr::UpdateDebugWindows(BOOL bStopped, BOOL bReloadHistory)
         m_WatchTab.RefreshWatch();
     }
     for (int i = 0; i < 5; i++) {
-        C_IDEListTab* pTab = GetListTab(i);
+        C_IDEListTab* pTab = Tab(i);
         if (pTab->GetSafeHwnd() && (i < 3 || pTab->GetPageCount() > 0)) {
             pTab->Invalidate(TRUE);
             pTab->UpdateWindow();
@@ -452,7 +538,7 @@ void C_IDEIceUIMgr::SelectCallStackFrame(int nIndex)
         return;
     DWORD a = 0, b = 0;
     int nResult = nIndex == 0 ? pStack->GetTopFrame(0, &a, &b) : pStack->GetFrame(nIndex - 1, &a, &b);
-    if (nResult != 0)
+    if (nResult != 0 || !EnsureBars())
         return;
     SetFrameContext(nIndex, a, b);
     ShowLocation(a, b, TRUE);
@@ -474,6 +560,8 @@ void C_IDEIceUIMgr::SetFrameContext(int nIndex, DWORD a, DWORD b)
 
 void C_IDEIceUIMgr::OnMemoryWritten(DWORD a, DWORD b)
 {
+    if (!EnsureBars())
+        return;
     m_WatchTab.RefreshWatch();
     UpdateDebugWindows(FALSE, FALSE);
     if (HasDisAsmWindow() && m_pIceMgr && m_pIceMgr->UpdateDisAsmListing(a, b))

@@ -55,7 +55,16 @@ public:
     void RefreshBreakpoints() override;
     void CloseDisAsm() override;
 
-    BOOL CreateBars();
+    // The seven bars are made when first wanted, not with the frame: docked at their
+    // places and hidden, as outside debugging. FALSE when one could not be made.
+    BOOL EnsureBars();
+    BOOL HasBars() const { return m_bBarsMade; }
+    // While the bars are being made they are not shown to the user yet: what a bar does
+    // when it first shows (fill itself, make its inner window) waits.
+    BOOL IsMakingBars() const { return m_bMakingBars; }
+    // One of the seven by control id, made with the others (a saved layout that names it);
+    // NULL for any other id.
+    CControlBar* MakeBar(UINT nID);
     void IgnoreSavedBarState() { m_bIgnoreSavedBarState = TRUE; }
     // NULL when none, or when its window went without telling.
     C_IDEDisAsmView* GetDisAsmView() const { return HasDisAsmWindow() ? m_pDisAsmView : nullptr; }
@@ -78,10 +87,11 @@ public:
 
     I_ZIceMgr* GetIceMgr() const { return m_pIceMgr; }
     CMainFrame* GetFrame() const { return m_pFrame; }
-    C_IDEListBar* GetListBar(int i) { return &m_ListBars[i]; }
+    // The bars and tabs, made first when they are not yet.
+    C_IDEListBar* GetListBar(int i);
     C_IDEListTab* GetListTab(int i);
-    C_IDEIceHistoryBar* GetHistoryBar() { return &m_HistoryBar; }
-    C_IDEIceCallStackBar* GetCallStackBar() { return &m_CallStackBar; }
+    C_IDEIceHistoryBar* GetHistoryBar();
+    C_IDEIceCallStackBar* GetCallStackBar();
     // The editor view carrying the call-stack arrow, NULL when none or when its window went.
     C_IDEEditorView* GetArrowView() const;
 
@@ -93,6 +103,12 @@ private:
     template <class T> T* Interface(DWORD id) const;
     // The disassembly view's window still exists.
     BOOL HasDisAsmWindow() const;
+    BOOL CreateBars();
+    C_IDEListTab* Tab(int i);
+    // After a restore: a bar the saved layout did not name is docked at its place again and shown.
+    void PlaceBarsTheLayoutLacks();
+    void HideBars();
+    TWKControlBar* BarAt(int i);
     void ShowBar(CControlBar* pBar, BOOL bShow);
     // The caller arrow of a source view (-1: none).
     void SetCallerLine(C_IDEEditorView* pView, int nLine);
@@ -112,5 +128,8 @@ private:
     C_IDEStackListTab m_StackTab;
     C_IDEMemoryListTab m_MemoryTab;
     BOOL m_bIgnoreSavedBarState = FALSE;
+    BOOL m_bBarsMade = FALSE;
+    BOOL m_bMakingBars = FALSE;
+    BOOL m_bBarsFailed = FALSE;
     BOOL m_bArrowShown = FALSE;   // ShowLocation has run: the arrow view belongs to this manager
 };

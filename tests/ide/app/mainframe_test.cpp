@@ -10,6 +10,7 @@
 #include "ide/app/AsmIDE.h"
 #include "ide/debugger/IDEEditCtrl.h"
 #include "ide/debugger/IDEIceBars.h"
+#include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/output/IndicatorEditCtrl.h"
 #include "ide/projects/IDEProjectWnd.h"
 
@@ -763,7 +764,9 @@ TEST(MainFrame, FontsAskForOutputPrecisionFive)
     ASSERT_FALSE(pages.empty());
     for (C_IndicatorEditCtrl* pPage : pages)
         fonts.push_back({"output page", (pPage->*PageFont::Font())->GetSafeHandle()});
-    // The history's edit is made when its bar first shows.
+    // The debug bars are made when first wanted; the history's edit when its bar first shows.
+    auto* pIceUIMgr = dynamic_cast<C_IDEIceUIMgr*>(f.p->GetIceUIMgr());
+    ASSERT_TRUE(pIceUIMgr && pIceUIMgr->EnsureBars());
     std::vector<C_IDEIceHistoryBar*> histories = WindowsOf<C_IDEIceHistoryBar>();
     ASSERT_FALSE(histories.empty());
     for (C_IDEIceHistoryBar* pHistory : histories)

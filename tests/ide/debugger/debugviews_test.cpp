@@ -245,6 +245,11 @@ TEST_F(DebugViews, SevenBarsAtTheirPlacesAndListBarsWithoutPagesStayHidden)
                  { 0xE714, "Stack Window", AFX_IDW_DOCKBAR_BOTTOM },
                  { 0xE716, "Call Stack Window", AFX_IDW_DOCKBAR_BOTTOM },
                  { 0xE715, "History Window", AFX_IDW_DOCKBAR_BOTTOM } };
+    // The frame makes none of them; they come together when first wanted.
+    for (auto& b : bars)
+        EXPECT_FALSE(frame.p->GetControlBar(b.id)) << b.title;
+    EXPECT_FALSE(ui->HasBars());
+    ASSERT_TRUE(ui->EnsureBars());
     for (auto& b : bars) {
         auto* bar = dynamic_cast<TWKControlBar*>(frame.p->GetControlBar(b.id));
         ASSERT_TRUE(bar) << b.title;
@@ -712,3 +717,51 @@ TEST_F(DebugViews, AListingClosedBehindTheManagersBackIsNotTouched)
 }
 
 } // namespace
+
+// The frame makes no debug bar; a saved layout that names them has them made while it is
+// restored, each where a restore puts it with the bars made beforehand: docked and shown,
+// floated, docked and hidden.
+TEST(DebugBarsOnDemand, ASavedLayoutNamingThemMakesThemAtTheirSavedPlaces)
+{
+    CRect registerRect, watchRect;
+    {
+        vt::MainFrame frame;
+        ASSERT_TRUE(frame.p);
+        auto* ui = dynamic_cast<C_IDEIceUIMgr*>(frame.p->GetIceUIMgr());
+        ASSERT_TRUE(ui && ui->EnsureBars());
+        vt::ShowBar(frame.p, ui->GetListBar(0));
+        frame.p->FloatControlBar(ui->GetListBar(1), CPoint(300, 200), CBRS_ALIGN_TOP);
+        vt::ShowBar(frame.p, ui->GetListBar(1));
+        // Where a restore puts them with the bars there.
+        frame.p->SaveBarState(MAINFRAME_BARSTATE);
+        frame.p->RestoreBarState(MAINFRAME_BARSTATE);
+        vt::PumpMessages();
+        ui->GetListBar(0)->GetWindowRect(&registerRect);
+        ui->GetListBar(1)->GetParentFrame()->GetWindowRect(&watchRect);
+        frame.Close();
+    }
+    vt::MainFrame frame;
+    ASSERT_TRUE(frame.p);
+    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(frame.p->GetIceUIMgr());
+    ASSERT_TRUE(ui);
+    EXPECT_TRUE(ui->HasBars()) << "made by the restore";
+    auto* registerBar = frame.p->GetControlBar(0xE710);
+    ASSERT_TRUE(registerBar);
+    EXPECT_TRUE(registerBar->IsVisible());
+    ASSERT_TRUE(registerBar->m_pDockBar);
+    EXPECT_LT(0, registerBar->m_pDockBar->FindBar(registerBar)) << "in its dock bar's rows";
+    CRect rect;
+    registerBar->GetWindowRect(&rect);
+    EXPECT_EQ(registerRect, rect);
+    auto* watchBar = frame.p->GetControlBar(0xE711);
+    ASSERT_TRUE(watchBar);
+    EXPECT_TRUE(watchBar->IsFloating() && watchBar->IsVisible());
+    watchBar->GetParentFrame()->GetWindowRect(&rect);
+    EXPECT_EQ(watchRect.TopLeft(), rect.TopLeft());
+    auto* memoryBar = frame.p->GetControlBar(0xE712);
+    ASSERT_TRUE(memoryBar && memoryBar->m_pDockBar);
+    EXPECT_FALSE(memoryBar->IsVisible());
+    EXPECT_EQ(AFX_IDW_DOCKBAR_BOTTOM, memoryBar->m_pDockBar->GetDlgCtrlID());
+    // Their tabs came with them.
+    EXPECT_EQ(0xE900, ui->GetListTab(0)->GetDlgCtrlID());
+}

@@ -1,5 +1,5 @@
-// The real program's debug bars, looked at from outside: made with the main window, hidden
-// outside debugging, and their layout saved; on the simulated board, the call stack and the
+// The real program's debug bars, looked at from outside: made when debugging first wants
+// them, hidden outside debugging, their layout saved and restored; on the simulated board, the call stack and the
 // execution history of a stop in the sample's subroutine, with the source views' arrows and
 // history marker read from the screen.
 #include <gtest/gtest.h>
@@ -10,7 +10,10 @@
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
 #include <cctype>
+#include <cstdio>
+#include <vector>
 #include <functional>
 
 namespace {
@@ -26,30 +29,122 @@ HWND FindChild(HWND root, UINT id, const char* title)
     return nullptr;
 }
 
-TEST(DebugViewsE2E, TheSevenDebugBarsComeHiddenAndTheirLayoutIsSaved)
+// The seven debug bars, and the bars that make room for them.
+const UINT kDebugBars[] = { 0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE715 };
+const UINT kLayoutBars[] = { 0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE715, IDW_PROJECT_BAR, IDW_OUTPUT_BAR };
+
+// Where each bar stands in the frame (empty when hidden or not made), once the frame has
+// laid itself out.
+std::string BarPlaces(HWND frame)
 {
-    vt::ProgramCopy copy;
+    std::string places;
+    for (UINT id : kLayoutBars) {
+        HWND bar = FindChild(frame, id, nullptr);
+        RECT r = {};
+        if (bar && IsWindowVisible(bar)) {
+            GetWindowRect(bar, &r);
+            MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&r), 2);
+        }
+        char line[96];
+        snprintf(line, sizeof line, "%X: %ld,%ld %ldx%ld\n", id, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        places += line;
+    }
+    return places;
+}
+
+// Start Debugger; the debug layout once the Register, Watch and Memory bars show.
+std::string EnterDebugMode(HWND frame)
+{
+    PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
+    for (UINT id : { 0xE710, 0xE711, 0xE712 })
+        EXPECT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, id, nullptr)) != FALSE; }, 30000))
+            << std::hex << id;
+    vt::Settle(frame);
+    return BarPlaces(frame);
+}
+
+void LeaveDebugMode(HWND frame)
+{
+    PostMessageA(frame, WM_COMMAND, ID_DEBUG_CLOSE, 0);
+    EXPECT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(FindChild(frame, 0xE710, nullptr)); }, 30000));
+    vt::Settle(frame);
+}
+
+// The sample built windowless, so that debugging starts without a build.
+void BuildSample(const vt::ProgramCopy& copy)
+{
+    vt::IdeProcess build(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
+    ASSERT_TRUE(build.Started());
+    ASSERT_NE(-1, build.Wait());
+}
+
+// The program started on the sample, its main window handed to `use`, then closed.
+void WithProgram(const vt::ProgramCopy& copy, const std::function<void(HWND frame)>& use)
+{
     vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
     ASSERT_TRUE(process.Started());
+    vt::RemoteAnswerer answerer(process.Id(), IDOK);
     HWND frame = process.MainWindow();
     ASSERT_NE(nullptr, frame);
-    struct {
-        UINT id;
-        const char* title;
-        UINT inner;   // the window inside the bar (the history's is made when its bar first shows)
-    } bars[] = { { 0xE710, "Register Window", 0xE900 }, { 0xE711, "Watch Window", 0xE900 },
-                 { 0xE712, "Memory Window", 0xE900 },   { 0xE713, "Option Window", 0xE900 },
-                 { 0xE714, "Stack Window", 0xE900 },    { 0xE716, "Call Stack Window", 0xE991 },
-                 { 0xE715, "History Window", 0xE990 } };
-    for (auto& b : bars) {
-        HWND bar = FindChild(frame, b.id, b.title);
-        ASSERT_NE(nullptr, bar) << b.title;
-        EXPECT_FALSE(IsWindowVisible(bar)) << b.title << ": hidden outside debugging";
-        EXPECT_EQ(b.inner != 0xE990, FindChild(bar, b.inner, nullptr) != nullptr) << b.title;
-    }
+    use(frame);
     process.Close();
     EXPECT_NE(-1, process.Wait());
-    EXPECT_TRUE(copy.HasProfileKey("BarState\\DebugBarState-Summary")) << "the debug layout";
+}
+
+TEST(DebugViewsE2E, TheDebugBarsAreMadeWhenWantedAndKeepTheirLayout)
+{
+    vt::ProgramCopy copy;
+    BuildSample(copy);
+    // A first start makes none of them; its default layout saves the debug layout.
+    std::string firstEntry;
+    WithProgram(copy, [&](HWND frame) {
+        vt::Settle(frame);
+        for (UINT id : kDebugBars)
+            EXPECT_EQ(nullptr, FindChild(frame, id, nullptr)) << std::hex << id << ": not made before debugging";
+        EXPECT_TRUE(copy.HasProfileKey("BarState\\DebugBarState-Summary")) << "the debug layout";
+        // The first entry after a reset: the default debug layout.
+        firstEntry = EnterDebugMode(frame);
+        LeaveDebugMode(frame);
+        for (UINT id : kDebugBars) {
+            HWND bar = FindChild(frame, id, nullptr);
+            EXPECT_TRUE(bar && !IsWindowVisible(bar)) << std::hex << id << ": hidden outside debugging";
+        }
+    });
+    // The next start restores the saved layouts: debug mode looks as it did.
+    WithProgram(copy, [&](HWND frame) {
+        EXPECT_EQ(firstEntry, EnterDebugMode(frame)) << "first entry:\n" << firstEntry;
+        LeaveDebugMode(frame);
+    });
+}
+
+// A first start closed without debugging saved the debug layout before the bars were made;
+// the next start's first debugging shows them where that layout would have held them.
+TEST(DebugViewsE2E, ADebugLayoutSavedBeforeTheBarsWereMadeShowsThemAtTheirPlaces)
+{
+    vt::ProgramCopy copy;
+    BuildSample(copy);
+    WithProgram(copy, [](HWND) {});
+    WithProgram(copy, [](HWND frame) {
+        std::string places = EnterDebugMode(frame);
+        // Each shown bar has its own room in the frame's layout: none left outside it, on top
+        // of another or without a size.
+        std::vector<RECT> shown;
+        for (UINT id : kLayoutBars) {
+            HWND bar = FindChild(frame, id, nullptr);
+            RECT r;
+            if (!bar || !IsWindowVisible(bar) || !GetWindowRect(bar, &r))
+                continue;
+            EXPECT_TRUE(r.right > r.left && r.bottom > r.top) << std::hex << id << "\n" << places;
+            for (const RECT& other : shown) {
+                RECT both;
+                EXPECT_FALSE(IntersectRect(&both, &r, &other)) << std::hex << id << "\n" << places;
+            }
+            shown.push_back(r);
+        }
+        for (UINT id : { 0xE710, 0xE711, 0xE712, IDW_PROJECT_BAR, IDW_OUTPUT_BAR })
+            EXPECT_TRUE(IsWindowVisible(FindChild(frame, id, nullptr))) << std::hex << id << "\n" << places;
+        LeaveDebugMode(frame);
+    });
 }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD ms = 30000)

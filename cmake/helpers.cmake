@@ -51,7 +51,7 @@ function(vt_test name)
   endif()
   set(props TIMEOUT ${limit})
   if(A_SERIAL)
-    list(APPEND props RUN_SERIAL TRUE)
+    list(APPEND props RUN_SERIAL TRUE LABELS serial)
   endif()
   # Tests of double-byte text run under a code page that has lead bytes.
   if(name MATCHES "_dbcs")

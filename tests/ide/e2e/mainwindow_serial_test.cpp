@@ -259,7 +259,7 @@ TEST_F(MainWindow, AnEmulatorActionsShortcutStandsInTheAcceleratorColumn)
     // shortcut's end or its label's; read once the popup's paint has come to rest.
     vt::Capture shot;
     std::vector<InkLine> lines;
-    ASSERT_TRUE(vt::WaitUntil([&] {
+    bool rested = vt::WaitUntil([&] {
         vt::Settle(popup);
         vt::Capture again = vt::CaptureWindow(popup);
         // Drawn: mostly the menu's colour (the window shows before its paint reaches the screen).
@@ -267,7 +267,12 @@ TEST_F(MainWindow, AnEmulatorActionsShortcutStandsInTheAcceleratorColumn)
         bool rest = drawn && again.cx == shot.cx && again.cy == shot.cy && again.bits == shot.bits;
         shot = again;
         return rest;
-    }));
+    });
+    if (!rested) {
+        shot.Save("debug_popup_unsettled.bmp");
+        vt::CaptureScreen({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}).Save("debug_popup_screen.bmp");
+    }
+    ASSERT_TRUE(rested) << "the Debug popup's paint came to rest";
     lines = InkLines(shot, 24, GetSysColor(COLOR_MENU), GetSysColor(COLOR_HIGHLIGHT));
     if (lines.size() < 3)
         shot.Save("debug_popup.bmp");

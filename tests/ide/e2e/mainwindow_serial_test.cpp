@@ -250,8 +250,13 @@ TEST_F(MainWindow, AnEmulatorActionsShortcutStandsInTheAcceleratorColumn)
 {
     Start();
     // The sample's board offers "Reset Board" (Ctrl+Shift+R) and "Toggle LED" (none) at the
-    // Debug popup's end.
+    // Debug popup's end. The menu is opened once the program has come to rest and the frame
+    // is in front: under load, Wine without a window manager could map the popup before the
+    // frame's own raise reached the X server, and the frame covered it though the window order
+    // had the popup on top.
+    WaitForInputIdle(m_process->Handle(), 30000);
     ASSERT_TRUE(vt::BringToFront(m_frame));
+    vt::Settle(m_frame);
     ASSERT_TRUE(vt::PressKeys("Alt+D"));
     HWND popup = nullptr;
     ASSERT_TRUE(vt::WaitUntil([&] { return (popup = ShownOfClass("#32768")) != nullptr; }));
@@ -269,6 +274,17 @@ TEST_F(MainWindow, AnEmulatorActionsShortcutStandsInTheAcceleratorColumn)
         return rest;
     });
     if (!rested) {
+        // Where the popup stands among the screen's windows.
+        std::string order;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(h))
+                continue;
+            DWORD pid = 0;
+            GetWindowThreadProcessId(h, &pid);
+            order += ClassOf(h) + (h == popup ? "(popup)" : h == m_frame ? "(frame)" : pid == Id() ? "(program)" : "") +
+                     ((GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOPMOST) ? "[top] " : " ");
+        }
+        ADD_FAILURE() << "z-order from the top: " << order << "; foreground " << ClassOf(GetForegroundWindow());
         shot.Save("debug_popup_unsettled.bmp");
         vt::CaptureScreen({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}).Save("debug_popup_screen.bmp");
     }

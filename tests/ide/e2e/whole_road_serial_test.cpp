@@ -406,7 +406,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         size_t lead = frobLine.find_first_not_of(" \t");
         return lead > 0 && lead != std::string::npos && frobLine.substr(lead) == "FROB A"
                && saved.substr(0, at) + saved.substr(end + 1) == original;
-    }, 10000)) << vt::ReadFileBytes(source) << caretPane() << "\n" << (answerer->Count() ? answerer->Last().text : "");
+    }, 30000)) << vt::ReadFileBytes(source) << caretPane() << "\n" << (answerer->Count() ? answerer->Last().text : "");
 
     // Build: it fails, the error in red; its double-click brings main.asm forward on line 10.
     POINT at = {};

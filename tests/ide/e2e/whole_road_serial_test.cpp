@@ -270,9 +270,21 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
         return t;
     };
+    // The file's write time and size, read without opening it. The program saves by moving a
+    // new file over the old one, and Wine refuses that move while any process holds the old
+    // file open, even shared for deleting ("Failed to save document."): the file is read only
+    // once the program has replaced it.
+    auto stamp = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA d = {};
+        GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &d);
+        return std::string(reinterpret_cast<const char*>(&d.ftLastWriteTime), sizeof d.ftLastWriteTime)
+               + std::to_string(d.nFileSizeLow);
+    };
+    auto replaced = [&](const std::string& before) { return WaitUntil([&] { return stamp() != before; }, 30000); };
     auto saveMain = [&](const std::string& want) {
+        std::string before = stamp();
         press("Ctrl+S");
-        return WaitUntil([&] { return withoutCR(vt::ReadFileBytes(source)) == withoutCR(want); }, 10000);
+        return replaced(before) && withoutCR(vt::ReadFileBytes(source)) == withoutCR(want);
     };
 
     // Open main.asm from the project's file tree: a click gives the tree the focus, the name
@@ -392,9 +404,12 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     vt::TypeText(indent + "FROB A");
     // Saved with Ctrl+S: line 10 is the indented line (blanks or the editor's tab), the rest
     // as before.
+    std::string before = stamp();
     press("Ctrl+S");
     std::string frobLine;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(replaced(before)) << "main.asm was not saved: " << caretPane() << "\n"
+                                  << (answerer->Count() ? answerer->Last().text : "");
+    const bool lineTenTyped = [&] {
         std::string saved = withoutCR(vt::ReadFileBytes(source)), original = withoutCR(text);
         size_t at = 0;
         for (int i = 0; i < 9 && at != std::string::npos; i++)
@@ -406,7 +421,8 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         size_t lead = frobLine.find_first_not_of(" \t");
         return lead > 0 && lead != std::string::npos && frobLine.substr(lead) == "FROB A"
                && saved.substr(0, at) + saved.substr(end + 1) == original;
-    }, 30000)) << vt::ReadFileBytes(source) << caretPane() << "\n" << (answerer->Count() ? answerer->Last().text : "");
+    }();
+    ASSERT_TRUE(lineTenTyped) << vt::ReadFileBytes(source) << caretPane() << "\n" << (answerer->Count() ? answerer->Last().text : "");
 
     // Build: it fails, the error in red; its double-click brings main.asm forward on line 10.
     POINT at = {};

@@ -226,7 +226,9 @@ TEST_F(Options, SaveAsTemplateThenNewProjectFromIt)
     std::string made_path = where + "Kitted.wbi";
     EXPECT_TRUE(WaitUntil([&] { return Value(made_path, "Project", "PartNumber") == "KV61A-S28"; }))
         << Value(made_path, "Project", "PartNumber");
-    EXPECT_EQ("main.asm", Value(made_path, "Files.Application", "File1"));
+    // The project file is written a section at a time: its file list may come after the part.
+    EXPECT_TRUE(WaitUntil([&] { return Value(made_path, "Files.Application", "File1") == "main.asm"; }))
+        << Value(made_path, "Files.Application", "File1");
     // The project file is written before the template's files are copied beside it.
     EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesA((where + "main.asm").c_str()) != INVALID_FILE_ATTRIBUTES; }));
     // The board's actions (shown indented) follow the project into the Debug menu.

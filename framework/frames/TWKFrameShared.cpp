@@ -110,7 +110,9 @@ TWKChildPlaces::TWKChildPlaces(CWnd* pFrame)
 void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChildPlaces& before)
 {
     HWND hWnd = pFrame->m_hWnd;
-    if (rectLastInside.Width() > 0 && rectLastInside.Height() > 0) {
+    // A hidden frame has nothing on the screen to redraw: its showing paints it whole.
+    const BOOL bShown = ::IsWindowVisible(hWnd);
+    if (bShown && rectLastInside.Width() > 0 && rectLastInside.Height() > 0) {
         // Later layouts redraw what the dock bars marked ...
         for (HWND hChild = ::GetTopWindow(hWnd); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
             CWnd* p = CWnd::FromHandlePermanent(hChild);
@@ -141,7 +143,7 @@ void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChi
         if (rgnChanged.GetRgnBox(&rectBox) != NULLREGION)
             ::RedrawWindow(hWnd, nullptr, (HRGN)rgnChanged.m_hObject,
                            RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    } else {
+    } else if (bShown) {
         ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
     CRect rect;

@@ -246,6 +246,7 @@ BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCur
     wp.flags = 0;
     pFrame->SetWindowPlacement(&wp);
     pFrame->UpdateWindow();
+    pFrame->FinishStart();
 
     if (!pFrame->InitProjectManager()) {
         Unregister();

@@ -9,6 +9,7 @@
 #include "framework/frames/TWKControlBarInfo.h"
 #include "framework/controls/toolbars/TWKTwoPartBtn.h"
 #include "framework/controls/toolbars/TWKWndBtn.h"
+#include "framework/controls/tabs/TWKTabWnd.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/IDEIcePortDlg.h"
@@ -168,6 +169,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, TWKMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_EDIT_FIND_IN_FILES, OnUpdateEditFindInFiles)
     ON_WM_CONTEXTMENU()
     ON_MESSAGE(WM_MAIN_FATALERROR, OnFatalErrorFound)
+    ON_MESSAGE(WM_MAIN_FINISH_START, OnFinishStart)
     ON_MESSAGE(WM_MAIN_REQUEST, OnFrameRequest)
     ON_MESSAGE(WM_MAIN_REQUEST_RUN_END, OnRequestRunEnd)
     ON_MESSAGE(WM_MAIN_UNDOREDO, OnUndoRedo)
@@ -242,6 +244,14 @@ END_MESSAGE_MAP()
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
     return TWKMDIFrameWnd::PreCreateWindow(cs);
+}
+
+BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    // The bars' tabs take no focus while the frame is made and laid out: the hidden frame
+    // would become the active window before it shows. FinishStart gives the focus.
+    TWKQuietTabActivations quiet;
+    return TWKMDIFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
 }
 
 BOOL CMainFrame::IsDebugging() const
@@ -319,7 +329,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 
     EnableDocking(CBRS_ALIGN_ANY);
 
-    // The three docked bars; the preview bar starts hidden and floats.
+    // The three docked bars; the preview bar starts hidden and floats (below).
     if (!CreateDockedBar(m_wndMessageBar, "Output Window", WS_VISIBLE | CBRS_BOTTOM, IDW_OUTPUT_BAR,
                          AFX_IDW_DOCKBAR_BOTTOM, 0, 0.75f, 130, "Failed to create output bar\n")
         || !CreateDockedBar(m_wndProjectWnd, "Project Workspace", WS_VISIBLE | CBRS_LEFT, IDW_PROJECT_BAR,
@@ -328,7 +338,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
                             1, 0.25f, 150, "Failed to create preview resource bar\n"))
         return -1;
     m_pBuildRecords = m_wndMessageBar.GetBuildRecordList();
-    FloatControlBar(&m_wndPreviewBar, CPoint(100, 100), CBRS_ALIGN_TOP);
     m_wndPreviewBar.m_sizeMRUFloat = CSize(255, 90);
 
     // The configuration's menu switches.
@@ -344,11 +353,18 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 
     // Layout: the saved one unless the gate says no or it cannot be used.
     BOOL bDefault = MustResetBarState();
-    if (!bDefault)
+    if (!bDefault) {
+        // The saved layout moves the preview bar from its start place.
+        FloatPreviewBar();
         bDefault = !RestoreBarState(MAINFRAME_BARSTATE);
-    if (bDefault)
+    }
+    if (bDefault) {
         MakeDefaultLayout();
-    RecalcLayout();
+        // Both are hidden: they wait until the frame shows.
+        m_bFloatPreviewAtStart = !m_wndPreviewBar.IsFloating();
+        m_bSaveDebugLayoutAtStart = TRUE;
+    }
+    // Both layouts end with the frame laid out (the find box's set-up or the default docking).
     m_wndMessageBar.RefreshLayout();
 
     // The working folder of the last run.
@@ -378,6 +394,39 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     LoadFatalErrorDefinitions(ConfigPath());
     if (m_bEnableAutoClose)
         SetTimer(TIMER_MAIN_WATCHDOG, 500, nullptr);
+
+    m_bStartPending = TRUE;
+    PostMessage(WM_MAIN_FINISH_START);
+    return 0;
+}
+
+void CMainFrame::FloatPreviewBar()
+{
+    FloatControlBar(&m_wndPreviewBar, CPoint(100, 100), CBRS_ALIGN_TOP);
+}
+
+void CMainFrame::FinishStart()
+{
+    if (!m_bStartPending || !::IsWindow(m_hWnd))
+        return;
+    m_bStartPending = FALSE;
+    if (m_bFloatPreviewAtStart)
+        FloatPreviewBar();
+    // After the float: the debug layout holds the preview bar where it floats. Debugging
+    // begun already saves it when it ends.
+    if (m_bSaveDebugLayoutAtStart && m_pIceUIMgr && !IsDebugging())
+        m_pIceUIMgr->HideDebugWindows();
+    m_bFloatPreviewAtStart = m_bSaveDebugLayoutAtStart = FALSE;
+    // Where the workspace's tab would have put it while the frame was made, unless a window
+    // of the frame has taken it since.
+    HWND hFocus = ::GetFocus();
+    if (!hFocus || hFocus == m_hWnd || hFocus == m_hWndMDIClient || !::IsChild(m_hWnd, hFocus))
+        m_wndProjectWnd.FocusActivePage();
+}
+
+LRESULT CMainFrame::OnFinishStart(WPARAM, LPARAM)
+{
+    FinishStart();
     return 0;
 }
 
@@ -401,15 +450,17 @@ void CMainFrame::MakeDefaultLayout()
     // A restore that failed leaves its toolbars: the default ones are made anew.
     CPtrArray arrBars;
     m_pToolBarMgr->GetToolBars(arrBars);
+    BOOL bDestroyed = FALSE;
     for (INT_PTR i = 0; i < arrBars.GetSize(); i++) {
         auto* pBar = static_cast<TWKCustomToolBar*>(arrBars[i]);
-        if (pBar != m_pMenuBar && ::IsWindow(pBar->m_hWnd))
+        if (pBar != m_pMenuBar && ::IsWindow(pBar->m_hWnd)) {
             pBar->DestroyWindow();
+            bDestroyed = TRUE;
+        }
     }
-    RecalcLayout();
+    if (bDestroyed)
+        RecalcLayout();
     m_pToolBarMgr->SetDefaultDockState();
-    if (m_pIceUIMgr)
-        m_pIceUIMgr->HideDebugWindows();
     LoadFindHistory();
     LoadFindDirHistory();
     SetupFindBox();

@@ -51,6 +51,8 @@ enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101 };
 
 // The emulator's stop notification (wParam, lParam for the ICE manager).
 #define WM_MAIN_ICE_STOPPED (WM_USER + 560)
+// The start's remaining steps, posted by the frame to itself when it is made (FinishStart).
+#define WM_MAIN_FINISH_START (WM_USER + 561)
 
 // The profile section of the dock and toolbar layout.
 #define MAINFRAME_BARSTATE "BarState\\BarState"
@@ -65,6 +67,8 @@ public:
     // Overridden framework operations.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = NULL, CCreateContext* pContext = NULL) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void GetMessageString(UINT nID, CString& rMessage) const override;
     void SwapMenu(UINT nID) override;
@@ -96,6 +100,11 @@ public:
     BOOL MustResetBarState();
 
     // Start-up and projects.
+    // What the start leaves until the frame shows: the hidden preview bar floated and the
+    // debug layout saved on a start with the default layout, and the focus given to the
+    // workspace's page. The application calls it once the frame is shown; a frame made
+    // otherwise runs it from its message queue. Runs once.
+    void FinishStart();
     BOOL InitProjectManager();
     BOOL OpenProject(LPCSTR lpszPath);
     BOOL StartDebug(LPCSTR lpszPort);
@@ -305,6 +314,9 @@ protected:
     // File toolbar or its box is missing.
     BOOL SetupFindBox();
     void MakeDefaultLayout();
+    // The preview bar floated at its start place.
+    void FloatPreviewBar();
+    afx_msg LRESULT OnFinishStart(WPARAM, LPARAM);
     // A bar made, docking on any side, docked at column nCol of row 0.
     BOOL CreateDockedBar(TWKControlBar& bar, LPCSTR lpszTitle, DWORD dwStyle, UINT nID, UINT nDockBarID, int nCol,
                          float fPctWidth, int nLength, LPCSTR lpszFailure);
@@ -384,6 +396,9 @@ protected:
     static HHOOK s_hWheelHook;
     void RemoveWheelHook();
     BOOL m_bHookOwner = FALSE;   // this frame installed the hook
+    BOOL m_bStartPending = FALSE;             // FinishStart has yet to run
+    BOOL m_bFloatPreviewAtStart = FALSE;      // FinishStart floats the preview bar ...
+    BOOL m_bSaveDebugLayoutAtStart = FALSE;   // ... and saves the default layout as the debug one
 
 public:
     // ---- debug side (MainFrmDebug.cpp)

@@ -121,6 +121,12 @@ public:
     // The record's line in the store now, following its tie; ties the record when it has none.
     int FollowRecordLine(TWKEdit& store, tagMessageRecord* pRecord);
     C_IDEFileView& GetFileView() { return m_wndFileView; }
+    // The active tab's page takes the focus.
+    void FocusActivePage()
+    {
+        if (m_wndTabs.m_hWnd)
+            m_wndTabs.FocusActiveTabWnd();
+    }
     C_IDELineTies& GetLineTies() { return m_lineTies; }
 
     // ---- Compile and build (IDEProjectBuild.cpp)

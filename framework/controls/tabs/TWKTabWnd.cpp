@@ -2,7 +2,7 @@
 #include <algorithm>
 
 namespace {
-// Set while a page added first is brought up: adding a tab moves no focus.
+// Set while activations move no focus (TWKQuietTabActivations).
 thread_local int t_nQuietActivations = 0;
 // The splitter cursor the tab windows share with the dock bars' splitters.
 const UINT kSplitterCursorId = 30980;
@@ -147,6 +147,16 @@ TWKTab* TWKTabWndBase::AddTab(CWnd* pWnd, LPCTSTR lpszLabel)
     return pTab;
 }
 
+TWKQuietTabActivations::TWKQuietTabActivations()
+{
+    t_nQuietActivations++;
+}
+
+TWKQuietTabActivations::~TWKQuietTabActivations()
+{
+    t_nQuietActivations--;
+}
+
 void TWKTabWndBase::ShowNewPage(CWnd* pWnd, int nIndex)
 {
     if (!pWnd || !::IsWindow(pWnd->m_hWnd) || pWnd == m_pActiveWnd)
@@ -158,9 +168,8 @@ void TWKTabWndBase::ShowNewPage(CWnd* pWnd, int nIndex)
         return;
     }
     // The first page comes up as if its tab were clicked, without taking the focus.
-    t_nQuietActivations++;
+    TWKQuietTabActivations quiet;
     ActivateTab(pWnd, nIndex);
-    t_nQuietActivations--;
 }
 
 void TWKTabWndBase::SetTabIcon(int nIndex, LPCTSTR lpszResourceName, int cx, int cy)

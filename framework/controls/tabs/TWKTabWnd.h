@@ -11,6 +11,17 @@
 #define TWK_IDW_HSCROLL       60416   // 0xEC00
 #define TWK_IDW_VSCROLL       60671   // 0xECFF
 
+// While one lives, tab activations on this thread bring their page up without giving it the
+// focus: a window being made takes none (in a hidden frame the focus would activate it).
+class TWKQuietTabActivations
+{
+public:
+    TWKQuietTabActivations();
+    ~TWKQuietTabActivations();
+    TWKQuietTabActivations(const TWKQuietTabActivations&) = delete;
+    TWKQuietTabActivations& operator=(const TWKQuietTabActivations&) = delete;
+};
+
 class TWKTabWndBase : public CWnd
 {
     DECLARE_DYNAMIC(TWKTabWndBase)

@@ -172,6 +172,47 @@ TEST(MainFrame, LayoutGateChoosesSavedOrDefaultLayout)
     }
 }
 
+// The frame is made hidden and takes no focus while it is made (the focus would make the hidden
+// frame the active window); what waits for the showing comes with FinishStart, once.
+TEST(MainFrame, IsMadeWithoutTakingTheFocusAndFinishesItsStartOnceShown)
+{
+    ForgetLayout();
+    SetGate(0, 0, "1.00.004");
+    const char* const kDebugSummary = "BarState\\DebugBarState-Summary";
+    AfxGetApp()->WriteProfileString(kDebugSummary, nullptr, nullptr);
+    HWND hOther = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                    nullptr, nullptr);
+    ASSERT_TRUE(hOther);
+    ::SetActiveWindow(hOther);
+    ::SetFocus(hOther);
+    ASSERT_EQ(hOther, ::GetFocus());
+
+    auto* p = new CMainFrame;
+    ASSERT_TRUE(p->LoadFrame(IDR_MAINFRAME));
+    EXPECT_FALSE(p->IsWindowVisible());
+    EXPECT_EQ(hOther, ::GetActiveWindow());
+    EXPECT_EQ(hOther, ::GetFocus());
+    EXPECT_FALSE(p->GetPreviewBar()->IsFloating());
+    EXPECT_EQ(-1, ProfileInt(kDebugSummary, "Bars", -1));
+
+    p->ShowWindow(SW_SHOW);
+    p->FinishStart();
+    // The hidden preview bar floats at its start place, the default layout is the debug
+    // layout too, and the workspace's page has the focus.
+    EXPECT_TRUE(p->GetPreviewBar()->IsFloating());
+    EXPECT_FALSE(p->GetPreviewBar()->IsWindowVisible());
+    EXPECT_GT(ProfileInt(kDebugSummary, "Bars", -1), 0);
+    EXPECT_EQ(p->GetProjectWnd()->GetFileView().m_hWnd, ::GetFocus());
+
+    // Its queued run finds the work done: the bar stays where the user puts it.
+    p->DockControlBar(p->GetPreviewBar(), AFX_IDW_DOCKBAR_LEFT);
+    PumpMessages();
+    EXPECT_FALSE(p->GetPreviewBar()->IsFloating());
+    p->DestroyWindow();
+    ::DestroyWindow(hOther);
+    PumpMessages();
+}
+
 TEST(MainFrame, SavedLayoutWithoutTheFindBoxOrWithSevenButtonsFallsBackToTheDefault)
 {
     // A saved File toolbar that lost its find box, or kept it among seven buttons or fewer.

@@ -227,6 +227,33 @@ TEST_F(TabWnd, FirstPageFillsThePageAreaAndLaterPagesWaitHidden)
     EXPECT_EQ(0, PixelsOtherThan(tabs, Inside(), kBlue));
 }
 
+// Activation gives the page the focus, but not while a quiet scope lives (a window being made).
+TEST_F(TabWnd, ActivationFocusesThePageUnlessQuiet)
+{
+    Make();
+    CColourPage red, blue;
+    ASSERT_TRUE(red.Make(&tabs, RGB(255, 0, 0), 301));
+    ASSERT_TRUE(blue.Make(&tabs, RGB(0, 0, 255), 302));
+    tabs.AddTab(&red, "Red");
+    tabs.AddTab(&blue, "Blue");
+    parent.SetFocus();
+    {
+        TWKQuietTabActivations quiet;
+        tabs.ActivateTab(1);
+        EXPECT_TRUE(blue.IsWindowVisible());
+        EXPECT_EQ(parent.m_hWnd, ::GetFocus());
+        {
+            TWKQuietTabActivations nested;
+            tabs.ActivateTab(0);
+        }
+        tabs.ActivateTab(1);   // still quiet after the inner scope ends
+        EXPECT_EQ(parent.m_hWnd, ::GetFocus());
+    }
+    tabs.ActivateTab(0);
+    EXPECT_TRUE(red.IsWindowVisible());
+    EXPECT_EQ(red.m_hWnd, ::GetFocus());
+}
+
 TEST_F(TabWnd, WindowsThatAreNoPagesAndIndexesPastTheTabsAreIgnored)
 {
     Make();

@@ -155,11 +155,15 @@ TEST(WindowCore, FontsAreFixedPitchAndSetTheMetrics)
     HGDIOBJ hOld = ::SelectObject(hdc, ctrl.GetFont()->GetSafeHandle());
     TEXTMETRICA tm = {};
     ::GetTextMetricsA(hdc, &tm);
+    // The cell is the glyphs' advance as drawn: the face's average width can differ from it
+    // (a metric-compatible face for "Courier New" says 15 where every glyph advances 14).
+    INT nAdvance = 0;
+    ::GetCharWidth32A(hdc, 'M', 'M', &nAdvance);
     ::SelectObject(hdc, hOld);
     ::ReleaseDC(ctrl.m_hWnd, hdc);
     EXPECT_EQ(tm.tmHeight + tm.tmExternalLeading, ctrl.m_nLineHeight);
     EXPECT_EQ(ctrl.m_nLineHeight, ctrl.m_nTextLeft);
-    EXPECT_EQ(tm.tmAveCharWidth, ctrl.m_nCharWidth);
+    EXPECT_EQ(nAdvance, ctrl.m_nCharWidth);
     EXPECT_GT(ctrl.m_nLineHeight, 20);
 }
 

@@ -358,12 +358,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         FloatPreviewBar();
         bDefault = !RestoreBarState(MAINFRAME_BARSTATE);
     }
-    if (bDefault) {
+    if (bDefault)
         MakeDefaultLayout();
-        // Both are hidden: they wait until the frame shows.
-        m_bFloatPreviewAtStart = !m_wndPreviewBar.IsFloating();
-        m_bSaveDebugLayoutAtStart = TRUE;
-    }
+    // Its hidden parts wait until the frame shows (FinishStart).
+    m_bDefaultLayoutAtStart = bDefault;
     // Both layouts end with the frame laid out (the find box's set-up or the default docking).
     m_wndMessageBar.RefreshLayout();
 
@@ -410,13 +408,15 @@ void CMainFrame::FinishStart()
     if (!m_bStartPending || !::IsWindow(m_hWnd))
         return;
     m_bStartPending = FALSE;
-    if (m_bFloatPreviewAtStart)
-        FloatPreviewBar();
-    // After the float: the debug layout holds the preview bar where it floats. Debugging
-    // begun already saves it when it ends.
-    if (m_bSaveDebugLayoutAtStart && m_pIceUIMgr && !IsDebugging())
-        m_pIceUIMgr->HideDebugWindows();
-    m_bFloatPreviewAtStart = m_bSaveDebugLayoutAtStart = FALSE;
+    if (m_bDefaultLayoutAtStart) {
+        // A failed restore has floated it already.
+        if (!m_wndPreviewBar.IsFloating())
+            FloatPreviewBar();
+        // After the float: the debug layout holds the preview bar where it floats. Debugging
+        // begun already saves it when it ends.
+        if (m_pIceUIMgr && !IsDebugging())
+            m_pIceUIMgr->HideDebugWindows();
+    }
     // Where the workspace's tab would have put it while the frame was made, unless a window
     // of the frame has taken it since.
     HWND hFocus = ::GetFocus();

@@ -396,9 +396,8 @@ protected:
     static HHOOK s_hWheelHook;
     void RemoveWheelHook();
     BOOL m_bHookOwner = FALSE;   // this frame installed the hook
-    BOOL m_bStartPending = FALSE;             // FinishStart has yet to run
-    BOOL m_bFloatPreviewAtStart = FALSE;      // FinishStart floats the preview bar ...
-    BOOL m_bSaveDebugLayoutAtStart = FALSE;   // ... and saves the default layout as the debug one
+    BOOL m_bStartPending = FALSE;        // FinishStart has yet to run
+    BOOL m_bDefaultLayoutAtStart = FALSE; // the start made the default layout
 
 public:
     // ---- debug side (MainFrmDebug.cpp)

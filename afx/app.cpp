@@ -585,7 +585,7 @@ void CWinApp::DoWaitCursor(int nCode)
             m_hcurWaitCursorRestore = hPrev;
     } else {
         m_nWaitCursorCount = 0;
-        ::SetCursor(m_hcurWaitCursorRestore ? m_hcurWaitCursorRestore : ::LoadCursor(nullptr, IDC_ARROW));
+        ::SetCursor(m_hcurWaitCursorRestore ? m_hcurWaitCursorRestore : AfxArrowCursor());
     }
 }
 

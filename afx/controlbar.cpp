@@ -76,7 +76,7 @@ BOOL CControlBar::RegisterBarClass()
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = ::DefWindowProcA;
     wc.hInstance = AfxGetInstanceHandle();
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hCursor = AfxArrowCursor();
     wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     wc.lpszClassName = AFX_WNDCONTROLBAR;
     return AfxRegisterClass(&wc);

@@ -166,7 +166,7 @@ CFrameWnd::~CFrameWnd()
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor(),
                                            (HBRUSH)(COLOR_WINDOW + 1), nullptr);
     return TRUE;
 }
@@ -200,7 +200,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     m_nIDHelp = nIDResource;
     CString strTitle = LoadFirstLine(nIDResource);
     HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
-    LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+    LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor(),
                                            (HBRUSH)(COLOR_WINDOW + 1), hIcon);
     LPCSTR lpszMenu = ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource), (LPCSTR)RT_MENU)
                           ? MAKEINTRESOURCEA(nIDResource) : nullptr;
@@ -1325,7 +1325,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     m_nIDHelp = nIDResource;
     CString strTitle = LoadFirstLine(nIDResource);
     HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
-    LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+    LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor(),
                                            (HBRUSH)(COLOR_WINDOW + 1), hIcon);
     if (pContext)
         if (auto* pTemplate = dynamic_cast<CMultiDocTemplate*>(pContext->m_pNewDocTemplate))
@@ -1526,7 +1526,7 @@ CMiniFrameWnd::CMiniFrameWnd() = default;
 BOOL CMiniFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor(), (HBRUSH)(COLOR_BTNFACE + 1));
     if (cs.style & MFS_THICKFRAME)
         cs.style |= WS_THICKFRAME;
     cs.style &= ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX);

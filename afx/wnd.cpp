@@ -212,6 +212,12 @@ BOOL AfxRegisterClass(WNDCLASSA* lpWndClass)
     return ::RegisterClassA(lpWndClass) != 0;
 }
 
+HCURSOR AfxArrowCursor()
+{
+    static const HCURSOR s_hArrow = ::LoadCursor(nullptr, IDC_ARROW);
+    return s_hArrow;
+}
+
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
 {
     static std::mutex lock;
@@ -244,7 +250,7 @@ LPCSTR AfxGetDefaultWndClass()
     wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = ::DefWindowProcA;
     wc.hInstance = AfxGetInstanceHandle();
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hCursor = AfxArrowCursor();
     wc.lpszClassName = name;
     AfxRegisterClass(&wc);
     return name;

@@ -388,6 +388,9 @@ BOOL AfxUnhookWindowCreate();
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = 0, HBRUSH hbrBackground = 0, HICON hIcon = 0);
 // Registers a class only when it is not registered yet.
 BOOL AfxRegisterClass(WNDCLASSA* lpWndClass);
+// The system's arrow cursor, asked for once (a shared system cursor is never destroyed;
+// asking again costs a round trip to the window server each time).
+HCURSOR AfxArrowCursor();
 // The name of the framework's plain window class ("AfxWnd"), registered on demand.
 LPCSTR AfxGetDefaultWndClass();
 // RegisterWindowMessage, for ON_REGISTERED_MESSAGE variables.

@@ -141,7 +141,7 @@ BOOL TWKEditCore<Base>::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
         }
         if (IsPointInSelection(pt.x, pt.y))
         {
-            ::SetCursor(pApp ? pApp->LoadStandardCursor(IDC_ARROW) : ::LoadCursorA(NULL, IDC_ARROW));
+            ::SetCursor(pApp ? pApp->LoadStandardCursor(IDC_ARROW) : AfxArrowCursor());
             return FALSE;
         }
     }

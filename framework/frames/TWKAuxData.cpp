@@ -9,7 +9,7 @@ TWKAuxData::TWKAuxData()
 {
     bWin4 = LOBYTE(LOWORD(::GetVersion())) >= 4;
     UpdateSysColors();
-    hcurArrow = ::LoadCursor(nullptr, IDC_ARROW);
+    hcurArrow = AfxArrowCursor();
     cxBorder = cyBorder = bWin4 ? 2 : 1;
 }
 

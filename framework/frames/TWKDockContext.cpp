@@ -32,9 +32,6 @@ TWKMDIFrameWnd* AsMDIFrame(CFrameWnd* pFrame)
 TWKDockContext::TWKDockContext(CControlBar* pBar) : CDockContext(pBar)
 {
     m_rectLastDocking.SetRectEmpty();
-    m_sizeMinFloat = CSize(::GetSystemMetrics(SM_CXMENUSIZE) + 2 * (::GetSystemMetrics(SM_CXFRAME) + ::GetSystemMetrics(SM_CXBORDER)),
-                           ::GetSystemMetrics(SM_CYSMCAPTION) + 2 * (::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYBORDER)));
-    m_sizeMaxFloat = CSize(::GetSystemMetrics(SM_CXFULLSCREEN), ::GetSystemMetrics(SM_CYFULLSCREEN));
 }
 
 TWKDockContext::~TWKDockContext()
@@ -391,6 +388,11 @@ void TWKDockContext::StartResize(int nHitTest, CPoint pt)
     InitLoop();
     m_nHitTest = nHitTest;
     m_ptLast = pt;
+    // The floating limits of the screen as it is now (every bar has a dock context; asking the
+    // screen's size for each as it is made costs the start a round trip to the window server).
+    m_sizeMinFloat = CSize(::GetSystemMetrics(SM_CXMENUSIZE) + 2 * (::GetSystemMetrics(SM_CXFRAME) + ::GetSystemMetrics(SM_CXBORDER)),
+                           ::GetSystemMetrics(SM_CYSMCAPTION) + 2 * (::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYBORDER)));
+    m_sizeMaxFloat = CSize(::GetSystemMetrics(SM_CXFULLSCREEN), ::GetSystemMetrics(SM_CYFULLSCREEN));
     CRect rect;
     m_pBar->GetWindowRect(&rect);
     CSize size = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);

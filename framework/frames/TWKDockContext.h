@@ -15,7 +15,7 @@ public:
     CPoint m_ptLastDocking;          // pointer at the last feedback rectangle
     int m_nLastDockingRow = -1;      // row start of the last feedback rectangle
     BOOL m_bWasFloating = FALSE;     // floated (not as an MDI child) before floating in the main window
-    CSize m_sizeMinFloat;
+    CSize m_sizeMinFloat;            // the floating limits, set when a resize starts
     CSize m_sizeMaxFloat;
 
     // During a resize the four drag rectangles hold these.

@@ -102,6 +102,9 @@ CRect ChildRect(HWND hWnd)
 
 TWKChildPlaces::TWKChildPlaces(CWnd* pFrame)
 {
+    // A hidden frame shows none of its children.
+    if (!::IsWindowVisible(pFrame->m_hWnd))
+        return;
     for (HWND hChild = ::GetTopWindow(pFrame->m_hWnd); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
         if (::IsWindowVisible(hChild))
             places.emplace_back(hChild, ChildRect(hChild));
@@ -110,9 +113,13 @@ TWKChildPlaces::TWKChildPlaces(CWnd* pFrame)
 void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChildPlaces& before)
 {
     HWND hWnd = pFrame->m_hWnd;
-    // A hidden frame has nothing on the screen to redraw: its showing paints it whole.
-    const BOOL bShown = ::IsWindowVisible(hWnd);
-    if (bShown && rectLastInside.Width() > 0 && rectLastInside.Height() > 0) {
+    // A hidden frame has nothing on the screen to redraw: its showing paints it whole, and
+    // its first layout once shown redraws all of it.
+    if (!::IsWindowVisible(hWnd)) {
+        rectLastInside.SetRectEmpty();
+        return;
+    }
+    if (rectLastInside.Width() > 0 && rectLastInside.Height() > 0) {
         // Later layouts redraw what the dock bars marked ...
         for (HWND hChild = ::GetTopWindow(hWnd); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
             CWnd* p = CWnd::FromHandlePermanent(hChild);
@@ -143,7 +150,7 @@ void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChi
         if (rgnChanged.GetRgnBox(&rectBox) != NULLREGION)
             ::RedrawWindow(hWnd, nullptr, (HRGN)rgnChanged.m_hObject,
                            RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    } else if (bShown) {
+    } else {
         ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
     CRect rect;

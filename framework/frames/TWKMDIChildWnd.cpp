@@ -174,7 +174,7 @@ BOOL TWKMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPa
         m_bMenuBarMenu = TRUE;
     }
     HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
-    LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1), hIcon);
+    LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor(), (HBRUSH)(COLOR_WINDOW + 1), hIcon);
     CMDIFrameWnd* pFrame = (pParentWnd && pParentWnd->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)))
                                ? static_cast<CMDIFrameWnd*>(pParentWnd) : nullptr;
     return Create(lpszClass, FirstLineOf(nIDResource), dwDefaultStyle, rectDefault, pFrame, pContext);

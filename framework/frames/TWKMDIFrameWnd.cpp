@@ -194,6 +194,16 @@ BOOL TWKMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPa
     return TRUE;
 }
 
+BOOL TWKMDIFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                            CWnd* pParentWnd, LPCSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)
+{
+    // With a menu bar the frame never shows its menu resource as a window menu: made without
+    // it, the frame has its final client area from the start (taking the menu away later lays
+    // the whole frame out again). LoadFrame gives the menu bar its menu.
+    return CMDIFrameWnd::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd,
+                                HasMenuBar() ? nullptr : lpszMenuName, dwExStyle, pContext);
+}
+
 int TWKMDIFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CMDIFrameWnd::OnCreate(lpcs) == -1)

@@ -213,3 +213,36 @@ BOOL TWKLoadSysColorBitmap(CBitmap* pBitmap, LPCSTR lpszResourceName)
     ::DeleteDC(hMemDC);
     return TRUE;
 }
+
+namespace {
+struct MeasureDC {
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    ~MeasureDC()
+    {
+        if (hDC)
+            ::DeleteDC(hDC);
+    }
+};
+} // namespace
+
+TWKMeasureDC::TWKMeasureDC(HFONT hFont)
+{
+    thread_local MeasureDC t_dc;
+    HDC hDC = t_dc.hDC;
+    // Without the kept DC (out of GDI objects) the screen's serves.
+    if (!hDC)
+        hDC = m_hScreenDC = ::GetDC(nullptr);
+    // Not attached: the kept DC is shared by nested measures and is never this object's.
+    m_hDC = m_hAttribDC = hDC;
+    if (hDC && hFont)
+        m_hOldFont = ::SelectObject(hDC, hFont);
+}
+
+TWKMeasureDC::~TWKMeasureDC()
+{
+    if (m_hOldFont)
+        ::SelectObject(m_hDC, m_hOldFont);
+    if (m_hScreenDC)
+        ::ReleaseDC(nullptr, m_hScreenDC);
+    m_hDC = m_hAttribDC = nullptr;
+}

@@ -32,3 +32,18 @@ protected:
 // light grey and white replaced by the button text, shadow, face and
 // highlight colours. FALSE for a missing or malformed resource.
 BOOL TWKLoadSysColorBitmap(CBitmap* pBitmap, LPCSTR lpszResourceName);
+
+// A DC to measure text in, where no window's DC is at hand or its place does not matter: a
+// memory DC of the display's kind, made once per thread and kept (a window's or the screen's
+// DC is a round trip to the window server each time it is taken). The font given is selected
+// for the object's life; what else is selected into it must be put back before it goes.
+class TWKMeasureDC : public CDC
+{
+public:
+    explicit TWKMeasureDC(HFONT hFont = nullptr);
+    ~TWKMeasureDC() override;
+
+private:
+    HDC m_hScreenDC = nullptr;
+    HGDIOBJ m_hOldFont = nullptr;
+};

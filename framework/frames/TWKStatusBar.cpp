@@ -1,6 +1,7 @@
 // The status bar and the custom status bar.
 #include "framework/frames/TWKStatusBar.h"
 #include "framework/frames/TWKAuxData.h"
+#include "framework/frames/TWKOffscreenDC.h"
 #include "framework/frames/TWKProgressCtrl.h"
 #include <new>
 #include <vector>
@@ -120,8 +121,7 @@ BOOL TWKStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         return TRUE;
     }
     BOOL bResult = TRUE;
-    HDC hDC = ::GetDC(nullptr);
-    HGDIOBJ hOldFont = m_hWnd ? ::SelectObject(hDC, (HGDIOBJ)GetFont()) : nullptr;
+    TWKMeasureDC dc(m_hWnd ? GetFont() : nullptr);
     for (int i = 0; i < nIDCount; i++) {
         Pane& pane = pPanes[i];
         pane.nFlags |= SBPF_UPDATE;
@@ -131,7 +131,7 @@ BOOL TWKStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
             if (!strText.LoadString(pane.nID) || strText.IsEmpty())
                 strText = "  ";
             SIZE size = { 0, 0 };
-            ::GetTextExtentPoint32A(hDC, strText, strText.GetLength(), &size);
+            ::GetTextExtentPoint32A(dc, strText, strText.GetLength(), &size);
             pane.cxText = size.cx;
             if (!SetPaneText(i, strText, FALSE)) {
                 bResult = FALSE;
@@ -143,9 +143,6 @@ BOOL TWKStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
                 pane.nStyle |= SBPS_NOBORDERS | SBPS_STRETCH;
         }
     }
-    if (hOldFont)
-        ::SelectObject(hDC, hOldFont);
-    ::ReleaseDC(nullptr, hDC);
     if (bResult)
         UpdateAllPanes(TRUE, TRUE);
     return bResult;
@@ -313,12 +310,10 @@ CSize TWKStatusBar::CalcFixedLayout(BOOL, BOOL bHorz)
     if (!bHorz)
         return CSize(0, 0);
     TEXTMETRICA tm = {};
-    HDC hDC = ::GetDC(nullptr);
-    HGDIOBJ hOldFont = m_hWnd ? ::SelectObject(hDC, (HGDIOBJ)GetFont()) : nullptr;
-    ::GetTextMetricsA(hDC, &tm);
-    if (hOldFont)
-        ::SelectObject(hDC, hOldFont);
-    ::ReleaseDC(nullptr, hDC);
+    {
+        TWKMeasureDC dc(m_hWnd ? GetFont() : nullptr);
+        ::GetTextMetricsA(dc, &tm);
+    }
     CRect rectEmpty(0, 0, 0, 0);
     CalcInsideRect(rectEmpty, bHorz);
     Borders borders = m_hWnd ? GetBorders(this) : Borders();
@@ -686,10 +681,12 @@ BOOL TWKCustomStatusBar::InitProgress(LPCSTR lpszPrompt, int nLower, int nUpper,
         info.nIndex = 0;
         info.strText = CString(lpszPrompt) + " ";
         info.nStyle = SBPS_NOBORDERS;
-        CClientDC dc(this);
-        HGDIOBJ hOldFont = dc.SelectObject((HGDIOBJ)GetFont());
-        info.cxWidth = dc.GetTextExtent(info.strText).cx;
-        dc.SelectObject(hOldFont);
+        SIZE size = { 0, 0 };
+        {
+            TWKMeasureDC dc(GetFont());
+            ::GetTextExtentPoint32A(dc, info.strText, info.strText.GetLength(), &size);
+        }
+        info.cxWidth = size.cx;
         info.clrText = m_pSavedFirstPane->clrText;
         info.clrBackground = m_pSavedFirstPane->clrBackground;
         info.dwMask = TWKSB_STYLE | TWKSB_WIDTH | TWKSB_TEXT

@@ -231,14 +231,13 @@ BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCur
     rc.top = (int)GetProfileInt("WindowPos", "Top", rc.top);
     rc.right = (int)GetProfileInt("WindowPos", "Right", rc.right);
     rc.bottom = (int)GetProfileInt("WindowPos", "Bottom", rc.bottom);
-    pFrame->MoveWindow(&rc, FALSE);
     const int nMaximized = (int)GetProfileInt("WindowPos", "IsMaximized", -1);
     if (nMaximized == 1)
         m_nCmdShow = SW_SHOWMAXIMIZED;
     else if (nMaximized == 0)
         m_nCmdShow = SW_SHOWNORMAL;
-    // Shown through the placement: a maximised start keeps the stored rectangle as the
-    // one Restore gives back, whatever the window was before.
+    // Placed and shown through the placement: a maximised start keeps the stored rectangle as
+    // the one Restore gives back, whatever the window was before.
     WINDOWPLACEMENT wp = { sizeof wp };
     pFrame->GetWindowPlacement(&wp);
     wp.rcNormalPosition = rc;

@@ -362,7 +362,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         MakeDefaultLayout();
     // Its hidden parts wait until the frame shows (FinishStart).
     m_bDefaultLayoutAtStart = bDefault;
-    // Both layouts end with the frame laid out (the find box's set-up or the default docking).
+    // Both layouts end with the frame laid out (by the dock state or the default docking).
     m_wndMessageBar.RefreshLayout();
 
     // The working folder of the last run.
@@ -527,6 +527,9 @@ BOOL CMainFrame::SetupFindBox()
     // A File toolbar of seven buttons or fewer is not a layout this program saved.
     if (m_pToolBarMgr->GetToolBar(IDW_FILE_TOOLBAR)->GetButtonCount() <= 7)
         return FALSE;
+    // A box made with the frame font (see OnToolBarWndNotify) has laid itself out in it.
+    if ((HFONT)pBox->SendMessage(WM_GETFONT) == (HFONT)m_font.m_hObject)
+        return TRUE;
     pBox->SendMessage(WM_SETFONT, (WPARAM)m_font.m_hObject, TRUE);
     // Its button form and back: the box measures itself in the new font.
     if (pBox->m_bShown) {

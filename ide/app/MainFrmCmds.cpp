@@ -160,15 +160,21 @@ void CMainFrame::SwapMenu(UINT nID)
     if (pProject) {
         HMENU hPopup = pProject->m_hMenu;
         TWKBmpMenuPlugIn* pPlugIn = GetBmpMenuPlugIn();
-        // Texts from the frame's menu resource, else the string table.
-        HMENU hResource = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+        // Texts from the frame's menu resource, else the string table; the resource is loaded
+        // only for an item to add.
+        HMENU hResource = nullptr;
         HMENU hResProject = nullptr;
-        for (int i = 0; hResource && i < ::GetMenuItemCount(hResource); i++) {
-            char sz[64] = "";
-            ::GetMenuStringA(hResource, i, sz, sizeof sz, MF_BYPOSITION);
-            if (lstrcmpiA(sz, "&Project") == 0)
-                hResProject = ::GetSubMenu(hResource, i);
-        }
+        auto loadResourceProject = [&]() {
+            if (hResource)
+                return;
+            hResource = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+            for (int i = 0; hResource && i < ::GetMenuItemCount(hResource); i++) {
+                char sz[64] = "";
+                ::GetMenuStringA(hResource, i, sz, sizeof sz, MF_BYPOSITION);
+                if (lstrcmpiA(sz, "&Project") == 0)
+                    hResProject = ::GetSubMenu(hResource, i);
+            }
+        };
         for (size_t i = 0; i < _countof(kWizards); i++) {
             UINT nCmd = kWizards[i].nID;
             BOOL bPresent = ::GetMenuState(hPopup, nCmd, MF_BYCOMMAND) != (UINT)-1;
@@ -190,6 +196,7 @@ void CMainFrame::SwapMenu(UINT nID)
                 }
                 char sz[128] = "";
                 CString strText;
+                loadResourceProject();
                 if (hResProject && ::GetMenuStringA(hResProject, nCmd, sz, sizeof sz, MF_BYCOMMAND) > 0) {
                     strText = sz;
                 } else {
@@ -569,9 +576,15 @@ void CMainFrame::SearchOutputPage(C_MessageCtrl* pPage, const CString& strText)
 
 LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam)
 {
+    HWND hBox = reinterpret_cast<HWND>(lParam);
+    // A find box just made takes the frame font before it is first placed: it lays itself out
+    // once, in the font it shows.
+    if (LOWORD(wParam) == IDC_FIND_BOX && HIWORD(wParam) == TWK_WNDNOTIFY_CREATED && hBox && m_font.m_hObject) {
+        ::SendMessageA(hBox, WM_SETFONT, (WPARAM)m_font.m_hObject, FALSE);
+        return 0;
+    }
     if (LOWORD(wParam) != IDC_FIND_BOX || HIWORD(wParam) != TWK_WNDNOTIFY_RETURN)
         return 0;
-    HWND hBox = reinterpret_cast<HWND>(lParam);
     char szText[1024] = "";
     if (!hBox || !::GetWindowTextA(hBox, szText, sizeof szText))
         return 0;

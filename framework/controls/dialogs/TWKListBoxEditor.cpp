@@ -183,7 +183,7 @@ BOOL TWKListBoxDragWnd::Track(CListBox* pList, BOOL bTrailBlank, int& nFrom, int
         wc.style = CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = ::DefWindowProcA;
         wc.hInstance = AfxGetInstanceHandle();
-        wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+        wc.hCursor = AfxArrowCursor();
         wc.hbrBackground = (HBRUSH)::GetStockObject(WHITE_BRUSH);
         wc.lpszClassName = "TWKListBoxDragWnd";
         AfxRegisterClass(&wc);

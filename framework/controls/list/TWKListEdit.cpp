@@ -114,7 +114,7 @@ BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int, int)
     if (m_hWnd == NULL)
     {
         LPCSTR lpszClass = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_OWNDC | CS_SAVEBITS,
-                                               ::LoadCursor(NULL, IDC_ARROW));
+                                               AfxArrowCursor());
         if (!CreateEx(0, lpszClass, NULL, WS_POPUP | WS_BORDER, 0, 0, 0, 0, hList, NULL))
             return FALSE;
     }

@@ -160,7 +160,7 @@ BOOL TWKListBaseC::CreateEx(DWORD dwExStyle, LPCSTR, LPCSTR, DWORD dwStyle, int 
     CREATESTRUCT cs;
     memset(&cs, 0, sizeof(cs));
     cs.dwExStyle = dwExStyle;
-    cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW));
+    cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor());
     cs.style = dwStyle;
     cs.x = x;
     cs.y = y;

@@ -1,4 +1,5 @@
 #include "framework/controls/tabs/TWK3DTabControl.h"
+#include "framework/frames/TWKOffscreenDC.h"
 #include <algorithm>
 #include <initializer_list>
 
@@ -234,7 +235,7 @@ int TWK3DTabControl::MeasureStrip(BOOL bFullLabels, int* pIconLength)
     int nLength = 0, nIcons = 0;
     if (m_hWnd)
     {
-        CClientDC dc(this);
+        TWKMeasureDC dc;
         CFont* pOld = dc.SelectObject(&m_fonts[1]);
         for (int i = 0; i < GetTabCount(); i++)
         {
@@ -291,7 +292,7 @@ void TWK3DTabControl::FitLabels(int /*nFullLength*/, int nIconLength, int nAvail
     if (nAvailable <= 0 || nCount == 0)
         return;
 
-    CClientDC dc(this);
+    TWKMeasureDC dc;
     CFont* pOld = dc.SelectObject(&m_fonts[1]);
     // Each step shortens the longest label by one character and shows "..." in its place;
     // it ends once that label cannot be shortened this way.
@@ -346,7 +347,7 @@ void TWK3DTabControl::SizeTab(int nIndex, int x, int y, DWORD dwStyle)
     int nLength = pTab->m_hIcon ? kLabelPad + kIconLength : kLabelPad;
     if (m_bShowLabels)
     {
-        CClientDC dc(this);
+        TWKMeasureDC dc;
         CFont* pOld = dc.SelectObject(&m_fonts[1]);
         nLength += LabelExtent(&dc, pTab->m_csLabel) + kLabelPad;
         dc.SelectObject(pOld);

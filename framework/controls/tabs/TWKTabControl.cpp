@@ -1,4 +1,5 @@
 #include "framework/controls/tabs/TWKTabControl.h"
+#include "framework/frames/TWKOffscreenDC.h"
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
@@ -41,7 +42,7 @@ BOOL TWKTabControlBase::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd
         return FALSE;
     if (!m_pTabArray)
         m_pTabArray = new CObArray;
-    m_hCursor = ::LoadCursor(NULL, IDC_ARROW);
+    m_hCursor = AfxArrowCursor();
     Initialize(dwStyle);
     return TRUE;
 }
@@ -360,7 +361,7 @@ void TWKTabControl::RecalcLayout()
 {
     if (!m_hWnd)
         return;
-    CClientDC dc(this);
+    TWKMeasureDC dc;
     CFont* pOldFont = dc.SelectObject(&m_fonts[2]);
     for (int i = 0; i < GetTabCount(); i++)
     {

@@ -467,7 +467,7 @@ BOOL TWKTabWnd::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     m_hSplitterCursor = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kSplitterCursorId));
     if (!m_hSplitterCursor)
         m_hSplitterCursor = ::LoadCursor(NULL, IDC_SIZEWE);
-    m_hArrowCursor = ::LoadCursor(NULL, IDC_ARROW);
+    m_hArrowCursor = AfxArrowCursor();
     if (!CreateScrollBar(SBS_HORZ, TWK_IDW_HSCROLL) || !CreateScrollBar(SBS_VERT, TWK_IDW_VSCROLL))
         AfxThrowResourceException();
     m_cxVScroll = ::GetSystemMetrics(SM_CXVSCROLL);

@@ -88,7 +88,7 @@ TWKToolBarManager* TWKCustomToolBar::GetManager() const
 namespace {
 BOOL CreateBarWindow(CWnd* pWnd, CWnd* pParent, DWORD dwStyle, UINT nID, LPCSTR lpszTitle)
 {
-    LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+    LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor(),
                                            reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     // The CBRS_* bits are the bar's own, not window styles.
     return pWnd->CreateEx(0, lpszClass, lpszTitle, dwStyle & ~CBRS_ALL, CRect(0, 0, 0, 0), pParent, nID);

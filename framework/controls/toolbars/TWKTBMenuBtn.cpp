@@ -2,6 +2,7 @@
 #include "framework/controls/toolbars/TWKTBMenuBtn.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "framework/frames/TWKAuxData.h"
+#include "framework/frames/TWKOffscreenDC.h"
 #include <cctype>
 
 IMPLEMENT_BUTTON_CLASS(TWKTBMenuBtn)
@@ -44,12 +45,11 @@ void TWKTBMenuBtn::AdjustSize()
     HFONT hFont = m_pToolBar->GetMenuFont();
     if (!hFont)
         hFont = m_pToolBar->GetFont();
-    HDC hDC = ::GetDC(nullptr);
-    HGDIOBJ hOld = ::SelectObject(hDC, hFont);
     RECT rect = { 0, 0, 0, 0 };
-    ::DrawTextA(hDC, m_strText, m_strText.GetLength(), &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP);
-    ::SelectObject(hDC, hOld);
-    ::ReleaseDC(nullptr, hDC);
+    {
+        TWKMeasureDC dc(hFont);
+        ::DrawTextA(dc, m_strText, m_strText.GetLength(), &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP);
+    }
     m_cx = rect.right - rect.left + 10;
     m_cy = rect.bottom - rect.top + 6;
     m_pToolBar->RaiseMaxButtonWidth(m_cx);

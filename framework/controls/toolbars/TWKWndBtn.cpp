@@ -217,7 +217,7 @@ BOOL TWKWndBtn::OnWndSetCursor()
         return TRUE;
     }
     if (InConfigMode()) {
-        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        ::SetCursor(AfxArrowCursor());
         return TRUE;
     }
     return FALSE;

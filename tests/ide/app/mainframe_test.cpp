@@ -818,3 +818,37 @@ TEST(MainFrame, FontsAskForOutputPrecisionFive)
     for (const auto& [name, hFont] : fonts)
         EXPECT_EQ(OUT_DEVICE_PRECIS, OutPrecision(hFont)) << name;
 }
+
+TEST(MainFrame, TheFindBoxIsMadeInTheFrameFontAndLaidOutInIt)
+{
+    MainFrame f;
+    ASSERT_TRUE(f.p);
+    TWKComboBtn* pBox = f.p->GetFindBox();
+    ASSERT_TRUE(pBox);
+    HGDIOBJ hFrameFont = (HGDIOBJ)f.p->GetControlBar(AFX_IDW_STATUS_BAR)->SendMessage(WM_GETFONT);
+    EXPECT_EQ(hFrameFont, (HGDIOBJ)pBox->SendMessage(WM_GETFONT));
+    TWKCustomToolBar* pFile = f.ToolBar(IDW_FILE_TOOLBAR);
+    auto place = [&] {
+        CRect rect;
+        pBox->GetWindowRect(&rect);
+        pFile->ScreenToClient(&rect);
+        return rect;
+    };
+    const CRect made = place();
+    ASSERT_GT(made.Height(), 0);
+    // Laying it out again in that font (its button form and back, then the frame) moves nothing.
+    pBox->SetMode(TRUE);
+    pBox->SetMode(FALSE);
+    f.p->RecalcLayout();
+    PumpMessages();
+    EXPECT_EQ(made, place());
+    // A box in another font gets the frame font back from a restore and lays itself out in it.
+    f.p->SaveBarState("Test\\FindBoxFont");
+    pBox->SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(SYSTEM_FIXED_FONT), TRUE);
+    ASSERT_TRUE(f.p->RestoreBarState("Test\\FindBoxFont"));
+    pBox = f.p->GetFindBox();
+    ASSERT_TRUE(pBox);
+    EXPECT_EQ(hFrameFont, (HGDIOBJ)pBox->SendMessage(WM_GETFONT));
+    PumpMessages();
+    EXPECT_EQ(made, place());
+}

@@ -27,11 +27,30 @@ namespace {
 // How long the close waits for a search that was told to stop.
 const DWORD kCloseFindWaitMs = 3000;
 
+// The find box is made in the frame font: it lays itself out once, in the font it shows.
+class CFindBox : public TWKComboBtn
+{
+    DECLARE_BUTTON_CLASS(CFindBox)
+public:
+    void SetupFont() override
+    {
+        CWnd* pFrame = m_pToolBar ? m_pToolBar->GetTopLevelFrame() : nullptr;
+        auto* pMain = dynamic_cast<CMainFrame*>(pFrame);
+        CFont* pFont = pMain ? pMain->GetFrameFont() : nullptr;
+        if (!pFont || !pFont->m_hObject) {
+            TWKComboBtn::SetupFont();
+            return;
+        }
+        SendMessage(WM_SETFONT, (WPARAM)pFont->m_hObject, FALSE);
+    }
+};
+IMPLEMENT_BUTTON_CLASS(CFindBox)
+
 // Split buttons for Undo and Redo with their lists; the find box.
 const TWKBtnMapEntry kButtonMap[] = {
     { BUTTON_CLASS(TWKTwoPartBtn), ID_EDIT_UNDO, 0, { ID_EDIT_UNDO_LIST, 0 } },
     { BUTTON_CLASS(TWKTwoPartBtn), ID_EDIT_REDO, 0, { ID_EDIT_REDO_LIST, 0 } },
-    { BUTTON_CLASS(TWKComboBtn), ID_EDIT_FIND, TWK_TBBS_NOAUTODISABLE | TWK_TBBS_VCENTER,
+    { BUTTON_CLASS(CFindBox), ID_EDIT_FIND, TWK_TBBS_NOAUTODISABLE | TWK_TBBS_VCENTER,
       { IDC_FIND_BOX, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 150, 150 } },
     { nullptr, 0, 0, {} },
 };
@@ -527,7 +546,7 @@ BOOL CMainFrame::SetupFindBox()
     // A File toolbar of seven buttons or fewer is not a layout this program saved.
     if (m_pToolBarMgr->GetToolBar(IDW_FILE_TOOLBAR)->GetButtonCount() <= 7)
         return FALSE;
-    // A box made with the frame font (see OnToolBarWndNotify) has laid itself out in it.
+    // A box made in the frame font has laid itself out in it.
     if ((HFONT)pBox->SendMessage(WM_GETFONT) == (HFONT)m_font.m_hObject)
         return TRUE;
     pBox->SendMessage(WM_SETFONT, (WPARAM)m_font.m_hObject, TRUE);

@@ -576,15 +576,9 @@ void CMainFrame::SearchOutputPage(C_MessageCtrl* pPage, const CString& strText)
 
 LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam)
 {
-    HWND hBox = reinterpret_cast<HWND>(lParam);
-    // A find box just made takes the frame font before it is first placed: it lays itself out
-    // once, in the font it shows.
-    if (LOWORD(wParam) == IDC_FIND_BOX && HIWORD(wParam) == TWK_WNDNOTIFY_CREATED && hBox && m_font.m_hObject) {
-        ::SendMessageA(hBox, WM_SETFONT, (WPARAM)m_font.m_hObject, FALSE);
-        return 0;
-    }
     if (LOWORD(wParam) != IDC_FIND_BOX || HIWORD(wParam) != TWK_WNDNOTIFY_RETURN)
         return 0;
+    HWND hBox = reinterpret_cast<HWND>(lParam);
     char szText[1024] = "";
     if (!hBox || !::GetWindowTextA(hBox, szText, sizeof szText))
         return 0;

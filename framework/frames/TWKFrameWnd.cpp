@@ -69,6 +69,13 @@ TWKFrameWnd::~TWKFrameWnd()
     delete m_pFramePlugIn;
 }
 
+BOOL TWKFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                         CWnd* pParentWnd, LPCSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)
+{
+    return CFrameWnd::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd,
+                             HasMenuBar() ? nullptr : lpszMenuName, dwExStyle, pContext);
+}
+
 BOOL TWKFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     m_nMenuBarMenuID = nIDResource;

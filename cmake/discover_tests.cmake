@@ -7,7 +7,9 @@ file(READ "${VT_INCLUDE}" code)
 # Adding the tests is ctest's part (script mode cannot).
 string(REGEX REPLACE "include\\(\"[^\"]*_tests\\.cmake\"\\)" "" code "${code}")
 string(REGEX REPLACE "add_test\\([^)]*\\)" "" code "${code}")
-set(CMAKE_CURRENT_LIST_FILE "${VT_INCLUDE}")
+# The list is made again when it is older than the include file too (a new emulator, say):
+# inside EVAL the include file's own name would name a place in this script.
+string(REPLACE "\${CMAKE_CURRENT_LIST_FILE}" "${VT_INCLUDE}" code "${code}")
 # The module runs a discovery of its own when it sees script mode.
 unset(CMAKE_SCRIPT_MODE_FILE)
 cmake_language(EVAL CODE "${code}")

@@ -153,7 +153,8 @@ vt_use_arch() {
       VT_WINESERVER=/usr/lib/wine/wineserver64
     fi
   else
-    export WINEARCH=win64; VT_WINE=/usr/lib/wine/wine64; VT_WINESERVER=/usr/lib/wine/wineserver64
+    # The loader with address-space randomization off (scripts/wine64 says why).
+    export WINEARCH=win64; VT_WINE=$VT_ROOT/scripts/wine64; VT_WINESERVER=/usr/lib/wine/wineserver64
   fi
   export WINESERVER=$VT_WINESERVER
 }

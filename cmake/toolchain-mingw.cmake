@@ -12,8 +12,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 if(VT_ARCH STREQUAL "x86_64")
-  # Address-space randomization off, as scripts/wine64 starts it (which says why).
-  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/setarch -R /usr/lib/wine/wine64)
+  # Wine's loader with address-space randomization off (scripts/wine64 says why),
+  # where this machine lets a process set that.
+  execute_process(COMMAND /usr/bin/setarch -R /bin/true RESULT_VARIABLE vt_setarch
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(vt_setarch EQUAL 0)
+    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/setarch -R /usr/lib/wine/wine64)
+  else()
+    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+  endif()
 else()
   set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)
 endif()

@@ -153,8 +153,10 @@ vt_use_arch() {
       VT_WINESERVER=/usr/lib/wine/wineserver64
     fi
   else
-    # The loader with address-space randomization off (scripts/wine64 says why).
-    export WINEARCH=win64; VT_WINE=$VT_ROOT/scripts/wine64; VT_WINESERVER=/usr/lib/wine/wineserver64
+    # The loader with address-space randomization off (scripts/wine64 says why),
+    # where this machine lets a process set that.
+    export WINEARCH=win64; VT_WINE=/usr/lib/wine/wine64; VT_WINESERVER=/usr/lib/wine/wineserver64
+    if /usr/bin/setarch -R /bin/true 2>/dev/null; then VT_WINE=$VT_ROOT/scripts/wine64; fi
   fi
   export WINESERVER=$VT_WINESERVER
 }

@@ -36,6 +36,19 @@ inline BOOL CALLBACK CollectMenuWindows(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
+}  // namespace detail
+
+// The popup menu this process shows, or null. Only this process's windows: a test running
+// beside in another process may have a menu open on the same desktop.
+inline HWND ShownMenuWindow()
+{
+    std::vector<HWND> windows;
+    EnumWindows(detail::CollectMenuWindows, reinterpret_cast<LPARAM>(&windows));
+    return windows.empty() ? nullptr : windows.front();
+}
+
+namespace detail {
+
 // The Enter that chooses an item is known to have been taken only when the menu's own loop
 // took it: another program taking the display's capture or foreground closes a popup menu
 // at any moment, and a key still queued then is lost with it.

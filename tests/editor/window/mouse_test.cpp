@@ -2,6 +2,7 @@
 // points to text, clicks, drags, Shift and Alt clicks, gutter and word
 // selection, and the context menu.
 #include "tests/editor/window/window_fixture.h"
+#include "tests/harness/menu_step.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ TEST(Mouse, ContextMenuItemsAndGreying)
 RECT g_rcMenu;
 void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND hMenu = ::FindWindowA("#32768", NULL);
+    HWND hMenu = vt::ShownMenuWindow();
     if (!hMenu)
         return;
     ::KillTimer(NULL, id);

@@ -1,5 +1,6 @@
 #include "tests/framework/frames/frames_fixture.h"
 #include <vector>
+#include "tests/harness/menu_step.h"
 
 // A popup menu takes the display's input: this file runs alone.
 namespace {
@@ -37,7 +38,7 @@ void CALLBACK ReadMenu(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
     ::KillTimer(nullptr, idEvent);
     MenuSeen* p = MenuSeen::s_pSeen;
-    if (HWND hMenuWnd = ::FindWindowA("#32768", nullptr)) {
+    if (HWND hMenuWnd = vt::ShownMenuWindow()) {
         p->bOpen = true;
         ::GetWindowRect(hMenuWnd, &p->rect);
     }

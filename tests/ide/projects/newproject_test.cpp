@@ -5,6 +5,7 @@
 #include "tests/ide/app/mainframe_fixture.h"
 #include "tests/ide/projects/private_projectmgr.h"
 #include "tests/harness/sample_copy.h"
+#include "tests/harness/menu_step.h"
 #include "ide/projects/IDEPrjNameDlg.h"
 #include "support/system/ChipInfo.h"
 
@@ -297,8 +298,7 @@ TEST_F(NewProject, EveryPartNumberMenuItemSelectsThePartItShows)
 bool g_menuSeen = false;
 void CALLBACK EndAnyMenu(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND menu = FindWindowA("#32768", nullptr);
-    if (menu && IsWindowVisible(menu)) {
+    if (vt::ShownMenuWindow()) {
         g_menuSeen = true;
         EndMenu();
     }

@@ -1,5 +1,6 @@
 #include "tests/framework/controls/menus/menubar_fixture.h"
 #include "framework/frames/TWKDockContext.h"
+#include "tests/harness/menu_step.h"
 
 namespace {
 
@@ -274,7 +275,7 @@ void CALLBACK EndMenuTimer(HWND, UINT, UINT_PTR, DWORD)
 void CALLBACK ChooseFirstTimer(HWND, UINT, UINT_PTR nTimer, DWORD)
 {
     ::KillTimer(nullptr, nTimer);
-    if (HWND hPopup = ::FindWindowA("#32768", nullptr)) {
+    if (HWND hPopup = vt::ShownMenuWindow()) {
         ::PostMessageA(hPopup, WM_KEYDOWN, VK_DOWN, 0);
         ::PostMessageA(hPopup, WM_KEYDOWN, VK_RETURN, 0);
     }

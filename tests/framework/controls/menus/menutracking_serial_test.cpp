@@ -4,6 +4,7 @@
 // menu loop and ends a popup that is still open when the steps are done.
 #include <gtest/gtest.h>
 #include "tests/framework/controls/menus/menutracking_fixture.h"
+#include "tests/harness/menu_step.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST(MenuTracking, AltSpaceDropsTheSystemMenuAtTheCaptionIcon)
     CRect rectPopup;
     {
         Steps steps({ [&] {
-            if (HWND hPopup = ::FindWindowA("#32768", nullptr))
+            if (HWND hPopup = vt::ShownMenuWindow())
                 ::GetWindowRect(hPopup, &rectPopup);
             ::EndMenu();
         } });

@@ -536,6 +536,11 @@ CMiniDockFrameWnd* CFrameWnd::CreateFloatingFrame(DWORD dwStyle)
     // A frame that fails to become a window has freed itself (PostNcDestroy).
     if (!pFrame->Create(this, dwStyle))
         AfxThrowResourceException();
+    // Its caption is drawn as its owner's, which learns of activations only as they come:
+    // one made while the owner is active starts active, as the floats made before it are.
+    CFrameWnd* pOwner = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
+    if ((pOwner ? pOwner : this)->m_nFrameFlags & WF_STAYACTIVE)
+        pFrame->SendMessage(WM_FLOATSTATUS, FS_ACTIVATE);
     return pFrame;
 }
 

@@ -150,6 +150,15 @@ POINT CaptionPoint(HWND hwnd)
     return {(rc.left + rc.right) / 2, (rc.top + origin.y) / 2};
 }
 
+// A window's caption as the screen shows it: the row through its middle.
+vt::Capture CaptionRow(HWND hwnd)
+{
+    RECT rc = {};
+    GetWindowRect(hwnd, &rc);
+    POINT middle = CaptionPoint(hwnd);
+    return vt::CaptureScreen({rc.left, middle.y, rc.right, middle.y + 1});
+}
+
 } // namespace
 
 TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
@@ -173,6 +182,9 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     EXPECT_EQ(m_frame, GetWindow(host, GW_OWNER));
     RECT floated = {};
     GetWindowRect(host, &floated);
+    // The frame is active (the drag went through it): the bar's caption says so too.
+    vt::Settle(m_frame);
+    vt::Capture captionFloated = CaptionRow(host);
     Stop();
 
     Start();
@@ -209,6 +221,9 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     vt::ClickAt(m_frame, away);
     vt::Settle(m_frame);
     EXPECT_EQ("the bar", atCaption()) << "behind the frame after a click";
+    // Drawn as the bar floated in the last run, the frame being active in both.
+    vt::Capture captionRestored = CaptionRow(host);
+    EXPECT_TRUE(captionFloated.bits == captionRestored.bits) << "the caption looks otherwise";
     Stop();
 }
 

@@ -538,8 +538,7 @@ CMiniDockFrameWnd* CFrameWnd::CreateFloatingFrame(DWORD dwStyle)
         AfxThrowResourceException();
     // Its caption is drawn as its owner's, which learns of activations only as they come:
     // one made while the owner is active starts active, as the floats made before it are.
-    CFrameWnd* pOwner = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
-    if ((pOwner ? pOwner : this)->m_nFrameFlags & WF_STAYACTIVE)
+    if (GetFloatingOwner()->m_nFrameFlags & WF_STAYACTIVE)
         pFrame->SendMessage(WM_FLOATSTATUS, FS_ACTIVATE);
     return pFrame;
 }
@@ -574,11 +573,15 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
     }
 }
 
+CFrameWnd* CFrameWnd::GetFloatingOwner()
+{
+    CFrameWnd* pOwner = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
+    return pOwner ? pOwner : this;
+}
+
 void CFrameWnd::NotifyFloatingWindows(DWORD dwFlags)
 {
-    CFrameWnd* pParent = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
-    if (!pParent)
-        pParent = this;
+    CFrameWnd* pParent = GetFloatingOwner();
     if (dwFlags & (FS_ACTIVATE | FS_DEACTIVATE)) {
         BOOL bActivate = !(dwFlags & FS_DEACTIVATE);
         pParent->SendMessage(WM_NCACTIVATE, bActivate && pParent->IsWindowEnabled());
@@ -918,9 +921,7 @@ void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
     // that is below it (shown before it, at start) there, out of sight.
     if (nState != WA_INACTIVE && !(GetStyle() & WS_CHILD))
         RaiseOwnedFrames(m_hWnd);
-    CFrameWnd* pTopLevel = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
-    if (!pTopLevel)
-        pTopLevel = this;
+    CFrameWnd* pTopLevel = GetFloatingOwner();
     CWnd* pActive = (nState == WA_INACTIVE) ? pWndOther : this;
     BOOL bStayActive = FALSE;
     if (pActive) {

@@ -140,6 +140,9 @@ public:
     // Virtual: dock bars and bars hold their frame as a CFrameWnd*.
     virtual void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     void NotifyFloatingWindows(DWORD dwFlags);
+    // The frame whose activation the floating frames follow: a child frame itself, else the
+    // top-level frame.
+    CFrameWnd* GetFloatingOwner();
 
     // Views and documents.
     CView* GetActiveView() const { return m_pViewActive; }

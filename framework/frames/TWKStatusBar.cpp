@@ -681,12 +681,7 @@ BOOL TWKCustomStatusBar::InitProgress(LPCSTR lpszPrompt, int nLower, int nUpper,
         info.nIndex = 0;
         info.strText = CString(lpszPrompt) + " ";
         info.nStyle = SBPS_NOBORDERS;
-        SIZE size = { 0, 0 };
-        {
-            TWKMeasureDC dc(GetFont());
-            ::GetTextExtentPoint32A(dc, info.strText, info.strText.GetLength(), &size);
-        }
-        info.cxWidth = size.cx;
+        info.cxWidth = TWKMeasureDC(GetFont()).GetTextExtent(info.strText).cx;
         info.clrText = m_pSavedFirstPane->clrText;
         info.clrBackground = m_pSavedFirstPane->clrBackground;
         info.dwMask = TWKSB_STYLE | TWKSB_WIDTH | TWKSB_TEXT

@@ -222,19 +222,25 @@ bool WaitFor(const std::function<bool()>& condition, DWORD ms = 30000)
     return true;
 }
 
+// The topmost popup menu the process shows, or null.
+HWND ShownPopup(DWORD processId)
+{
+    for (HWND hwnd : ProcessWindows(processId)) {
+        char cls[16] = "";
+        GetClassNameA(hwnd, cls, sizeof cls);
+        if (lstrcmpA(cls, "#32768") == 0)
+            return hwnd;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void CloseMenus(HWND frame, DWORD processId)
 {
     // One level per Escape: a submenu first, then its parent.
     for (;;) {
-        HWND top = nullptr;
-        for (HWND hwnd : ProcessWindows(processId)) {
-            char cls[16] = "";
-            GetClassNameA(hwnd, cls, sizeof cls);
-            if (!top && lstrcmpA(cls, "#32768") == 0)
-                top = hwnd;
-        }
+        HWND top = ShownPopup(processId);
         if (!top)
             break;
         PostMessageA(top, WM_KEYDOWN, VK_ESCAPE, 1);
@@ -248,7 +254,11 @@ std::vector<MenuItemSeen> ReadMenuBarPopup(HWND frame, DWORD processId, char mne
 {
     PostMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, mnemonic);
     std::vector<MenuItemSeen> items;
+    // Read once it shows: each read runs a thread in the program, and under emulation the
+    // creation of such a thread was seen to hang for good now and then.
     WaitFor([&] {
+        if (!ShownPopup(processId))
+            return false;
         items = OpenPopupMenu(processId);
         return !items.empty();
     });

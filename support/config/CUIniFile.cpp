@@ -51,6 +51,12 @@ tagIniKey* NewKeyRecord(C_BlockArena& records, const char* key, const char* valu
     return rec;
 }
 
+// Gives back a record the table did not take: the last one the arena made.
+void FreeKeyRecord(C_BlockArena& records, tagIniKey* rec)
+{
+    records.FreeLast(rec, sizeof(tagIniKey) + strlen(rec->key) + strlen(rec->value) + 2);
+}
+
 // Gives the record another value (a heap copy, or null), freeing the old
 // one unless it is the one stored with the record.
 void ReplaceValue(tagIniKey* rec, char* value)
@@ -339,11 +345,8 @@ BOOL C_CUIniFile::ReadList(const char* section, const char* prefix, C_CUStringLi
     list->RemoveAll();
     for (int n = 1;; ++n) {
         C_CUString key = NumberedKey(prefix, n);
-        // A deleted key ends the list as a missing one does.
-        int index = FindSection(section);
-        tagIniKey* rec = index >= 0 ? FindKey(index, key) : nullptr;
-        if (!rec || !rec->value)
-            return TRUE;
+        // A deleted key is still found, with an empty value: a list shortened by SetList reads
+        // back with empty entries until the file is saved and read again. Only a missing key ends it.
         C_CUString text;
         if (GetValue(section, key, text, pathMode, CU_MSG_NONE)) {
             list->Add(text);
@@ -392,7 +395,8 @@ BOOL C_CUIniFile::SetString(const char* section, const char* key, const char* va
     if (!rec && !create)
         return FALSE;
     if (!StoreValue(index, key, text)) {
-        // A new key not stored: say so, and leave the error as it was.
+        // A new key the table refuses (a section full at 65,535 keys, or no memory) is not
+        // stored: the caller hears so rather than lose the value unawares. The error stays.
         if (!rec)
             m_error = before;
         return FALSE;
@@ -416,22 +420,25 @@ BOOL C_CUIniFile::StoreValue(int sectionIndex, const char* key, const char* valu
     }
     if (s->keyCount >= kMaxKeys)
         return FALSE;
-    // A record the table refuses stays unused in the arena until the file goes.
-    tagIniKey* fresh = NewKeyRecord(m_records, Safe(key), Safe(value));
-    if (!fresh || s->keys.Insert(fresh) != C_StLHashT::INSERTED)
+    tagIniKey* fresh = NewKeyRecord(s->records, Safe(key), Safe(value));
+    if (!fresh)
         return FALSE;
+    if (s->keys.Insert(fresh) != C_StLHashT::INSERTED) {
+        FreeKeyRecord(s->records, fresh);
+        return FALSE;
+    }
     ++s->keyCount;
     return TRUE;
 }
 
 // As StoreValue, for a key read from the file: most are new, so the
 // record is offered to the table first, which hashes the key once. A
-// repeated key leaves that record unused in the arena until the file goes.
+// repeated key's record goes back to the arena at once.
 BOOL C_CUIniFile::LoadValue(int sectionIndex, const char* key, const char* value)
 {
     tagIniSection* s = m_sections[static_cast<size_t>(sectionIndex)];
     if (s->keyCount < kMaxKeys) {
-        tagIniKey* fresh = NewKeyRecord(m_records, Safe(key), Safe(value));
+        tagIniKey* fresh = NewKeyRecord(s->records, Safe(key), Safe(value));
         if (!fresh)
             return FALSE;
         WORD status = s->keys.Insert(fresh);
@@ -439,6 +446,7 @@ BOOL C_CUIniFile::LoadValue(int sectionIndex, const char* key, const char* value
             ++s->keyCount;
             return TRUE;
         }
+        FreeKeyRecord(s->records, fresh);
         if (status != C_StLHashT::ALREADY_THERE)
             return FALSE;
     }

@@ -15,18 +15,19 @@ enum {
     CU_INI_NOT_A_FOLDER = 4,
 };
 
-// A key record lives in its file's arena with its key text and first value
+// A key record lives in its section's arena with its key text and first value
 // text right behind it; a value set later is a heap copy of its own.
 struct tagIniKey {
     char* key;     // first: the symbol table hashes and compares it
     char* value;   // null after DeleteKey
 };
-// Frees what a record holds outside its file's arena (a later value).
+// Frees what a record holds outside its section's arena (a later value).
 void FreeIniKey(HashItem item);
 
 struct tagIniSection {
     explicit tagIniSection(const char* n) : name(n), keys(FreeIniKey), keyCount(0) {}
     C_CUString name;
+    C_BlockArena records;   // the key records; goes with the section, after its table
     C_IniSymbolTab keys;
     WORD keyCount;   // records in the table, deleted keys included
 };
@@ -105,7 +106,6 @@ private:
     C_CUString m_failedKey;
     C_CUString m_failedValue;
     C_CUString m_fileName;
-    C_BlockArena m_records;   // the key records; outlives the sections
     std::vector<tagIniSection*> m_sections;
     C_CUString m_valueBuffer;
     C_CUStringList m_listBuffer;

@@ -159,9 +159,22 @@ C_BlockArena::~C_BlockArena()
         delete[] block;
 }
 
+namespace {
+size_t Aligned(size_t bytes) { return (bytes + sizeof(void*) - 1) & ~(sizeof(void*) - 1); }
+} // namespace
+
+void C_BlockArena::FreeLast(void* p, size_t bytes)
+{
+    bytes = Aligned(bytes);
+    if (p && static_cast<char*>(p) + bytes == m_next) {
+        m_next = static_cast<char*>(p);
+        m_left += bytes;
+    }
+}
+
 void* C_BlockArena::Alloc(size_t bytes)
 {
-    bytes = (bytes + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
+    bytes = Aligned(bytes);
     if (bytes > m_left) {
         size_t size = bytes > m_blockSize ? bytes : m_blockSize;
         char* block = new (std::nothrow) char[size];

@@ -30,6 +30,9 @@ public:
     C_BlockArena& operator=(const C_BlockArena&) = delete;
     // Pointer-aligned, not zero-filled; null when memory runs out.
     void* Alloc(size_t bytes);
+    // Gives back the last allocation (p and its size as asked for): the next one reuses it.
+    // Any other allocation stays until the arena goes.
+    void FreeLast(void* p, size_t bytes);
 
 private:
     std::vector<char*> m_blocks;

@@ -147,8 +147,8 @@ TEST_F(IniFile, ChangesAndRoundTrip)
     for (const char* t : {"x", "y", "z"})
         three.Add(t);
     EXPECT_TRUE(ini.SetList("S", "L", &three, TRUE, FALSE, CU_MSG_NONE));
-    // Deleted keys end the list at once.
-    EXPECT_EQ((Texts{"x", "y", "z"}), Walk(ini.GetList("S", "L", 0, CU_MSG_NONE)));
+    // The deleted keys 4 and 5 are still found, without value, until the file is saved and read again.
+    EXPECT_EQ((Texts{"x", "y", "z", "", ""}), Walk(ini.GetList("S", "L", 0, CU_MSG_NONE)));
     EXPECT_EQ("", Get(ini, "S", "L4"));            // still found, with no value
     EXPECT_TRUE(ini.DeleteSection("gone"));
     EXPECT_FALSE(ini.DeleteSection("gone"));
@@ -170,6 +170,78 @@ TEST_F(IniFile, ChangesAndRoundTrip)
     EXPECT_EQ("42", Get(again, "s", "I"));
     EXPECT_EQ("sub\\x.asm," + abs, Get(again, "New", "rel"));
     EXPECT_NE(std::string::npos, vt::ReadFileBytes(path).find("[S]\r\n"));
+}
+
+// A section full at 65,535 keys takes no new one: SetString says so (the value would be lost
+// unseen otherwise) and the error stays as it was; a key it holds still takes a new value.
+TEST_F(IniFile, AFullSectionRefusesANewKeyAndSaysSo)
+{
+    std::string text = "[S]\n";
+    for (int i = 0; i < 65535; ++i)
+        text += "k" + std::to_string(i) + "=v\n";
+    C_CUIniFile ini;
+    Load(ini, text);
+    ASSERT_EQ(65535, ini.GetKeyCount("S"));
+    EXPECT_EQ(nullptr, ini.GetString("S", "missing", 0, CU_MSG_NONE));
+    EXPECT_FALSE(ini.SetString("S", "new", "v", TRUE, FALSE, CU_MSG_NONE));
+    EXPECT_EQ(2u, ini.GetError());
+    EXPECT_EQ("<null>", Get(ini, "S", "new"));
+    EXPECT_TRUE(ini.SetString("S", "k7", "w", TRUE, FALSE, CU_MSG_NONE));
+    EXPECT_EQ("w", Get(ini, "S", "k7"));
+}
+
+// The bytes the process's heaps hand out.
+size_t HeapBytesInUse()
+{
+    HANDLE heaps[64];
+    DWORD n = GetProcessHeaps(64, heaps);
+    size_t bytes = 0;
+    for (DWORD i = 0; i < n && i < 64; ++i) {
+        PROCESS_HEAP_ENTRY entry = {};
+        HeapLock(heaps[i]);
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                bytes += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return bytes;
+}
+
+// A repeated key and a deleted section give their records back: a file that repeats one key, or a
+// section loaded and deleted again and again, holds no more memory than once.
+TEST_F(IniFile, RepeatedKeysAndDeletedSectionsGiveTheirMemoryBack)
+{
+    std::string repeated = "[S]\n";
+    for (int i = 0; i < 200000; ++i)
+        repeated += "key=value\n";
+    const std::string repeatedPath = dir.Write("repeated.ini", repeated);
+    std::string big = "[Big]\n";
+    for (int i = 0; i < 20000; ++i)
+        big += "k" + std::to_string(i) + "=v\n";
+    const std::string bigPath = dir.Write("big.ini", big);
+    repeated.clear();
+    repeated.shrink_to_fit();
+    big.clear();
+    big.shrink_to_fit();
+
+    C_CUIniFile ini;
+    long long before = (long long)HeapBytesInUse();
+    ASSERT_TRUE(ini.Load(repeatedPath.c_str()));
+    EXPECT_EQ("value", Get(ini, "S", "key"));
+    EXPECT_EQ(1, ini.GetKeyCount("S"));
+    long long grown = (long long)HeapBytesInUse() - before;
+    EXPECT_LT(grown, 256 * 1024LL) << "200,000 repeats of one key hold " << grown << " bytes";
+
+    ASSERT_TRUE(ini.Load(bigPath.c_str()));
+    ASSERT_TRUE(ini.DeleteSection("Big"));
+    before = (long long)HeapBytesInUse();
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(ini.Load(bigPath.c_str()));
+        ASSERT_EQ(20000, ini.GetKeyCount("Big"));
+        ASSERT_TRUE(ini.DeleteSection("Big"));
+    }
+    grown = (long long)HeapBytesInUse() - before;
+    EXPECT_LT(grown, 256 * 1024LL) << "20 sections deleted hold " << grown << " bytes";
 }
 
 TEST_F(IniFile, EmptySectionSavesAsBrackets)

@@ -74,6 +74,9 @@ BOOL C_IDEProjectWnd::StartCompile(CView* pView)
     HTREEITEM hSelected = m_wndFileView.m_hWnd ? m_wndFileView.GetSelectedItem() : nullptr;
     if (m_wndFileView.m_hWnd)
         m_wndFileView.GetItemLocation(hSelected, strFolder, strSubFolder, strPath);
+    // The tree's caret on a folder names no file: the node last selected by a click does.
+    if (strPath.IsEmpty())
+        strPath = m_wndFileView.GetSelectedPath();
     if (!pView)
         pView = m_pFrame->FindOpenView(strPath);
     if (pView && pView->GetDocument()) {

@@ -796,6 +796,11 @@ BOOL C_IDEProjectWnd::CanEditResource(LPCSTR pszExt)
     return m_pFrame->GetPreviewBar()->CanEdit(strName);
 }
 
+BOOL C_IDEProjectWnd::CanPreviewResource(LPCSTR pszPath)
+{
+    return m_pFrame && pszPath && m_pFrame->GetPreviewBar()->CanPreview(pszPath);
+}
+
 // ---------------------------------------------------------------- popup commands
 
 void C_IDEProjectWnd::OnIncludedFile(UINT nID)

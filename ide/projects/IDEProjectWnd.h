@@ -156,6 +156,7 @@ public:
     I_PMEquationSet* GetEquationObject(LPCSTR pszPath) override;
     void NotifyMenuEntry(CMenu* pMenu, UINT nID, LPCSTR pszFolder, LPCSTR pszPath, int nAction) override;
     BOOL CanEditResource(LPCSTR pszExt) override;
+    BOOL CanPreviewResource(LPCSTR pszPath);
 
     CString m_strProjectName;
     CString m_strProjectFolder;

@@ -212,18 +212,7 @@ std::vector<HWND> ProcessWindows(DWORD processId, bool shownOnly)
     return windows;
 }
 
-namespace {
-
-bool WaitFor(const std::function<bool()>& condition, DWORD ms = 30000)
-{
-    for (DWORD start = GetTickCount(); !condition(); Sleep(20))
-        if (GetTickCount() - start > ms)
-            return false;
-    return true;
-}
-
-// The topmost popup menu the process shows, or null.
-HWND ShownPopup(DWORD processId)
+HWND ShownPopupMenu(DWORD processId)
 {
     for (HWND hwnd : ProcessWindows(processId)) {
         char cls[16] = "";
@@ -234,13 +223,24 @@ HWND ShownPopup(DWORD processId)
     return nullptr;
 }
 
+namespace {
+
+bool WaitFor(const std::function<bool()>& condition, DWORD ms = 30000)
+{
+    for (DWORD start = GetTickCount(); !condition(); Sleep(20))
+        if (GetTickCount() - start > ms)
+            return false;
+    return true;
+}
+
+
 } // namespace
 
 void CloseMenus(HWND frame, DWORD processId)
 {
     // One level per Escape: a submenu first, then its parent.
     for (;;) {
-        HWND top = ShownPopup(processId);
+        HWND top = ShownPopupMenu(processId);
         if (!top)
             break;
         PostMessageA(top, WM_KEYDOWN, VK_ESCAPE, 1);
@@ -257,7 +257,7 @@ std::vector<MenuItemSeen> ReadMenuBarPopup(HWND frame, DWORD processId, char mne
     // Read once it shows: each read runs a thread in the program, and under emulation the
     // creation of such a thread was seen to hang for good now and then.
     WaitFor([&] {
-        if (!ShownPopup(processId))
+        if (!ShownPopupMenu(processId))
             return false;
         items = OpenPopupMenu(processId);
         return !items.empty();

@@ -79,6 +79,8 @@ private:
 
 // The top-level windows of a process: the shown ones, or all.
 std::vector<HWND> ProcessWindows(DWORD processId, bool shownOnly = true);
+// The topmost popup menu the process shows, or null.
+HWND ShownPopupMenu(DWORD processId);
 
 // Closes every popup menu the process shows (Escape in each), and the frame's menu mode.
 void CloseMenus(HWND frame, DWORD processId);

@@ -8,22 +8,6 @@
 #include "tests/harness/repaint_check.h"
 #include "tests/harness/user_input.h"
 
-namespace {
-
-// Whether a popup menu of the process shows.
-bool MenuShown(DWORD processId)
-{
-    for (HWND hwnd : vt::ProcessWindows(processId)) {
-        char cls[16] = "";
-        GetClassNameA(hwnd, cls, sizeof cls);
-        if (lstrcmpA(cls, "#32768") == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 TEST(StatusBarSwitch, WhatTheLayoutMovesIsRepainted)
 {
     vt::ProgramCopy copy;
@@ -46,7 +30,7 @@ TEST(StatusBarSwitch, WhatTheLayoutMovesIsRepainted)
     for (bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown again" : "hidden");
         ASSERT_TRUE(vt::PressKeys("Alt+V"));
-        ASSERT_TRUE(vt::WaitUntil([&] { return MenuShown(ide.Id()); }));
+        ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(ide.Id()) != nullptr; }));
         ASSERT_TRUE(vt::PressKeys("S"));
         ASSERT_TRUE(vt::WaitUntil([&] { return (IsWindowVisible(status) != FALSE) == shown; }));
         vt::Settle(frame);

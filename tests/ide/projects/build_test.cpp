@@ -4,6 +4,7 @@
 // Stop Build, saving before a build and the gate before an action.
 #include "tests/ide/app/mainframe_fixture.h"
 #include "tests/harness/sample_copy.h"
+#include "tests/ide/projects/filetree_fixture.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "support/ui/MsgBoxEx.h"
@@ -415,6 +416,101 @@ TEST_F(Build, CleanClearsOnlyTheResultPage)
     EXPECT_FALSE(p->GetProgressCtrl()->IsWindowVisible());
     // The outputs are gone: a build is needed again.
     EXPECT_TRUE(p->GetProjectMgr()->IsBuildNeeded());
+}
+
+// Every step that selects and clears a page shows it: the page in front after the step is
+// the one it cleared, whichever was in front before (here "Find in Files", holding a line).
+TEST_F(Build, EachClearingStepBringsItsPageToTheFront)
+{
+    CMainFrame* p = frame.p;
+    C_MessageBar* pBar = p->GetMessageBar();
+    auto front = [&] {
+        C_MessageCtrl* pActive = pBar->GetActivePage();
+        for (int i = 0; i < 3; i++)
+            if (pActive && pActive == pBar->m_wndTabs.GetPageByIndex(i))
+                return i;
+        return -1;
+    };
+    auto findInFilesInFront = [&] {
+        C_MessageCtrl* pFind = pBar->GetFindInFilesPage();
+        pFind->Clear(TRUE);
+        tagMessageRecord rec = Record(CU_REC_PLAIN, "an old search line");
+        pFind->SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
+        pBar->ActivatePage(OUTPUT_PAGE_FINDINFILES);
+        return front() == OUTPUT_PAGE_FINDINFILES && !pFind->IsEmpty();
+    };
+
+    ASSERT_TRUE(findInFilesInFront());
+    Open(sample.Project());
+    EXPECT_EQ(OUTPUT_PAGE_RESULT, front()) << "open";
+
+    // The step is looked at before the worker's first record can arrive (it waits for this thread).
+    ASSERT_TRUE(findInFilesInFront());
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    ASSERT_TRUE(p->m_bBuilding);
+    EXPECT_EQ(OUTPUT_PAGE_BUILD, front()) << "build";
+    ASSERT_TRUE(WaitBuilt(p));
+
+    CAsmIDEDoc* pMain = OpenDoc(sample.Folder() + "main.asm");
+    ASSERT_TRUE(pMain);
+    vt::PumpMessages();
+    ASSERT_TRUE(findInFilesInFront());
+    p->SendMessage(WM_COMMAND, ID_PROJECT_COMPILE);
+    ASSERT_TRUE(p->m_bBuilding);
+    EXPECT_EQ(OUTPUT_PAGE_BUILD, front()) << "compile";
+    ASSERT_TRUE(WaitBuilt(p));
+
+    ASSERT_TRUE(findInFilesInFront());
+    p->SendMessage(WM_COMMAND, ID_PROJECT_CLEAN);
+    EXPECT_EQ(OUTPUT_PAGE_RESULT, front()) << "clean";
+
+    // Clear with no page named clears the one in front and leaves it there.
+    ASSERT_TRUE(findInFilesInFront());
+    p->ClearOutputPage(-1);
+    EXPECT_EQ(OUTPUT_PAGE_FINDINFILES, front());
+    EXPECT_TRUE(pBar->GetFindInFilesPage()->IsEmpty());
+
+    // The close selects and clears the three pages in turn: "Result" stays in front, all empty.
+    ASSERT_TRUE(findInFilesInFront());
+    ASSERT_TRUE(p->CloseProject(FALSE));
+    EXPECT_EQ(OUTPUT_PAGE_RESULT, front()) << "close";
+    for (int i = 0; i < 3; i++)
+        EXPECT_TRUE(pBar->m_wndTabs.GetPageByIndex(i)->IsEmpty()) << i;
+
+    ASSERT_TRUE(findInFilesInFront());
+    std::string folder = sample.dir.Path() + "\\fresh\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    p->GetProjectWnd()->NewProject(folder.c_str(), "Fresh.wbi", "KV61A-S28", PM_KIND_NORMAL, FALSE, "");
+    ASSERT_TRUE(p->m_bProjectOpen);
+    EXPECT_EQ(OUTPUT_PAGE_RESULT, front()) << "new project";
+    answerer.Queue(IDNO);   // the new project is modified: its close asks
+}
+
+// Compile from the file tree with its caret on a folder: the file last selected by a click is compiled.
+TEST_F(Build, ACompileOfTheTreeWithoutAFileAtItsCaretCompilesTheClickedFile)
+{
+    CMainFrame* p = Open(sample.Project());
+    C_IDEFileView& view = p->GetProjectWnd()->GetFileView();
+    HTREEITEM hMain = vt::FindNode(view, "main.asm");
+    ASSERT_TRUE(hMain);
+    view.EnsureVisible(hMain);
+    CRect rc;
+    view.GetItemRect(hMain, &rc, LVIR_LABEL);
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
+    ASSERT_EQ(sample.Folder() + "main.asm", (LPCSTR)view.GetSelectedPath());
+    // The arrow keys move the caret up to the file's folder.
+    HTREEITEM hFolder = view.GetParentItem(hMain);
+    for (int i = 0; i < 10 && view.GetSelectedItem() != hFolder; i++)
+        view.SendMessage(WM_KEYDOWN, VK_UP, 1);
+    ASSERT_EQ(hFolder, view.GetSelectedItem());
+
+    ASSERT_TRUE(p->GetProjectWnd()->StartCompile(nullptr));
+    p->m_bBuilding = TRUE;
+    EXPECT_EQ(sample.Folder() + "main.asm", (LPCSTR)p->GetProjectWnd()->m_compileParam.strPath);
+    ASSERT_TRUE(WaitBuilt(p));
+    EXPECT_TRUE(Has(PageTexts(BuildPage()), "Compiling main.asm..."));
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
 }
 
 // Stops the build from the frame's thread while the build thread waits in

@@ -14,6 +14,18 @@
 
 namespace vt {
 
+// The first node with that label, depth first below hFrom (the whole tree for NULL).
+inline HTREEITEM FindNode(C_IDETreeCtrl& tree, const char* label, HTREEITEM hFrom = NULL)
+{
+    for (HTREEITEM h = hFrom ? tree.GetChildItem(hFrom) : tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h)) {
+        if (tree.GetItemText(h) == label)
+            return h;
+        if (HTREEITEM hIn = FindNode(tree, label, h))
+            return hIn;
+    }
+    return NULL;
+}
+
 // A top-level window that plays the main window: it records the requests the view sends.
 class MainStandIn : public CWnd {
 public:
@@ -66,16 +78,7 @@ struct Fixture : public I_IDETreeOwner {
         if (ok)
             pMgr->CloseProject(FALSE, NULL);
     }
-    HTREEITEM Find(const char* label, HTREEITEM hFrom = NULL)
-    {
-        for (HTREEITEM h = hFrom ? view.GetChildItem(hFrom) : view.GetRootItem(); h; h = view.GetNextSiblingItem(h)) {
-            if (view.GetItemText(h) == label)
-                return h;
-            if (HTREEITEM hIn = Find(label, h))
-                return hIn;
-        }
-        return NULL;
-    }
+    HTREEITEM Find(const char* label, HTREEITEM hFrom = NULL) { return FindNode(view, label, hFrom); }
     std::vector<std::string> MenuTexts(CMenu* pMenu)
     {
         std::vector<std::string> texts;

@@ -4,6 +4,7 @@
 // commands around them (object-file projects, duplicate, wizard items).
 #include "tests/ide/app/mainframe_fixture.h"
 #include "tests/harness/sample_copy.h"
+#include "tests/ide/projects/filetree_fixture.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include <fstream>
@@ -41,24 +42,8 @@ void CloseAllDocs()
 }
 
 // The node with the label under the parent (NULL: the whole tree), depth first.
-HTREEITEM FindNode(C_IDEFileView& view, const char* label, HTREEITEM hParent = nullptr)
-{
-    for (HTREEITEM h = hParent ? view.GetChildItem(hParent) : view.GetRootItem(); h; h = view.GetNextSiblingItem(h)) {
-        if (view.GetItemText(h) == label)
-            return h;
-        if (HTREEITEM hFound = FindNode(view, label, h))
-            return hFound;
-    }
-    return nullptr;
-}
-
-int CountNodes(C_IDEFileView& view, HTREEITEM hParent = nullptr)
-{
-    int n = 0;
-    for (HTREEITEM h = hParent ? view.GetChildItem(hParent) : view.GetRootItem(); h; h = view.GetNextSiblingItem(h))
-        n += 1 + CountNodes(view, h);
-    return n;
-}
+using vt::CountNodes;
+using vt::FindNode;
 
 // A store whose profile section can be read back.
 struct SectionStore : TWKEdit {
@@ -463,6 +448,25 @@ TEST_F(Workspace, PopupCommandRangesOpenIncludesAndRunActions)
     wnd->OnPopupFileSelect(nullptr, ID_FILEVIEW_EQUATION_FIRST, 3);
     EXPECT_EQ(3, wnd->m_nEquationPos);
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+}
+
+// The two capability questions the resource menus ask come from the preview bar's table (the
+// program folder's "ZIDE.cfg"); a window that has no frame can do neither.
+TEST_F(Workspace, ResourceCapabilitiesComeFromThePreviewBarsTable)
+{
+    const struct {
+        const char* file;
+        bool edit, preview;
+    } cases[] = { { "tone.wav", true, true }, { "logo.bmp", true, true }, { "voice.sil", true, false },
+                  { "notes.txt", false, false } };
+    for (const auto& c : cases) {
+        std::string path = sample.Folder() + c.file;
+        EXPECT_EQ(c.preview, wnd->CanPreviewResource(path.c_str()) != FALSE) << c.file;
+        EXPECT_EQ(c.edit, wnd->CanEditResource(strrchr(c.file, '.')) != FALSE) << c.file;
+    }
+    C_IDEProjectWnd bare;
+    EXPECT_FALSE(bare.CanPreviewResource((sample.Folder() + "tone.wav").c_str()));
+    EXPECT_FALSE(bare.CanEditResource(".wav"));
 }
 
 TEST_F(Workspace, ReadOnlyProjectFileAsksOnOpenAndOnSave)

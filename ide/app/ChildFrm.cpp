@@ -1,10 +1,12 @@
 #include "ide/app/ChildFrm.h"
+#include "ide/app/MainFrm.h"
 #include "ide/debugger/IDEDisAsmView.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, TWKMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CChildFrame, TWKMDIChildWnd)
     ON_WM_CLOSE()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CChildFrame::CChildFrame() = default;
@@ -23,4 +25,16 @@ void CChildFrame::OnClose()
         pView->DetachFromDebugger();
     }
     TWKMDIChildWnd::OnClose();
+}
+
+void CChildFrame::OnDestroy()
+{
+    HWND hClient = ::GetParent(m_hWnd);
+    auto* pMain = dynamic_cast<CMainFrame*>(GetMDIFrame());
+    TWKMDIChildWnd::OnDestroy();
+    for (HWND h = hClient ? ::GetWindow(hClient, GW_CHILD) : nullptr; h; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (h != m_hWnd && dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(h)))
+            return;
+    if (pMain && ::IsWindow(pMain->GetStatusBar()->GetSafeHwnd()))
+        pMain->GetStatusBar()->SetPaneText(3, "", TRUE);
 }

@@ -14,5 +14,7 @@ public:
 protected:
     // A disassembly view may keep its window (while debugging it may ask to leave debugging first).
     afx_msg void OnClose();
+    // The last document window to go empties the caret pane: no view is left to speak of.
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 };

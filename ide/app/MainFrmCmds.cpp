@@ -778,9 +778,13 @@ LRESULT CALLBACK CMainFrame::WheelHookProc(int nCode, WPARAM wParam, LPARAM lPar
     if (nCode == HC_ACTION && wParam == PM_REMOVE && pMsg->message == WM_MOUSEWHEEL && (hFocus = ::GetFocus())) {
         short nDelta = (short)HIWORD(pMsg->wParam);
         HWND hTarget = hFocus;
-        // The disassembly view moves by the position alone.
+        // The disassembly view moves by the position alone; its listing, which holds the focus
+        // while the view shows, scrolls the view around it.
         CWnd* pFocus = CWnd::FromHandlePermanent(hFocus);
-        BOOL bPositionOnly = pFocus && pFocus->IsKindOf(RUNTIME_CLASS(C_IDEDisAsmView));
+        BOOL bListing = pFocus && pFocus->IsKindOf(RUNTIME_CLASS(C_IDEEditCtrl));
+        if (bListing)
+            hTarget = ::GetParent(hFocus);
+        BOOL bPositionOnly = bListing || (pFocus && pFocus->IsKindOf(RUNTIME_CLASS(C_IDEDisAsmView)));
         SCROLLINFO si = { sizeof si, SIF_ALL };
         if (!::GetScrollInfo(hTarget, SB_VERT, &si))
             si = SCROLLINFO{ sizeof si };

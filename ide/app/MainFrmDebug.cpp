@@ -547,9 +547,12 @@ void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hMenu)
     TWKMDIFrameWnd::OnMenuSelect(nItemID, nFlags, hMenu);
     if (!hMenu || (nFlags & MF_POPUP) || !C_IDEProjectWnd::IsPopupFileCommand(nItemID) || !m_wndProjectWnd.m_hWnd)
         return;
-    POINT pt;
-    ::GetCursorPos(&pt);
-    int nPos = ::MenuItemFromPoint(m_hWnd, hMenu, pt);
+    // The entries of one file share their command: the item is the one the menu shows
+    // highlighted, whether the mouse or the keyboard chose it.
+    int nPos = -1;
+    for (int i = 0, n = ::GetMenuItemCount(hMenu); i < n && nPos < 0; i++)
+        if (::GetMenuState(hMenu, (UINT)i, MF_BYPOSITION) & MF_HILITE)
+            nPos = i;
     m_wndProjectWnd.OnPopupFileSelect(CMenu::FromHandle(hMenu), nItemID, nPos);
 }
 
@@ -558,12 +561,11 @@ LRESULT CMainFrame::OnBrokerRequest(WPARAM wParam, LPARAM)
     tagApBrokerRequest request = {};
     if (!m_appBroker.TakeRequest(&request, LOWORD(wParam)))
         return 0;
-    // Senders fill one of the two paths: the project path, else the file path.
+    // Only a named project is opened: a request naming a file alone (as the resource tools
+    // send them) is no project to open.
     request.projectPath[sizeof request.projectPath - 1] = '\0';
-    request.filePath[sizeof request.filePath - 1] = '\0';
-    const char* pszPath = request.projectPath[0] ? request.projectPath : request.filePath;
-    if (*pszPath)
-        OpenProject(pszPath);
+    if (request.projectPath[0])
+        OpenProject(request.projectPath);
     return 0;
 }
 

@@ -45,6 +45,9 @@ public:
     BOOL CanAddNewFile(I_PMFolder* pFolder, int nSubFolder);
     // Takes from the list the paths the folder accepts; FALSE when it takes none or refuses them.
     BOOL AddFilesToFolder(CStringList& paths, I_PMFolder* pFolder, int nSubFolder);
+    // The paths offered to every folder of the project, the rest to its root; when anything went
+    // in (TRUE), the tree is reloaded and the project marked modified.
+    BOOL AddPathsToProject(CStringList& paths, I_PMProjectTree* pTree);
     // The filter texts of the add commands.
     CString BuildProjectFilter(I_PMProjectTree* pTree);
     static CString BuildFolderFilter(I_PMFolder* pFolder);

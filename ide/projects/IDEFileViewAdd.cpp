@@ -266,13 +266,21 @@ void C_IDEFileView::OnAddFilesToProject()
     C_SelectOnlyFileDialog dlg(TRUE, NULL, NULL, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_EXPLORER, strFilter,
                                AfxGetMainWnd());
     CStringList paths;
-    if (!RunFileDialog(dlg, paths) || paths.IsEmpty())
-        return;
-    INT_PTR nBefore = paths.GetCount();
+    if (RunFileDialog(dlg, paths))
+        AddPathsToProject(paths, pTree);
+}
+
+BOOL C_IDEFileView::AddPathsToProject(CStringList& paths, I_PMProjectTree* pTree)
+{
+    if (paths.IsEmpty())
+        return FALSE;
+    // A folder that refuses the files it took drops them too: only its own answer says
+    // whether anything went in.
+    BOOL bAdded = FALSE;
     pTree->ResetFolders();
     while (I_PMFolder* pFolder = pTree->GetNextFolder())
-        AddFilesToFolder(paths, pFolder, -1);
-    BOOL bAdded = paths.GetCount() != nBefore;
+        if (AddFilesToFolder(paths, pFolder, -1))
+            bAdded = TRUE;
     if (!paths.IsEmpty()) {
         C_CUStringList rest;
         for (POSITION pos = paths.GetHeadPosition(); pos;)
@@ -283,6 +291,7 @@ void C_IDEFileView::OnAddFilesToProject()
     }
     if (bAdded)
         AfterChange(TRUE);
+    return bAdded;
 }
 
 void C_IDEFileView::OnAddFilesToFolder()

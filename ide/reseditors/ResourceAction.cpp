@@ -184,7 +184,9 @@ BOOL C_ResourceAction::StopPreview()
     C_ResourcePreview* pCurrent = C_ResourcePreview::s_pCurrent;
     if (!pCurrent)
         return FALSE;
-    BOOL bStopped = pCurrent->Stop(m_hOwner);
+    // A previewer that refuses stays the current one: it still plays, and no other may start.
+    if (!pCurrent->Stop(m_hOwner))
+        return FALSE;
     C_ResourcePreview::s_pCurrent = nullptr;
-    return bStopped;
+    return TRUE;
 }

@@ -3,6 +3,8 @@
 // keyboard focus (the mouse-wheel hook). They run alone.
 #include "tests/ide/app/mainframe_fixture.h"
 #include "afx/afxres.h"
+#include "ide/debugger/IDEEditCtrl.h"
+#include "ide/projects/IDEProjectWnd.h"
 #include "tests/harness/menu_step.h"
 #include "tests/harness/user_input.h"
 #include <algorithm>
@@ -190,6 +192,71 @@ TEST(MainFrameInput, WheelHookPostsScrollMessagesToTheFocusWindow)
         rec.PostMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)c.nDelta), MAKELPARAM(50, 50));
         PumpMessages();
         EXPECT_EQ(c.expected, rec.scrolls) << c.nPos << " " << c.nDelta;
+    }
+}
+
+// The focus on a disassembly listing scrolls the view around it, by the position alone.
+TEST(MainFrameInput, WheelOverAFocusedListingScrollsItsParentByThePositionOnly)
+{
+    MainFrame f;
+    ASSERT_TRUE(f.p);
+    CScrollRecorder rec;
+    ASSERT_TRUE(rec.CreateIn(f.p));
+    C_IDEEditCtrl listing;
+    ASSERT_TRUE(listing.Create(nullptr, "TWKEdit", WS_CHILD | WS_VISIBLE, CRect(5, 5, 100, 100), &rec, 1));
+    f.p->SetForegroundWindow();
+    listing.SetFocus();
+    ASSERT_EQ(listing.m_hWnd, ::GetFocus());
+    typedef std::vector<std::pair<int, int>> Scrolls;
+    const struct {
+        int nPos;
+        short nDelta;
+        Scrolls expected;
+    } cases[] = {
+        { 50, 120, { { SB_THUMBPOSITION, 47 } } },
+        { 50, -120, { { SB_THUMBPOSITION, 53 } } },
+    };
+    for (const auto& c : cases) {
+        rec.SetScroll(c.nPos);
+        listing.PostMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)c.nDelta), MAKELPARAM(50, 50));
+        PumpMessages();
+        EXPECT_EQ(c.expected, rec.scrolls) << c.nPos << " " << c.nDelta;
+    }
+    listing.DestroyWindow();
+}
+
+// The entries of an embedded file share one command: the one chosen is the one the menu
+// highlights, also when the keyboard moved there (the pointer rests away from the menu).
+TEST(MainFrameInput, TheEmbeddedFileEntryChosenByKeyIsTheHighlightedOne)
+{
+    MainFrame f;
+    ASSERT_TRUE(f.p);
+    f.p->SetForegroundWindow();
+    C_IDEProjectWnd* pWnd = f.p->GetProjectWnd();
+    ASSERT_TRUE(pWnd && pWnd->m_hWnd);
+    const struct {
+        std::vector<UINT> keys;
+        int nPos;   // m_nEmbeddedPos: 0 preview, 1 edit, 2 and up the references
+    } cases[] = {
+        { { VK_DOWN }, 0 },
+        { { VK_DOWN, VK_DOWN }, 1 },
+        { { VK_DOWN, VK_DOWN, VK_DOWN }, 2 },   // over the separator
+    };
+    for (const auto& c : cases) {
+        ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, ID_FILEVIEW_EMBEDDED_FIRST, "Preview");
+        menu.AppendMenu(MF_STRING, ID_FILEVIEW_EMBEDDED_FIRST, "Edit");
+        menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING, ID_FILEVIEW_EMBEDDED_FIRST, "main.asm (Line 3)");
+        pWnd->m_nEmbeddedPos = -7;
+        {
+            MenuWatcher watcher(c.keys);
+            menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, 100, 100, f.p);
+            watcher.Join();
+        }
+        EXPECT_EQ(c.nPos, pWnd->m_nEmbeddedPos) << c.keys.size() << " keys";
     }
 }
 

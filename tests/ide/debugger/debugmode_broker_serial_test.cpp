@@ -1,13 +1,13 @@
 // Another program's request to open a project reaches the frame through the support library's
-// broker (its shared request table and message): the project path or, when that is empty, the
-// file path opens; an empty request opens nothing. Alone: the broker's table is machine-wide.
+// broker (its shared request table and message): only the project path opens; a request naming
+// a file alone (a project file or a resource) opens nothing. Alone: the broker's table is machine-wide.
 #include "tests/ide/app/mainframe_fixture.h"
 #include "tests/harness/sample_copy.h"
 #include "support/system/ApplicationBroker.h"
 
 namespace {
 
-TEST(BrokerRequest, ThePathOfEitherFieldOpensTheProject)
+TEST(BrokerRequest, OnlyTheProjectPathOpensAProject)
 {
     vt::ModalAnswerer answerer(IDNO);
     vt::SampleCopy sample;
@@ -21,32 +21,36 @@ TEST(BrokerRequest, ThePathOfEitherFieldOpensTheProject)
     C_ApplicationBroker sender;
     ASSERT_TRUE(sender.AddApplication("notepad.exe", title.c_str(), AP_KIND_TABLE, 0));
 
+    const std::string project = sample.Project(), wav = sample.Folder() + "tone.wav";
     struct Case {
         const char* name;
         bool bProjectField;
-        bool bFileField;
+        const char* pszFile;
         bool bOpens;
     };
-    const Case kCases[] = { { "project path", true, false, true },
-                            { "file path only", false, true, true },
-                            { "both", true, true, true },
-                            { "empty", false, false, false } };
+    const Case kCases[] = { { "project path", true, nullptr, true },
+                            { "project file as the file path only", false, project.c_str(), false },
+                            { "resource file only", false, wav.c_str(), false },
+                            { "project and resource", true, wav.c_str(), true },
+                            { "empty", false, nullptr, false } };
     for (const Case& c : kCases) {
-        if (frame.p->m_bProjectOpen)
+        if (frame.p->m_bProjectOpen) {
             ASSERT_TRUE(frame.p->CloseProject(FALSE));
+        }
         frame.p->SetWindowText(title.c_str());
         tagApBrokerRequest request = {};
         lstrcpynA(request.targetName, title.c_str(), sizeof request.targetName);
         lstrcpynA(request.senderName, "Kelbray IDE test", sizeof request.senderName);
         if (c.bProjectField)
-            lstrcpynA(request.projectPath, sample.Project().c_str(), sizeof request.projectPath);
-        if (c.bFileField)
-            lstrcpynA(request.filePath, sample.Project().c_str(), sizeof request.filePath);
+            lstrcpynA(request.projectPath, project.c_str(), sizeof request.projectPath);
+        if (c.pszFile)
+            lstrcpynA(request.filePath, c.pszFile, sizeof request.filePath);
         ASSERT_TRUE(sender.Open(&request, AP_OPEN_POST_ONLY)) << c.name;
         vt::PumpMessages();
         EXPECT_EQ(c.bOpens, frame.p->m_bProjectOpen != FALSE) << c.name;
-        if (c.bOpens)
-            EXPECT_STREQ(sample.Project().c_str(), frame.p->m_strProjectPath) << c.name;
+        if (c.bOpens) {
+            EXPECT_STREQ(project.c_str(), frame.p->m_strProjectPath) << c.name;
+        }
     }
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 #include <functional>
 #include "afx/afxres.h"
 #include "resources/ideres.h"
@@ -154,6 +155,36 @@ TEST_F(Startup, TheFrameComesUpWithItsToolbarsBarsAndStatusBar)
     GetWindowRect(progress, &rc);
     MapWindowPoints(nullptr, status, reinterpret_cast<POINT*>(&rc), 2);
     EXPECT_TRUE(rc.left >= pane1.left && rc.right <= pane1.right) << rc.left << ".." << rc.right;
+}
+
+// The file names of the modules a process has loaded.
+std::vector<std::string> ModuleFiles(HANDLE process)
+{
+    std::vector<std::string> files;
+    HMODULE modules[1024];
+    DWORD bytes = 0;
+    if (!K32EnumProcessModules(process, modules, sizeof modules, &bytes))
+        return files;
+    for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 1024; ++i) {
+        char name[MAX_PATH] = "";
+        if (K32GetModuleFileNameExA(process, modules[i], name, MAX_PATH))
+            files.push_back(name);
+    }
+    return files;
+}
+
+TEST_F(Startup, TheFileAttributeComponentIsLoadedFromTheProgramFolderWhileItRuns)
+{
+    Start();
+    const std::string component = m_copy.Folder() + "FileAttributes.dll";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(component.c_str()));
+    std::vector<std::string> files = ModuleFiles(m_process->Handle());
+    ASSERT_FALSE(files.empty());
+    bool loaded = false;
+    for (const std::string& file : files)
+        loaded = loaded || lstrcmpiA(file.c_str(), component.c_str()) == 0;
+    EXPECT_TRUE(loaded) << component << " is not among the " << files.size() << " modules";
+    m_process->Close();
 }
 
 TEST_F(Startup, TheWindowPositionIsRestoredFromTheProfile)

@@ -342,6 +342,34 @@ TEST(FileView, AddFilesToFolderSortsByExtensionAndKeepsLimits)
     (void)pTree;
 }
 
+// Files that every folder refused (here more sounds than "AudioData" holds) add nothing: the
+// project is not marked modified; one file taken is enough.
+TEST(FileView, AddingFilesToTheProjectMarksItModifiedOnlyWhenSomethingWentIn)
+{
+    Fixture f;
+    ASSERT_TRUE(f.ok);
+    auto sounds = [&](CStringList& paths) {
+        for (int i = 1; i <= 5; i++)
+            paths.AddTail(CString(f.sample.Folder().c_str()) + "s" + CString(std::to_string(i).c_str()) + ".wav");
+    };
+    CStringList refused;
+    sounds(refused);
+    f.answerer.Clear();
+    EXPECT_FALSE(f.view.AddPathsToProject(refused, f.pMgr->GetProjectTree()));
+    EXPECT_TRUE(refused.IsEmpty());
+    EXPECT_FALSE(f.view.IsModified());
+    ASSERT_EQ(1u, f.answerer.Count());
+    EXPECT_EQ(0u, f.answerer.Last().text.find("Files in folder AudioData exceed its limit")) << f.answerer.Last().text;
+
+    CStringList mixed;
+    sounds(mixed);
+    mixed.AddTail(CString(f.sample.Folder().c_str()) + "extra.asm");
+    EXPECT_TRUE(f.view.AddPathsToProject(mixed, f.pMgr->GetProjectTree()));
+    EXPECT_TRUE(f.view.IsModified());
+    EXPECT_NE(nullptr, f.Find("extra.asm"));
+    EXPECT_EQ(nullptr, f.Find("s1.wav"));
+}
+
 TEST(FileView, FilterTextsAreBuiltWithoutLimit)
 {
     Fixture f;

@@ -152,6 +152,24 @@ TEST_F(ResPreview, ASecondPreviewStopsTheFirstUnlessItRefuses)
     Switches("PixPreview", "");
 }
 
+// Stop with a previewer that refuses leaves it the current one: the next preview still waits for it.
+TEST_F(ResPreview, StopKeepsAPreviewerThatRefusedToStop)
+{
+    Switches("TonePreview", "RefuseStop=1\r\nEndless=1\r\n");
+    C_ResourceAction table(owner.m_hWnd);
+    ASSERT_TRUE(table.Load(cfg.c_str()));
+    ASSERT_TRUE(table.Preview(wav.c_str(), 0));
+    EXPECT_FALSE(table.StopPreview());
+    EXPECT_FALSE(table.Preview(bmp.c_str(), 0));
+    EXPECT_EQ(std::string::npos, Log("PixPreview").find("Preview " + bmp));
+    // Once it has stopped, the next one starts.
+    Switches("TonePreview", "");
+    EXPECT_TRUE(table.StopPreview());
+    EXPECT_TRUE(table.Preview(bmp.c_str(), 0));
+    EXPECT_NE(std::string::npos, Log("PixPreview").find("Preview " + bmp));
+    vt::PumpMessages();
+}
+
 // A table that goes while its previewer plays and refuses to stop leaves that module loaded: it
 // may still be playing and posting its progress.
 TEST_F(ResPreview, APreviewerThatWillNotStopIsNotFreedWhileItPlays)

@@ -32,3 +32,20 @@ TEST_F(Views, TheCaretPositionShowsInPaneThreeOnlyWhileTheViewIsActive)
     ViewOf(pOther)->GoToLine(1);
     EXPECT_EQ("Ln 1, Col 1", Pane3(frame.p));
 }
+
+// The pane speaks of the active view: while one is left it keeps the position, and with the last
+// view gone (as Close Project closes every document) it is empty.
+TEST_F(Views, TheCaretPaneEmptiesWhenTheLastViewCloses)
+{
+    CAsmIDEDoc* pFirst = Open(dir.Write("a.txt", "first\r\nsecond\r\n"));
+    CAsmIDEDoc* pSecond = Open(dir.Write("b.txt", "x\r\ny\r\n"));
+    ASSERT_TRUE(pFirst && pSecond);
+    ViewOf(pSecond)->GoToLine(2);
+    EXPECT_EQ("Ln 2, Col 1", Pane3(frame.p));
+    pFirst->OnCloseDocument();
+    vt::PumpMessages();
+    EXPECT_EQ("Ln 2, Col 1", Pane3(frame.p));
+    pSecond->OnCloseDocument();
+    vt::PumpMessages();
+    EXPECT_EQ("", Pane3(frame.p));
+}

@@ -162,30 +162,36 @@ void TWKEditCore<Base>::ProcessChar(UINT nChar, UINT, UINT)
     }
     if (nChar < 32 || nChar == 127 || nChar > 255)
         return;
+    if (int rc = InsertChar((char)nChar, m_bUpdate, TRUE))
+        ReportError(rc, m_bUpdate);
+}
 
+template <class Base>
+int TWKEditCore<Base>::InsertChar(char ch, BOOL bRedraw, BOOL bUndo)
+{
+    TWKEdit* pEdit = GetEdit();
+    if (!pEdit || !m_pCaretLine)
+        return 0;
     pEdit->SetUndoGroup(TRUE);
     if (CaretLineWidth() >= TWK_MAX_COLUMNS)
     {
         pEdit->SetUndoGroup(FALSE);
-        ReportError(IDS_TWK_LINETOOLONG, m_bUpdate);
-        return;
+        return IDS_TWK_LINETOOLONG;
     }
-    DeleteSelection(m_bUpdate, TRUE);
+    DeleteSelection(bRedraw, bUndo);
     EndEmptySelection();
-    char ch = (char)nChar;
-    int rc = pEdit->InsertChar(CaretPos(), ch, pEdit->m_bInsertMode, TRUE);
+    int rc = pEdit->InsertChar(CaretPos(), ch, pEdit->m_bInsertMode, bUndo);
     if (!rc)
     {
-        if (m_bUpdate)
+        if (bRedraw)
         {
             RepaintForChar(ch, TRUE);
             UpdateViews(this, 0, NULL);
         }
-        AdvanceCaret(m_bUpdate);
+        AdvanceCaret(bRedraw);
     }
     pEdit->SetUndoGroup(FALSE);
-    if (rc)
-        ReportError(rc, m_bUpdate);
+    return rc;
 }
 
 template <class Base>

@@ -50,7 +50,7 @@ TWKEdit::TWKEdit()
       m_crBackground(RGB(255, 255, 255)), m_pFocusWnd(NULL), m_pFoldBuffer(NULL),
       m_pKeywordTable(NULL), m_nSavedUndoPos(0), m_nChangeDepth(0), m_bTextChanged(FALSE),
       m_bReplaying(FALSE), m_nRecordsAdded(0), m_nScopeRecords(0), m_pReplayLine(NULL), m_nReplayLineNo(0),
-      m_nMarkedLines(0), m_pLongWords(NULL)
+      m_nMarkedLines(0), m_pLongWords(NULL), m_pHintLine(NULL), m_nHintLine(0), m_bReplayKeptLines(FALSE)
 {
     strcpy(m_szLineEnd, "\r\n");
     m_ftLoadedWrite = FILETIME();
@@ -312,6 +312,17 @@ TWKEditLine* TWKEdit::GetLastLine(TWKEditLine* pLine)
 
 TWKEditLine* TWKEdit::GetLine(int nLine)
 {
+    // From the known line when it lies nearer than the head (the walk up to
+    // the head would be as long as the walk down from it).
+    if (m_pHintLine && nLine > 0 && (nLine >= m_nHintLine ? nLine - m_nHintLine : m_nHintLine - nLine) < nLine - 1)
+    {
+        TWKEditLine* p = m_pHintLine;
+        for (int n = m_nHintLine; n < nLine && p->pNext; n++)
+            p = p->pNext;
+        for (int n = m_nHintLine; n > nLine; n--)
+            p = p->pPrev;
+        return p;
+    }
     TWKEditLine* pLine = GetFirstLine(m_pFirstLine);
     if (!pLine)
         return NULL;

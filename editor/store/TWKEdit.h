@@ -271,6 +271,13 @@ public:
     // GetLine(nLine) gives then, without the walk); NULL otherwise. Known
     // until the text changes again.
     TWKEditLine* GetReplayedLine(int nLine) const;
+    // A line whose number is known (a window's caret line), from which the
+    // next Undo or Redo finds the lines of its records instead of walking
+    // from the head; it holds only for that one call.
+    void SetLineHint(TWKEditLine* pLine, int nLine) { m_pHintLine = pLine, m_nHintLine = nLine; }
+    // Whether the last Undo or Redo kept the lines as they were (the line
+    // count and numbers stand).
+    BOOL LastReplayKeptLines() const { return m_bReplayKeptLines; }
     void ResetUndo();
     void FreeUndo();
     int GetUndoPos() const { return m_nUndoPos; }
@@ -422,4 +429,7 @@ private:
     int m_nReplayLineNo;
     int m_nMarkedLines;   // lines that may carry a selection mark
     TWKEditLongWords* m_pLongWords;   // owned; NULL until a long word is met
+    TWKEditLine* m_pHintLine;   // SetLineHint, during one Undo or Redo
+    int m_nHintLine;
+    BOOL m_bReplayKeptLines;
 };

@@ -1587,7 +1587,10 @@ BOOL TWKEdit::IsUndoChained(const TWKEditUndoRecord& a, const TWKEditUndoRecord&
 int TWKEdit::Undo()
 {
     if (!m_pUndo || m_nUndoPos <= 0)
+    {
+        m_pHintLine = NULL;
         return 0;
+    }
     m_bReplaying = TRUE;
     m_pReplayLine = NULL;
     bool bLines = false;
@@ -1596,13 +1599,15 @@ int TWKEdit::Undo()
         TWKEditUndoRecord rec = m_pUndo[m_nUndoPos - 1];
         ReplayUndo(rec);
         if (!KeepsLines(rec))
-            bLines = true, m_pReplayLine = NULL;
+            bLines = true, m_pReplayLine = NULL, m_pHintLine = NULL;
         m_nUndoPos--;
         if (m_nUndoPos == 0 || !Chained(rec, m_pUndo[m_nUndoPos - 1]))
             break;
     }
     // The line of the last record stays known when that record kept the lines.
     m_bReplaying = FALSE;
+    m_pHintLine = NULL;
+    m_bReplayKeptLines = !bLines;
     if (bLines)
         m_nLineCount = RenumberLines(m_pFirstLine);
     return 1;
@@ -1611,7 +1616,10 @@ int TWKEdit::Undo()
 int TWKEdit::Redo()
 {
     if (!m_pUndo || m_nUndoCount == 0 || m_nUndoPos + 1 > m_nUndoCount)
+    {
+        m_pHintLine = NULL;
         return 0;
+    }
     m_bReplaying = TRUE;
     m_pReplayLine = NULL;
     bool bLines = false;
@@ -1620,13 +1628,15 @@ int TWKEdit::Redo()
         TWKEditUndoRecord rec = m_pUndo[m_nUndoPos];
         ReplayRedo(rec);
         if (!KeepsLines(rec))
-            bLines = true, m_pReplayLine = NULL;
+            bLines = true, m_pReplayLine = NULL, m_pHintLine = NULL;
         m_nUndoPos++;
         if (m_nUndoPos >= m_nUndoCount || !Chained(rec, m_pUndo[m_nUndoPos]))
             break;
     }
     // The line of the last record stays known when that record kept the lines.
     m_bReplaying = FALSE;
+    m_pHintLine = NULL;
+    m_bReplayKeptLines = !bLines;
     if (bLines)
         m_nLineCount = RenumberLines(m_pFirstLine);
     return 1;

@@ -763,7 +763,8 @@ void TWKEditCore<Base>::PlaceAfterReplay(const TWKEditUndoRecord* pRec, BOOL bRe
         m_nCaretCol = pEdit->OffsetToColumn(m_pCaretLine, nOffset);
     }
     ValidateLines(m_pCaretLine);
-    UpdateLineCount();
+    if (!pEdit->LastReplayKeptLines())   // else the count and the numbers stand
+        UpdateLineCount();
     if (this->m_hWnd)
     {
         this->Invalidate(FALSE);
@@ -788,6 +789,8 @@ void TWKEditCore<Base>::OnEditUndo()
         return;
     if (m_bSelection)
         ClearSelection(m_bUpdate);
+    if (m_pCaretLine->nLineNo == m_nCaretLine)
+        pEdit->SetLineHint(m_pCaretLine, m_nCaretLine);
     if (!pEdit->Undo())
         return;
     PlaceAfterReplay(pEdit->GetUndoRecord(pEdit->m_nUndoPos), FALSE);
@@ -801,6 +804,8 @@ void TWKEditCore<Base>::OnEditRedo()
         return;
     if (m_bSelection)
         ClearSelection(m_bUpdate);
+    if (m_pCaretLine->nLineNo == m_nCaretLine)
+        pEdit->SetLineHint(m_pCaretLine, m_nCaretLine);
     if (!pEdit->Redo())
         return;
     PlaceAfterReplay(pEdit->GetUndoRecord(pEdit->m_nUndoPos - 1), TRUE);

@@ -225,6 +225,7 @@ void TWKEditRegExp::Init()
     m_must.clear();
     m_nStartChar = -1;
     m_bAnchored = FALSE;
+    m_bAtLineStart = TRUE;
     ClearMatch();
 }
 
@@ -438,7 +439,7 @@ int TWKEditRegExp::Step(const char* text, int len, int* ppc, int* psp)
         ++*psp;
         return STEP_NEXT;
     case OP_BOL:
-        if (sp != 0)
+        if (sp != 0 || !m_bAtLineStart)
             return STEP_FAIL;
         ++*ppc;
         return STEP_NEXT;

@@ -304,6 +304,7 @@ int TWKEdit::Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo
                 base = text;
                 pInfo->nMatchLen = 0;
                 re.AddStepBudget(kSearchStepsPerByte * (part.len + 1));
+                re.SetAtLineStart(from == 0);   // ^ is a line's start, not the search's
                 hit = RegexFind(pInfo, text, &re);
                 if (hit == NULL && (pInfo->nMatchLen < 0 || re.StepLimitHit()))
                     return 0;   // the replacement would not fit, or the search took too long
@@ -333,6 +334,7 @@ int TWKEdit::Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo
                 // part's end.
                 re.AddStepBudget(kSearchStepsPerByte * (part.len + 1));
                 pInfo->nMatchLen = 0;
+                re.SetAtLineStart(TRUE);
                 hit = TakeRegexMatch(pInfo, text, &re, re.ExecLast(text, RegexTextLength(text), part.len - 1));
                 if (hit == NULL && (pInfo->nMatchLen < 0 || re.StepLimitHit()))
                     return 0;   // the replacement would not fit, or the search took too long

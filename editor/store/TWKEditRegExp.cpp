@@ -408,11 +408,14 @@ bool TWKEditRegExp::FirstVisit(int pc, int sp)
     return true;
 }
 
-void TWKEditRegExp::PrepareVisited(int nLength)
+BOOL TWKEditRegExp::PrepareVisited(int nLength)
 {
     size_t nWords = ((size_t)(nLength + 1) * m_prog.size() + 31) / 32;
+    if (nWords > (size_t)kVisitedWordsLimit)
+        return FALSE;
     if (m_visited.size() < nWords)
         m_visited.resize(nWords, 0);   // the words kept are clear already
+    return TRUE;
 }
 
 void TWKEditRegExp::ClearVisited()
@@ -565,6 +568,8 @@ int TWKEditRegExp::RunEnd(const char* text, int len, int start, long long& steps
             continue;
         if (r == STEP_MATCH)
         {
+            if (m_ends.size() + m_trail.size() > (size_t)kEndsLimit)
+                return -1;
             for (size_t k : m_trail)
                 m_ends[k] = *pnEnd;
             return 1;
@@ -624,8 +629,12 @@ int TWKEditRegExp::ExecLast(const char* pszText, int nLength, int nMaxEnd)
     ClearMatch();
     if (m_prog.empty() || pszText == NULL || nLength < 0 || !HasRequired(pszText, nLength))
         return -1;
+    if (!PrepareVisited(nLength))
+    {
+        m_bLimitHit = TRUE;
+        return -1;
+    }
     long long steps = m_bSharedBudget ? m_nBudget : kStepLimit;
-    PrepareVisited(nLength);
     m_ends.clear();
     // Matches taken in turn from the left stop at the first that ends past
     // nMaxEnd; none can when nMaxEnd is the text's end, and the last match
@@ -691,7 +700,11 @@ int TWKEditRegExp::Exec(const char* pszText, int nLength)
         return -1;
 
     // One bit per (instruction, position), kept over all start positions.
-    PrepareVisited(nLength);
+    if (!PrepareVisited(nLength))
+    {
+        m_bLimitHit = TRUE;
+        return -1;
+    }
     long long steps = m_bSharedBudget ? m_nBudget : kStepLimit;
     int found = -1;
     for (int s = 0; s <= nLength; ++s)

@@ -24,7 +24,12 @@ public:
     // holds at most one backtrack record per state, far below these for any
     // line of 16,384 columns. A text that would need more counts as holding
     // no match (see StepLimitHit).
-    enum { kStepLimit = 1000000000, kStackLimit = 16000000 };
+    // ExecLast remembers at most kEndsLimit states that lead to a match (a
+    // few tens of megabytes); a text that needs more counts as the step
+    // limit does.
+    // The visited table takes at most kVisitedWordsLimit words (32 MB): a
+    // pattern and line that need more count as the step limit does.
+    enum { kStepLimit = 1000000000, kStackLimit = 16000000, kEndsLimit = 1000000, kVisitedWordsLimit = 8 << 20 };
 
     TWKEditRegExp();
     ~TWKEditRegExp();
@@ -90,7 +95,7 @@ private:
     size_t StateKey(int pc, int sp) const { return (size_t)sp * m_prog.size() + (size_t)pc; }
     // The visited table for a text of nLength bytes, all clear; kept between
     // Execs and cleared word by word where it was written.
-    void PrepareVisited(int nLength);
+    BOOL PrepareVisited(int nLength);
     void ClearVisited();
     BOOL HasRequired(const char* pszText, int nLength) const;
     int TakeMatch(const char* pszText, int nLength, int nStart);

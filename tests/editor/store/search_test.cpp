@@ -356,19 +356,22 @@ TEST(EditSearch, SearchesWithLargePatternsEnd)
     std::string alts = "b";
     for (int i = 0; i < 16000; i++)
         alts += "|a" + std::to_string(i % 10);
-    struct Case { const char* name; std::string text; int line; DWORD flags; const std::string* pattern; };
+    struct Case { const char* name; std::string text; int line; DWORD flags; const std::string* pattern; int type = 0; };
     std::string ten;
     for (int i = 0; i < 10; i++)
         ten += std::string(16000, 'a') + "\r\n";
     const Case cases[] = {
         {"a*a backward", std::string(16000, 'a') + "\r\nx", 2, R | C, nullptr},
         {"a? x4000 a x4000 backward", std::string(16000, 'a') + "\r\nx", 2, R | C, &big},
+        // LF-only: each start is taken in turn, as a match may end on the LF.
+        {"a? x4000 a x4000 backward, LF", std::string(16000, 'a') + "\nx", 2, R | C, &big, 2},
         {"16,001 alternatives forward", ten, 1, R | C | F, &alts},
     };
     std::string aStarA = "a*a";
     for (const Case& c : cases)
     {
         TWKEdit e;
+        e.SetLineEndType(c.type);
         SetText(e, c.text);
         struct Job { TWKEdit* e; const Case* c; const std::string* pattern; Found f; } job{&e, &c, c.pattern ? c.pattern : &aStarA, {}};
         HANDLE h = ::CreateThread(NULL, 0, [](LPVOID p) -> DWORD {

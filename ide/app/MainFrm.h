@@ -53,6 +53,8 @@ enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101 };
 #define WM_MAIN_ICE_STOPPED (WM_USER + 560)
 // The start's remaining steps, posted by the frame to itself when it is made (FinishStart).
 #define WM_MAIN_FINISH_START (WM_USER + 561)
+// The open documents examined for changes on disk, posted by the activation (RefreshDocuments).
+#define WM_MAIN_REFRESH_DOCUMENTS (WM_USER + 562)
 
 // The profile section of the dock and toolbar layout.
 #define MAINFRAME_BARSTATE "BarState\\BarState"
@@ -279,6 +281,7 @@ public:
     volatile BOOL m_bFinding = FALSE;
     HANDLE m_hFindThread = nullptr;              // the running search's thread, owned
     BOOL m_bExitAfterFind = FALSE;               // the close waits for the search's completion
+    BOOL m_bInClose = FALSE;                     // a close runs (OnClose)
     BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken
     BOOL m_bRunEndPosted = FALSE;                // the run's end mark is in the queue
     BOOL m_bExitAfterBuild = FALSE;
@@ -317,6 +320,7 @@ protected:
     // The preview bar floated at its start place.
     void FloatPreviewBar();
     afx_msg LRESULT OnFinishStart(WPARAM, LPARAM);
+    afx_msg LRESULT OnRefreshDocuments(WPARAM, LPARAM);
     // A bar made, docking on any side, docked at column nCol of row 0.
     BOOL CreateDockedBar(TWKControlBar& bar, LPCSTR lpszTitle, DWORD dwStyle, UINT nID, UINT nDockBarID, int nCol,
                          float fPctWidth, int nLength, LPCSTR lpszFailure);
@@ -340,6 +344,8 @@ protected:
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnClose();
+    // The close's steps, run by OnClose when no other close runs.
+    void RunClose();
     afx_msg LRESULT OnFatalErrorFound(WPARAM wParam, LPARAM lParam);
     // Requests of the components and threads, and output records (MainFrmOutput.cpp).
     afx_msg LRESULT OnFrameRequest(WPARAM wParam, LPARAM lParam);
@@ -397,6 +403,8 @@ protected:
     void RemoveWheelHook();
     BOOL m_bHookOwner = FALSE;   // this frame installed the hook
     BOOL m_bStartPending = FALSE;        // FinishStart has yet to run
+    BOOL m_bRefreshPosted = FALSE;       // WM_MAIN_REFRESH_DOCUMENTS is in the queue
+    BOOL m_bRefreshing = FALSE;          // RefreshDocuments is asking its questions
     BOOL m_bDefaultLayoutAtStart = FALSE; // the start made the default layout
 
 public:

@@ -247,6 +247,17 @@ CImageList* TWKListBaseC::CreateHeaderDragImage(int nColumn)
 
 // ---- Rows
 
+void TWKListBaseC::UpdateVertScrollPage(int nPage)
+{
+    CScrollBar* pBar = (m_dwScrollBars & WS_VSCROLL) ? GetScrollBarCtrl(SB_VERT) : NULL;
+    if (pBar == NULL)
+        return;
+    SCROLLINFO si = { sizeof(si), SIF_PAGE | SIF_POS };
+    si.nPage = (UINT)std::max(nPage, 1);   // a row taller than the view still pages on
+    si.nPos = m_nTopIndex;
+    pBar->SetScrollInfo(&si, TRUE);
+}
+
 void TWKListBaseC::DrawItems(TWKListPaintContext* pCtx)
 {
     CDC* pDC = pCtx->m_pDC;
@@ -262,7 +273,7 @@ void TWKListBaseC::DrawItems(TWKListPaintContext* pCtx)
     int nContent = GetContentWidth(pCtx);
     if (nView == LVS_REPORT)
     {
-        int y = rcList.top;
+        int y = rcList.top, nPage = 0;
         for (int nRow = m_nTopIndex; nRow < nCount; ++nRow)
         {
             if (y > rcList.bottom)
@@ -278,7 +289,12 @@ void TWKListBaseC::DrawItems(TWKListPaintContext* pCtx)
             if (pDC->IsPrinting() || pDC->RectVisible(&rcRow))
                 DrawItem(pCtx);
             y = rcRow.bottom;
+            nPage += y <= rcList.bottom;
         }
+        // The page is the rows shown from the top row now: after scrolling over rows of
+        // other heights the scroll codes would page and stop by an old count.
+        if (!pDC->IsPrinting())
+            UpdateVertScrollPage(nPage);
     }
     else if (nView == LVS_ICON)
     {

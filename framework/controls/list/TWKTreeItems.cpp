@@ -1252,6 +1252,17 @@ BOOL TWKTreeBaseC::DeleteAllItems() { return DeleteItem(TVI_ROOT); }
 
 // ---- Moving and hiding
 
+// A displayed, expanded item is collapsed and expanded again (its rows renumbered,
+// its owner notified); the hidden root is never displayed.
+void TWKTreeBaseC::CollapseAndExpand(_Node* pNode)
+{
+    if (pNode == NULL || pNode == m_pRoot || !pNode->IsExpanded() || !IsDisplayed(pNode))
+        return;
+    HTREEITEM hItem = reinterpret_cast<HTREEITEM>(pNode);
+    Expand(hItem, TVE_COLLAPSE, FALSE);
+    Expand(hItem, TVE_EXPAND, FALSE);
+}
+
 BOOL TWKTreeBaseC::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, BOOL bRedraw, HTREEITEM hInsertAfter)
 {
     if (IsRootHandle(hItem))
@@ -1271,13 +1282,23 @@ BOOL TWKTreeBaseC::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, BOOL bRedraw,
     _Node* pCaret = GetRowNode(GetFocusItem());
     pNode->m_item.state &= ~(UINT)TVIS_SELECTED;
     DeselectAllExcept(-1);
+    // The item and both parents go through a collapse and an expansion, as a user's
+    // would: an owner that fills children on demand hears of each and is asked again.
+    BOOL bReExpand = pNode->IsExpanded() && IsDisplayed(pNode);
+    if (bReExpand)
+        Expand(hItem, TVE_COLLAPSE, FALSE);
+    _Node* pOldParent = AsNode(pNode->m_pParent);
     RemoveRowsFor(pNode, TRUE);
     ForgetLastChild();
     pNode->Unlink();
+    CollapseAndExpand(pOldParent);
     ResolvePosition(pParent, pNode, hInsertAfter, &pAfter);
     LinkNode(pParent, pNode, pAfter);
     if (IsDisplayed(pNode) && !RowsDeferred(pNode))
         InsertRowsFor(pNode, TRUE, FindRowForNew(pNode));
+    CollapseAndExpand(pParent);
+    if (bReExpand)
+        Expand(hItem, TVE_EXPAND, FALSE);
     if (bRedraw && m_hWnd)
     {
         RecalcLayout();

@@ -430,10 +430,11 @@ int TWKDockBar::InsertBarAt(CControlBar* pBar, const TWKDockPos* pPos)
             m_arrBars.Add(nullptr);
             return p;
         }
-        // Backwards from the end; the last entry ends the last row.
+        // Backwards from the end; the breaks at the end close the last row (a drop below
+        // every row leaves two there).
         int nSkip = -nRow;
         int i = n - 1;
-        if (m_arrBars[i] == nullptr)
+        while (i >= 1 && m_arrBars[i] == nullptr)
             i--;
         for (; i >= 1; i--) {
             if (m_arrBars[i] == nullptr) {
@@ -549,6 +550,9 @@ int TWKDockBar::FindInsertPos(const CRect& rect, CPoint ptMid)
             if (bHorz ? rect.left > r.left : rect.top > r.top)
                 nCandidate = i;
         } else if (!pBar) {
+            // A break or a placeholder ends a row; a hidden bar does not, though the
+            // platform's rule has it so: it would count its row's height once more
+            // and send a drop into the next row to the one before.
             nTotal += nWidth - twkAuxData.cyBorder;
             nWidth = 0;
             if ((bHorz ? ptMid.y : ptMid.x) < nTotal)
@@ -775,16 +779,85 @@ BOOL TWKDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int)
 
 LRESULT TWKDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
 {
+    (void)wParam;
     auto* pLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    BOOL bOldQuery = m_bLayoutQuery;
+    CRect rectOldLayout = m_rectLayout;
+    m_bLayoutQuery = pLayout->hDWP == nullptr;
+    m_rectLayout = pLayout->rect;
     AFX_SIZEPARENTPARAMS* pOldLayout = m_pLayoutParams;
     m_pLayoutParams = pLayout;
     BOOL bOldRedraw = TWKControlBar::s_bRedrawOptimized;
     if (bOldRedraw)
         TWKControlBar::s_bRedrawOptimized = m_bLayoutChanged;
-    LRESULT lResult = CDockBar::OnSizeParent(wParam, lParam);
+    PlaceInParent(pLayout);
     TWKControlBar::s_bRedrawOptimized = bOldRedraw;
     m_pLayoutParams = pOldLayout;
-    return lResult;
+    m_bLayoutQuery = bOldQuery;
+    m_rectLayout = rectOldLayout;
+    return 0;
+}
+
+// Takes the dock bar's space off the layout rectangle as a control bar does, and moves
+// it there sparing what need not be drawn again: a move of the same size copies no old
+// bits, a change of thickness alone redraws nothing (the bars inside lay themselves
+// out and the frame repaints what the layout uncovers).
+void TWKDockBar::PlaceInParent(AFX_SIZEPARENTPARAMS* pLayout)
+{
+    DWORD dwStyle = RecalcDelayShow(pLayout);
+    if (!(dwStyle & WS_VISIBLE) || !(dwStyle & CBRS_ALIGN_ANY))
+        return;
+    CRect rect(pLayout->rect);
+    CSize sizeAvail = rect.Size();
+    DWORD dwMode = pLayout->bStretch ? LM_STRETCH : 0;
+    if ((m_dwStyle & CBRS_SIZE_DYNAMIC) && (m_dwStyle & CBRS_FLOATING))
+        dwMode |= LM_HORZ | LM_MRUWIDTH;
+    else if (dwStyle & CBRS_ORIENT_HORZ)
+        dwMode |= LM_HORZ | LM_HORZDOCK;
+    else
+        dwMode |= LM_VERTDOCK;
+    CSize size = CalcDynamicLayout(-1, dwMode);
+    size.cx = std::max(0L, std::min(size.cx, sizeAvail.cx));
+    size.cy = std::max(0L, std::min(size.cy, sizeAvail.cy));
+    BOOL bHorz = (dwStyle & CBRS_ORIENT_HORZ) != 0;
+    if (bHorz) {
+        pLayout->sizeTotal.cy += size.cy;
+        pLayout->sizeTotal.cx = std::max(pLayout->sizeTotal.cx, size.cx);
+        if (dwStyle & CBRS_ALIGN_TOP) {
+            pLayout->rect.top += size.cy;
+        } else {
+            rect.top = rect.bottom - size.cy;
+            pLayout->rect.bottom -= size.cy;
+        }
+    } else {
+        pLayout->sizeTotal.cx += size.cx;
+        pLayout->sizeTotal.cy = std::max(pLayout->sizeTotal.cy, size.cy);
+        if (dwStyle & CBRS_ALIGN_LEFT) {
+            pLayout->rect.left += size.cx;
+        } else {
+            rect.left = rect.right - size.cx;
+            pLayout->rect.right -= size.cx;
+        }
+    }
+    rect.right = rect.left + size.cx;
+    rect.bottom = rect.top + size.cy;
+    if (!pLayout->hDWP)
+        return;
+    CRect rectNow;
+    GetWindowRect(&rectNow);
+    ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<LPPOINT>(&rectNow), 2);
+    if (rectNow == rect)
+        return;
+    UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (TWKControlBar::s_bRedrawOptimized) {
+        CSize sizeNow = rectNow.Size();
+        if (sizeNow == rect.Size())
+            nFlags |= SWP_NOCOPYBITS;
+        else if ((bHorz ? sizeNow.cx == rect.Width() : sizeNow.cy == rect.Height()))
+            nFlags |= SWP_NOREDRAW;   // the length stays: only the thickness changed
+    }
+    pLayout->hDWP = ::DeferWindowPos(pLayout->hDWP, m_hWnd, nullptr, rect.left, rect.top, rect.Width(),
+                                     rect.Height(), nFlags);
 }
 
 void TWKDockBar::GetBarInfo(CControlBarInfo* pBaseInfo)

@@ -1,5 +1,6 @@
 // The framework's dock bar: rows, docking at a place, fractions, redraws.
 #include "framework/frames/TWKDockBar.h"
+#include "afx/barspace.h"
 #include "framework/frames/TWKAuxData.h"
 #include "framework/frames/TWKControlBar.h"
 #include "framework/frames/TWKControlBarInfo.h"
@@ -790,7 +791,28 @@ LRESULT TWKDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
     BOOL bOldRedraw = TWKControlBar::s_bRedrawOptimized;
     if (bOldRedraw)
         TWKControlBar::s_bRedrawOptimized = m_bLayoutChanged;
-    PlaceInParent(pLayout);
+    // The dock bar's space comes off the layout rectangle as a control bar's does; it
+    // moves there sparing what need not be drawn again: a move of the same size copies
+    // no old bits, a change of thickness alone redraws nothing (the bars inside lay
+    // themselves out and the frame repaints what the layout uncovers).
+    CRect rect, rectNow;
+    DWORD dwStyle = 0;
+    if (AfxTakeBarSpace(this, pLayout, &rect, &dwStyle) && pLayout->hDWP) {
+        GetWindowRect(&rectNow);
+        ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<LPPOINT>(&rectNow), 2);
+        if (rectNow != rect) {
+            UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+            if (TWKControlBar::s_bRedrawOptimized) {
+                CSize sizeNow = rectNow.Size();
+                if (sizeNow == rect.Size())
+                    nFlags |= SWP_NOCOPYBITS;
+                else if ((dwStyle & CBRS_ORIENT_HORZ) ? sizeNow.cx == rect.Width() : sizeNow.cy == rect.Height())
+                    nFlags |= SWP_NOREDRAW;   // the length stays: only the thickness changed
+            }
+            pLayout->hDWP = ::DeferWindowPos(pLayout->hDWP, m_hWnd, nullptr, rect.left, rect.top, rect.Width(),
+                                             rect.Height(), nFlags);
+        }
+    }
     TWKControlBar::s_bRedrawOptimized = bOldRedraw;
     m_pLayoutParams = pOldLayout;
     m_bLayoutQuery = bOldQuery;
@@ -798,67 +820,6 @@ LRESULT TWKDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-// Takes the dock bar's space off the layout rectangle as a control bar does, and moves
-// it there sparing what need not be drawn again: a move of the same size copies no old
-// bits, a change of thickness alone redraws nothing (the bars inside lay themselves
-// out and the frame repaints what the layout uncovers).
-void TWKDockBar::PlaceInParent(AFX_SIZEPARENTPARAMS* pLayout)
-{
-    DWORD dwStyle = RecalcDelayShow(pLayout);
-    if (!(dwStyle & WS_VISIBLE) || !(dwStyle & CBRS_ALIGN_ANY))
-        return;
-    CRect rect(pLayout->rect);
-    CSize sizeAvail = rect.Size();
-    DWORD dwMode = pLayout->bStretch ? LM_STRETCH : 0;
-    if ((m_dwStyle & CBRS_SIZE_DYNAMIC) && (m_dwStyle & CBRS_FLOATING))
-        dwMode |= LM_HORZ | LM_MRUWIDTH;
-    else if (dwStyle & CBRS_ORIENT_HORZ)
-        dwMode |= LM_HORZ | LM_HORZDOCK;
-    else
-        dwMode |= LM_VERTDOCK;
-    CSize size = CalcDynamicLayout(-1, dwMode);
-    size.cx = std::max(0L, std::min(size.cx, sizeAvail.cx));
-    size.cy = std::max(0L, std::min(size.cy, sizeAvail.cy));
-    BOOL bHorz = (dwStyle & CBRS_ORIENT_HORZ) != 0;
-    if (bHorz) {
-        pLayout->sizeTotal.cy += size.cy;
-        pLayout->sizeTotal.cx = std::max(pLayout->sizeTotal.cx, size.cx);
-        if (dwStyle & CBRS_ALIGN_TOP) {
-            pLayout->rect.top += size.cy;
-        } else {
-            rect.top = rect.bottom - size.cy;
-            pLayout->rect.bottom -= size.cy;
-        }
-    } else {
-        pLayout->sizeTotal.cx += size.cx;
-        pLayout->sizeTotal.cy = std::max(pLayout->sizeTotal.cy, size.cy);
-        if (dwStyle & CBRS_ALIGN_LEFT) {
-            pLayout->rect.left += size.cx;
-        } else {
-            rect.left = rect.right - size.cx;
-            pLayout->rect.right -= size.cx;
-        }
-    }
-    rect.right = rect.left + size.cx;
-    rect.bottom = rect.top + size.cy;
-    if (!pLayout->hDWP)
-        return;
-    CRect rectNow;
-    GetWindowRect(&rectNow);
-    ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<LPPOINT>(&rectNow), 2);
-    if (rectNow == rect)
-        return;
-    UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE;
-    if (TWKControlBar::s_bRedrawOptimized) {
-        CSize sizeNow = rectNow.Size();
-        if (sizeNow == rect.Size())
-            nFlags |= SWP_NOCOPYBITS;
-        else if ((bHorz ? sizeNow.cx == rect.Width() : sizeNow.cy == rect.Height()))
-            nFlags |= SWP_NOREDRAW;   // the length stays: only the thickness changed
-    }
-    pLayout->hDWP = ::DeferWindowPos(pLayout->hDWP, m_hWnd, nullptr, rect.left, rect.top, rect.Width(),
-                                     rect.Height(), nFlags);
-}
 
 void TWKDockBar::GetBarInfo(CControlBarInfo* pBaseInfo)
 {

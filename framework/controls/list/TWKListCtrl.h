@@ -363,7 +363,6 @@ public:
     virtual void UpdateHeaderDropMarker(int x, int y, int nColumn);
     virtual void OnColumnMoved(int nFrom, int nTo);
     virtual void DrawItems(TWKListPaintContext* pCtx);
-    void UpdateVertScrollPage(int nPage);
     virtual void DrawItem(TWKListPaintContext* pCtx);
     virtual void DrawSubItem(TWKListPaintContext* pCtx);
     virtual void DrawItemIcon(TWKListPaintContext* pCtx);
@@ -456,7 +455,6 @@ public:
     static const int nTypeAheadTimeoutDefault = 250;
 
 protected:
-    BOOL SetEditedText(int nRow, int nSubItem, LPCSTR lpszText);
     afx_msg void OnDestroy();
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);

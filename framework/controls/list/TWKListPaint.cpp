@@ -247,17 +247,6 @@ CImageList* TWKListBaseC::CreateHeaderDragImage(int nColumn)
 
 // ---- Rows
 
-void TWKListBaseC::UpdateVertScrollPage(int nPage)
-{
-    CScrollBar* pBar = (m_dwScrollBars & WS_VSCROLL) ? GetScrollBarCtrl(SB_VERT) : NULL;
-    if (pBar == NULL)
-        return;
-    SCROLLINFO si = { sizeof(si), SIF_PAGE | SIF_POS };
-    si.nPage = (UINT)std::max(nPage, 1);   // a row taller than the view still pages on
-    si.nPos = m_nTopIndex;
-    pBar->SetScrollInfo(&si, TRUE);
-}
-
 void TWKListBaseC::DrawItems(TWKListPaintContext* pCtx)
 {
     CDC* pDC = pCtx->m_pDC;
@@ -293,8 +282,14 @@ void TWKListBaseC::DrawItems(TWKListPaintContext* pCtx)
         }
         // The page is the rows shown from the top row now: after scrolling over rows of
         // other heights the scroll codes would page and stop by an old count.
-        if (!pDC->IsPrinting())
-            UpdateVertScrollPage(nPage);
+        CScrollBar* pBar = (m_dwScrollBars & WS_VSCROLL) ? GetScrollBarCtrl(SB_VERT) : NULL;
+        if (pBar && !pDC->IsPrinting())
+        {
+            SCROLLINFO si = { sizeof(si), SIF_PAGE | SIF_POS };
+            si.nPage = (UINT)std::max(nPage, 1);   // a row taller than the view still pages on
+            si.nPos = m_nTopIndex;
+            pBar->SetScrollInfo(&si, TRUE);
+        }
     }
     else if (nView == LVS_ICON)
     {

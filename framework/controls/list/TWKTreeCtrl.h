@@ -233,7 +233,6 @@ public:
 protected:
     _Node* NodeOf(HTREEITEM hItem) const;
     BOOL IsDisplayed(_Node* pNode) const;
-    void CollapseAndExpand(_Node* pNode);
     BOOL IsNodeHidden(_Node* pNode) const;
     BOOL DeclaresChildren(_Node* pNode);
     void WriteFields(_Node* pNode, TVITEMA* pItem, BOOL bSyncRow);

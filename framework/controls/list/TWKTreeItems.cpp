@@ -1252,17 +1252,6 @@ BOOL TWKTreeBaseC::DeleteAllItems() { return DeleteItem(TVI_ROOT); }
 
 // ---- Moving and hiding
 
-// A displayed, expanded item is collapsed and expanded again (its rows renumbered,
-// its owner notified); the hidden root is never displayed.
-void TWKTreeBaseC::CollapseAndExpand(_Node* pNode)
-{
-    if (pNode == NULL || pNode == m_pRoot || !pNode->IsExpanded() || !IsDisplayed(pNode))
-        return;
-    HTREEITEM hItem = reinterpret_cast<HTREEITEM>(pNode);
-    Expand(hItem, TVE_COLLAPSE, FALSE);
-    Expand(hItem, TVE_EXPAND, FALSE);
-}
-
 BOOL TWKTreeBaseC::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, BOOL bRedraw, HTREEITEM hInsertAfter)
 {
     if (IsRootHandle(hItem))
@@ -1284,6 +1273,14 @@ BOOL TWKTreeBaseC::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, BOOL bRedraw,
     DeselectAllExcept(-1);
     // The item and both parents go through a collapse and an expansion, as a user's
     // would: an owner that fills children on demand hears of each and is asked again.
+    // (The hidden root is never displayed.)
+    auto collapseAndExpand = [this](_Node* pItem) {
+        if (pItem == NULL || pItem == m_pRoot || !pItem->IsExpanded() || !IsDisplayed(pItem))
+            return;
+        HTREEITEM h = reinterpret_cast<HTREEITEM>(pItem);
+        Expand(h, TVE_COLLAPSE, FALSE);
+        Expand(h, TVE_EXPAND, FALSE);
+    };
     BOOL bReExpand = pNode->IsExpanded() && IsDisplayed(pNode);
     if (bReExpand)
         Expand(hItem, TVE_COLLAPSE, FALSE);
@@ -1291,12 +1288,12 @@ BOOL TWKTreeBaseC::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, BOOL bRedraw,
     RemoveRowsFor(pNode, TRUE);
     ForgetLastChild();
     pNode->Unlink();
-    CollapseAndExpand(pOldParent);
+    collapseAndExpand(pOldParent);
     ResolvePosition(pParent, pNode, hInsertAfter, &pAfter);
     LinkNode(pParent, pNode, pAfter);
     if (IsDisplayed(pNode) && !RowsDeferred(pNode))
         InsertRowsFor(pNode, TRUE, FindRowForNew(pNode));
-    CollapseAndExpand(pParent);
+    collapseAndExpand(pParent);
     if (bReExpand)
         Expand(hItem, TVE_EXPAND, FALSE);
     if (bRedraw && m_hWnd)

@@ -345,7 +345,8 @@ BOOL TWKCustomToolBar::RemoveButton(int nIndex, BOOL bNoUpdate)
         }
     }
     if (!bNoUpdate) {
-        if (GetButtonCount() == 0 && IsUserToolBarID((UINT)GetDlgCtrlID())) {
+        UINT nID = (UINT)GetDlgCtrlID();
+        if (GetButtonCount() == 0 && nID >= TWK_IDW_FIRSTUSERBAR && nID < TWK_IDW_LASTUSERBAR) {
             // A user toolbar lives only while it has buttons; the menu bar (the id
             // after theirs) stays, empty.
             DestroyWindow();
@@ -925,23 +926,9 @@ void TWKCustomToolBar::OnDestroy()
     TWKControlBar::OnDestroy();
 }
 
-LRESULT TWKCustomToolBar::OnAddButtons(WPARAM wParam, LPARAM lParam)
-{
-    int nCount = (int)wParam;
-    auto* pButtons = reinterpret_cast<const TBBUTTON*>(lParam);
-    for (int i = 0; i < nCount && pButtons; i++) {
-        int nIndex = GetButtonCount();
-        UINT nID = (UINT)pButtons[i].idCommand;
-        InsertButton(nIndex, nID, nID == 0, i != nCount - 1);
-        TWKStdBtn* pBtn = m_arrButtons[nIndex];
-        pBtn->SetStyle(pBtn->GetStyle() | StyleFromState(pButtons[i].fsState, nID == 0) | pButtons[i].fsStyle);
-    }
-    return TRUE;
-}
-
 // The button states of a TBBUTTON as button styles: most are the state shifted into
 // the high word, but the state says "enabled" where the style says "disabled".
-DWORD TWKCustomToolBar::StyleFromState(BYTE fsState, BOOL bSeparator)
+static DWORD StyleFromState(BYTE fsState, BOOL bSeparator)
 {
     DWORD dwStyle = 0;
     if (fsState & TBSTATE_CHECKED)
@@ -958,6 +945,21 @@ DWORD TWKCustomToolBar::StyleFromState(BYTE fsState, BOOL bSeparator)
         dwStyle |= TBBS_DISABLED;
     return dwStyle;
 }
+
+LRESULT TWKCustomToolBar::OnAddButtons(WPARAM wParam, LPARAM lParam)
+{
+    int nCount = (int)wParam;
+    auto* pButtons = reinterpret_cast<const TBBUTTON*>(lParam);
+    for (int i = 0; i < nCount && pButtons; i++) {
+        int nIndex = GetButtonCount();
+        UINT nID = (UINT)pButtons[i].idCommand;
+        InsertButton(nIndex, nID, nID == 0, i != nCount - 1);
+        TWKStdBtn* pBtn = m_arrButtons[nIndex];
+        pBtn->SetStyle(pBtn->GetStyle() | StyleFromState(pButtons[i].fsState, nID == 0) | pButtons[i].fsStyle);
+    }
+    return TRUE;
+}
+
 
 LRESULT TWKCustomToolBar::OnDeleteButton(WPARAM wParam, LPARAM)
 {

@@ -229,7 +229,6 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAddButtons(WPARAM wParam, LPARAM lParam);
-    static DWORD StyleFromState(BYTE fsState, BOOL bSeparator);
     afx_msg LRESULT OnDeleteButton(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()

@@ -22,11 +22,9 @@ enum { TWK_BARNOTIFY_SHOWN = 0, TWK_BARNOTIFY_HIDDEN = 1, TWK_BARNOTIFY_CREATED 
 #define TWK_BARTYPE_TOOLBAR     14946
 #define TWK_BARTYPE_MENUBAR     14947
 
-// User toolbars take the ids from here up to 0xE8FF, the menu bar's.
+// User toolbars take the ids from here up to 0xE8FF.
 #define TWK_IDW_FIRSTUSERBAR    0xE820
 #define TWK_IDW_LASTUSERBAR     0xE8FF
-
-inline BOOL IsUserToolBarID(UINT nID) { return nID >= TWK_IDW_FIRSTUSERBAR && nID < TWK_IDW_LASTUSERBAR; }
 
 class TWKToolBarManager : public TWKControlBarManager
 {

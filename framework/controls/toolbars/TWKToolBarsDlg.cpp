@@ -11,6 +11,12 @@ const UINT WM_TOOLBARSTYLECHANGING = ::RegisterWindowMessageA("WM_TOOLBARSTYLECH
 
 namespace {
 
+// From 0xE820 up to the menu bar's 0xE8FF.
+BOOL IsUserToolBarID(UINT nID)
+{
+    return nID >= TWK_IDW_FIRSTUSERBAR && nID < TWK_IDW_LASTUSERBAR;
+}
+
 // The framework frames (MDI and SDI) float bars their own way.
 void FloatInFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint pt)
 {

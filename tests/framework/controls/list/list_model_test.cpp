@@ -20,6 +20,17 @@ std::string Cell(TWKListCtrl& list, int row, int column)
     return (LPCSTR)list.GetItemString(row, list.GetColumnSubItem(column));
 }
 
+// Columns C0 (the label), C1 and C2 of 100, 60 and 70 pixels, and a row "label", "one", "two".
+void AddThreeColumnsAndARow(ListFixture& f)
+{
+    f.list.AddColumn("C0", LVCFMT_LEFT, 100);
+    f.list.AddColumn("C1", LVCFMT_LEFT, 60);
+    f.list.AddColumn("C2", LVCFMT_LEFT, 70);
+    f.list.InsertItem(0, "label");
+    f.list.SetItemText(0, 1, "one");
+    f.list.SetItemText(0, 2, "two");
+}
+
 } // namespace
 
 TEST(ListModel, CreationWithAndWithoutReport)
@@ -315,12 +326,7 @@ TEST(ListModel, InsertColumnKeepsCellsUnderTheirColumns)
 TEST(ListModel, MoveAndDeleteColumns)
 {
     ListFixture f;
-    f.list.AddColumn("C0", LVCFMT_LEFT, 100);
-    f.list.AddColumn("C1", LVCFMT_LEFT, 60);
-    f.list.AddColumn("C2", LVCFMT_LEFT, 70);
-    f.list.InsertItem(0, "label");
-    f.list.SetItemText(0, 1, "one");
-    f.list.SetItemText(0, 2, "two");
+    AddThreeColumnsAndARow(f);
     EXPECT_FALSE(f.list.MoveColumn(0, 2));
     EXPECT_FALSE(f.list.MoveColumn(2, 0));
     EXPECT_TRUE(f.list.MoveColumn(2, 1));
@@ -346,12 +352,7 @@ TEST(ListModel, MoveAndDeleteColumns)
 TEST(ListModel, DeletingTheLabelColumnLowersTheSubItemCount)
 {
     ListFixture f;
-    f.list.AddColumn("C0", LVCFMT_LEFT, 100);
-    f.list.AddColumn("C1", LVCFMT_LEFT, 60);
-    f.list.AddColumn("C2", LVCFMT_LEFT, 70);
-    f.list.InsertItem(0, "label");
-    f.list.SetItemText(0, 1, "one");
-    f.list.SetItemText(0, 2, "two");
+    AddThreeColumnsAndARow(f);
     ASSERT_EQ(2, f.list.GetSubItemCount());
     EXPECT_TRUE(f.list.DeleteColumn(0));
     EXPECT_EQ(1, f.list.GetSubItemCount());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/harness/box_work.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/ide_process.h"
 #include "tests/harness/user_input.h"

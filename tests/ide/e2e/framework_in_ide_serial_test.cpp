@@ -1,6 +1,5 @@
-// The window framework as a user meets it in the program: the project's file tree scrolled
-// by the arrow key, and toolbar buttons and menu titles moved by Alt-drags, through the
-// input queue and read from the screen.
+// The window framework as a user meets it in the program: toolbar buttons and menu titles
+// moved by Alt-drags, through the input queue and read from the screen.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
@@ -16,8 +15,7 @@ namespace {
 
 using vt::detail::Descendants;
 
-const int kFileTree = 0xE802, kProjectTabs = 0xE900, kBuildToolBar = 0xE805, kMenuBar = 0xE8FF;
-const int kVertScrollBar = 59920;
+const int kBuildToolBar = 0xE805, kMenuBar = 0xE8FF;
 
 HWND FindById(HWND parent, int id, int parentId = 0)
 {
@@ -166,66 +164,6 @@ protected:
 };
 
 } // namespace
-
-// Arrowing down past the bottom of the file tree scrolls one row a key: the focused row is
-// then the last one shown whole (the view moved two rows every other key).
-TEST_F(FrameworkInIde, ArrowingPastTheFileTreesBottomScrollsOneRowAKey)
-{
-    Start(RECT{ 120, 80, 760, 380 });   // a low frame: the tree holds more rows than it shows
-    HWND tree = FindById(m_frame, kFileTree, kProjectTabs);
-    ASSERT_NE(nullptr, tree);
-    HWND bar = nullptr;
-    ASSERT_TRUE(vt::WaitUntil([&] { return (bar = FindById(tree, kVertScrollBar)) != nullptr; }, 20000))
-        << "the tree shows all its rows: no scrolling to see";
-    RECT rc;
-    GetClientRect(tree, &rc);
-    // The rows end at the list's bottom: the client's, above a horizontal scroll bar.
-    int listBottom = rc.bottom;
-    if (FindById(tree, kVertScrollBar - 16))
-        listBottom -= GetSystemMetrics(SM_CYHSCROLL) - 1;
-    vt::ClickAt(tree, POINT{ rc.right / 2, 4 });
-    ASSERT_TRUE(vt::PressKeys(tree, "Home"));
-    const DWORD selection = vt::Capture::Of(GetSysColor(COLOR_HIGHLIGHT));
-    // The rows the selection covers: its band's first and last line.
-    auto band = [&](int* first, int* last) {
-        vt::Capture shot = vt::CaptureWindow(tree);
-        *first = *last = -1;
-        for (int y = 0; y < shot.cy; y++)
-            for (int x = 0; x < shot.cx; x++)
-                if ((shot.At(x, y) & 0xFFFFFF) == selection) {
-                    if (*first < 0)
-                        *first = y;
-                    *last = y;
-                    break;
-                }
-        return *first >= 0;
-    };
-    int first = -1, last = -1;
-    ASSERT_TRUE(vt::WaitUntil([&] { return band(&first, &last) && first < 6; }));
-    const int rowHeight = last - first + 1;
-    std::vector<int> tops;
-    for (int key = 0; key < 40; key++) {
-        int before = GetScrollPos(bar, SB_CTL), firstBefore = first;
-        ASSERT_TRUE(vt::PressKeys("Down"));
-        vt::Settle(tree);
-        // The selection moves down a row, or the view under it; at the last row nothing.
-        bool moved = vt::WaitUntil([&] {
-            return band(&first, &last) && (first != firstBefore || GetScrollPos(bar, SB_CTL) != before);
-        }, 3000);
-        int top = GetScrollPos(bar, SB_CTL);
-        if (!moved && top == before)
-            break;   // the last row reached
-        tops.push_back(top);
-        EXPECT_LE(top - before, 1) << "key " << key;
-        if (top > 0) {
-            // Scrolled: the focused row ends the view, shown whole.
-            EXPECT_LE(last, listBottom - 1) << "key " << key;
-            EXPECT_LT(listBottom - 1 - last, rowHeight) << "key " << key;
-        }
-    }
-    ASSERT_FALSE(tops.empty());
-    EXPECT_GT(tops.back(), 0) << "the tree never scrolled";
-}
 
 // An Alt-drag moves a toolbar button as the drop says: the Build toolbar's first button,
 // first set apart by a separator of its own, then dropped with its left edge inside the

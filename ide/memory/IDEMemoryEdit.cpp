@@ -208,7 +208,9 @@ END_MESSAGE_MAP()
 
 C_MemoryEdit::C_MemoryEdit()
 {
-    m_font.CreateFont(-15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New");
+    // Asked as fixed-pitch: where "Courier New" is missing the mapper then picks another
+    // fixed-pitch face, not a proportional one whose glyphs would stand apart in the cells.
+    m_font.CreateFont(-15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH | FF_MODERN, "Courier New");
 }
 
 C_MemoryEdit::~C_MemoryEdit()
@@ -1012,6 +1014,14 @@ void C_MemoryEdit::OnContextMenu(CWnd*, CPoint point)
 C_IDEMemoryEdit::~C_IDEMemoryEdit()
 {
     m_MemoryMap.RemoveAll();
+    DeleteRetired();
+}
+
+void C_IDEMemoryEdit::DeleteRetired()
+{
+    for (C_MemoryBlock* pBlock : m_Retired)
+        delete pBlock;
+    m_Retired.clear();
 }
 
 void C_IDEMemoryEdit::AddBlock(DWORD nSpace, DWORD dwAddress, DWORD nLength, BYTE* pData, int nUnit, int nItem)
@@ -1034,7 +1044,13 @@ void C_IDEMemoryEdit::ResetMemory()
     m_nTop = 0;
     m_nLength = 0;
     m_pMemoryMap = nullptr;
-    m_MemoryMap.RemoveAll();
+    if (m_nWriting) {
+        while (!m_MemoryMap.IsEmpty())
+            m_Retired.push_back(static_cast<C_MemoryBlock*>(m_MemoryMap.RemoveHead()));
+    } else {
+        DeleteRetired();
+        m_MemoryMap.RemoveAll();
+    }
     m_bLayoutDirty = TRUE;
 }
 
@@ -1061,7 +1077,12 @@ void C_IDEMemoryEdit::ReadMemory(DWORD nSpace, DWORD dwAddress)
 
 BOOL C_IDEMemoryEdit::WriteMemory(DWORD nSpace, DWORD dwAddress, int nItem, int nOffset, int nValue)
 {
-    return m_pBridge ? m_pBridge->WriteMemory(nSpace, dwAddress, nItem, nOffset, nValue) : FALSE;
+    if (!m_pBridge)
+        return FALSE;
+    m_nWriting++;
+    BOOL bDone = m_pBridge->WriteMemory(nSpace, dwAddress, nItem, nOffset, nValue);
+    m_nWriting--;
+    return bDone;
 }
 
 BOOL C_IDEMemoryEdit::GotoAddress(DWORD nSpace, DWORD dwAddress)

@@ -214,5 +214,12 @@ public:
     std::vector<Command> m_Commands;
 
 protected:
+    // A write may bind the page again (the emulator shows or hides items on it) while the block
+    // that writes is still on the stack: blocks dropped during a write live on until the next
+    // reset outside one.
+    int m_nWriting = 0;
+    std::vector<C_MemoryBlock*> m_Retired;
+    void DeleteRetired();
+
     void AddContextCommands(CMenu* pPopup) override;
 };

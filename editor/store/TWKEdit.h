@@ -122,6 +122,15 @@ struct TWKEditCommentPair
     CString strClose;
 };
 
+// One replacement of ReplaceRanges: the range (from before to, on the lines
+// of the text as it stands) and the text that takes its place.
+struct TWKEditReplacement
+{
+    TWKEditPos from;
+    TWKEditPos to;
+    LPCSTR pszText;
+};
+
 class TWKEdit
 {
 public:
@@ -246,6 +255,27 @@ public:
     // 22578 when a text in the store's line ends, put in at the position,
     // would make a line wider than the column limit.
     int CheckInsertWidth(TWKEditPos pos, LPCSTR pszText, int nLength);
+    // The same for the text taking the place of the range from..to.
+    int CheckReplaceWidth(TWKEditPos from, TWKEditPos to, LPCSTR pszText, int nLength);
+
+    // --- replacing (find and replace) ---
+    // The range a search match of nMatch bytes at pos stands for: a match
+    // that covers a byte of a line end takes the whole line end (the lines
+    // join), as a selection over it would.
+    void MatchRange(TWKEditPos pos, int nMatch, TWKEditPos* pFrom, TWKEditPos* pTo);
+    // Replaces a range by a text that may hold line ends: the lines split as
+    // InsertText splits them. 22578, before anything changes, when a line
+    // would pass the column limit. *pEnd (when given) gets the end of the
+    // text put in.
+    int ReplaceRange(TWKEditPos from, TWKEditPos to, LPCSTR pszText, BOOL bUndo, TWKEditPos* pEnd = NULL);
+    // Replaces ranges given in text order, not overlapping, each by its text,
+    // the last first (so that the positions of the others stay good). Each
+    // replacement is one undo group; when the log could not keep them all,
+    // the whole change is one record. A range that would make a line too
+    // long is left as it is. Returns 0 or the first refusal, which ends the
+    // run; *pnDone gets the ranges replaced, *pEnd the end of the last one's
+    // text (a NULL line when none was replaced).
+    int ReplaceRanges(const TWKEditReplacement* pRanges, int nCount, BOOL bUndo, int* pnDone, TWKEditPos* pEnd);
 
     // --- undo log ---
     int AddUndoRecord(const TWKEditUndoRecord* pRec, LPCSTR pszText);
@@ -341,6 +371,9 @@ private:
     // returns NULL when memory runs out.
     LPSTR FinishCopy(LPSTR pszOut, size_t nLength);
     int CheckColumnWidth(TWKEditPos pos, TWKEditLine* pBlock, int nWidth);
+    // JoinLine; without bCheckWidth the caller has measured the joined line
+    // exactly (JoinLine's own test counts the first line's line end too).
+    int JoinLineEx(TWKEditPos pos, BOOL bUndo, BOOL bCheckWidth);
     // Marks a change of the text; a change no record describes (outside
     // Undo and Redo) makes the save point unreachable.
     void NoteChange();

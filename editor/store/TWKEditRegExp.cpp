@@ -223,6 +223,7 @@ void TWKEditRegExp::Init()
     m_must.clear();
     m_nStartChar = -1;
     m_bAnchored = FALSE;
+    m_bAtLineStart = TRUE;
     ClearMatch();
 }
 
@@ -417,7 +418,7 @@ int TWKEditRegExp::Step(const char* text, int len, int* ppc, int* psp)
         ++*psp;
         return STEP_NEXT;
     case OP_BOL:
-        if (sp != 0)
+        if (sp != 0 || !m_bAtLineStart)
             return STEP_FAIL;
         ++*ppc;
         return STEP_NEXT;

@@ -43,6 +43,9 @@ public:
     void Free();
 
     BOOL IsCompiled() const { return !m_prog.empty(); }
+    // Whether the texts handed to Exec begin a line (the default): ^ matches
+    // only there, wherever a search starts.
+    void SetAtLineStart(BOOL bAtLineStart) { m_bAtLineStart = bAtLineStart; }
     // Start and end offsets of slot n of the last match, -1 when it took no part.
     int GetStart(int n) const { return (n >= 0 && n < TWK_REGEXP_NSUB) ? m_start[n] : -1; }
     int GetEnd(int n) const { return (n >= 0 && n < TWK_REGEXP_NSUB) ? m_end[n] : -1; }
@@ -78,6 +81,7 @@ private:
     std::vector<unsigned int> m_visited;   // states reached in this Exec
     int m_nStartChar;                      // -1, or the byte every match begins with
     BOOL m_bAnchored;                      // the pattern begins with ^
+    BOOL m_bAtLineStart;                   // ^ may match at the text's start
     std::vector<char> m_must;              // a string every match contains
     int m_start[TWK_REGEXP_NSUB];
     int m_end[TWK_REGEXP_NSUB];

@@ -282,6 +282,7 @@ int TWKEdit::Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo
                 char* text = part.Fill(pLine, from, INT_MAX, bFold);
                 base = text;
                 pInfo->nMatchLen = 0;
+                re.SetAtLineStart(from == 0);   // ^ is a line's start, not the search's
                 hit = RegexFind(pInfo, text, &re);
                 if (hit == NULL && pInfo->nMatchLen < 0)
                     return 0;   // the replacement would not fit
@@ -312,6 +313,7 @@ int TWKEdit::Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo
                 char* lastSub = NULL;
                 while (sub <= text + part.len)
                 {
+                    re.SetAtLineStart(sub == text);
                     char* h = RegexFind(&scan, sub, &re);
                     if (h == NULL || (h - text) + scan.nMatchLen > part.len - 1)
                         break;
@@ -323,6 +325,7 @@ int TWKEdit::Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo
                 {
                     // Again with the caller's template, to expand this match.
                     pInfo->nMatchLen = 0;
+                    re.SetAtLineStart(lastSub == text);
                     hit = RegexFind(pInfo, lastSub, &re);
                     if (hit == NULL)
                         return 0;   // the replacement would not fit

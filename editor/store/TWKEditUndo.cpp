@@ -214,22 +214,40 @@ int TWKEdit::WidthWithInsert(TWKEditLine* pLine, int nOffset, LPCSTR pszText, in
 
 int TWKEdit::CheckInsertWidth(TWKEditPos pos, LPCSTR pszText, int nLength)
 {
+    return CheckReplaceWidth(pos, pos, pszText, nLength);
+}
+
+int TWKEdit::CheckReplaceWidth(TWKEditPos from, TWKEditPos to, LPCSTR pszText, int nLength)
+{
+    const int nLimit = TWK_MAX_COLUMNS;
+    // The part of from's line before the text, and to's line from its end on.
+    const int nPrefix = WidthWithInsert(from.pLine, from.nOffset, "", 0, FALSE);
+    LPCSTR pszRest = "";
+    int nRest = 0;
+    if (to.pLine && to.pLine->pText)
+    {
+        int nVisible = VisibleEnd(to.pLine);
+        int r = to.nOffset < 0 ? 0 : to.nOffset <= nVisible ? to.nOffset : nVisible;
+        pszRest = to.pLine->pText + r;
+        nRest = to.pLine->nLength - r;
+    }
+    if (nLength <= 0)
+        return AdvanceColumns(nPrefix, pszRest, nRest) > nLimit ? IDS_TWK_LINETOOLONG : 0;
     bool bTooWide = false;
     bool bFirst = true;
-    const int nLimit = TWK_MAX_COLUMNS;
     ForEachPiece(pszText, nLength, m_nLineEndLen, [&](LPCSTR p, int n, bool bEnd, bool bLast) {
         // A piece alone wider than the limit would be cut by the line builder.
         int w = AdvanceColumns(0, p, n);
         if (w > nLimit - m_nLineEndLen)
             bTooWide = true;
-        else if (bFirst)
-            bTooWide = (bEnd ? WidthWithInsert(pos.pLine, pos.nOffset, p, n, FALSE) + m_nLineEndLen
-                             : WidthWithInsert(pos.pLine, pos.nOffset, p, n, TRUE)) > nLimit;
-        else if (bLast && !bEnd && pos.pLine && pos.pLine->pText)
+        else
         {
-            int nVisible = VisibleEnd(pos.pLine);
-            int r = pos.nOffset < 0 ? 0 : pos.nOffset <= nVisible ? pos.nOffset : nVisible;
-            bTooWide = AdvanceColumns(w, pos.pLine->pText + r, pos.pLine->nLength - r) > nLimit;
+            if (bFirst)
+                w = AdvanceColumns(nPrefix, p, n);
+            if (bEnd)
+                bTooWide = w + m_nLineEndLen > nLimit;
+            else if (bLast)
+                bTooWide = AdvanceColumns(w, pszRest, nRest) > nLimit;
         }
         bFirst = false;
         return !bTooWide;
@@ -267,6 +285,8 @@ int TWKEdit::PadToPosition(TWKEditPos* pPos, BOOL bUndo)
     int nGap = pPos->nOffset - nVisible;
     if (nGap <= 0)
         return 0;
+    if (m_bReadOnly)
+        return IDS_TWK_READONLY;
     if (!GrowLine(pLine, pPos->nOffset + m_nLineEndLen))
         return IDS_TWK_NOMEMORY;
 
@@ -551,14 +571,15 @@ int TWKEdit::SpliceChain(TWKEditPos pos, TWKEditLine* pChain, TWKEditLine* pLast
         LinkChain(pLast, pRest);
     // After the first join a one-line chain is part of the position's line.
     TWKEditLine* pLastInserted = pChain == pLast ? pLine : pLast;
-    rc = JoinLine(pos, FALSE);
+    // The caller measured the lines the joins make (CheckInsertWidth).
+    rc = JoinLineEx(pos, FALSE, FALSE);
     if (!rc && !bLastHasEnd)
     {
         // The rest holds the split line's text, and a bookmark split off with it (a text
         // put in at the line's start, as undoing a replacement there does) stays on it.
         BOOL bMark = pRest && pLastInserted->pNext == pRest && (pRest->dwFlags & LINE_BOOKMARK);
         TWKEditPos q = { pLastInserted, pLastInserted->nLength };
-        rc = JoinLine(q, FALSE);
+        rc = JoinLineEx(q, FALSE, FALSE);
         if (rc == IDS_TWK_ENDOFFILE)
             rc = 0;
         if (!rc && bMark)
@@ -853,6 +874,11 @@ int TWKEdit::DeleteRange(TWKEditPos from, TWKEditPos to, BOOL bUndo)
         return IDS_TWK_READONLY;
     if (!from.pLine || !to.pLine || (from.pLine == to.pLine && from.nOffset == to.nOffset))
         return IDS_TWK_NOSELECTION;
+    // The joined line is measured before anything goes: a refused join
+    // half-way would leave a change that no record describes.
+    if (from.pLine != to.pLine)
+        if (int rcWidth = CheckReplaceWidth(from, to, "", 0))
+            return rcWidth;
     TWKEditUndoRecord r = MakeRecord(UNDO_TEXT_DELETED, from.pLine->nLineNo, from.nOffset, to.pLine->nLineNo,
                                      to.nOffset);
     LPSTR pszCopy = NULL;
@@ -918,7 +944,7 @@ int TWKEdit::DeleteRange(TWKEditPos from, TWKEditPos to, BOOL bUndo)
             // Nothing is left of the first line: the joined line is the last one's text, and
             // a bookmark on that stays (taking back a text put in at a line's start).
             BOOL bMark = (pTo->dwFlags & LINE_BOOKMARK) && VisibleEnd(pFrom) == 0;
-            rc = JoinLine(from, FALSE);
+            rc = JoinLineEx(from, FALSE, FALSE);
             if (rc == IDS_TWK_ENDOFFILE)
                 rc = 0;
             if (!rc && bMark)
@@ -1071,6 +1097,11 @@ int TWKEdit::SplitLine(TWKEditPos pos, BOOL bUndo)
 
 int TWKEdit::JoinLine(TWKEditPos pos, BOOL bUndo)
 {
+    return JoinLineEx(pos, bUndo, TRUE);
+}
+
+int TWKEdit::JoinLineEx(TWKEditPos pos, BOOL bUndo, BOOL bCheckWidth)
+{
     TWKEditChangeScope scope(this);
     if (m_bReadOnly)
         return IDS_TWK_READONLY;
@@ -1080,8 +1111,8 @@ int TWKEdit::JoinLine(TWKEditPos pos, BOOL bUndo)
     TWKEditLine* pNext = pLine->pNext;
     if (!pNext)
         return IDS_TWK_ENDOFFILE;
-    int nFirst = OffsetToColumn(pLine, pLine->nLength > pos.nOffset ? pLine->nLength : pos.nOffset);
-    if (nFirst + OffsetToColumn(pNext, pNext->nLength) > TWK_MAX_COLUMNS)
+    int nFirst = bCheckWidth ? OffsetToColumn(pLine, pLine->nLength > pos.nOffset ? pLine->nLength : pos.nOffset) : 0;
+    if (bCheckWidth && nFirst + OffsetToColumn(pNext, pNext->nLength) > TWK_MAX_COLUMNS)
         return IDS_TWK_LINETOOLONG;
 
     SetUndoGroup(TRUE);
@@ -1184,6 +1215,162 @@ int TWKEdit::InsertFile(TWKEditPos* pPos, LPCSTR pszPath, BOOL bUndo)
     }
     NoteChange();
     return 0;
+}
+
+// ---------------------------------------------------------------- replacing
+
+void TWKEdit::MatchRange(TWKEditPos pos, int nMatch, TWKEditPos* pFrom, TWKEditPos* pTo)
+{
+    TWKEditLine* pLine = pos.pLine;
+    int nVisible = VisibleEnd(pLine);
+    int a = pos.nOffset < 0 ? 0 : pos.nOffset > nVisible ? nVisible : pos.nOffset;
+    int e = pos.nOffset + (nMatch > 0 ? nMatch : 0);
+    pFrom->pLine = pTo->pLine = pLine;
+    pFrom->nOffset = a;
+    if (e <= nVisible)
+        pTo->nOffset = e < a ? a : e;
+    else if (pLine && pLine->pNext && nVisible != pLine->nLength)
+    {
+        pTo->pLine = pLine->pNext;
+        pTo->nOffset = 0;
+    }
+    else
+        pTo->nOffset = nVisible;
+}
+
+int TWKEdit::ReplaceRange(TWKEditPos from, TWKEditPos to, LPCSTR pszText, BOOL bUndo, TWKEditPos* pEnd)
+{
+    TWKEditChangeScope scope(this);
+    if (m_bReadOnly)
+        return IDS_TWK_READONLY;
+    if (!from.pLine || !to.pLine)
+        return IDS_TWK_NOTEXT;
+    if (!pszText)
+        pszText = "";
+    int nLength = (int)strlen(pszText);
+    const bool bLines = strpbrk(pszText, "\r\n") != NULL;
+    LPSTR pszCopy = NULL;
+    if (bLines)
+        if (int rc = CopyWithStoreLineEnds(pszText, &nLength, &pszCopy))
+            return rc;
+    LPCSTR pszPut = pszCopy ? pszCopy : pszText;
+    int rc = CheckReplaceWidth(from, to, pszPut, nLength);
+    // What follows the range on to's line ends the text put in, before the
+    // line that follows now.
+    TWKEditLine* pAfter = to.pLine->pNext;
+    int nKeep = to.pLine->nLength - (to.nOffset < 0 ? 0 : to.nOffset > to.pLine->nLength ? to.pLine->nLength : to.nOffset);
+    const bool bEmpty = from.pLine == to.pLine && from.nOffset == to.nOffset;
+    if (!rc && bLines)
+    {
+        // Put in at the range's end first, then the range goes: no line is
+        // ever wider than one of the result's.
+        rc = InsertText(to, pszPut, nLength, bUndo);
+        if (!rc && !bEmpty)
+            rc = DeleteRange(from, to, bUndo);
+    }
+    else if (!rc)
+    {
+        if (!bEmpty)
+            rc = DeleteRange(from, to, bUndo);
+        if (!rc && nLength > 0)
+            rc = InsertString(from, pszPut, TRUE, bUndo);
+    }
+    free(pszCopy);
+    if (!rc && pEnd)
+    {
+        pEnd->pLine = pAfter ? pAfter->pPrev : GetLastLine(from.pLine);
+        pEnd->nOffset = pEnd->pLine->nLength - nKeep;
+    }
+    return rc;
+}
+
+int TWKEdit::ReplaceRanges(const TWKEditReplacement* pRanges, int nCount, BOOL bUndo, int* pnDone, TWKEditPos* pEnd)
+{
+    TWKEditChangeScope scope(this);
+    *pnDone = 0;
+    pEnd->pLine = NULL;
+    pEnd->nOffset = 0;
+    if (nCount <= 0)
+        return 0;
+    if (m_bReadOnly)
+        return IDS_TWK_READONLY;
+    // Two records a replacement at most; the log keeps that many without
+    // dropping any of them only below its size less the quarter it drops.
+    const BOOL bOneRecord = bUndo && m_pUndo && (long long)nCount * 2 > TWK_UNDO_SIZE - TWK_UNDO_DROP;
+    TWKEditLine* pFirst = pRanges[0].from.pLine;
+    TWKEditLine* pStop = pRanges[nCount - 1].to.pLine->pNext;   // never freed: after every range
+    const int nStartLine = pFirst->nLineNo;
+    LPSTR pImage = NULL;
+    size_t nBeforeSize = 0;
+    if (bOneRecord)
+    {
+        int nBefore = 0;
+        for (TWKEditLine* p = pFirst; p != pStop; p = p->pNext)
+            nBefore++;
+        nBeforeSize = LineImageSize(pFirst, nBefore);
+        pImage = (LPSTR)malloc(nBeforeSize);
+        if (!pImage)
+            return IDS_TWK_NOMEMORY;
+        WriteLineImage(pImage, pFirst, nBefore);
+    }
+    const BOOL bGroups = bUndo && !bOneRecord;
+    int rc = 0;
+    TWKEditLine* pAfterEnd = NULL;
+    int nEndKeep = 0;
+    for (int i = nCount - 1; i >= 0; i--)
+    {
+        if (bGroups)
+            SetUndoGroup(TRUE);
+        TWKEditPos end = { NULL, 0 };
+        int r = ReplaceRange(pRanges[i].from, pRanges[i].to, pRanges[i].pszText, bGroups, &end);
+        if (bGroups)
+            SetUndoGroup(FALSE);
+        if (r == IDS_TWK_LINETOOLONG)
+            continue;
+        if (r)
+        {
+            rc = r;
+            break;
+        }
+        if (!pEnd->pLine)
+        {
+            // The lines before may still change: the end is found again from what follows it.
+            pEnd->pLine = end.pLine;
+            pAfterEnd = end.pLine->pNext;
+            nEndKeep = end.pLine->nLength - end.nOffset;
+        }
+        (*pnDone)++;
+    }
+    if (pEnd->pLine)
+    {
+        pEnd->pLine = pAfterEnd ? pAfterEnd->pPrev : GetLastLine(pFirst);
+        pEnd->nOffset = pEnd->pLine->nLength - nEndKeep;
+    }
+    if (bOneRecord)
+    {
+        int nAfter = 0;
+        for (TWKEditLine* p = pFirst; p != pStop; p = p->pNext)
+            nAfter++;
+        size_t nAfterSize = LineImageSize(pFirst, nAfter);
+        LPSTR pBoth = *pnDone ? (LPSTR)realloc(pImage, nBeforeSize + nAfterSize) : NULL;
+        if (pBoth)
+        {
+            // The record of a column insert: the lines before and after.
+            WriteLineImage(pBoth + nBeforeSize, pFirst, nAfter);
+            TWKEditUndoRecord r = MakeRecord(UNDO_COLUMN_INSERTED, nStartLine, 0, nStartLine + nAfter, 0);
+            r.dwGroup = m_dwUndoGroup;
+            r.pszText = pBoth;
+            StoreUndoRecord(r);
+        }
+        else
+        {
+            free(pImage);
+            // A change the log cannot take back: no older record fits the text any more.
+            if (*pnDone)
+                FreeUndo();
+        }
+    }
+    return rc;
 }
 
 // ------------------------------------------------------------------- copies

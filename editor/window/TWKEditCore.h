@@ -257,6 +257,10 @@ public:
     // A one-line text at the caret, replacing the selection; the store's
     // refusal is returned and the caret then stays.
     int InsertString(LPCSTR pszText, BOOL bRedraw, BOOL bUndo);
+    // Replaces the selection by a text (a dialog's replacement): one holding
+    // line ends over a stream selection splits the lines as pasting it
+    // would, the caret after it; any other goes in as InsertString puts it.
+    int ReplaceSelectionText(LPCSTR pszText, BOOL bRedraw);
     void SetText(LPCSTR pszText);
     int MergeFile(LPCSTR pszPath);
 
@@ -273,6 +277,9 @@ public:
     int SetCaretFromPoint(int x, int y);
     // 1 when a client point lies on the selection.
     int IsPointInSelection(int x, int y);
+    // Whether column nCol of the line (a line of this window's text) lies in
+    // the selection as a drop refuses it.
+    int IsCellInSelection(TWKEditLine* pLine, int nCol);
     // Where a context menu opens, in screen coordinates: the menu key's
     // (-1, -1) opens it at the window's corner and leaves the caret; a click
     // puts the caret under the point first.
@@ -293,9 +300,11 @@ public:
     // An empty text becomes "<OE empty string>" in the caller's string.
     void AddReplaceHistory(CString& strText);
     // Replaces every match from the start of the text, each in an undo group
-    // of its own, the caret after the last; the number of matches (0: the
-    // caret stays where it was).
-    int ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags);
+    // of its own (the whole change one record when the log could not hold
+    // them), the caret after the last; the number of matches (0: the caret
+    // stays where it was). A refusal of the store (22575 on a read-only
+    // text) ends it: *pnError gets it and the count is of what was replaced.
+    int ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags, int* pnError = NULL);
 
     // --- message handlers (the flavours' maps name them) ---
     afx_msg void OnEditFind();
@@ -457,6 +466,10 @@ protected:
     // where it started; a search from the caret that may wrap (2 when it
     // found after wrapping).
     BOOL StepPastPos(TWKEditPos* pPos);
+    // Where the search after a match of nMatch bytes at *pPos goes on: after
+    // it (the next line's start after a match that took a line end), one
+    // position on after a match of length 0; FALSE at the end of the text.
+    BOOL StepPastMatch(TWKEditPos* pPos, int nMatch);
     int FindStep(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo);
     int FindFromCaret(TWKEditSearchInfo* pInfo, BOOL bWrap, TWKEditPos* pFound);
     void SelectMatch(TWKEditPos pos, int nLen);
@@ -478,6 +491,9 @@ protected:
     // A move drop from an editing window of this process.
     template <class SourceBase>
     void TakeMovedSelection(TWKEditCore<SourceBase>* pSource);
+    // A move into the selection it moves, made in another window on this text.
+    template <class SourceBase>
+    BOOL IsDropInSourceSelection(TWKEditCore<SourceBase>* pSource, CPoint point);
 };
 
 // Text of the column-block clipboard marker and the offset of its block.

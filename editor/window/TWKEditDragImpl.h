@@ -98,34 +98,78 @@ void TWKEditCore<Base>::OnDragLeave()
 }
 
 // A move from an editing window of this process: the source deletes its
-// selection and the drop position follows the text it loses.
+// selection and the drop position follows the text it loses. Both the drop
+// place and the top line are taken as numbers first: on the same text the
+// deletion may free their lines.
 template <class Base>
 template <class SourceBase>
 void TWKEditCore<Base>::TakeMovedSelection(TWKEditCore<SourceBase>* pSource)
 {
     TWKEdit* pEdit = GetEdit();
-    TWKEdit* pSourceEdit = pSource->GetEdit();
     TWKEditLine* pLine = m_pCaretLine;
     int p = pEdit->ColumnToOffset(pLine, m_nCaretCol);
-    if (pSource->m_pSelStartLine && pLine == pSource->m_pSelEndLine)
+    int nCol = -1;   // for a column block, the caret's column afterwards
+    TWKEdit::RenumberLines(pEdit->GetFirstLine());
+    int nLine = pLine->nLineNo;
+    int nTop = m_pTopLine ? m_pTopLine->nLineNo : 1;
+    TWKEditPos a, b;
+    BOOL bColumn = FALSE;
+    if (pSource->GetEdit() == pEdit && pSource->GetSelection(&a, &b, &bColumn) && a.pLine && b.pLine)
     {
-        int nStart = pSourceEdit->ColumnToOffset(pSource->m_pSelStartLine, pSource->m_nSelStartCol);
-        int nEnd = pSourceEdit->ColumnToOffset(pSource->m_pSelEndLine, pSource->m_nSelEndCol);
-        if (pSource->m_pSelStartLine != pSource->m_pSelEndLine)
+        int sL = a.pLine->nLineNo, eL = b.pLine->nLineNo;
+        if (bColumn)
         {
-            pLine = pSource->m_pSelStartLine;
-            p += nStart - nEnd;
+            // The block's columns go from its lines; no line goes.
+            int c1 = pSource->m_nSelStartCol < pSource->m_nSelEndCol ? pSource->m_nSelStartCol : pSource->m_nSelEndCol;
+            int c2 = pSource->m_nSelStartCol < pSource->m_nSelEndCol ? pSource->m_nSelEndCol : pSource->m_nSelStartCol;
+            if (sL > eL)
+                std::swap(sL, eL);
+            if (nLine >= sL && nLine <= eL && m_nCaretCol > c1)
+                nCol = m_nCaretCol > c2 ? m_nCaretCol - (c2 - c1) : c1;
         }
-        else if (p > nEnd)
-            p -= nEnd - nStart;
+        else
+        {
+            if (nLine == eL)
+            {
+                if (sL != eL)
+                {
+                    nLine = sL;
+                    p += a.nOffset - b.nOffset;
+                }
+                else if (p > b.nOffset)
+                    p -= b.nOffset - a.nOffset;
+            }
+            else if (nLine > eL)
+                nLine -= eL - sL;
+            if (nTop > eL)
+                nTop -= eL - sL;
+            else if (nTop > sL)
+                nTop = sL;
+        }
     }
     pSource->DeleteSelection(FALSE, TRUE);
-    m_pCaretLine = pLine;
     TWKEdit::RenumberLines(pEdit->GetFirstLine());
-    m_nCaretLine = pLine->nLineNo;
-    m_nCaretCol = pEdit->OffsetToColumn(pLine, p);
+    m_pCaretLine = pEdit->GetLine(nLine);
+    m_nCaretLine = TWKEdit::GetLineNo(m_pCaretLine);
+    m_nCaretCol = nCol >= 0 ? nCol : pEdit->OffsetToColumn(m_pCaretLine, p);
+    m_pTopLine = pEdit->GetLine(nTop);
+    m_nTopLine = TWKEdit::GetLineNo(m_pTopLine);
     if ((CWnd*)pSource != (CWnd*)this && pSource->m_hWnd)
         pSource->Invalidate(TRUE);
+}
+
+template <class Base>
+template <class SourceBase>
+BOOL TWKEditCore<Base>::IsDropInSourceSelection(TWKEditCore<SourceBase>* pSource, CPoint point)
+{
+    if (!pSource || (CWnd*)pSource == (CWnd*)this || pSource->GetEdit() != GetEdit())
+        return FALSE;
+    int nCol = 0, nRow = 0;
+    PointToCell(point.x < m_nTextLeft ? m_nTextLeft : point.x, point.y, &nCol, &nRow);
+    TWKEditLine* pLine = m_pTopLine;
+    for (int r = 0; pLine && r < nRow; r++)
+        pLine = pLine->pNext;
+    return nRow >= 0 && pLine && pSource->IsCellInSelection(pLine, m_nFirstCol + nCol);
 }
 
 template <class Base>
@@ -136,9 +180,22 @@ BOOL TWKEditCore<Base>::OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffec
         return TRUE;
     if (!pDataObject || !pEdit || !m_pTopLine)
         return FALSE;
-    // Not onto the selection itself.
+    // Not onto the selection itself, nor, in a move, onto the moved
+    // selection of another window on this text.
     if (IsPointInSelection(point.x, point.y))
         return FALSE;
+    CWnd* pDragSource = TWKEditGetDragState().m_pSource;
+    if (pDragSource && dropEffect == DROPEFFECT_MOVE)
+    {
+        if (auto* pCtrl = dynamic_cast<TWKEditCore<CWnd>*>(pDragSource))
+        {
+            if (IsDropInSourceSelection(pCtrl, point))
+                return FALSE;
+        }
+        else if (auto* pView = dynamic_cast<TWKEditCore<CView>*>(pDragSource))
+            if (IsDropInSourceSelection(pView, point))
+                return FALSE;
+    }
     PlaceCaretAtPoint(point.x, point.y);
     pEdit->SetUndoGroup(TRUE);
     // The text first: when it cannot be had, nothing is deleted.

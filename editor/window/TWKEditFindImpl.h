@@ -35,13 +35,21 @@ inline DWORD TWKEditProfileFindFlags()
 template <class Base>
 BOOL TWKEditCore<Base>::StepPastPos(TWKEditPos* pPos)
 {
+    return StepPastMatch(pPos, 0);
+}
+
+template <class Base>
+BOOL TWKEditCore<Base>::StepPastMatch(TWKEditPos* pPos, int nMatch)
+{
     if (!pPos->pLine)
         return FALSE;
-    if (pPos->nOffset < TextEnd(pPos->pLine))
+    int nEnd = pPos->nOffset + (nMatch > 0 ? nMatch : 1);
+    if (nEnd <= TextEnd(pPos->pLine))
     {
-        pPos->nOffset++;
+        pPos->nOffset = nEnd;
         return TRUE;
     }
+    // At the line's end, or a match that took the line end: the next line's start.
     if (!pPos->pLine->pNext)
         return FALSE;
     pPos->pLine = pPos->pLine->pNext;
@@ -504,8 +512,23 @@ void TWKEditCore<Base>::DialogReplaceStep(OEFindReplaceDlg* pDlg)
                                        : (pDlg->m_strReplace == TWK_EMPTY_REPLACE ? CString() : pDlg->m_strReplace);
     s_strReplaceText = strInsert;
     int nLen = strInsert.GetLength();
+    TWKEditPos start, end;
+    BOOL bColumn = FALSE;
+    GetSelection(&start, &end, &bColumn);
     pEdit->SetUndoGroup(TRUE);
-    if (ReplacementFits(m_pCaretLine, nLen))
+    if (strInsert.FindOneOf("\r\n") >= 0 && !bColumn)
+    {
+        // Lines split as pasting splits them; searching backward goes on
+        // from where the replacement begins.
+        nLen = 0;
+        if (ReplaceSelectionText(strInsert, m_bUpdate) == 0 && pDlg->m_nDirection != 1)
+        {
+            m_pCaretLine = start.pLine;
+            m_nCaretLine = TWKEdit::GetLineNo(start.pLine);
+            m_nCaretCol = pEdit->OffsetToColumn(start.pLine, start.nOffset);
+        }
+    }
+    else if (ReplacementFits(m_pCaretLine, nLen))
     {
         DeleteSelection(FALSE, TRUE);
         TWKEditPos at = {m_pCaretLine, pEdit->ColumnToOffset(m_pCaretLine, m_nCaretCol)};
@@ -541,7 +564,15 @@ void TWKEditCore<Base>::DialogReplaceAll(OEFindReplaceDlg* pDlg)
     LPCSTR pszReplace = strcmp(replace.data(), TWK_EMPTY_REPLACE) == 0 ? "" : replace.data();
     DWORD dwFlags = (pDlg->m_bRegex ? SEARCH_REGEX : 0) | (pDlg->MatchCase() ? SEARCH_MATCHCASE : 0);
     CString strFind = find.data();
-    if (ReplaceAll(strFind, pszReplace, dwFlags) == 0)
+    int rc = 0;
+    int nCount = ReplaceAll(strFind, pszReplace, dwFlags, &rc);
+    if (rc)
+    {
+        // Refused (a read-only text): said so, and the dialog stays.
+        ReportError(rc, m_bUpdate);
+        s_strReplaceText.Empty();
+    }
+    else if (nCount == 0)
     {
         ReportErrorFormat(IDS_TWK_NOTFOUND, strFind, m_bUpdate);
         s_strReplaceText.Empty();
@@ -552,13 +583,13 @@ void TWKEditCore<Base>::DialogReplaceAll(OEFindReplaceDlg* pDlg)
 }
 
 template <class Base>
-int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags)
+int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags, int* pnError)
 {
+    if (pnError)
+        *pnError = 0;
     TWKEdit* pEdit = GetEdit();
     if (!pEdit || !m_pCaretLine)
         return 0;
-    TWKEditLine* pOldLine = m_pCaretLine;
-    int nOldLine = m_nCaretLine, nOldCol = m_nCaretCol;
     BOOL bOldUpdate = m_bUpdate;
     m_bUpdate = FALSE;
     ClearSelection(FALSE);
@@ -567,60 +598,50 @@ int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFla
     BOOL bRegex = (dwFlags & SEARCH_REGEX) != 0;
     if (bRegex)
         req.SetTemplate(pszReplace);
+    // Every match of the text as it stands first: what a replacement puts
+    // in is never searched, and the loop ends at the end of the text.
+    std::vector<TWKEditReplacement> ranges;
+    std::vector<std::string> texts;   // the expansions of a regular expression
     TWKEditPos pos = {pEdit->GetFirstLine(), 0};
     TWKEditPos none = {NULL, 0};
-    TWKEditPos caret = {NULL, 0};   // after the last text put in
-    int nCount = 0;
     for (;;)
     {
         req.Refill();
-        if (!pEdit->Search(&pos, none, &req.info))
-            break;
-        LPCSTR pszInsert = bRegex ? req.info.pszReplaceText : pszReplace;
-        int nInsert = (int)strlen(pszInsert);
-        int nMatch = req.info.nMatchLen;
-        BOOL bDone = FALSE;
-        pEdit->SetUndoGroup(TRUE);
-        if (ReplacementFits(pos.pLine, nInsert))
-        {
-            TWKEditPos to = {pos.pLine, pos.nOffset + nMatch};
-            if (nMatch > 0)
-                pEdit->DeleteRange(pos, to, TRUE);
-            pEdit->InsertString(pos, pszInsert, TRUE, TRUE);
-            // The caret's column is taken once, after the loop: nothing
-            // after the last replacement changes its line.
-            caret.pLine = pos.pLine;
-            caret.nOffset = pos.nOffset + nInsert;
-            bDone = TRUE;
-        }
-        pEdit->SetUndoGroup(FALSE);
-        nCount++;
-        // Right after the inserted text, or after the skipped match; after
-        // a match of length 0 one byte further, so that no place is found
-        // again and again.
-        pos.nOffset += bDone ? nInsert : nMatch;
-        if (nMatch == 0 && !StepPastPos(&pos))
+        if (!pEdit->Search(&pos, none, &req.info) || req.info.nMatchLen < 0)
+            break;   // done, or an expansion too long for its buffer
+        TWKEditReplacement r;
+        pEdit->MatchRange(pos, req.info.nMatchLen, &r.from, &r.to);
+        r.pszText = pszReplace;
+        ranges.push_back(r);
+        if (bRegex)
+            texts.push_back(req.info.pszReplaceText);
+        if (!StepPastMatch(&pos, req.info.nMatchLen))
             break;
     }
+    for (size_t i = 0; i < texts.size(); i++)
+        ranges[i].pszText = texts[i].c_str();
+    int nDone = 0;
+    TWKEditPos end = {NULL, 0};
+    int rc = pEdit->ReplaceRanges(ranges.data(), (int)ranges.size(), TRUE, &nDone, &end);
     m_bUpdate = bOldUpdate;
-    if (caret.pLine)
-    {
-        m_pCaretLine = caret.pLine;
-        m_nCaretLine = caret.pLine->nLineNo;
-        m_nCaretCol = pEdit->OffsetToColumn(caret.pLine, caret.nOffset);
-    }
-    if (nCount == 0)
-    {
-        m_pCaretLine = pOldLine;
-        m_nCaretLine = nOldLine;
-        m_nCaretCol = nOldCol;
-        return 0;
-    }
+    if (pnError)
+        *pnError = rc;
+    int nCount = rc ? nDone : (int)ranges.size();
+    if (nDone == 0)
+        return nCount;
+    // The caret after the last replacement.
+    m_pCaretLine = end.pLine;
+    m_nCaretLine = TWKEdit::GetLineNo(end.pLine);
+    m_nCaretCol = pEdit->OffsetToColumn(end.pLine, end.nOffset);
     ClearSelectionMarks();
+    ValidateLines(m_pCaretLine);
+    UpdateLineCount();
     EnsureCaretVisible();
     if (this->m_hWnd)
         this->Invalidate(FALSE);
-    UpdateViews(this, 0, NULL);
+    // Lines may have gone: the other windows make their pointers valid.
+    TWKEditHint hint(m_pCaretLine);
+    UpdateViews(this, IDS_TWK_DELETELINE, &hint);
     return nCount;
 }
 
@@ -638,8 +659,7 @@ int TWKEditCore<Base>::MarkMatches(TWKEditSearchInfo* pInfo)
         pos.pLine->dwFlags |= LINE_BOOKMARK;
         pEdit->m_nBookmarkCount++;
         nCount++;
-        pos.nOffset += pInfo->nMatchLen;
-        if (pInfo->nMatchLen == 0 && !StepPastPos(&pos))
+        if (!StepPastMatch(&pos, pInfo->nMatchLen))
             break;
     }
     return nCount;

@@ -77,10 +77,16 @@ int TWKEditCore<Base>::IsPointInSelection(int x, int y)
     TWKEditLine* pLine = m_pTopLine;
     for (int r = 0; pLine && r < nRow; r++)
         pLine = pLine->pNext;
+    return IsCellInSelection(pLine, m_nFirstCol + nCol);
+}
+
+template <class Base>
+int TWKEditCore<Base>::IsCellInSelection(TWKEditLine* pLine, int c)
+{
+    TWKEdit* pEdit = GetEdit();
     int s = 0, n = 0;
-    if (!pLine || !GetLineSelection(pLine, pEdit->OffsetToColumn(pLine, pLine->nLength), &s, &n))
+    if (!m_bSelection || !pEdit || !pLine || !GetLineSelection(pLine, pEdit->OffsetToColumn(pLine, pLine->nLength), &s, &n))
         return 0;
-    int c = m_nFirstCol + nCol;
     if (m_nSelMode == 2)
         return s <= c && c <= s + n;
     if (pLine == m_pSelStartLine)

@@ -229,6 +229,39 @@ int TWKEditCore<Base>::InsertString(LPCSTR pszText, BOOL bRedraw, BOOL bUndo)
     return rc;
 }
 
+template <class Base>
+int TWKEditCore<Base>::ReplaceSelectionText(LPCSTR pszText, BOOL bRedraw)
+{
+    TWKEdit* pEdit = GetEdit();
+    TWKEditPos a, b;
+    BOOL bColumn = FALSE;
+    if (!pEdit || !pszText || !strpbrk(pszText, "\r\n") || !GetSelection(&a, &b, &bColumn) || bColumn)
+        return InsertString(pszText, bRedraw, TRUE);
+    // The marks go before the lines they are on may.
+    ClearSelection(FALSE);
+    pEdit->SetUndoGroup(TRUE);
+    TWKEditPos end = {NULL, 0};
+    int rc = pEdit->ReplaceRange(a, b, pszText, TRUE, &end);
+    pEdit->SetUndoGroup(FALSE);
+    if (rc)
+        return rc;
+    m_pCaretLine = end.pLine;
+    UpdateLineCount();
+    m_nCaretLine = TWKEdit::GetLineNo(end.pLine);
+    m_nCaretCol = pEdit->OffsetToColumn(end.pLine, end.nOffset);
+    ValidateLines(m_pCaretLine);
+    if (bRedraw)
+    {
+        if (this->m_hWnd)
+            this->Invalidate(FALSE);
+        EnsureCaretVisible();
+    }
+    // Lines may have gone: the other windows make their pointers valid.
+    TWKEditHint hint(m_pCaretLine);
+    UpdateViews(this, IDS_TWK_DELETELINE, &hint);
+    return 0;
+}
+
 // ---------------------------------------------------------- deleting text
 
 template <class Base>

@@ -198,9 +198,14 @@ void C_IDEEditView::DialogReplace(OEFindReplaceDlg* pDlg, TWKEditFindRequest* pR
     if (!pDlg->m_bRegex)
         g_strPendingReplace = pDlg->m_strReplace == TWK_EMPTY_REPLACE ? CString() : pDlg->m_strReplace;
     CString strInsert = g_strPendingReplace;
-    InsertString(strInsert, m_bUpdate, TRUE);
-    if (pDlg->m_nDirection != 1)
-        m_nCaretCol -= strInsert.GetLength();
+    TWKEditPos start, end;
+    GetSelection(&start, &end, nullptr);
+    if (ReplaceSelectionText(strInsert, m_bUpdate) == 0 && pDlg->m_nDirection != 1) {
+        // Searching backward goes on from where the replacement begins.
+        m_pCaretLine = start.pLine;
+        m_nCaretLine = TWKEdit::GetLineNo(start.pLine);
+        m_nCaretCol = GetEdit()->OffsetToColumn(start.pLine, start.nOffset);
+    }
     EnableReplaceButtons(pDlg, TRUE);
     if (pDlg->m_hWnd)
         if (CWnd* pReplace = pDlg->GetDlgItem(psh1))
@@ -218,59 +223,24 @@ void C_IDEEditView::DialogReplaceAll(OEFindReplaceDlg* pDlg)
     BeginWaitCursor();
     SaveFindSettings(pDlg);
     SaveReplaceHistory(pDlg);
-    TWKEditLine* pOldLine = m_pCaretLine;
-    int nOldLine = m_nCaretLine, nOldCol = m_nCaretCol;
-    m_pCaretLine = pEdit->GetFirstLine();
-    m_nCaretLine = 1;
-    m_nCaretCol = 0;
-    BOOL bOldUpdate = m_bUpdate;
-    m_bUpdate = FALSE;
-    ClearSelection(FALSE);
-
     // The texts straight from the boxes; the dialogs' regular-expression limit does not apply.
     std::vector<char> find(kMaxPattern + 1, '\0'), replace(kMaxPattern + 1, '\0');
     ::SendDlgItemMessageA(pDlg->m_hWnd, IDC_TWK_FINDCOMBO, WM_GETTEXT, find.size(), (LPARAM)find.data());
     ::SendDlgItemMessageA(pDlg->m_hWnd, IDC_TWK_REPLACECOMBO, WM_GETTEXT, replace.size(), (LPARAM)replace.data());
     LPCSTR pszReplace = strcmp(replace.data(), TWK_EMPTY_REPLACE) == 0 ? "" : replace.data();
-    DWORD dwFlags = SEARCH_FORWARD | (pDlg->m_bRegex ? SEARCH_REGEX : 0) | (pDlg->MatchCase() ? SEARCH_MATCHCASE : 0);
-    TWKEditFindRequest req;
-    BuildFindRequest(&req, find.data(), dwFlags);
-    BOOL bRegex = pDlg->m_bRegex;
-    if (bRegex)
-        req.SetTemplate(pszReplace);
-
-    TWKEditPos pos = {pEdit->GetFirstLine(), 0};
-    TWKEditPos none = {nullptr, 0};
-    int nCount = 0;
-    for (;;) {
-        req.Refill();
-        if (!pEdit->Search(&pos, none, &req.info) || req.info.nMatchLen < 0)
-            break;   // done, or a replacement too long for its buffer: what was replaced stays
-        LPCSTR pszInsert = bRegex ? req.info.pszReplaceText : pszReplace;
-        int nMatch = req.info.nMatchLen;
-        SelectMatch(pos, nMatch);
-        if (InsertString(pszInsert, FALSE, TRUE) != 0)
-            break;
-        nCount++;
-        // An empty match would be found again at the same place.
-        if (nMatch == 0)
-            break;
-        pos.nOffset += (int)strlen(pszInsert);
-    }
-    m_bUpdate = bOldUpdate;
-    if (nCount == 0) {
-        m_pCaretLine = pOldLine;
-        m_nCaretLine = nOldLine;
-        m_nCaretCol = nOldCol;
+    DWORD dwFlags = (pDlg->m_bRegex ? SEARCH_REGEX : 0) | (pDlg->MatchCase() ? SEARCH_MATCHCASE : 0);
+    // The engine's loop: matches over line ends, replacements holding line
+    // ends and the undo log's size are its business.
+    int rc = 0;
+    int nCount = ReplaceAll(find.data(), pszReplace, dwFlags, &rc);
+    if (rc) {
+        ReportError(rc, m_bUpdate);
+        g_strPendingReplace.Empty();
+    } else if (nCount == 0) {
         ReportErrorFormat(IDS_TWK_NOTFOUND, find.data(), m_bUpdate);
         g_strPendingReplace.Empty();
-    } else {
-        ClearSelectionMarks();
+    } else
         CloseDialog();
-        EnsureCaretVisible();
-        Invalidate(FALSE);
-        UpdateViews(this, 0, nullptr);
-    }
     EndWaitCursor();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include "tests/harness/printers.h"
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -196,5 +197,45 @@ std::vector<HelpRequest>& HelpRequests();
 
 // Runs the thread's message queue until it is empty (or `ms` passed when ms > 0).
 void PumpMessages(DWORD ms = 0);
+
+// Ends the process as a failed test when the scope has not ended within ms
+// (a watchdog thread waits for it): an operation that never ends fails its
+// test instead of stopping the run. Not a measurement: the bound is generous.
+class HangGuard {
+public:
+    HangGuard(const char* what, DWORD ms = 120000) : m_what(what), m_ms(ms)
+    {
+        m_hDone = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_hThread = ::CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+    }
+    ~HangGuard()
+    {
+        ::SetEvent(m_hDone);
+        ::WaitForSingleObject(m_hThread, INFINITE);
+        ::CloseHandle(m_hThread);
+        ::CloseHandle(m_hDone);
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+    // What the scope does now, for the message (a loop of cases names each).
+    void Now(const std::string& what) { m_what = what; }
+
+private:
+    static DWORD WINAPI Watch(LPVOID p)
+    {
+        HangGuard* self = static_cast<HangGuard*>(p);
+        if (::WaitForSingleObject(self->m_hDone, self->m_ms) == WAIT_TIMEOUT) {
+            fprintf(stderr, "FAILED: %s did not end within %lu ms\n", self->m_what.c_str(), (unsigned long)self->m_ms);
+            fflush(stderr);
+            fflush(stdout);
+            ::TerminateProcess(::GetCurrentProcess(), 3);
+        }
+        return 0;
+    }
+    std::string m_what;
+    DWORD m_ms;
+    HANDLE m_hDone;
+    HANDLE m_hThread;
+};
 
 } // namespace vt

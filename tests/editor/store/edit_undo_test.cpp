@@ -1,6 +1,7 @@
 // Editing primitives, their undo records, Undo and Redo.
 #include "tests/editor/store/store_fixture.h"
 #include <functional>
+#include <random>
 
 using namespace storetest;
 
@@ -484,7 +485,15 @@ TEST(EditUndo, ReadOnlyStoreRefusesEveryChange)
         s.e.SplitLine(p, TRUE),
         s.e.JoinLine(p, TRUE),
         s.e.InsertFile(&p, "x", TRUE),
+        s.e.ReplaceRange(p, s.P(2, 1), "x\r\ny", TRUE),
     };
+    TWKEditPos beyond = s.P(1, 10);   // the fill right of the text changes it too
+    codes.push_back(s.e.PadToPosition(&beyond, TRUE));
+    int nDone = -1;
+    TWKEditPos end;
+    TWKEditReplacement r = { p, s.P(1, 2), "" };
+    codes.push_back(s.e.ReplaceRanges(&r, 1, TRUE, &nDone, &end));
+    EXPECT_EQ(0, nDone);
     for (size_t i = 0; i < codes.size(); i++)
         EXPECT_EQ(codes[i], 22575) << "primitive " << i;
     EXPECT_EQ(Text(s.e), "abc\r\ndef\r\n");
@@ -550,4 +559,59 @@ TEST(EditUndo, LineNumbersStayRightAfterEachChange)
         replayed(s, s.e.m_nUndoPos - 1, c.name);
         EXPECT_EQ(Text(s.e), changed) << c.name;
     }
+}
+
+// Inserts at random places, texts with lines up to the column limit and
+// past it: one that is refused leaves the text and the undo position as they
+// were; one that is taken is undone and redone byte for byte.
+TEST(EditUndo, SeededInsertsAreTakenWholeOrRefusedWhole)
+{
+    const std::string kText = "abc\r\n\tdef\r\nghij";
+    std::mt19937 rng(6);
+    int nRefused = 0, nTaken = 0;
+    for (int i = 0; i < 200; i++)
+    {
+        Store s(kText);
+        std::string t;
+        int nPieces = 1 + (int)(rng() % 3);
+        for (int k = 0; k < nPieces; k++)
+        {
+            static const int kWidths[] = {0, 1, 3, 8000, 16000, 16370, 16378, 16382, 16600};
+            int w = kWidths[rng() % (sizeof(kWidths) / sizeof(*kWidths))];
+            t += std::string(w, rng() % 4 ? 'x' : '\t');
+            if (k + 1 < nPieces || rng() % 2)
+                t += "\r\n";
+        }
+        if (t.empty() || rng() % 2)
+            t += "y";
+        int nLine = 1 + (int)(rng() % 3);
+        int nOffset = (int)(rng() % 7);
+        int nPos = s.e.GetUndoPos(), nCount = s.e.GetUndoCount();
+        int rc = s.e.InsertText(s.P(nLine, nOffset), t.c_str(), (int)t.size(), TRUE);
+        std::string what = "case " + std::to_string(i) + " at " + std::to_string(nLine) + ":" +
+                           std::to_string(nOffset) + ", " + std::to_string(t.size()) + " bytes";
+        if (rc)
+        {
+            nRefused++;
+            EXPECT_EQ(IDS_TWK_LINETOOLONG, rc) << what;
+            EXPECT_EQ(kText, Text(s.e)) << what;
+            EXPECT_EQ(nPos, s.e.GetUndoPos()) << what;
+            EXPECT_EQ(nCount, s.e.GetUndoCount()) << what;
+        }
+        else
+        {
+            nTaken++;
+            std::string after = Text(s.e);
+            for (TWKEditLine* p = s.e.GetFirstLine(); p; p = p->pNext)
+                EXPECT_LE(s.e.OffsetToColumn(p, p->nLength), TWK_MAX_COLUMNS) << what;
+            EXPECT_TRUE(s.e.Undo()) << what;
+            EXPECT_EQ(kText, Text(s.e)) << what;
+            EXPECT_TRUE(s.e.Redo()) << what;
+            EXPECT_EQ(after, Text(s.e)) << what;
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(nRefused, 0);
+    EXPECT_GT(nTaken, 0);
 }

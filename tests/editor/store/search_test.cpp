@@ -45,10 +45,13 @@ const SearchCase kCases[] = {
     { "xx abc\r\nABC\r\nAbC\r\n", 0, 1, 0, F | C, "AbC", { 1, 3, 0, 3 } },
     { "xx abc\r\nABC\r\nAbC\r\n", 0, 1, 0, F | C | R, "A[a-z]C", { 1, 3, 0, 3 } },
     { "xx abc\r\nABC\r\n", 0, 1, 0, F | R, "[A-Z]+", { 1, 1, 0, 2 } },
-    // Forward from the middle of a line; ^ at the starting offset.
+    // Forward from the middle of a line; ^ only at a line's start, wherever
+    // the search starts.
     { "foo foo\r\nfoo\r\n", 0, 1, 1, F, "foo", { 1, 1, 4, 3 } },
-    { "xfoo foo\r\n", 0, 1, 1, F | R, "^foo", { 1, 1, 1, 3 } },
-    { "xfoo foo\r\n", 0, 1, 2, F | R, "^foo", { 0 } },
+    { "xfoo foo\r\n", 0, 1, 1, F | R, "^foo", { 0 } },
+    { "xfoo foo\r\nfoo\r\n", 0, 1, 1, F | R, "^foo", { 1, 2, 0, 3 } },
+    { "foo\r\n", 0, 1, 0, F | R, "^foo", { 1, 1, 0, 3 } },
+    { "ab\r\n", 0, 1, 1, F | R, "^|b", { 1, 1, 1, 1 } },
     // $ before CR LF; with LF-only lines the LF is text.
     { "the end\r\nend x\r\n", 0, 1, 0, F | R, "end$", { 1, 1, 4, 3 } },
     { "the end\nend x\n", 2, 1, 0, F | R, "end$", { 0 } },
@@ -71,7 +74,8 @@ const SearchCase kCases[] = {
     { "ab ab ab\r\n", 0, 1, 5, R, "ab", { 1, 1, 0, 2 } },
     { "ab ab ab\r\n", 0, 1, 6, R, "ab", { 1, 1, 3, 2 } },
     { "x1 x22 x3\r\ny\r\n", 0, 2, 0, R, "x[0-9]+", { 1, 1, 7, 2 } },
-    { "aaaa\r\n", 0, 1, 4, R, "^a", { 1, 1, 2, 1 } },   // each try starts a new text
+    { "aaaa\r\n", 0, 1, 4, R, "^a", { 1, 1, 0, 1 } },   // a later try is not a line's start
+    { "aaaa\r\n", 0, 1, 4, R, "^", { 1, 1, 0, 0 } },
     // Running out of lines.
     { "abc\r\ndef\r\n", 0, 2, 0, F, "abc", { 0 } },
     { "abc\r\ndef\r\n", 0, 1, 0, 0, "def", { 0 } },

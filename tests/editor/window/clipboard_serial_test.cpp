@@ -228,6 +228,20 @@ TEST(ClipboardSerial, Refusals)
         EXPECT_TRUE(h.ctrl.m_bSelection);
         EXPECT_EQ(h.e->GetLine(1), h.ctrl.m_pSelStartLine);
     }
+    // A direct paste into a read-only text gets the store's answer and
+    // changes nothing, not even the fill up to a caret right of the text.
+    for (const char* clip : {"x", "x\r\ny", "*TWKEdit Column Block*\r\nab\r\ncd"})
+    {
+        Host h("abc\r\ndef");
+        h.ctrl.PutCaret(1, 8);
+        h.e->SetReadOnly(TRUE);
+        h.e->SetModified(FALSE);
+        PutClipboard(clip);
+        EXPECT_EQ(IDS_TWK_READONLY, h.ctrl.PasteClipboard(TRUE, TRUE)) << clip;
+        EXPECT_EQ("abc\r\ndef", Text(h.e)) << clip;
+        EXPECT_FALSE(h.e->IsModified()) << clip;
+        EXPECT_EQ(0, h.e->GetUndoCount()) << clip;
+    }
     // Cut on a read-only text copies only.
     {
         Host h("abc\r\ndef");

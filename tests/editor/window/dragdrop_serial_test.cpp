@@ -106,6 +106,62 @@ TEST(DragDropSerial, DropsOntoTheSelectionAreRefused)
     }
 }
 
+// A control showing another control's text, as two windows on one document do.
+class SharedCtrl : public TWKEditCtrl
+{
+public:
+    explicit SharedCtrl(TWKEdit* pShared) : m_pShared(pShared) {}
+    TWKEdit* GetEdit() override { return m_pShared; }
+
+private:
+    TWKEdit* m_pShared;
+};
+
+bool InList(TWKEdit* pEdit, TWKEditLine* pLine, int nLineNo)
+{
+    int n = 1;
+    for (TWKEditLine* p = pEdit->GetFirstLine(); p; p = p->pNext, n++)
+        if (p == pLine)
+            return n == nLineNo;
+    return false;
+}
+
+TEST(DragDropSerial, AMoveIntoASecondWindowOnTheSameText)
+{
+    const std::string kText = "0123456789\r\n0123456789\r\n0123456789\r\n0123456789\r\n0123456789\r\n";
+    DropHost h(kText);
+    TWKEdit* pEdit = h.ctrl.GetEdit();
+    SharedCtrl other(pEdit);
+    ASSERT_TRUE(other.Create(NULL, "TWKEdit", WS_CHILD | WS_VISIBLE, CRect(410, 0, 590, 200), &h.host.host, 101));
+    other.InitView();
+    pEdit->ResetUndo();
+    h.Select(2, 3, 4, 5);
+    // Into the moved selection, as the other window shows it: refused.
+    for (int row : {1, 2, 3})
+    {
+        Data data("3456789\r\n0123456789\r\n01234");
+        DragFrom drag(&h.ctrl);
+        EXPECT_FALSE(other.OnDrop(&data.object, DROPEFFECT_MOVE, h.Cell(other, row, row == 1 ? 4 : 2))) << row;
+        EXPECT_EQ(kText, vt::StoreText(h.ctrl)) << row;
+    }
+    // Below it, with the other window's top line among the lines that go.
+    other.m_pTopLine = pEdit->GetLine(3);
+    other.m_nTopLine = 3;
+    {
+        Data data("3456789\r\n0123456789\r\n01234");
+        DragFrom drag(&h.ctrl);
+        EXPECT_TRUE(other.OnDrop(&data.object, DROPEFFECT_MOVE, h.Cell(other, 2, 2)));
+    }
+    EXPECT_EQ("0123456789\r\n01256789\r\n013456789\r\n0123456789\r\n0123423456789\r\n", vt::StoreText(h.ctrl));
+    EXPECT_TRUE(InList(pEdit, other.m_pTopLine, other.m_nTopLine)) << "a line of the text";
+    EXPECT_TRUE(InList(pEdit, other.m_pCaretLine, 3));
+    EXPECT_EQ(3, other.m_nCaretLine);
+    EXPECT_EQ(2, other.m_nCaretCol) << "where the text was put in";
+    EXPECT_TRUE(pEdit->Undo());
+    EXPECT_EQ(kText, vt::StoreText(h.ctrl)) << "one Undo takes the move back";
+    other.DestroyWindow();
+}
+
 TEST(DragDropSerial, AColumnBlockGoesIntoAnotherControlAsABlock)
 {
     DropHost h("abcd\r\nefgh\r\n");

@@ -280,6 +280,56 @@ TEST(FindReplace, ReplaceAll)
     h.Click(IDCANCEL);
 }
 
+// The output window's case: a read-only text. Replace All says so, replaces
+// nothing and leaves the dialog open, whatever the replacement.
+TEST(FindReplace, ReplaceAllOnAReadOnlyText)
+{
+    for (const char* replace : {"", "x"})
+    {
+        FindHost h("warning: a\r\nwarning: b\r\n");
+        h.ctrl.GetEdit()->SetReadOnly(TRUE);
+        h.Command(ID_EDIT_REPLACE);
+        HWND hDlg = h.Dialog()->m_hWnd;
+        h.SetCombo(IDC_TWK_FINDCOMBO, "warning");
+        h.SetCombo(IDC_TWK_REPLACECOMBO, replace);
+        {
+            vt::HangGuard guard("Replace All on a read-only text");
+            h.Click(psh2);
+        }
+        EXPECT_EQ("The file is read only.", h.LastMessage()) << replace;
+        EXPECT_EQ("warning: a\r\nwarning: b\r\n", h.ctrl.Text()) << replace;
+        EXPECT_TRUE(::IsWindow(hDlg)) << replace;
+        EXPECT_EQ(0, h.ctrl.GetEdit()->GetUndoCount()) << replace;
+        h.Click(IDCANCEL);
+    }
+}
+
+// Replace, one match at a time, by a text holding a line end: the lines
+// split as pasting splits them, and Undo and Redo give each state back.
+TEST(FindReplace, ReplaceByATextHoldingALineEnd)
+{
+    FindHost h("one x\r\ntwo x\r\n");
+    TWKEdit* pEdit = h.ctrl.GetEdit();
+    pEdit->ResetUndo();
+    h.Command(ID_EDIT_REPLACE);
+    h.SetCombo(IDC_TWK_FINDCOMBO, "x");
+    h.SetCombo(IDC_TWK_REPLACECOMBO, "y\r\n");
+    for (int i = 0; i < 4 && h.ctrl.m_bReplaceDlgOpen; i++)
+        h.Click(psh1);
+    EXPECT_EQ("one y\r\n\r\ntwo y\r\n\r\n", h.ctrl.Text());
+    std::vector<std::string> states{h.ctrl.Text()};
+    while (states.size() < 10 && pEdit->Undo())
+        states.push_back(h.ctrl.Text());
+    EXPECT_EQ("one x\r\ntwo x\r\n", states.back());
+    for (size_t i = states.size() - 1; i > 0; i--)
+    {
+        EXPECT_TRUE(pEdit->Redo());
+        EXPECT_EQ(states[i - 1], h.ctrl.Text());
+    }
+    if (h.ctrl.m_bReplaceDlgOpen)
+        h.Click(IDCANCEL);
+}
+
 TEST(FindReplace, Histories)
 {
     FindHost h("x\r\n");
@@ -368,6 +418,16 @@ TEST(FindReplace, MatchesOfLengthZeroEnd)
         h.ctrl.MarkAll(&info);
         EXPECT_GT(pEdit->m_nBookmarkCount, 0) << pattern;
         EXPECT_LE(pEdit->m_nBookmarkCount, 6) << pattern;
+    }
+    // ^ matches at a line's start only: one mark a line.
+    {
+        h.host.SetText(vt::NumberedLines(3000));
+        TWKEditSearchInfo start = {};
+        start.dwFlags = SEARCH_REGEX;
+        start.pszFindText = "^";
+        h.ctrl.GetEdit()->m_nBookmarkCount = 0;
+        h.ctrl.MarkAll(&start);
+        EXPECT_EQ(3000, h.ctrl.GetEdit()->m_nBookmarkCount);
     }
     TWKEditSearchInfo info = {};
     info.dwFlags = SEARCH_REGEX;

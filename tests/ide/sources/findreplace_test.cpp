@@ -159,18 +159,39 @@ TEST_F(Find, ReplaceAllCases)
     std::string longText = longPattern + " b\r\n";
     const Case cases[] = {
         {"empty replacement", "one two one two\r\n", "two", TWK_EMPTY_REPLACE, false, "one  one \r\n"},
-        {"empty match", "abc\r\n", "x*", "Y", true, "Yabc\r\n"},
+        {"empty match", "abc\r\n", "x*", "Y", true, "YaYbYcY\r\n"},
         {"long expression", longText.c_str(), longPattern.c_str(), "X", true, "X b\r\n"},
+        // The engine's table, in a file with LF line ends: matches that take
+        // a line end join the lines, ^ is a line's start only, a replacement
+        // holding line ends splits the line.
+        {"any character", "b\nab", ".", TWK_EMPTY_REPLACE, true, ""},
+        {"the last character", "ab\ncd\nef", ".$", TWK_EMPTY_REPLACE, true, "abcde"},
+        {"everything", "ab\ncd", ".*", TWK_EMPTY_REPLACE, true, ""},
+        {"a line end", "a\nb\nc", "\n", TWK_EMPTY_REPLACE, false, "abc"},
+        {"one character each", "\nab", ".", "z", true, "zzz"},
+        {"line starts", "ab\ncd\n", "^", "> ", true, "> ab\n> cd\n"},
+        {"a line end put in", "one x\ntwo x\n", "x", "y\r\n", false, "one y\n\ntwo y\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load(c.text);
         OpenDialog(true);
         size_t nBoxes = answerer.Count();
-        Press(FR_REPLACEALL, c.find, c.replace, true, c.regex);
+        {
+            vt::HangGuard guard(c.name);
+            Press(FR_REPLACEALL, c.find, c.replace, true, c.regex);
+        }
         EXPECT_EQ(c.result, Text());
         EXPECT_EQ(nBoxes, answerer.Count());   // success is not reported
         EXPECT_FALSE(pView->m_bReplaceDlgOpen);
+        // Undone back to the text before, and done again.
+        int nUndos = 0;
+        while (nUndos < 50 && pDoc->m_Edit.Undo())
+            nUndos++;
+        EXPECT_EQ(c.text, Text());
+        while (nUndos-- > 0)
+            pDoc->m_Edit.Redo();
+        EXPECT_EQ(c.result, Text());
         pDoc->m_Edit.SetModified(FALSE);
         pDoc->OnCloseDocument();
         vt::PumpMessages();

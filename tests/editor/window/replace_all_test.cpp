@@ -1,0 +1,185 @@
+// Replace All over matches that take line ends, replacements that hold line
+// ends, ^ and $, a read-only text and a change too large for the undo log:
+// every run ends, and Undo and Redo give back each state byte for byte.
+#include "tests/editor/window/window_fixture.h"
+#include "editor/store/TWKEditSearch.h"
+#include <random>
+#include <vector>
+
+namespace {
+
+const DWORD R = SEARCH_REGEX;
+const char kBlock[] = "*TWKEdit Column Block*\r\nZZ\r\nYY";
+
+struct ReplaceHost
+{
+    vt::TestCtrl ctrl;
+    vt::CtrlHost host{&ctrl, 300, 150};
+
+    void Start(const std::string& text, int nLineEnd)
+    {
+        TWKEdit* e = ctrl.GetEdit();
+        e->SetReadOnly(FALSE);
+        e->SetLineEndType(nLineEnd);
+        host.SetText(text);
+        e->SetLineEndType(nLineEnd);
+        e->ResetUndo();
+        e->m_nBookmarkCount = 0;
+    }
+    std::string Text() { return vt::StoreText(ctrl); }
+};
+
+// Undoes to the start of the log, keeping each state, then redoes to its end:
+// the states come back in turn, byte for byte; the first is `before`.
+// Returns the number of Undo steps.
+int CheckUndoRedo(ReplaceHost& h, const std::string& before, const std::string& what)
+{
+    TWKEdit* e = h.ctrl.GetEdit();
+    std::vector<std::string> states{h.Text()};
+    while (states.size() < 5000 && e->Undo())
+        states.push_back(h.Text());
+    EXPECT_EQ(before, states.back()) << what << ": Undo back to the text before";
+    for (size_t i = states.size() - 1; i > 0; i--)
+    {
+        EXPECT_TRUE(e->Redo()) << what;
+        if (states[i - 1] != h.Text())
+        {
+            ADD_FAILURE() << what << ": Redo step " << states.size() - i << " gives \"" << h.Text() << "\", not \""
+                          << states[i - 1] << "\"";
+            break;
+        }
+    }
+    EXPECT_FALSE(e->Redo()) << what;
+    return (int)states.size() - 1;
+}
+
+struct ReplaceCase
+{
+    const char* text;
+    int lineEnd;
+    const char* find;
+    DWORD flags;
+    const char* replace;
+    const char* want;
+};
+
+const ReplaceCase kCases[] = {
+    // Matches that take a line end join the lines, as a selection over it would.
+    { "b\nab", 2, ".", R, "", "" },
+    { "ab\ncd\n", 2, ".$", R, "", "abcd\n" },   // the last line end joins nothing
+    { "ab\ncd", 2, ".*", R, "", "" },
+    { "a\nb\nc", 2, "\n", 0, "", "abc" },
+    { "a\r\nb\r\nc", 0, "\r\n", 0, "", "abc" },
+    { "a\r\nb\r\nc", 0, "\n", 0, "-", "a-b-c" },
+    { "\nab", 2, ".", R, "z", "zzz" },
+    { "ab\ncd\n", 2, "b\n", 0, "_", "a_cd\n" },
+    // Replacements holding line ends split the line as pasting them would.
+    { "abc", 0, "b", 0, kBlock, "a*TWKEdit Column Block*\r\nZZ\r\nYYc" },
+    { "one x\r\ntwo x\r\n", 0, "x", 0, "y\r\n", "one y\r\n\r\ntwo y\r\n\r\n" },
+    { "one x\ntwo x\n", 2, "x", 0, "y\r\n", "one y\n\ntwo y\n\n" },
+    { "ab\r\ncd", 0, "b\r\n", 0, "1\r\n2\r\n3", "a1\r\n2\r\n3cd" },
+    { "ab\ncd", 2, "(b)(\n)", R, "\\2\\1", "a\nbcd" },
+    // ^ only at a line's start, $ at its end, matches of length 0 move on.
+    { "ab\r\ncd\r\n", 0, "^", R, "> ", "> ab\r\n> cd\r\n" },
+    { "ab\r\ncd", 0, "^", R, "\r\n", "\r\nab\r\n\r\ncd" },
+    { "ab\r\ncd", 0, "$", R, ";", "ab;\r\ncd;" },
+    { "aaa\r\n", 0, "^a", R, "b", "baa\r\n" },
+    { "abc\r\nxx\r\n", 0, "x*", R, "b", "babbbcb\r\nbb\r\n" },
+};
+
+TEST(ReplaceAll, MatchesAndReplacementsWithLineEnds)
+{
+    ReplaceHost h;
+    for (const ReplaceCase& c : kCases)
+    {
+        std::string what = std::string("'") + c.find + "' -> '" + c.replace + "' in '" + c.text + "'";
+        h.Start(c.text, c.lineEnd);
+        int nCount = 0, rc = -1;
+        {
+            vt::HangGuard guard(what.c_str());
+            nCount = h.ctrl.ReplaceAll(c.find, c.replace, c.flags, &rc);
+        }
+        EXPECT_EQ(0, rc) << what;
+        EXPECT_GT(nCount, 0) << what;
+        EXPECT_EQ(c.want, h.Text()) << what;
+        EXPECT_LE(CheckUndoRedo(h, c.text, what), nCount) << what << ": one Undo a replacement";
+    }
+}
+
+TEST(ReplaceAll, AReadOnlyTextRefusesAndCountsNothing)
+{
+    ReplaceHost h;
+    for (const char* replace : {"", "x"})
+    {
+        h.Start("abc\r\nb\r\n", 0);
+        h.ctrl.GetEdit()->SetReadOnly(TRUE);
+        int rc = 0, nCount = -1;
+        {
+            vt::HangGuard guard("Replace All on a read-only text");
+            nCount = h.ctrl.ReplaceAll("b", replace, 0, &rc);
+        }
+        EXPECT_EQ(IDS_TWK_READONLY, rc);
+        EXPECT_EQ(0, nCount);
+        EXPECT_EQ("abc\r\nb\r\n", h.Text());
+        EXPECT_EQ(0, h.ctrl.GetEdit()->GetUndoCount());
+        EXPECT_FALSE(h.ctrl.GetEdit()->IsModified());
+    }
+}
+
+// More replacements than the log keeps records for are one step.
+TEST(ReplaceAll, TooLargeForTheUndoLogIsOneStep)
+{
+    ReplaceHost h;
+    for (int n : {300, 3000})
+    {
+        std::string text;
+        for (int i = 0; i < n; i++)
+            text += "a\n";
+        h.Start(text, 2);
+        EXPECT_EQ(2 * n, h.ctrl.ReplaceAll(".", "z", R)) << n;
+        EXPECT_EQ(std::string(2 * n, 'z') + "\n", h.Text()) << n;   // the last line end joins nothing
+        int nSteps = CheckUndoRedo(h, text, "a\\n x " + std::to_string(n));
+        if (n == 300)
+            EXPECT_GT(nSteps, 1);
+        else
+            EXPECT_EQ(1, nSteps);
+    }
+}
+
+// Random texts, patterns that match line ends and replacements that hold
+// them: every Replace All ends, and its Undo and Redo give every state back.
+TEST(ReplaceAll, SeededRandomRun)
+{
+    const char* const kPatterns[] = {".", ".$", ".*", "^", "$", "\n", "\r\n", "a", "b*", "[ab]\n?", "x|^", "a.",
+                                     "\r", "^.", ".\n.", "(a|b)+", "c$", "\nb"};
+    const char* const kReplaces[] = {"", "z", "y\r\n", "\r\n", "\n", kBlock, "&&", "\\0\n", "\r", "q\r\nq"};
+    const char kChars[] = "abc\t ";
+    const char* const kLineEnds[] = {"\r\n", "\n\r", "\n", "\r"};
+    std::mt19937 rng(71);
+    ReplaceHost h;
+    vt::HangGuard guard("the seeded run");
+    for (int i = 0; i < 150; i++)
+    {
+        int nLineEnd = (int)(rng() % 4);
+        int nLength = (int)(rng() % 24);
+        std::string text;
+        for (int k = 0; k < nLength; k++)
+            if (rng() % 5 == 0)
+                text += kLineEnds[nLineEnd];   // the text's own line ends
+            else
+                text += kChars[rng() % (sizeof(kChars) - 1)];
+        h.Start(text, nLineEnd);
+        std::string before = h.Text();
+        const char* find = kPatterns[rng() % (sizeof(kPatterns) / sizeof(*kPatterns))];
+        const char* replace = kReplaces[rng() % (sizeof(kReplaces) / sizeof(*kReplaces))];
+        DWORD flags = rng() % 3 ? R : 0;
+        std::string what = "case " + std::to_string(i);
+        guard.Now(what + ": '" + find + "' -> '" + replace + "'");
+        h.ctrl.ReplaceAll(find, replace, flags);
+        CheckUndoRedo(h, before, what + " (line ends " + std::to_string(nLineEnd) + ")");
+        if (HasFailure())
+            break;
+    }
+}
+
+} // namespace

@@ -247,6 +247,18 @@ void C_MemoryEdit::MeasureFont()
     m_nLineHeight = std::max(1, (int)size.cy);
 }
 
+void C_MemoryEdit::FitBytesPerLine(int cx)
+{
+    if (m_nCharWidth <= 0)
+        MeasureFont();
+    int nBytes = BytesPerLineForCells(cx / m_nCharWidth);
+    if (nBytes != m_nBytesPerLine) {
+        m_nBytesPerLine = nBytes;
+        m_nTop -= m_nTop % nBytes;
+    }
+    m_bLayoutDirty = TRUE;
+}
+
 int C_MemoryEdit::BytesPerLineForCells(int nCells) const
 {
     int n;
@@ -443,13 +455,7 @@ BOOL C_MemoryEdit::OnEraseBkgnd(CDC*)
 
 void C_MemoryEdit::OnSize(UINT, int cx, int)
 {
-    if (m_nCharWidth <= 0)
-        MeasureFont();
-    int nBytes = BytesPerLineForCells(cx / m_nCharWidth);
-    if (nBytes != m_nBytesPerLine) {
-        m_nBytesPerLine = nBytes;
-        m_nTop -= m_nTop % nBytes;
-    }
+    FitBytesPerLine(cx);
     m_bLayoutDirty = TRUE;
     UpdateLayout();
     m_nTop = std::min(m_nTop, LastTop());
@@ -1029,7 +1035,17 @@ void C_IDEMemoryEdit::AddBlock(DWORD nSpace, DWORD dwAddress, DWORD nLength, BYT
     m_MemoryMap.AddBlock(this, nSpace, dwAddress, nLength, pData, nUnit, nItem);
     m_pMemoryMap = &m_MemoryMap;
     m_nLength = m_MemoryMap.GetLength();
-    m_nDisplayMode = nUnit == MEMUNIT_NIBBLE ? MEMMODE_NIBBLE : nUnit == MEMUNIT_WORD ? MEMMODE_WORD : MEMMODE_BYTE;
+    int nMode = nUnit == MEMUNIT_NIBBLE ? MEMMODE_NIBBLE : nUnit == MEMUNIT_WORD ? MEMMODE_WORD : MEMMODE_BYTE;
+    // The bytes per line follow the mode at the width the window has (a window sized before
+    // its blocks came chose them for bytes).
+    if (nMode != m_nDisplayMode && m_hWnd) {
+        m_nDisplayMode = nMode;
+        CRect rc;
+        GetClientRect(&rc);
+        if (rc.Width() > 0)
+            FitBytesPerLine(rc.Width());
+    }
+    m_nDisplayMode = nMode;
     m_bLayoutDirty = TRUE;
 }
 

@@ -182,6 +182,17 @@ TEST_F(DebugBoardSeen, MemoryPagesShowEachCellOnceAndTypingWritesTheCellUnderThe
         }
         for (DWORD a = 0; a < seen.size(); a++)
             EXPECT_EQ(a < c.cells ? 1 : 0, seen[a]) << c.tab << ": address " << a;
+        // Lines as the width gives them in the page's mode, the header's columns over the
+        // control's: its data titles end where the text column starts.
+        edit.UpdateLayout();
+        CRect client;
+        edit.GetClientRect(&client);
+        EXPECT_EQ(edit.BytesPerLineForCells(client.Width() / edit.m_nCharWidth), edit.m_nBytesPerLine) << c.tab;
+        int titles = 0;
+        for (int b = 0; b <= 16; b++)
+            if (wnd->m_Header.GetButton(b)->m_bVisible)
+                titles += wnd->m_Header.GetButton(b)->m_nWidth;
+        EXPECT_EQ(edit.m_nTextX, titles) << c.tab;
 
         vt::ClickAt(edit.m_hWnd, { 2 * edit.m_nCharWidth, edit.m_nLineHeight / 2 });
         ASSERT_TRUE(WaitFor([&] { return edit.m_nCaretPart == MEMPART_ADDRESS; })) << c.tab;

@@ -20,6 +20,7 @@
 #define IDC_ABOUT_LINK                  1111
 #define IDC_ABOUT_NOTICE1               34000
 #define IDC_ABOUT_NOTICE2               34001
+#define IDS_INSTANCE_REGISTRY_KEPT      34002   // the start went on without its registry entry
 
 // ---- Bars and toolbars (control-bar ids)
 #define IDW_FILE_TOOLBAR                0xE800  // = ID_VIEW_TOOLBAR
@@ -203,6 +204,7 @@
 #define IDC_ICE_PORT_PARALLEL_LIST      1110
 #define IDC_ICE_PORT_GROUP              34400
 #define IDS_ICE_PART_NOT_SUPPORTED      0x1100
+#define IDS_ICE_CLOSE_PROJECT_REFUSED   34410   // "The emulator did not close the project %s ..."
 
 // ---- Memory edit control, go-to strip, writer (34600-34699)
 #define IDR_MEMORY_EDIT_MENU            103     // the hex-edit control's context menu

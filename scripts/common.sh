@@ -7,6 +7,7 @@ export WINEDEBUG=-all
 # No Mono or Gecko prompts at the first start of the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 VT_XVFB_PID=
+VT_WM_PID=
 
 vt_log() { printf '== %s\n' "$*" >&2; }
 
@@ -34,7 +35,7 @@ vt_phase_report() {
 
 vt_install() {
   local missing=
-  for c in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres wine wineserver cmake ninja Xvfb xauth; do
+  for c in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres wine wineserver cmake ninja Xvfb xauth openbox; do
     command -v "$c" >/dev/null 2>&1 || missing=1
   done
   [ -f /usr/src/googletest/CMakeLists.txt ] || missing=1
@@ -42,14 +43,14 @@ vt_install() {
   # Wine's own fonts (Marlett draws caption buttons and arrows) are only recommended.
   dpkg -s wine32:i386 g++-mingw-w64-x86-64-posix fonts-wine >/dev/null 2>&1 || missing=1
   [ -z "$missing" ] && return 0
-  vt_log "installing the cross compiler, Wine and its fonts, Xvfb and GoogleTest"
+  vt_log "installing the cross compiler, Wine and its fonts, Xvfb, openbox and GoogleTest"
   local sudo=
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo dpkg --add-architecture i386
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
     wine wine32:i386 wine64 fonts-wine g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix \
-    cmake ninja-build xvfb xauth googletest >/dev/null
+    cmake ninja-build xvfb xauth openbox googletest >/dev/null
 }
 
 # The program is 32-bit. Some kernels cannot execute 32-bit code at all (IA-32 emulation
@@ -211,11 +212,28 @@ vt_start_display() {
     done
     if kill -0 "$VT_XVFB_PID" 2>/dev/null; then
       export DISPLAY=:$n
+      vt_start_window_manager
       return 0
     fi
   done
   vt_log "could not start Xvfb"
   return 1
+}
+
+# The program meets a window manager on our Xvfb, as on a user's desktop: openbox with its
+# package's own settings (not the ones of whoever runs the scripts), up before anything shows.
+vt_start_window_manager() {
+  local ready=/tmp/.vt-wm-ready.$$.${DISPLAY#:} i
+  rm -f "$ready"
+  openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml --startup "touch $ready" >/dev/null 2>&1 &
+  VT_WM_PID=$!
+  for i in $(seq 1 100); do
+    [ -e "$ready" ] && break
+    kill -0 "$VT_WM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$ready"
+  kill -0 "$VT_WM_PID" 2>/dev/null || { VT_WM_PID=; vt_log "could not start openbox"; return 1; }
 }
 
 vt_start_wine() {
@@ -246,14 +264,17 @@ vt_start_wine() {
   fi
 }
 
-# On our own Xvfb no window manager runs, and Wine waits about 2 s for one whenever it hides
-# a window it left to one (every message box and dialog that closes): there Wine manages the
-# windows itself. On a display of the user's, the window manager manages them.
+# On our own Xvfb the program's windows are managed by the window manager the scripts start
+# there, as a user's are (its end-to-end tests meet it so); every other process of the tests
+# manages its own windows (Wine's "Managed" "N"): they run many at a time, each setting its
+# own focus, which a window manager would hand from one to another. On a display of the
+# user's, the window manager manages them all.
 vt_window_manager_mode() {
   local want=Y reg=$WINEPREFIX/user.reg
   [ -n "$VT_XVFB_PID" ] && want=N
   if [ "$want" = N ]; then
-    grep -q '^"Managed"="N"' "$reg" 2>/dev/null && return 0
+    grep -q '^"Managed"="N"' "$reg" 2>/dev/null && grep -q '^\[Software\\\\Wine\\\\AppDefaults\\\\VeltaneTool.exe\\\\X11 Driver\]' "$reg" && return 0
+    "$VT_WINE" reg add 'HKCU\Software\Wine\AppDefaults\VeltaneTool.exe\X11 Driver' /v Managed /t REG_SZ /d Y /f >/dev/null 2>&1 || true
   else
     grep -q '^"Managed"="N"' "$reg" 2>/dev/null || return 0
   fi
@@ -310,6 +331,7 @@ vt_discover_tests() {
 vt_i686_tests() (
   local dir=$1 rc=0 d start=$SECONDS
   VT_XVFB_PID=
+  VT_WM_PID=
   VT_WINESERVERS=()
   trap vt_cleanup EXIT
   unset DISPLAY
@@ -353,6 +375,11 @@ vt_cleanup() {
   done
   VT_WINESERVERS=()
   vt_binfmt_release
+  if [ -n "$VT_WM_PID" ]; then
+    kill "$VT_WM_PID" 2>/dev/null || true
+    wait "$VT_WM_PID" 2>/dev/null || true
+    VT_WM_PID=
+  fi
   if [ -n "$VT_XVFB_PID" ]; then
     kill "$VT_XVFB_PID" 2>/dev/null || true
     wait "$VT_XVFB_PID" 2>/dev/null || true

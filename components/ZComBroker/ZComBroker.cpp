@@ -753,7 +753,7 @@ public:
     int NewProject(const char* path) override { Trace("39 NewProject %s", Str(path).c_str()); return Refused(39) ? -1 : 0; }
     int OpenProject(const char* path) override { Trace("40 OpenProject %s", Str(path).c_str()); return Refused(40) ? -1 : 0; }
     int SaveProject(const char* path) override { Trace("41 SaveProject %s", Str(path).c_str()); return Refused(41) ? -1 : 0; }
-    int CloseProject(const char* path) override { Trace("42 CloseProject %s", Str(path).c_str()); return 0; }
+    int CloseProject(const char* path) override { Trace("42 CloseProject %s", Str(path).c_str()); return Refused(42) ? -1 : 0; }
     int EnterDebugMode() override { Trace("43 EnterDebugMode"); m_debugMode = true; return 0; }
     int LeaveDebugMode() override { Trace("44 LeaveDebugMode"); m_debugMode = false; return 0; }
     int EditBreakpoints() override;

@@ -1,6 +1,7 @@
 // The application's start-up, shut-down, templates and recent lists.
 #include "ide/app/AsmIDE.h"
 #include <direct.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -199,6 +200,38 @@ BOOL CAsmIDEApp::InitInstance()
     return StartWindowed(cmdInfo, curDir);
 }
 
+CRect CAsmIDEApp::UsableFramePlace(const CRect& rcStored, const CRect& rcDefault)
+{
+    // The window system's coordinates are 16-bit: nothing is placed beyond them.
+    for (LONG v : { rcStored.left, rcStored.top, rcStored.right, rcStored.bottom })
+        if (v < -32768 || v > 32767)
+            return rcDefault;
+    // The frame's minimum is the system's: a smaller rectangle (an empty or inverted one among
+    // them) never came from a close.
+    if (rcStored.Width() < ::GetSystemMetrics(SM_CXMINTRACK) || rcStored.Height() < ::GetSystemMetrics(SM_CYMINTRACK))
+        return rcDefault;
+    // The stored rectangle is in workspace coordinates: the primary work area's origin is 0, 0.
+    const POINT origin = { 0, 0 };
+    MONITORINFO primary = { sizeof primary };
+    if (!::GetMonitorInfoA(::MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &primary))
+        return rcStored;
+    const CSize shift(primary.rcWork.left - primary.rcMonitor.left, primary.rcWork.top - primary.rcMonitor.top);
+    CRect rc = rcStored + shift;
+    // On the work area of the monitor it is most on; on none (a monitor unplugged since the
+    // last run), the default. Partly off, it is pulled onto the work area whole.
+    MONITORINFO mi = { sizeof mi };
+    if (!::GetMonitorInfoA(::MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST), &mi))
+        return rcStored;
+    const CRect work(mi.rcWork);
+    CRect rcOn;
+    if (!rcOn.IntersectRect(&rc, &work))
+        return rcDefault;
+    const int cx = std::min(rc.Width(), work.Width()), cy = std::min(rc.Height(), work.Height());
+    const int x = std::max(work.left, std::min(rc.left, work.right - cx));
+    const int y = std::max(work.top, std::min(rc.top, work.bottom - cy));
+    return CRect(x, y, x + cx, y + cy) - shift;
+}
+
 BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCurDir)
 {
     if (!AfxOleInit()) {
@@ -225,12 +258,14 @@ BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCur
     m_instanceRegistry.SetMainWindow(GetCurrentProcessId(), (DWORD)(UINT_PTR)pFrame->m_hWnd);
     m_pMainWnd = pFrame;
 
+    CRect rcDefault;
+    pFrame->GetWindowRect(&rcDefault);
     CRect rc;
-    pFrame->GetWindowRect(&rc);
-    rc.left = (int)GetProfileInt("WindowPos", "Left", rc.left);
-    rc.top = (int)GetProfileInt("WindowPos", "Top", rc.top);
-    rc.right = (int)GetProfileInt("WindowPos", "Right", rc.right);
-    rc.bottom = (int)GetProfileInt("WindowPos", "Bottom", rc.bottom);
+    rc.left = (int)GetProfileInt("WindowPos", "Left", rcDefault.left);
+    rc.top = (int)GetProfileInt("WindowPos", "Top", rcDefault.top);
+    rc.right = (int)GetProfileInt("WindowPos", "Right", rcDefault.right);
+    rc.bottom = (int)GetProfileInt("WindowPos", "Bottom", rcDefault.bottom);
+    rc = UsableFramePlace(rc, rcDefault);
     const int nMaximized = (int)GetProfileInt("WindowPos", "IsMaximized", -1);
     if (nMaximized == 1)
         m_nCmdShow = SW_SHOWMAXIMIZED;
@@ -246,6 +281,9 @@ BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCur
     pFrame->SetWindowPlacement(&wp);
     pFrame->UpdateWindow();
     pFrame->FinishStart();
+    // Said once, by the frame that runs without its entry.
+    if (m_instanceRegistry.MutexKept())
+        MessageBoxById(pFrame->m_hWnd, IDS_CAPTION_WARNING, IDS_INSTANCE_REGISTRY_KEPT, MB_OK | MB_ICONWARNING);
 
     if (!pFrame->InitProjectManager()) {
         Unregister();

@@ -64,6 +64,11 @@ public:
     static BOOL MakeProjectPath(const char* pszCurDir, const char* pszName, C_CUString& path);
     // The windowless road: opens the project and builds it; FALSE when it did not build.
     static BOOL BuildWindowless(const C_IDECommandLineInfo& cmdInfo, const char* pszCurDir);
+    // The frame's stored normal rectangle ("WindowPos", workspace coordinates) as the frame
+    // takes it: one that is smaller than the frame's minimum (empty and inverted ones among
+    // them), beyond the window system's coordinates or on no monitor's work area gives
+    // rcDefault; one partly off its work area is moved onto it (and cut to its size).
+    static CRect UsableFramePlace(const CRect& rcStored, const CRect& rcDefault);
 
     CRecentFileList* m_pRecentProjectList = nullptr;
     C_InstanceRegistry m_instanceRegistry;

@@ -586,6 +586,20 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 
 void CMainFrame::OnClose()
 {
+    // One close at a time: its waits answer messages (the search's last records, a message
+    // box), and a second close taken there would destroy the frame under the first.
+    if (m_bInClose)
+        return;
+    m_bInClose = TRUE;
+    const HWND hWnd = m_hWnd;
+    RunClose();
+    // When the close went through, the window and this object are gone.
+    if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this)
+        m_bInClose = FALSE;
+}
+
+void CMainFrame::RunClose()
+{
     if (m_bEnableAutoClose)
         KillTimer(TIMER_MAIN_WATCHDOG);
     // Print preview ends.

@@ -279,6 +279,7 @@ public:
     volatile BOOL m_bFinding = FALSE;
     HANDLE m_hFindThread = nullptr;              // the running search's thread, owned
     BOOL m_bExitAfterFind = FALSE;               // the close waits for the search's completion
+    BOOL m_bInClose = FALSE;                     // a close runs (OnClose)
     BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken
     BOOL m_bRunEndPosted = FALSE;                // the run's end mark is in the queue
     BOOL m_bExitAfterBuild = FALSE;
@@ -340,6 +341,8 @@ protected:
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnClose();
+    // The close's steps, run by OnClose when no other close runs.
+    void RunClose();
     afx_msg LRESULT OnFatalErrorFound(WPARAM wParam, LPARAM lParam);
     // Requests of the components and threads, and output records (MainFrmOutput.cpp).
     afx_msg LRESULT OnFrameRequest(WPARAM wParam, LPARAM lParam);

@@ -477,8 +477,12 @@ BOOL CMainFrame::CloseProject(BOOL bAsk)
     if (!m_strProjectPath.IsEmpty() && Profile("VeltaneTool", "Version", m_strProjectPath).IsEmpty()
         && GetFileAttributesA(m_strProjectPath) != INVALID_FILE_ATTRIBUTES)
         WritePrivateProfileStringA("VeltaneTool", "Version", "2.00", m_strProjectPath);
+    // The emulator's refusal is not the user's Cancel: it is said, and the project is closed
+    // on this side all the same (taken for a Cancel, it kept every later close, the frame's
+    // among them, from ever ending).
     if (!IceCloseProject())
-        return FALSE;
+        MessageBoxById(m_hWnd, IDS_CAPTION_WARNING, IDS_ICE_CLOSE_PROJECT_REFUSED, MB_OK | MB_ICONWARNING,
+                       (LPCSTR)m_strProjectPath);
     m_strProjectPath.Empty();
     m_wndProjectWnd.m_strProjectName.Empty();
     CString strProgram(g_szAppDir);

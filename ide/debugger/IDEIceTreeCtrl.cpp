@@ -10,11 +10,6 @@ namespace {
 const char kWidthSection[] = "Watch Window";
 const DWORD kListExStyle = 0x2C00000;
 
-BOOL IsWatchHandle(DWORD_PTR dw)
-{
-    return (DWORD)dw >= ICE_WATCH_HANDLE_BASE && (DWORD)dw != ICE_NO_HANDLE;
-}
-
 DWORD MaskValue(DWORD dwValue, int nKind, int nBits)
 {
     if (nKind >= ICE_KIND_NIBBLES && nKind <= ICE_KIND_WORDS && nBits > 0 && nBits < 32)

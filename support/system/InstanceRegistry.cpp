@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-C_InstanceRegistry::C_InstanceRegistry() : m_hMapping(nullptr), m_hMutex(nullptr)
+C_InstanceRegistry::C_InstanceRegistry() : m_hMapping(nullptr), m_hMutex(nullptr), m_bMutexKept(false)
 {
     m_hMutex = CreateMutexA(nullptr, FALSE, INSTINFO_MUTEX_NAME);
 }
@@ -15,6 +15,27 @@ C_InstanceRegistry::~C_InstanceRegistry()
         CloseHandle(m_hMapping);
     if (m_hMutex)
         CloseHandle(m_hMutex);
+}
+
+// Another program may keep the table's mutex for ever (hung, or stopped in a debugger): no
+// operation waits longer than this for it, and once a wait has run out the later ones take
+// the mutex only when it is free, so that a start or an exit is held up once at most.
+// An abandoned mutex is taken: every record is written whole under it.
+bool C_InstanceRegistry::Lock()
+{
+    if (!m_hMutex)
+        return true;
+    const DWORD r = WaitForSingleObject(m_hMutex, m_bMutexKept ? 0 : kMutexWaitMs);
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED)
+        return true;
+    m_bMutexKept = true;
+    return false;
+}
+
+void C_InstanceRegistry::Unlock()
+{
+    if (m_hMutex)
+        ReleaseMutex(m_hMutex);
 }
 
 // Opens the shared table, creating and formatting it when asked and it does not exist.
@@ -95,7 +116,8 @@ tagInstInfoEntry* C_InstanceRegistry::FindEntry(tagInstInfoTable* table, DWORD p
 
 BOOL C_InstanceRegistry::Register(DWORD processId, DWORD invokerId, DWORD invokerWindow)
 {
-    WaitForSingleObject(m_hMutex, INFINITE);
+    if (!Lock())
+        return FALSE;
     BOOL ok = FALSE;
     if (OpenTable(true)) {
         if (tagInstInfoTable* table = MapTable()) {
@@ -112,13 +134,14 @@ BOOL C_InstanceRegistry::Register(DWORD processId, DWORD invokerId, DWORD invoke
             UnmapViewOfFile(table);
         }
     }
-    ReleaseMutex(m_hMutex);
+    Unlock();
     return ok;
 }
 
 BOOL C_InstanceRegistry::Unregister(DWORD processId)
 {
-    WaitForSingleObject(m_hMutex, INFINITE);
+    if (!Lock())
+        return FALSE;
     BOOL ok = FALSE;
     if (OpenTable(false)) {
         if (tagInstInfoTable* table = MapTable()) {
@@ -131,13 +154,14 @@ BOOL C_InstanceRegistry::Unregister(DWORD processId)
             UnmapViewOfFile(table);
         }
     }
-    ReleaseMutex(m_hMutex);
+    Unlock();
     return ok;
 }
 
 BOOL C_InstanceRegistry::SetMainWindow(DWORD processId, DWORD window)
 {
-    WaitForSingleObject(m_hMutex, INFINITE);
+    if (!Lock())
+        return FALSE;
     BOOL ok = FALSE;
     if (OpenTable(false)) {
         if (tagInstInfoTable* table = MapTable()) {
@@ -148,13 +172,14 @@ BOOL C_InstanceRegistry::SetMainWindow(DWORD processId, DWORD window)
             UnmapViewOfFile(table);
         }
     }
-    ReleaseMutex(m_hMutex);
+    Unlock();
     return ok;
 }
 
 UINT C_InstanceRegistry::GetCount()
 {
-    WaitForSingleObject(m_hMutex, INFINITE);
+    if (!Lock())
+        return 0;
     UINT count = 0;
     if (OpenTable(false)) {
         if (tagInstInfoTable* table = MapTable()) {
@@ -162,7 +187,7 @@ UINT C_InstanceRegistry::GetCount()
             UnmapViewOfFile(table);
         }
     }
-    ReleaseMutex(m_hMutex);
+    Unlock();
     return count;
 }
 

@@ -61,16 +61,23 @@ public:
     BOOL Unregister(DWORD processId);
     BOOL SetMainWindow(DWORD processId, DWORD window);
     UINT GetCount();
+    // An operation found the mutex kept by another program past the limit and was left undone.
+    bool MutexKept() const { return m_bMutexKept; }
+
+    static const DWORD kMutexWaitMs = 5000;
 
     static tagInstInfoEntry* FindFreeEntry(tagInstInfoTable* table);
     static tagInstInfoEntry* FindEntry(tagInstInfoTable* table, DWORD processId);
 
 private:
+    bool Lock();
+    void Unlock();
     bool OpenTable(bool create);
     tagInstInfoTable* MapTable();
 
     HANDLE m_hMapping;
     HANDLE m_hMutex;
+    bool m_bMutexKept;
 };
 
 BOOL ReadVersionValue(const char* file, const char* section, const char* key, UINT* major, UINT* minor,

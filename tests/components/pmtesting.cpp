@@ -72,10 +72,12 @@ Component::Component(HWND owner, const std::string& dll)
         reinterpret_cast<void (*)()>(GetProcAddress(module, PROJECTMGR_ENTRY_NAME)));
     EXPECT_TRUE(create != nullptr);
     I_ProjectAgent* agent = nullptr;
-    if (create && create(owner, &agent) && agent)
+    if (create && create(owner, &agent) && agent) {
         EXPECT_EQ(1u, agent->GetInterface(PROJECTMGR_INTERFACE_ID, &mgr));
-    if (mgr)
+    }
+    if (mgr) {
         EXPECT_TRUE(mgr->Init(1));
+    }
 }
 
 Component::~Component()

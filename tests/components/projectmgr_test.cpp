@@ -651,8 +651,9 @@ TEST(ProjectMgr, TestingKeysForPagesAndTargets)
         EXPECT_STREQ(c.labels, labels);
         for (int k = 0; k < c.pages; ++k)
             EXPECT_TRUE(IsWindow(pages[k])) << k;
-        if (c.pages == 2)
+        if (c.pages == 2) {
             EXPECT_EQ(1, SendMessageA(pages[1], PM_WM_OPTION_PAGE, 0, 0));
+        }
         for (HWND h : pages)
             if (h)
                 DestroyWindow(h);

@@ -541,8 +541,9 @@ TEST(EditUndo, LineNumbersStayRightAfterEachChange)
     auto replayed = [](Store& s, int nRecord, const char* what) {
         const TWKEditUndoRecord* pRec = s.e.GetUndoRecord(nRecord);
         ASSERT_TRUE(pRec) << what;
-        if (TWKEditLine* pLine = s.e.GetReplayedLine(pRec->nStartLine))
+        if (TWKEditLine* pLine = s.e.GetReplayedLine(pRec->nStartLine)) {
             EXPECT_EQ(pLine, s.e.GetLine(pRec->nStartLine)) << what;
+        }
     };
     for (const Change& c : kChanges)
     {

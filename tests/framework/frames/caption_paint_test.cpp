@@ -10,18 +10,6 @@ namespace {
 struct Channels { int r, g, b; };
 Channels Of(COLORREF c) { return { GetRValue(c), GetGValue(c), GetBValue(c) }; }
 
-// The runs of equal colour along a row, as (start column, colour).
-std::vector<std::pair<int, COLORREF>> Runs(const vt::Picture& pic, int y, int x0, int x1)
-{
-    std::vector<std::pair<int, COLORREF>> runs;
-    for (int x = x0; x < x1; ++x) {
-        COLORREF c = pic.At(x, y);
-        if (runs.empty() || runs.back().second != c)
-            runs.emplace_back(x, c);
-    }
-    return runs;
-}
-
 TEST(CaptionPaint, GradientBands)
 {
     const COLORREF start = RGB(0, 0, 0), end = RGB(200, 100, 250);

@@ -538,8 +538,9 @@ TEST_F(SDIFrameDrag, SaveBarStateAndLoadBarStateRoundTripALayout)
     for (size_t i = 0; i < loaded.size(); i++) {
         EXPECT_EQ(saved[i].nDockBarID, loaded[i].nDockBarID) << i;
         EXPECT_EQ(saved[i].bVisible, loaded[i].bVisible) << i;
-        if (saved[i].bVisible)   // a hidden bar's place is not kept
+        if (saved[i].bVisible) {   // a hidden bar's place is not kept
             EXPECT_EQ(saved[i].rect, loaded[i].rect) << i;
+        }
     }
     EXPECT_NE(nullptr, FloatFrameOf(floating));
     // The bar made again belongs to the frame's bar-info list, which deletes it with the frame.

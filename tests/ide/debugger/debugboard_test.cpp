@@ -199,8 +199,9 @@ TEST_F(DebugBoard, PartsWithoutBreakpointsOrListingEditsKeepTheirWindow)
         vt::PumpMessages();
         EXPECT_EQ(c.asks ? 1u : 0u, answerer.Count()) << c.part;
         EXPECT_EQ(c.asks, ui->GetDisAsmView() == view) << c.part << ": the window stays";
-        if (answerer.Count())
+        if (answerer.Count()) {
             EXPECT_EQ("Warning: ", answerer.Last().caption);
+        }
         ice->CloseDebug();
         vt::PumpMessages();
     }

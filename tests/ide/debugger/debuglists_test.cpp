@@ -682,7 +682,9 @@ TEST_F(DumpDialog, AnItemWithoutABlockEndsTheInitialisation)
     cells.block.data = bytes;
     registers.hasBlock = false;
     FakePage page;
-    page.items = { &cells, &registers };
+    // (Pushed: assigning a list to the empty vector made g++ warn of a copy from null.)
+    page.items.push_back(&cells);
+    page.items.push_back(&registers);
     C_IDEMemoryDumpDlg dlg(&agent->GetWindow()->m_MemoryEdit, &page);
     ASSERT_TRUE(dlg.Create(IDD_MEMORY_DUMP, &agent->GetWindow()->m_MemoryEdit));
     EXPECT_EQ(0, (int)dlg.SendDlgItemMessage(IDC_DUMP_BANK, CB_GETCOUNT));
@@ -710,7 +712,7 @@ TEST_F(DumpDialog, WordCellsAreReadUpToTheItemsLastByte)
     for (int i = 0; i < 20; i++)
         words.block.data[i] = (BYTE)(0x30 + i);
     FakePage page;
-    page.items = { &words };
+    page.items.push_back(&words);
     std::string file = out.File("words.txt");
     struct {
         bool raw;

@@ -32,8 +32,9 @@ TEST(BrokerRequest, ThePathOfEitherFieldOpensTheProject)
                             { "both", true, true, true },
                             { "empty", false, false, false } };
     for (const Case& c : kCases) {
-        if (frame.p->m_bProjectOpen)
+        if (frame.p->m_bProjectOpen) {
             ASSERT_TRUE(frame.p->CloseProject(FALSE));
+        }
         frame.p->SetWindowText(title.c_str());
         tagApBrokerRequest request = {};
         lstrcpynA(request.targetName, title.c_str(), sizeof request.targetName);
@@ -45,8 +46,9 @@ TEST(BrokerRequest, ThePathOfEitherFieldOpensTheProject)
         ASSERT_TRUE(sender.Open(&request, AP_OPEN_POST_ONLY)) << c.name;
         vt::PumpMessages();
         EXPECT_EQ(c.bOpens, frame.p->m_bProjectOpen != FALSE) << c.name;
-        if (c.bOpens)
+        if (c.bOpens) {
             EXPECT_STREQ(sample.Project().c_str(), frame.p->m_strProjectPath) << c.name;
+        }
     }
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
 }

@@ -667,7 +667,7 @@ TEST_F(DebugViews, ListingMenuAndCaretPosition)
     CMenu* popup = listing.BuildListingMenu(bar);
     ASSERT_TRUE(popup);
     std::vector<std::string> items;
-    for (int i = 0; i < popup->GetMenuItemCount(); i++) {
+    for (UINT i = 0; i < popup->GetMenuItemCount(); i++) {
         CString text;
         popup->GetMenuString(i, text, MF_BYPOSITION);
         items.push_back(text.IsEmpty() ? "-" : (LPCSTR)text);

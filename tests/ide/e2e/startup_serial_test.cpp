@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <climits>
 #include <functional>
 #include "afx/afxres.h"
 #include "resources/ideres.h"
+#include "support/system/InstanceRegistry.h"
 #include "tests/harness/box_work.h"
 #include "tests/harness/foreign_buffer.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
 
 namespace {
 
@@ -209,6 +212,98 @@ TEST_F(Startup, TheWindowPositionIsRestoredFromTheProfile)
         m_process->Close();
         m_process.reset();
     }
+}
+
+TEST_F(Startup, AStoredPositionThatCannotShowTheFrameGivesWayToTheDefaultPlace)
+{
+    // The default place: the frame's own when nothing is stored.
+    Start();
+    RECT standard = {};
+    GetWindowRect(m_frame, &standard);
+    m_process->Close();
+    m_process.reset();
+    RECT work = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const LONG workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+    struct Case {
+        const char* name;
+        RECT stored;
+        RECT expected;   // all zero: the default place
+    };
+    const Case cases[] = {
+        {"empty", {0, 0, 0, 0}, {}},
+        {"inverted", {800, 600, 100, 100}, {}},
+        {"smaller than the frame's minimum", {100, 100, 150, 120}, {}},
+        {"the extremes", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {}},
+        {"on a monitor unplugged since", {work.right + 400, 100, work.right + 1200, 700}, {}},
+        {"partly off to the left", {work.left - 200, 100, work.left + 600, 700}, {work.left, 100, work.left + 800, 700}},
+        {"larger than the work area", {work.left - 50, work.top - 50, work.right + 50, work.bottom + 50}, work},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_copy.WriteProfileInt("WindowPos", "Left", static_cast<DWORD>(c.stored.left));
+        m_copy.WriteProfileInt("WindowPos", "Top", static_cast<DWORD>(c.stored.top));
+        m_copy.WriteProfileInt("WindowPos", "Right", static_cast<DWORD>(c.stored.right));
+        m_copy.WriteProfileInt("WindowPos", "Bottom", static_cast<DWORD>(c.stored.bottom));
+        m_copy.WriteProfileInt("WindowPos", "IsMaximized", 0);
+        Start();
+        const RECT expected = c.expected.right > c.expected.left ? c.expected : standard;
+        RECT rc = {};
+        GetWindowRect(m_frame, &rc);
+        EXPECT_EQ(expected.left, rc.left);
+        EXPECT_EQ(expected.top, rc.top);
+        EXPECT_EQ(expected.right, rc.right);
+        EXPECT_EQ(expected.bottom, rc.bottom);
+        // On the work area, and of a size to work in.
+        EXPECT_TRUE(rc.left >= work.left && rc.top >= work.top && rc.right <= work.right && rc.bottom <= work.bottom);
+        EXPECT_GE(rc.right - rc.left, workWidth / 2);
+        EXPECT_GE(rc.bottom - rc.top, workHeight / 2);
+        m_process->Close();
+        m_process.reset();
+    }
+}
+
+// Another program keeps the instance registry's mutex: the start waits a few seconds for it,
+// then goes on without its entry, says so once, and closes as ever.
+TEST_F(Startup, AKeptRegistryMutexHoldsTheStartUpOnlyAWhileAndIsSaidOnce)
+{
+    struct Kept {
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, INSTINFO_MUTEX_NAME);
+        bool held = WaitForSingleObject(mutex, 30000) == WAIT_OBJECT_0;
+        void Release()
+        {
+            if (held)
+                ReleaseMutex(mutex);
+            held = false;
+        }
+        ~Kept()
+        {
+            Release();
+            CloseHandle(mutex);
+        }
+    } kept;
+    ASSERT_TRUE(kept.held);
+    m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
+    ASSERT_TRUE(m_process->Started());
+    vt::RemoteAnswerer answerer(Id());
+    // Not in the registry: the frame is the process's window with the status bar.
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND hwnd : vt::ProcessWindows(Id()))
+            if (GetDlgItem(hwnd, 0xE801))
+                frame = hwnd;
+        return frame != nullptr || !m_process->Running();
+    }, 120000));
+    ASSERT_NE(nullptr, frame) << "the program ended";
+    ASSERT_TRUE(answerer.WaitForCount(1, 60000));
+    EXPECT_EQ("Warning: ", answerer.Last().caption);
+    EXPECT_NE(std::string::npos, answerer.Last().text.find("keeps the list of running IDEs locked")) << answerer.Last().text;
+    EXPECT_FALSE(vt::FindInstance(Id()));
+    kept.Release();
+    ASSERT_TRUE(vt::PressKeys(frame, "Alt+F4"));
+    EXPECT_EQ(0, m_process->Wait(60000));
+    EXPECT_EQ(1u, answerer.Count());
+    EXPECT_FALSE(vt::FindInstance(Id()));
 }
 
 TEST_F(Startup, TheAboutBoxShowsTheVersionOrUnknown)

@@ -50,8 +50,9 @@ TEST_F(MapFixture, PositionsMapToAddressesByUnitAndBack)
     for (auto& r : back) {
         DWORD pos = 12345;
         EXPECT_EQ(r.found, map.AddressToPosition(r.space, r.address, pos)) << r.space << ":" << r.address;
-        if (r.found)
+        if (r.found) {
             EXPECT_EQ(r.pos, pos) << r.space << ":" << r.address;
+        }
     }
     // The last block decides the display mode.
     EXPECT_EQ(MEMMODE_WORD, edit.m_nDisplayMode);

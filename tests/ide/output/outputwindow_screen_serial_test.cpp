@@ -54,9 +54,10 @@ TEST_F(OutputFixture, LinesSitOnTheGridEachStripInItsLinesColourAndAWordHighligh
         EXPECT_EQ((std::set<DWORD>{ Capture::Of(color), Capture::Of(back) }),
                   ColoursIn(cap, { 0, row * lh, x0, (row + 1) * lh }))
             << "the gutter strip of row " << row;
-        if (row < 4)
+        if (row < 4) {
             EXPECT_EQ(0, OffGridPixels(cap, row * lh, x0, cap.cx, lh, font, lines[row].shown, x0, cell, color, back))
                 << lines[row].shown;
+        }
     }
 
     // A double click on the g of "gamma": the word, highlighted over its cells.

@@ -139,8 +139,9 @@ TEST_F(OutputFixture, RoutesRecordsByKindToTheirPage)
             EXPECT_EQ(before[i] + (i == c.page ? 1 : 0), (int)pages[i]->GetRecords().GetCount()) << "page " << i;
         // The page that took it comes to the front; a dropped record changes no tab.
         EXPECT_EQ(c.page < 0 ? pages[OUTPUT_PAGE_FINDINFILES] : pages[c.page], bar()->GetActivePage());
-        if (c.page >= 0)
+        if (c.page >= 0) {
             EXPECT_STREQ(c.text, (LPCSTR)pages[c.page]->GetLineText(pages[c.page]->GetLineCountShown()));
+        }
     }
     // Log records carry no text and show nothing.
     bar()->ActivatePage(OUTPUT_PAGE_BUILD);

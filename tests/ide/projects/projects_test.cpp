@@ -63,8 +63,9 @@ TEST_F(Projects, OpenCloseAndReopenTheSample)
     ASSERT_FALSE(p->m_listFindDir.IsEmpty());
     EXPECT_EQ(sample.Folder(), std::string(p->m_listFindDir.GetHead()) + "\\");
     auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
-    if (pApp && pApp->m_pRecentProjectList)
+    if (pApp && pApp->m_pRecentProjectList) {
         EXPECT_STREQ(sample.Project().c_str(), (*pApp->m_pRecentProjectList)[0]);
+    }
 
     // The same project again: the "Result" page is cleared and the log named again, nothing reopens.
     p->m_listOutputRequests.RemoveAll();

@@ -184,3 +184,126 @@ TEST_F(InstanceRegistry, HostileTableKeptWithinBounds)
     ASSERT_TRUE(ReadTable(t));
     EXPECT_EQ(0u, t.header.liveRecords);
 }
+
+namespace {
+
+// The table's mutex taken on a thread of its own, as another program holding it would;
+// let go on Release (or at the end), or left abandoned when that thread ends holding it.
+class MutexHolder {
+public:
+    explicit MutexHolder(bool abandon) : m_abandon(abandon)
+    {
+        m_taken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
+        WaitForSingleObject(m_taken, 60000);
+    }
+    ~MutexHolder()
+    {
+        Release();
+        CloseHandle(m_thread);
+        CloseHandle(m_taken);
+        CloseHandle(m_release);
+    }
+    void Release()
+    {
+        SetEvent(m_release);
+        WaitForSingleObject(m_thread, 60000);
+    }
+
+private:
+    static DWORD WINAPI Hold(void* p)
+    {
+        auto* self = static_cast<MutexHolder*>(p);
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, INSTINFO_MUTEX_NAME);
+        WaitForSingleObject(mutex, INFINITE);
+        SetEvent(self->m_taken);
+        if (!self->m_abandon) {
+            WaitForSingleObject(self->m_release, INFINITE);
+            ReleaseMutex(mutex);
+        }
+        CloseHandle(mutex);
+        return 0;
+    }
+
+    bool m_abandon;
+    HANDLE m_taken, m_release, m_thread;
+};
+
+// Register run on a thread of its own: false when it has not returned within the limit
+// (which only guards against a wait without end).
+bool RegisterReturns(C_InstanceRegistry& registry, DWORD pid, BOOL* result)
+{
+    struct Call {
+        C_InstanceRegistry* registry;
+        DWORD pid;
+        BOOL result;
+    } call = {&registry, pid, FALSE};
+    HANDLE thread = CreateThread(nullptr, 0, [](void* p) -> DWORD {
+        auto* c = static_cast<Call*>(p);
+        c->result = c->registry->Register(c->pid, 3, 4);
+        return 0;
+    }, &call, 0, nullptr);
+    bool returned = WaitForSingleObject(thread, 60000) == WAIT_OBJECT_0;
+    if (returned)
+        *result = call.result;
+    CloseHandle(thread);
+    return returned;
+}
+
+// Whether another thread finds the mutex free (each operation lets it go again).
+bool FreeForOthers()
+{
+    HANDLE thread = CreateThread(nullptr, 0, [](void*) -> DWORD {
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, INSTINFO_MUTEX_NAME);
+        const DWORD r = WaitForSingleObject(mutex, 0);
+        if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED)
+            ReleaseMutex(mutex);
+        CloseHandle(mutex);
+        return r == WAIT_OBJECT_0 ? 1 : 0;
+    }, nullptr, 0, nullptr);
+    DWORD code = 0;
+    WaitForSingleObject(thread, 60000);
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    return code == 1;
+}
+
+} // namespace
+
+// A mutex kept by another holder bounds the wait: the registration is left undone and said
+// so; once the mutex is free the operations take it again.
+TEST_F(InstanceRegistry, AKeptMutexLeavesTheRegistrationUndone)
+{
+    C_InstanceRegistry registry;
+    MutexHolder holder(false);
+    BOOL ok = TRUE;
+    bool returned = RegisterReturns(registry, kPidA, &ok);
+    holder.Release();
+    ASSERT_TRUE(returned) << "Register still waits for the mutex";
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(registry.MutexKept());
+    tagInstInfoTable t;
+    if (ReadTable(t)) {
+        EXPECT_EQ(-1, IndexOf(t, kPidA));
+    }
+    // Free again: taken at once.
+    EXPECT_TRUE(registry.Register(kPidA, 3, 4));
+    EXPECT_TRUE(FreeForOthers());
+    ASSERT_TRUE(ReadTable(t));
+    EXPECT_GE(IndexOf(t, kPidA), 0);
+    EXPECT_TRUE(registry.Unregister(kPidA));
+}
+
+TEST_F(InstanceRegistry, AnAbandonedMutexIsTaken)
+{
+    // (The registry's handle keeps the mutex in being when the holder's thread ends.)
+    C_InstanceRegistry registry;
+    { MutexHolder holder(true); }
+    BOOL ok = FALSE;
+    ASSERT_TRUE(RegisterReturns(registry, kPidA, &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(registry.MutexKept());
+    EXPECT_TRUE(FreeForOthers());
+    EXPECT_TRUE(registry.Unregister(kPidA));
+}

@@ -144,8 +144,9 @@ TEST(TypeAheadCombo, CompletesAndSettlesAsTyped)
         // 77: ended by the script, not by Enter.
         EXPECT_EQ(77, host.DoModal()) << c.what;
         EXPECT_EQ(c.text, host.state.text) << c.what;
-        if (c.settled)
+        if (c.settled) {
             EXPECT_EQ(c.selection, host.state.selection) << c.what;
+        }
         if (c.start >= 0) {
             EXPECT_EQ(c.start, host.state.selStart) << c.what;
             EXPECT_EQ(c.end, host.state.selEnd) << c.what;

@@ -1,0 +1,135 @@
+// The real program's close as a user meets it: pressed twice while a search runs, and with an
+// emulator that will not let the project go. Started on the sample from a private copy of the
+// program folder; its boxes are read and answered from outside.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <memory>
+#include <string>
+#include "afx/afxres.h"
+#include "resources/ideres.h"
+#include "tests/harness/box_work.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
+
+namespace {
+
+using vt::detail::Descendants;
+using vt::detail::WindowText;
+
+// The "Find in Files" page of the output bar.
+const UINT kFindPageId = 59649;
+
+HWND FindPage(HWND frame)
+{
+    for (HWND bar : Descendants(frame))
+        if (static_cast<UINT>(GetDlgCtrlID(bar)) == IDW_OUTPUT_BAR && WindowText(bar) == "Output Window")
+            for (HWND hwnd : Descendants(bar))
+                if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == kFindPageId && GetParent(hwnd) != bar)
+                    return hwnd;
+    return nullptr;
+}
+
+std::string ClassOf(HWND hwnd)
+{
+    char cls[64] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    return cls;
+}
+
+std::string Captions(const std::vector<vt::ModalSeen>& seen)
+{
+    std::string all;
+    for (const vt::ModalSeen& s : seen)
+        all += "[" + s.caption + ": " + s.text + "] ";
+    return all;
+}
+
+class Closing : public ::testing::Test {
+protected:
+    void Start()
+    {
+        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
+        ASSERT_TRUE(m_process->Started());
+        m_frame = m_process->MainWindow();
+        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        WaitForInputIdle(m_process->Handle(), 30000);
+    }
+    DWORD Id() const { return m_process->Id(); }
+
+    vt::ProgramCopy m_copy;
+    std::unique_ptr<vt::IdeProcess> m_process;
+    HWND m_frame = nullptr;
+};
+
+} // namespace
+
+// Alt+F4 while a search runs: the close waits for the search to stop, and says so. Enter
+// answers that, and Alt+F4 again at once comes while the first close waits: it is not run
+// inside the first (which went on with the frame the second had destroyed).
+TEST_F(Closing, AnAltF4WhileTheCloseWaitsForTheSearchIsNotRunInsideIt)
+{
+    // A search that runs far longer than the close takes to come: many matching lines, each
+    // a record the program shows.
+    vt::TempDir folder;
+    std::string lines;
+    for (int i = 0; i < 20000; i++)
+        lines += "needle\r\n";
+    for (int i = 0; i < 40; i++)
+        folder.Write("hay" + std::to_string(i) + ".txt", lines);
+    const std::string dir = folder.Path() + "\\";
+
+    Start();
+    HWND page = FindPage(m_frame);
+    ASSERT_NE(nullptr, page);
+    {
+        vt::RemoteAnswerer answerer(Id());
+        answerer.Queue(
+            vt::ModalAnswer(IDOK).Type(IDC_FIND_TEXT, "needle").Type(IDC_FIND_TYPES, "*.txt").Type(IDC_FIND_FOLDER, dir));
+        PostMessageA(m_frame, WM_COMMAND, ID_EDIT_FIND_IN_FILES, 0);
+        ASSERT_TRUE(answerer.WaitForCount(1));
+        ASSERT_EQ("Find in Files", answerer.Last().caption);
+    }
+    // The search runs once its page comes to the front.
+    ASSERT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(page) != FALSE; }, 30000));
+
+    // The program's box with that caption, null when none shows.
+    auto shownBox = [&](const char* caption) -> HWND {
+        for (HWND hwnd : vt::ProcessWindows(Id()))
+            if (ClassOf(hwnd) == "#32770" && WindowText(hwnd) == caption)
+                return hwnd;
+        return nullptr;
+    };
+    ASSERT_TRUE(vt::BringToFront(m_frame));
+    ASSERT_TRUE(vt::PressKeys("Alt+F4"));
+    HWND box = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] { return (box = shownBox("Wait")) != nullptr; }, 30000))
+        << "the close did not wait for the search";
+    ASSERT_TRUE(vt::PressKeys("Enter"));
+    ASSERT_TRUE(vt::PressKeys("Alt+F4"));
+    // The program ends, the close's box not shown again.
+    HWND again = nullptr;
+    vt::WaitUntil([&] {
+        again = shownBox("Wait");
+        return !m_process->Running() || (again && again != box);
+    }, 60000);
+    EXPECT_TRUE(again == nullptr || again == box) << "a second close ran inside the first";
+    EXPECT_EQ(0, m_process->Wait(60000));
+}
+
+// An emulator that refuses to close the project does not keep the IDE open: the refusal is
+// said in a box, and the frame closes.
+TEST_F(Closing, AnEmulatorRefusingTheProjectsCloseIsSaidAndTheFrameCloses)
+{
+    WritePrivateProfileStringA("Switches", "RefuseSlot", "42", (m_copy.Folder() + "ZComSim.ini").c_str());
+    Start();
+    vt::RemoteAnswerer answerer(Id());
+    ASSERT_TRUE(vt::PressKeys(m_frame, "Alt+F4"));
+    EXPECT_EQ(0, m_process->Wait(60000)) << "the IDE stayed open; " << Captions(answerer.Seen());
+    std::vector<vt::ModalSeen> seen = answerer.Seen();
+    ASSERT_EQ(1u, seen.size()) << Captions(seen);
+    EXPECT_EQ("Warning: ", seen[0].caption);
+    EXPECT_NE(std::string::npos, seen[0].text.find("The emulator did not close the project")) << seen[0].text;
+    EXPECT_NE(std::string::npos, seen[0].text.find("Sample.wbi")) << seen[0].text;
+}
+

@@ -237,6 +237,7 @@ BEGIN_MESSAGE_MAP(CPreviewView, CView)
     ON_COMMAND(AFX_ID_PREVIEW_PRINT, OnPreviewPrint)
     ON_WM_SIZE()
     ON_WM_MOUSEACTIVATE()
+    ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
 END_MESSAGE_MAP()
 
 namespace {
@@ -296,7 +297,41 @@ BOOL CPreviewView::Start(CView* pPrintView, CPrintInfo* pInfo)
     SetCurrentPage(pInfo->GetMinPage());
     if (CFrameWnd* pFrame = pPrintView->GetParentFrame())
         pFrame->SetActiveView(this, FALSE);
+    m_bHostZoomed = pHost->IsZoomed();
+    // The keys (Escape) come here, not to the view hidden below.
+    SetFocus();
     return TRUE;
+}
+
+LRESULT CPreviewView::OnSizeParent(WPARAM, LPARAM lParam)
+{
+    auto* pLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    if (!pLayout || !pLayout->hDWP || m_bEnding)
+        return 0;
+    CWnd* pHost = GetParent();
+    if (pHost && pHost->IsZoomed() != m_bHostZoomed) {
+        // Maximised or restored: the view below takes the new place, the preview ends
+        // (after the layout, which walks the frame's children).
+        m_bEnding = TRUE;
+        PostMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+        return 0;
+    }
+    // Resized: the preview covers the frame's client area still.
+    CRect rc;
+    if (pHost) {
+        pHost->GetClientRect(&rc);
+        SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return 0;
+}
+
+BOOL CPreviewView::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        OnPreviewClose();
+        return TRUE;
+    }
+    return CView::PreTranslateMessage(pMsg);
 }
 
 void CPreviewView::SetCurrentPage(UINT nPage)
@@ -338,26 +373,70 @@ void CPreviewView::OnDraw(CDC* pDC)
     page.bottom = page.top + h;
     ::FillRect(pDC->m_hDC, &page, (HBRUSH)::GetStockObject(WHITE_BRUSH));
 
+    if (!DrawPageBitmap(pDC, page, pageW, pageH)) {
+        // No bitmap that large: the page drawn shrunk by the mapping.
+        CPrintInfo& info = *m_pPreviewInfo;
+        info.m_nCurPage = m_nCurrentPage;
+        info.m_bContinuePrinting = TRUE;
+        info.m_rectDraw.SetRect(0, 0, pageW, pageH);
+        int saved = ::SaveDC(pDC->m_hDC);
+        ::IntersectClipRect(pDC->m_hDC, page.left, page.top, page.right, page.bottom);
+        CDC dcPage;
+        dcPage.Attach(pDC->m_hDC);
+        dcPage.SetAttribDC(pDC->m_hDC);
+        dcPage.m_bPrinting = TRUE;
+        m_pPrintView->OnPrepareDC(&dcPage, &info);
+        ::SetMapMode(pDC->m_hDC, MM_ANISOTROPIC);
+        ::SetWindowExtEx(pDC->m_hDC, pageW, pageH, nullptr);
+        ::SetViewportExtEx(pDC->m_hDC, page.Width(), page.Height(), nullptr);
+        ::SetViewportOrgEx(pDC->m_hDC, page.left, page.top, nullptr);
+        if (info.m_bContinuePrinting)
+            m_pPrintView->OnPrint(&dcPage, &info);
+        dcPage.Detach();
+        ::RestoreDC(pDC->m_hDC, saved);
+    }
+}
+
+BOOL CPreviewView::DrawPageBitmap(CDC* pDC, const CRect& page, int pageW, int pageH)
+{
+    // Up to 64 MB of bits (a page of a 1200 dpi printer).
+    if ((LONGLONG)pageW * pageH > 512LL * 1024 * 1024)
+        return FALSE;
+    HDC hMem = ::CreateCompatibleDC(m_dcAttrib.m_hDC);
+    HBITMAP hBits = hMem ? ::CreateBitmap(pageW, pageH, 1, 1, nullptr) : nullptr;
+    if (!hBits) {
+        if (hMem)
+            ::DeleteDC(hMem);
+        return FALSE;
+    }
+    HGDIOBJ hOld = ::SelectObject(hMem, hBits);
+    ::PatBlt(hMem, 0, 0, pageW, pageH, WHITENESS);
+
     CPrintInfo& info = *m_pPreviewInfo;
     info.m_nCurPage = m_nCurrentPage;
     info.m_bContinuePrinting = TRUE;
     info.m_rectDraw.SetRect(0, 0, pageW, pageH);
-    int saved = ::SaveDC(pDC->m_hDC);
-    ::IntersectClipRect(pDC->m_hDC, page.left, page.top, page.right, page.bottom);
     CDC dcPage;
-    dcPage.Attach(pDC->m_hDC);
-    dcPage.SetAttribDC(pDC->m_hDC);
+    dcPage.Attach(hMem);
+    dcPage.SetAttribDC(hMem);
     dcPage.m_bPrinting = TRUE;
     m_pPrintView->OnPrepareDC(&dcPage, &info);
-    // Printer units onto the page on the screen.
-    ::SetMapMode(pDC->m_hDC, MM_ANISOTROPIC);
-    ::SetWindowExtEx(pDC->m_hDC, pageW, pageH, nullptr);
-    ::SetViewportExtEx(pDC->m_hDC, w, h, nullptr);
-    ::SetViewportOrgEx(pDC->m_hDC, page.left, page.top, nullptr);
     if (info.m_bContinuePrinting)
         m_pPrintView->OnPrint(&dcPage, &info);
     dcPage.Detach();
-    ::RestoreDC(pDC->m_hDC, saved);
+
+    // Shrunk keeping the black: a row of text stays in its row, its strokes unbroken.
+    int oldMode = ::SetStretchBltMode(pDC->m_hDC, BLACKONWHITE);
+    COLORREF oldText = ::SetTextColor(pDC->m_hDC, RGB(0, 0, 0));
+    COLORREF oldBk = ::SetBkColor(pDC->m_hDC, RGB(255, 255, 255));
+    ::StretchBlt(pDC->m_hDC, page.left, page.top, page.Width(), page.Height(), hMem, 0, 0, pageW, pageH, SRCCOPY);
+    ::SetBkColor(pDC->m_hDC, oldBk);
+    ::SetTextColor(pDC->m_hDC, oldText);
+    ::SetStretchBltMode(pDC->m_hDC, oldMode);
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBits);
+    ::DeleteDC(hMem);
+    return TRUE;
 }
 
 void CPreviewView::OnPreviewClose()

@@ -64,8 +64,8 @@ public:
 #define AFX_ID_PREVIEW_PRINT    0xE304
 
 // Shows the pages of a view through its printing virtuals, one at a time,
-// over the view's frame. Close (0xE300) ends it through the view's
-// OnEndPrintPreview.
+// over the view's frame. Close (0xE300), Escape, or the frame maximised or
+// restored end it through the view's OnEndPrintPreview.
 class CPreviewView : public CView
 {
     DECLARE_DYNAMIC(CPreviewView)
@@ -79,12 +79,23 @@ public:
     void SetCurrentPage(UINT nPage);
     UINT GetCurrentPage() const { return m_nCurrentPage; }
 
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
     CView* m_pPrintView = nullptr;
     CPrintInfo* m_pPreviewInfo = nullptr;   // owned
     CDC m_dcAttrib;                         // the printer (or the screen) for measuring
     UINT m_nCurrentPage = 1;
 
 protected:
+    // Draws the page at the printer's own size into a monochrome bitmap: shrunk with the
+    // device context's mapping instead, a font without that small a size (a raster font)
+    // keeps its height while its rows close up.
+    BOOL DrawPageBitmap(CDC* pDC, const CRect& page, int pageW, int pageH);
+    void EndWhenHostChanged();
+    BOOL m_bHostZoomed = FALSE;
+    BOOL m_bEnding = FALSE;
+
+    afx_msg LRESULT OnSizeParent(WPARAM, LPARAM lParam);
     afx_msg void OnPreviewClose();
     afx_msg void OnNextPage();
     afx_msg void OnPrevPage();

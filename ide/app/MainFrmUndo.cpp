@@ -6,6 +6,7 @@
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "ide/sources/IDEUndoRedoDlg.h"
+#include "afx/tooltips.h"
 
 namespace {
 
@@ -50,6 +51,11 @@ void CMainFrame::OpenUndoRedoList(BOOL bUndo)
     CView* pView = ActiveView(this);
     m_hUndoRedoView = pView ? pView->m_hWnd : nullptr;
     pDlg->Init(bUndo ? 0 : 1, bUndo, names);
+    // The button's tip shows below the pointer, over the list's first entries: none while
+    // the list is open (the list turns the tips on again when it goes).
+    AfxCancelToolTips();
+    if (HWND hTip = AfxGetToolTipWindow())
+        ::SendMessageA(hTip, TTM_ACTIVATE, FALSE, 0);
     pDlg->SetWindowPos(&wndTopMost, rcButton.left, rcButton.bottom, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     pDlg->m_wndList.SetFocus();
 }

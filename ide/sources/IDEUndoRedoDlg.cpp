@@ -1,6 +1,7 @@
 #include "ide/sources/IDEUndoRedoDlg.h"
 #include "editor/store/TWKEdit.h"
 #include "ide/app/MainFrm.h"
+#include "afx/tooltips.h"
 
 namespace {
 
@@ -187,6 +188,8 @@ void C_IDEUndoRedoDlg::OnDestroy()
 {
     if (auto* pFrame = dynamic_cast<CMainFrame*>(GetParent()); pFrame && pFrame->m_pUndoRedoDlg == this)
         pFrame->m_pUndoRedoDlg = nullptr;
+    if (HWND hTip = AfxGetToolTipWindow())
+        ::SendMessageA(hTip, TTM_ACTIVATE, TRUE, 0);
     CDialog::OnDestroy();
 }
 

@@ -60,7 +60,13 @@ void TWKListEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 BEGIN_MESSAGE_MAP(TWKListTip, CWnd)
     ON_WM_PAINT()
     ON_WM_DESTROY()
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
+
+namespace {
+const UINT_PTR kLeaveTimer = 1;
+const UINT kLeaveCheckMs = 100;
+}
 
 TWKListTip::TWKListTip(TWKListClient* pClient)
     : m_nRow(-1), m_nColumn(-1), m_pClient(pClient), m_bCapturing(FALSE)
@@ -77,6 +83,8 @@ TWKListTip::~TWKListTip()
 void TWKListTip::Hide()
 {
     HWND hList = m_pClient->GetListWindow();
+    if (m_hWnd)
+        KillTimer(kLeaveTimer);
     if (m_hWnd && IsWindowVisible())
     {
         ShowWindow(SW_HIDE);
@@ -161,9 +169,38 @@ BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int, int)
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     m_pClient->CaptureMouse(TRUE);
     m_bCapturing = TRUE;
+    SetTimer(kLeaveTimer, kLeaveCheckMs, NULL);
     Invalidate();
     UpdateWindow();
     return TRUE;
+}
+
+BOOL TWKListTip::IsStillWanted() const
+{
+    HWND hList = m_pClient->GetListWindow();
+    if (!hList || !::IsWindowVisible(hList))
+        return FALSE;
+    HWND hActive = ::GetActiveWindow();
+    if (!hActive || (hActive != ::GetAncestor(hList, GA_ROOT) && hActive != ::GetAncestor(hList, GA_ROOTOWNER)))
+        return FALSE;
+    POINT pt;
+    if (!::GetCursorPos(&pt))
+        return TRUE;
+    HWND hOver = ::WindowFromPoint(pt);
+    return hOver == hList || hOver == m_hWnd;
+}
+
+void TWKListTip::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kLeaveTimer)
+    {
+        CWnd::OnTimer(nIDEvent);
+        return;
+    }
+    if (!IsShowing())
+        KillTimer(kLeaveTimer);
+    else if (!IsStillWanted())
+        Hide();
 }
 
 void TWKListTip::Refresh()

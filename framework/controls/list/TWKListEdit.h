@@ -42,8 +42,13 @@ protected:
     CRect m_rcCell;
     BOOL m_bCapturing;
 
+    // The pointer over the list and the list's window active: else the tip goes. The capture
+    // sees neither the pointer going over another program's window nor the deactivation.
+    BOOL IsStillWanted() const;
+
     afx_msg void OnPaint();
     afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -2,6 +2,8 @@
 // printing a selection and the Page Setup command. The print loop runs on a
 // memory DC; each page is recorded in a metafile and its texts read back.
 #include "tests/editor/window/window_fixture.h"
+#include "afx/afxres.h"
+#include "tests/harness/user_input.h"
 #include <algorithm>
 #include <vector>
 
@@ -48,6 +50,7 @@ class CPrintTestView : public TWKEditView
 {
 public:
     std::vector<Page> pages;
+    bool record = true;   // false: prints onto the DC itself
     TWKEdit* GetEdit() override
     {
         CPrintTestDoc* pDoc = static_cast<CPrintTestDoc*>(GetDocument());
@@ -55,6 +58,11 @@ public:
     }
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override
     {
+        if (!record)
+        {
+            TWKEditView::OnPrint(pDC, pInfo);
+            return;
+        }
         HDC hEmf = ::CreateEnhMetaFileA(pDC->m_hDC, NULL, NULL, NULL);
         CDC dc;
         dc.Attach(hEmf);
@@ -142,6 +150,36 @@ protected:
         return out;
     }
 };
+
+// What the window's own device context holds (its surface: other windows of tests running
+// beside may cover it on the screen).
+vt::Capture WindowPixels(HWND hwnd)
+{
+    vt::Capture cap;
+    RECT rc;
+    ::GetClientRect(hwnd, &rc);
+    HDC hdc = ::GetDC(hwnd);
+    HDC mem = ::CreateCompatibleDC(hdc);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(hdc, rc.right, rc.bottom);
+    HGDIOBJ old = ::SelectObject(mem, bitmap);
+    ::BitBlt(mem, 0, 0, rc.right, rc.bottom, hdc, 0, 0, SRCCOPY);
+    ::SelectObject(mem, old);
+    BITMAPINFOHEADER bih = {sizeof bih, rc.right, -rc.bottom, 1, 32, BI_RGB};
+    cap.bits.resize((size_t)rc.right * rc.bottom);
+    if (::GetDIBits(mem, bitmap, 0, rc.bottom, cap.bits.data(), (BITMAPINFO*)&bih, DIB_RGB_COLORS) == rc.bottom)
+    {
+        cap.cx = rc.right;
+        cap.cy = rc.bottom;
+        for (DWORD& p : cap.bits)
+            p &= 0xFFFFFF;
+    }
+    else
+        cap.bits.clear();
+    ::DeleteObject(bitmap);
+    ::DeleteDC(mem);
+    ::ReleaseDC(hwnd, hdc);
+    return cap;
+}
 
 std::string Lines(int from, int to)
 {
@@ -375,3 +413,80 @@ TEST_F(EditPrint, PageSetupCommandWritesTheSettingsOnOkOnly)
 }
 
 } // namespace
+
+// The preview as the screen shows it: the page shrunk into the window, with the source
+// views' own font (a raster face, which has no smaller size to shrink to). Each text line
+// is a band of ink of its own, and the header's rule is a line of its own below the
+// header's ink.
+TEST_F(EditPrint, PreviewRowsKeepApartAndTheRuleIsBelowTheHeader)
+{
+    SetPageSetup("Header text", "");
+    pDoc->m_edit.m_strFontName = "FixedSys";
+    const int lines = 12;
+    SetText(Lines(1, lines));
+    pView->record = false;
+    // About half the page's size: rows half their height apart.
+    const int pageH = ::GetDeviceCaps(dc.m_hDC, VERTRES);
+    host.SetWindowPos(NULL, 0, 0, 700, pageH / 2 + 80, SWP_NOZORDER);
+    CRect rcHost;
+    host.GetClientRect(&rcHost);
+    pView->MoveWindow(&rcHost);
+    pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    HWND hPreview = ::GetDlgItem(host.m_hWnd, AFX_IDW_PANE_FIRST + 0xFF);
+    ASSERT_NE(nullptr, hPreview) << "no preview";
+    ::RedrawWindow(hPreview, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    vt::Capture cap = WindowPixels(hPreview);
+    ASSERT_FALSE(cap.Empty());
+
+    // The page: the white rectangle inside the grey workspace around it.
+    const DWORD white = 0xFFFFFF, workspace = vt::Capture::Of(::GetSysColor(COLOR_APPWORKSPACE));
+    auto edges = [&](int n, auto at, int* first, int* last) {
+        *first = *last = -1;
+        bool inWorkspace = false;
+        for (int i = 0; i < n; i++)
+        {
+            DWORD c = at(i);
+            if (c == workspace)
+                inWorkspace = true;
+            else if (c == white && inWorkspace)
+            {
+                if (*first < 0)
+                    *first = i;
+                *last = i;
+            }
+        }
+    };
+    int left, right, top, bottom;
+    edges(cap.cy, [&](int y) { return cap.At(cap.cx / 2, y); }, &top, &bottom);
+    ASSERT_LT(top, bottom);
+    edges(cap.cx, [&](int x) { return cap.At(x, (top + bottom) / 2); }, &left, &right);
+    ASSERT_LT(left, right);
+    ASSERT_LT(top, bottom);
+    // Bands of scan lines holding ink, and how wide their widest line is.
+    struct Band { int top, bottom, widest; };
+    std::vector<Band> bands;
+    for (int y = top; y <= bottom; y++)
+    {
+        int ink = 0;
+        for (int x = left; x <= right; x++)
+            ink += cap.At(x, y) != white;
+        if (!ink)
+            continue;
+        if (!bands.empty() && bands.back().bottom == y - 1)
+        {
+            bands.back().bottom = y;
+            bands.back().widest = std::max(bands.back().widest, ink);
+        }
+        else
+            bands.push_back({y, y, ink});
+    }
+    const int pageWidth = right - left + 1;
+    std::string seen;
+    for (const Band& b : bands)
+        seen += " [" + std::to_string(b.top - top) + "-" + std::to_string(b.bottom - top) + " w" + std::to_string(b.widest) + "]";
+    // The header, the rule across the page, then one band per line.
+    ASSERT_EQ((size_t)lines + 2, bands.size()) << "ink bands:" << seen;
+    EXPECT_LT(bands[0].widest, pageWidth / 2) << "the header's text alone" << seen;
+    EXPECT_GT(bands[1].widest, pageWidth * 9 / 10) << "the rule, below the header" << seen;
+    EXPECT_LE(bands[1].bottom - bands[1].top, 1) << "the rule crosses no text" << seen;
+}

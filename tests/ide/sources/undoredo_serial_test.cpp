@@ -7,6 +7,9 @@
 #include "editor/window/TWKEditView.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/IDEUndoRedoDlg.h"
+#include "afx/tooltips.h"
+#include "tests/harness/user_input.h"
+#include "tests/ide/app_loop.h"
 
 using namespace vt;
 
@@ -273,6 +276,93 @@ TEST(UndoRedoList, ReleaseOffTheItemsOnlyCloses)
     PumpMessages();
     EXPECT_FALSE(::IsWindow(hDlg));
     EXPECT_EQ(strAll, e.Text());
+}
+
+// By the mouse as a user has it: the arrow beside Undo opens the list, and the button's tip
+// (it showed while the pointer rested on the button) stays off the list while it is open; a
+// click on the third entry undoes three actions. The arrow parts are drawn with the normal
+// and with the large buttons.
+TEST(UndoRedoList, ByTheMouseWithTheTipAwayAndTheArrowsDrawn)
+{
+    EditorFrame e;
+    ASSERT_TRUE(e.pView);
+    e.Type("ab\r");
+    const std::string strBefore = e.Text();
+    e.Type("cd\r");
+    e.Type("ef");
+    TWKCustomToolBar* pBar = e.f.ToolBar(IDW_FILE_TOOLBAR);
+    ASSERT_TRUE(pBar);
+    ASSERT_TRUE(vt::BringToFront(e.f.p->m_hWnd));
+    e.pView->SetFocus();
+    pBar->UpdateWindow();
+
+    // The arrow part of a split button: right of the main part, which is a button wide.
+    auto arrowPart = [&](UINT nID) {
+        CRect rc;
+        pBar->GetItemRect(pBar->CommandToIndex(nID), &rc);
+        rc.left += pBar->GetButtonWidth();
+        return rc;
+    };
+    // Pixels of the arrow part that are not the button's face: its arrow, inside the border.
+    auto arrowInk = [&](UINT nID) {
+        pBar->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        CRect rc = arrowPart(nID);
+        rc.DeflateRect(3, 3);
+        HDC hdc = ::GetDC(pBar->m_hWnd);
+        const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+        int ink = 0;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++)
+                ink += ::GetPixel(hdc, x, y) != face;
+        ::ReleaseDC(pBar->m_hWnd, hdc);
+        return ink;
+    };
+    EXPECT_GT(arrowInk(ID_EDIT_UNDO), 0) << "the Undo arrow";
+    EXPECT_GT(arrowInk(ID_EDIT_REDO), 0) << "the Redo arrow";
+
+    // The pointer rests on the arrow until the tip shows.
+    CRect rcArrow = arrowPart(ID_EDIT_UNDO);
+    CPoint ptArrow = rcArrow.CenterPoint();
+    auto tipShown = [] {
+        HWND hTip = AfxGetToolTipWindow();
+        return hTip && ::IsWindowVisible(hTip);
+    };
+    ASSERT_TRUE(WaitInApp([&] {
+        vt::MoveMouse(pBar->m_hWnd, POINT{ptArrow.x, ptArrow.y + 1});
+        vt::MoveMouse(pBar->m_hWnd, ptArrow);
+        return WaitInApp(tipShown, 3000);
+    }, 20000)) << "the button's tip";
+    vt::ClickAt(pBar->m_hWnd, ptArrow);
+    ASSERT_TRUE(WaitInApp([&] { return e.f.p->m_pUndoRedoDlg != nullptr; }, 10000)) << "the list";
+    auto* pDlg = static_cast<C_IDEUndoRedoDlg*>(e.f.p->m_pUndoRedoDlg);
+    HWND hDlg = pDlg->m_hWnd;
+    CRect rcList;
+    pDlg->GetWindowRect(&rcList);
+    // The pointer rests again, thrice the tip's delay as the control reports it.
+    vt::MoveMouse(pBar->m_hWnd, POINT{ptArrow.x, ptArrow.y + 1});
+    HWND hTip = AfxGetToolTipWindow();
+    ASSERT_TRUE(hTip);
+    const DWORD delay = (DWORD)::SendMessageA(hTip, TTM_GETDELAYTIME, TTDT_INITIAL, 0);
+    const DWORD start = ::GetTickCount();
+    WaitInApp([&] { return ::GetTickCount() - start > 3 * delay; }, 3 * delay + 1000);
+    CRect rcTip, rcOver;
+    ::GetWindowRect(hTip, &rcTip);
+    EXPECT_FALSE(::IsWindowVisible(hTip) && rcOver.IntersectRect(&rcTip, &rcList))
+        << "the tip covers the list";
+
+    CRect rcItem;
+    pDlg->m_wndList.GetItemRect(2, &rcItem);
+    vt::ClickAt(pDlg->m_wndList.m_hWnd, rcItem.CenterPoint());
+    EXPECT_TRUE(WaitInApp([&] { return !::IsWindow(hDlg); }, 10000)) << "the list closes";
+    EXPECT_EQ(strBefore, e.Text()) << "three actions undone";
+
+    // Large buttons: the arrows still show.
+    e.f.Command(ID_VIEW_LARGE_BUTTONS);
+    PumpMessages();
+    EXPECT_GT(arrowInk(ID_EDIT_UNDO), 0) << "the Undo arrow, large";
+    EXPECT_GT(arrowInk(ID_EDIT_REDO), 0) << "the Redo arrow, large";
+    e.f.Command(ID_VIEW_NORMAL_BUTTONS);
+    PumpMessages();
 }
 
 } // namespace

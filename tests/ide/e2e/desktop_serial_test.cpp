@@ -1,0 +1,259 @@
+// The program on a desktop as a user has it (a window manager, other programs' windows): the
+// print preview ended every way a user ends it gives the mouse and keys back to the source
+// view, and the file tree's label tip goes when the program is left.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <memory>
+#include <string>
+#include "afx/afxres.h"
+#include "resources/ideres.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/ide/build_page.h"
+#include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
+
+namespace {
+
+using vt::WaitUntil;
+using vt::detail::Descendants;
+
+const RECT kFramePlace = {40, 40, 1000, 760};
+// The preview's window, a child of the document's frame.
+const int kPreviewId = AFX_IDW_PANE_FIRST + 0xFF;
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+        m_copy.WriteProfileInt("WindowPos", "Left", kFramePlace.left);
+        m_copy.WriteProfileInt("WindowPos", "Top", kFramePlace.top);
+        m_copy.WriteProfileInt("WindowPos", "Right", kFramePlace.right);
+        m_copy.WriteProfileInt("WindowPos", "Bottom", kFramePlace.bottom);
+        m_copy.WriteProfileInt("WindowPos", "IsMaximized", 0);
+        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
+        ASSERT_TRUE(m_process->Started());
+        m_frame = m_process->MainWindow();
+        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        vt::Settle(m_frame);
+        m_status = GetDlgItem(m_frame, 0xE801);
+        ASSERT_NE(nullptr, m_status);
+        for (HWND hwnd : Descendants(m_frame))
+            if (GetDlgCtrlID(hwnd) == 0xE802 && GetDlgCtrlID(GetParent(hwnd)) == 0xE900 && IsWindowVisible(hwnd))
+                m_tree = hwnd;
+        ASSERT_NE(nullptr, m_tree) << "the project's file tree";
+    }
+    void TearDown() override
+    {
+        if (m_process)
+            m_process->Close();
+    }
+    std::string CaretPane() const { return vt::StatusPaneText(m_process->Handle(), m_status, 3); }
+    int CaretLine() const
+    {
+        std::string s = CaretPane();
+        return s.rfind("Ln ", 0) == 0 ? atoi(s.c_str() + 3) : 0;
+    }
+    HWND Focus() const
+    {
+        GUITHREADINFO info = {sizeof info};
+        return GetGUIThreadInfo(GetWindowThreadProcessId(m_frame, nullptr), &info) ? info.hwndFocus : nullptr;
+    }
+    // main.asm opened from the file tree (its row found by typing its name, then a
+    // double-click on it); its view has the focus. The pointer stays on the row.
+    void OpenMain(POINT* rowOut = nullptr)
+    {
+        RECT rc;
+        ASSERT_TRUE(GetClientRect(m_tree, &rc));
+        const COLORREF selection = GetSysColor(COLOR_HIGHLIGHT);
+        POINT row = {};
+        ASSERT_TRUE(WaitUntil([&] {
+            vt::ClickAt(m_tree, POINT{rc.right / 2, rc.bottom - 2});
+            vt::TypeText("main.asm");
+            return WaitUntil([&] { return vt::ShowsColor(m_tree, selection, &row); }, 3000);
+        }, 30000)) << "main.asm's row selected";
+        // (Once more when the first double-click came before the tree was ready for it.)
+        ASSERT_TRUE(WaitUntil([&] {
+            vt::DoubleClickAt(m_tree, POINT{row.x + 4, row.y});
+            return WaitUntil([&] { return vt::FindDocumentFrame(m_frame, "main.asm") != nullptr; }, 10000);
+        }, 30000)) << Shown();
+        m_child = vt::FindDocumentFrame(m_frame, "main.asm");
+        m_view = GetWindow(m_child, GW_CHILD);
+        ASSERT_NE(nullptr, m_view);
+        ASSERT_TRUE(WaitUntil([&] { return Focus() == m_view && CaretLine() == 1; })) << CaretPane();
+        if (rowOut)
+            *rowOut = row;
+    }
+    std::string Shown() const
+    {
+        std::string s;
+        for (HWND hwnd : vt::ProcessWindows(m_process->Id())) {
+            char cls[64] = "";
+            GetClassNameA(hwnd, cls, sizeof cls);
+            s += std::string(" [") + cls + " '" + vt::detail::WindowText(hwnd) + "'" + (IsWindowEnabled(hwnd) ? "" : " disabled") + "]";
+        }
+        return s;
+    }
+    HWND Preview() const
+    {
+        for (HWND hwnd : Descendants(m_child))
+            if (GetDlgCtrlID(hwnd) == kPreviewId)
+                return hwnd;
+        return nullptr;
+    }
+    // A screen point of the child's caption button that answers `hit` (HTMAXBUTTON...).
+    bool CaptionButton(HWND wnd, LRESULT hit, POINT* at) const
+    {
+        RECT rc, found = {};
+        GetWindowRect(wnd, &rc);
+        for (int y = rc.top; y < rc.top + 40 && y < rc.bottom; y += 2)
+            for (int x = rc.right - 1; x > rc.right - 120 && x >= rc.left; x -= 2)
+                if (SendMessageA(wnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == hit) {
+                    RECT one = {x, y, x + 1, y + 1};
+                    UnionRect(&found, &found, &one);
+                }
+        *at = POINT{(found.left + found.right) / 2, (found.top + found.bottom) / 2};
+        return !IsRectEmpty(&found);
+    }
+    // The view takes the mouse and the keys: Ctrl+Home, a click some rows down moves the
+    // caret there, and Down one line further.
+    void ExpectInputInTheView(const char* way)
+    {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(vt::BringToFront(m_frame));
+        RECT rc;
+        ASSERT_TRUE(GetClientRect(m_view, &rc));
+        vt::ClickAt(m_view, POINT{rc.right / 2, rc.bottom / 2});
+        EXPECT_TRUE(WaitUntil([&] { return CaretLine() > 1; }, 5000)) << "a click in the view: " << CaretPane();
+        vt::PressKeys(m_frame, "Ctrl+Home");
+        EXPECT_TRUE(WaitUntil([&] { return CaretLine() == 1; }, 5000)) << "Ctrl+Home: " << CaretPane();
+        vt::PressKeys(m_frame, "Down");
+        EXPECT_TRUE(WaitUntil([&] { return CaretLine() == 2; }, 5000)) << "Down: " << CaretPane();
+    }
+
+    vt::ProgramCopy m_copy;
+    std::unique_ptr<vt::IdeProcess> m_process;
+    HWND m_frame = nullptr, m_status = nullptr, m_tree = nullptr, m_child = nullptr, m_view = nullptr;
+};
+
+} // namespace
+
+TEST_F(Desktop, PrintPreviewEndedAnyWayGivesTheInputBack)
+{
+    OpenMain();
+    enum Way { CloseButton, Escape, Maximize, Restore, CloseDocument };
+    const struct {
+        Way way;
+        const char* name;
+    } ways[] = {
+        {CloseButton, "its Close button"},
+        {Escape, "Escape"},
+        {Maximize, "the child maximised"},
+        {Restore, "the child restored (Window > Cascade)"},
+        {CloseDocument, "the document closed"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(vt::BringToFront(m_frame));
+        // The preview from the toolbar's button (File toolbar), over the child's whole client.
+        vt::ClickAt(m_view, POINT{5, 5});
+        vt::Settle(m_frame);
+        vt::PressKeys(m_frame, "Alt+F");
+        ASSERT_TRUE(WaitUntil([&] {
+            for (HWND hwnd : vt::ProcessWindows(m_process->Id())) {
+                char cls[16] = "";
+                GetClassNameA(hwnd, cls, sizeof cls);
+                if (std::string(cls) == "#32768")
+                    return true;
+            }
+            return false;
+        }, 10000)) << "the File menu";
+        vt::PressKeys(m_frame, "V");   // Print Pre&view
+        ASSERT_TRUE(WaitUntil([&] { return Preview() != nullptr && IsWindowVisible(Preview()); }, 10000))
+            << "no preview";
+        HWND preview = Preview();
+        vt::Settle(m_frame);
+        POINT at = {};
+        switch (w.way) {
+        case CloseButton:
+            ASSERT_TRUE(vt::ClickControl(preview, AFX_ID_PREVIEW_CLOSE));
+            break;
+        case Escape:
+            vt::PressKeys(m_frame, "Escape");
+            break;
+        case Maximize:
+            ASSERT_FALSE(IsZoomed(m_child));
+            ASSERT_TRUE(CaptionButton(m_child, HTMAXBUTTON, &at)) << "the child's Maximize button";
+            ScreenToClient(m_child, &at);
+            vt::ClickAt(m_child, at);
+            ASSERT_TRUE(WaitUntil([&] { return IsZoomed(m_child) != FALSE; }));
+            break;
+        case Restore:
+            ASSERT_TRUE(IsZoomed(m_child));
+            // Window > Cascade takes the child out of its maximised state.
+            vt::PressKeys(m_frame, "Alt+W");
+            vt::Settle(m_frame);
+            vt::PressKeys(m_frame, "C");
+            ASSERT_TRUE(WaitUntil([&] { return !IsZoomed(m_child); }));
+            break;
+        case CloseDocument:
+            vt::PressKeys(m_frame, "Ctrl+F4");
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(m_child); }));
+            // Open again by its path in the Open dialog.
+            ASSERT_TRUE(vt::BringToFront(m_frame));
+            vt::PressKeys(m_frame, "Ctrl+O");
+            ASSERT_TRUE(WaitUntil([&] {
+                for (HWND hwnd : vt::ProcessWindows(m_process->Id())) {
+                    char cls[16] = "";
+                    GetClassNameA(hwnd, cls, sizeof cls);
+                    if (std::string(cls) == "#32770" && GetForegroundWindow() == hwnd)
+                        return true;
+                }
+                return false;
+            }, 20000)) << "the Open dialog" << Shown();
+            vt::TypeText(m_copy.Folder() + "sample\\main.asm\n");
+            ASSERT_TRUE(WaitUntil([&] { return vt::FindDocumentFrame(m_frame, "main.asm") != nullptr; }, 20000))
+                << Shown();
+            m_child = vt::FindDocumentFrame(m_frame, "main.asm");
+            m_view = GetWindow(m_child, GW_CHILD);
+            break;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return Preview() == nullptr; }, 5000)) << "a preview window left behind";
+        ExpectInputInTheView(w.name);
+    }
+}
+
+// The tip that shows a cut-off label in full (the file's path) goes once the program is left:
+// another program's window active, the pointer over it.
+TEST_F(Desktop, FileTreeTipGoesWhenTheProgramIsLeft)
+{
+    POINT row = {};
+    OpenMain(&row);
+    // Over main.asm's row again: its tip shows, with the file's path.
+    auto shownTip = [&]() -> HWND {
+        POINT pt = row;
+        ClientToScreen(m_tree, &pt);
+        for (HWND hwnd : vt::ProcessWindows(m_process->Id())) {
+            RECT rc;
+            GetWindowRect(hwnd, &rc);
+            LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+            if ((style & WS_POPUP) && (style & WS_CAPTION) == WS_BORDER && PtInRect(&rc, pt))
+                return hwnd;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(vt::BringToFront(m_frame));
+    ASSERT_TRUE(WaitUntil([&] {
+        vt::MoveMouse(m_tree, POINT{row.x + 6, row.y});
+        vt::MoveMouse(m_tree, POINT{row.x + 4, row.y});
+        return WaitUntil([&] { return shownTip() != nullptr; }, 2000);
+    }, 20000)) << "the row's tip";
+
+    // Another program's window (this one's) comes forward; the pointer stays.
+    HWND other = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500, 300,
+                                 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, other);
+    EXPECT_TRUE(vt::BringToFront(other));
+    EXPECT_TRUE(WaitUntil([&] { return shownTip() == nullptr; }, 5000)) << "the tip stayed over the tree";
+    DestroyWindow(other);
+}

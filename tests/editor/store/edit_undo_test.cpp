@@ -595,7 +595,7 @@ TEST(EditUndo, SeededInsertsAreTakenWholeOrRefusedWhole)
         {
             nRefused++;
             EXPECT_EQ(IDS_TWK_LINETOOLONG, rc) << what;
-            EXPECT_EQ(kText, Text(s.e)) << what;
+            EXPECT_TRUE(kText == Text(s.e)) << what << ": the text changed";
             EXPECT_EQ(nPos, s.e.GetUndoPos()) << what;
             EXPECT_EQ(nCount, s.e.GetUndoCount()) << what;
         }
@@ -606,9 +606,9 @@ TEST(EditUndo, SeededInsertsAreTakenWholeOrRefusedWhole)
             for (TWKEditLine* p = s.e.GetFirstLine(); p; p = p->pNext)
                 EXPECT_LE(s.e.OffsetToColumn(p, p->nLength), TWK_MAX_COLUMNS) << what;
             EXPECT_TRUE(s.e.Undo()) << what;
-            EXPECT_EQ(kText, Text(s.e)) << what;
+            EXPECT_TRUE(kText == Text(s.e)) << what << ": Undo";
             EXPECT_TRUE(s.e.Redo()) << what;
-            EXPECT_EQ(after, Text(s.e)) << what;
+            EXPECT_TRUE(after == Text(s.e)) << what << ": Redo";
         }
         if (HasFailure())
             break;

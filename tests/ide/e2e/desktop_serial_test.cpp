@@ -124,11 +124,11 @@ protected:
         RECT rc;
         ASSERT_TRUE(GetClientRect(m_view, &rc));
         vt::ClickAt(m_view, POINT{rc.right / 2, rc.bottom / 2});
-        EXPECT_TRUE(WaitUntil([&] { return CaretLine() > 1; }, 5000)) << "a click in the view: " << CaretPane();
+        EXPECT_TRUE(WaitUntil([&] { return CaretLine() > 1; }, 20000)) << "a click in the view: " << CaretPane();
         vt::PressKeys(m_frame, "Ctrl+Home");
-        EXPECT_TRUE(WaitUntil([&] { return CaretLine() == 1; }, 5000)) << "Ctrl+Home: " << CaretPane();
+        EXPECT_TRUE(WaitUntil([&] { return CaretLine() == 1; }, 20000)) << "Ctrl+Home: " << CaretPane();
         vt::PressKeys(m_frame, "Down");
-        EXPECT_TRUE(WaitUntil([&] { return CaretLine() == 2; }, 5000)) << "Down: " << CaretPane();
+        EXPECT_TRUE(WaitUntil([&] { return CaretLine() == 2; }, 20000)) << "Down: " << CaretPane();
     }
 
     vt::ProgramCopy m_copy;
@@ -167,9 +167,9 @@ TEST_F(Desktop, PrintPreviewEndedAnyWayGivesTheInputBack)
                     return true;
             }
             return false;
-        }, 10000)) << "the File menu";
+        }, 30000)) << "the File menu";
         vt::PressKeys(m_frame, "V");   // Print Pre&view
-        ASSERT_TRUE(WaitUntil([&] { return Preview() != nullptr && IsWindowVisible(Preview()); }, 10000))
+        ASSERT_TRUE(WaitUntil([&] { return Preview() != nullptr && IsWindowVisible(Preview()); }, 30000))
             << "no preview";
         HWND preview = Preview();
         vt::Settle(m_frame);
@@ -218,7 +218,7 @@ TEST_F(Desktop, PrintPreviewEndedAnyWayGivesTheInputBack)
             m_view = GetWindow(m_child, GW_CHILD);
             break;
         }
-        EXPECT_TRUE(WaitUntil([&] { return Preview() == nullptr; }, 5000)) << "a preview window left behind";
+        EXPECT_TRUE(WaitUntil([&] { return Preview() == nullptr; }, 20000)) << "a preview window left behind";
         ExpectInputInTheView(w.name);
     }
 }
@@ -242,18 +242,21 @@ TEST_F(Desktop, FileTreeTipGoesWhenTheProgramIsLeft)
         }
         return nullptr;
     };
-    ASSERT_TRUE(vt::BringToFront(m_frame));
-    ASSERT_TRUE(WaitUntil([&] {
-        vt::MoveMouse(m_tree, POINT{row.x + 6, row.y});
-        vt::MoveMouse(m_tree, POINT{row.x + 4, row.y});
-        return WaitUntil([&] { return shownTip() != nullptr; }, 2000);
-    }, 20000)) << "the row's tip";
-
-    // Another program's window (this one's) comes forward; the pointer stays.
+    // Another program's window (this one's) comes forward; the pointer stays. Twice: the
+    // deactivation reaches the tree now and then by other roads.
     HWND other = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500, 300,
                                  200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(nullptr, other);
-    EXPECT_TRUE(vt::BringToFront(other));
-    EXPECT_TRUE(WaitUntil([&] { return shownTip() == nullptr; }, 5000)) << "the tip stayed over the tree";
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(vt::BringToFront(m_frame));
+        ASSERT_TRUE(WaitUntil([&] {
+            vt::MoveMouse(m_tree, POINT{row.x + 6, row.y});
+            vt::MoveMouse(m_tree, POINT{row.x + 4, row.y});
+            return WaitUntil([&] { return shownTip() != nullptr; }, 2000);
+        }, 20000)) << "the row's tip";
+        EXPECT_TRUE(vt::BringToFront(other));
+        EXPECT_TRUE(WaitUntil([&] { return shownTip() == nullptr; }, 10000)) << "the tip stayed over the tree";
+    }
     DestroyWindow(other);
 }

@@ -27,6 +27,7 @@
 // and Replace All with the paint that shows it.
 // Run by hand under Xvfb.
 #include "afx/afx.h"
+#include "bench/bench_app.h"
 #include "editor/window/TWKEditCtrl.h"
 #include "editor/store/TWKEditSearch.h"
 #include "editor/store/TWKEditColour.h"
@@ -39,17 +40,7 @@
 
 namespace {
 
-class CBenchApp : public CWinApp
-{
-public:
-    CBenchApp() : CWinApp("Veltane Tool Bench") { SetRegistryKey("VeltaneToolBench"); }
-    ~CBenchApp() override
-    {
-        WriteProfileString("", nullptr, nullptr);
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\VeltaneToolBench");
-    }
-};
-CBenchApp theApp;
+bench::CBenchApp theApp;
 
 double Median(int n, const std::function<void()>& prepare, const std::function<void()>& run)
 {

@@ -212,7 +212,7 @@ vt_start_display() {
     done
     if kill -0 "$VT_XVFB_PID" 2>/dev/null; then
       export DISPLAY=:$n
-      vt_start_window_manager
+      [ -n "${VT_NO_WM:-}" ] || vt_start_window_manager
       return 0
     fi
   done
@@ -270,11 +270,15 @@ vt_start_wine() {
 # own focus, which a window manager would hand from one to another. On a display of the
 # user's, the window manager manages them all.
 vt_window_manager_mode() {
-  local want=Y reg=$WINEPREFIX/user.reg
+  local want=Y app=Y reg=$WINEPREFIX/user.reg
   [ -n "$VT_XVFB_PID" ] && want=N
+  [ -n "$VT_XVFB_PID" ] && [ -z "$VT_WM_PID" ] && app=N
+  if ! grep -A3 '^\[Software\\\\Wine\\\\AppDefaults\\\\VeltaneTool.exe\\\\X11 Driver\]' "$reg" 2>/dev/null | grep -q "^\"Managed\"=\"$app\""; then
+    "$VT_WINE" reg add 'HKCU\Software\Wine\AppDefaults\VeltaneTool.exe\X11 Driver' /v Managed /t REG_SZ /d $app /f >/dev/null 2>&1 || true
+    "$VT_WINESERVER" -w
+  fi
   if [ "$want" = N ]; then
-    grep -q '^"Managed"="N"' "$reg" 2>/dev/null && grep -q '^\[Software\\\\Wine\\\\AppDefaults\\\\VeltaneTool.exe\\\\X11 Driver\]' "$reg" && return 0
-    "$VT_WINE" reg add 'HKCU\Software\Wine\AppDefaults\VeltaneTool.exe\X11 Driver' /v Managed /t REG_SZ /d Y /f >/dev/null 2>&1 || true
+    grep -q '^"Managed"="N"' "$reg" 2>/dev/null && return 0
   else
     grep -q '^"Managed"="N"' "$reg" 2>/dev/null || return 0
   fi
@@ -335,7 +339,9 @@ vt_i686_tests() (
   VT_WINESERVERS=()
   trap vt_cleanup EXIT
   unset DISPLAY
-  vt_start_display || exit 1
+  # No window manager here yet: under emulation the program's About box, its window position
+  # at start and the New Project dialog's part menu failed under openbox (to be mended).
+  VT_NO_WM=1 vt_start_display || exit 1
   vt_use_arch i686 "$dir" || exit 1
   vt_start_wine
   vt_log "32-bit: the end-to-end and component tests$([ -n "$VT_EMULATED" ] && echo " under $("$VT_QEMU" --version | head -1)")"

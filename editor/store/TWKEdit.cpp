@@ -50,7 +50,7 @@ TWKEdit::TWKEdit()
       m_crBackground(RGB(255, 255, 255)), m_pFocusWnd(NULL), m_pFoldBuffer(NULL),
       m_pKeywordTable(NULL), m_nSavedUndoPos(0), m_nChangeDepth(0), m_bTextChanged(FALSE),
       m_bReplaying(FALSE), m_nRecordsAdded(0), m_nScopeRecords(0), m_pReplayLine(NULL), m_nReplayLineNo(0),
-      m_nMarkedLines(0)
+      m_nMarkedLines(0), m_pLongWords(NULL), m_pHintLine(NULL), m_nHintLine(0), m_bReplayKeptLines(FALSE)
 {
     strcpy(m_szLineEnd, "\r\n");
     m_ftLoadedWrite = FILETIME();
@@ -106,6 +106,7 @@ void TWKEdit::FreeAll()
     m_pUndo = NULL;
     free(m_pKeywordTable);
     m_pKeywordTable = NULL;
+    FreeLongWords();
     free(m_pFoldBuffer);
     m_pFoldBuffer = NULL;
     CloseLockedFile();
@@ -126,9 +127,8 @@ int TWKEdit::LoadSettings()
     m_bWordWrap = ProfileInt(s, KeyName(IDS_TWK_KEY_WORDWRAP, "Word wrap"), 0);
     m_bInsertMode = ProfileInt(s, KeyName(IDS_TWK_KEY_INSERT, "Insert"), 1);
     m_bLockFiles = ProfileInt(s, KeyName(IDS_TWK_KEY_LOCKFILES, "Lock files"), 0);
-    // SetTabSize is virtual; the settings must never leave a tab size below 1.
-    if (m_nTabSize < 1)
-        m_nTabSize = 4;
+    // SetTabSize is virtual; the settings must never leave a tab size out of range.
+    m_nTabSize = ValidTabSize(m_nTabSize);
     return 0;
 }
 
@@ -312,6 +312,17 @@ TWKEditLine* TWKEdit::GetLastLine(TWKEditLine* pLine)
 
 TWKEditLine* TWKEdit::GetLine(int nLine)
 {
+    // From the known line when it lies nearer than the head (the walk up to
+    // the head would be as long as the walk down from it).
+    if (m_pHintLine && nLine > 0 && (nLine >= m_nHintLine ? nLine - m_nHintLine : m_nHintLine - nLine) < nLine - 1)
+    {
+        TWKEditLine* p = m_pHintLine;
+        for (int n = m_nHintLine; n < nLine && p->pNext; n++)
+            p = p->pNext;
+        for (int n = m_nHintLine; n > nLine; n--)
+            p = p->pPrev;
+        return p;
+    }
     TWKEditLine* pLine = GetFirstLine(m_pFirstLine);
     if (!pLine)
         return NULL;
@@ -400,6 +411,16 @@ void TWKEdit::ClearLineSelectionMarks(TWKEditLine* pLine)
     pLine->dwFlags &= (WORD)~kSelectionMarks;
     pLine->dwSelCols = 0;
     if (m_nMarkedLines > 0)
+        m_nMarkedLines--;
+}
+
+void TWKEdit::ClearSelectionStart(TWKEditLine* pLine)
+{
+    if (!pLine || !HasSelectionMark(pLine))
+        return;
+    pLine->dwFlags &= (WORD)~LINE_SELSTART;
+    pLine->nSelStartCol = 0;
+    if (!HasSelectionMark(pLine) && m_nMarkedLines > 0)
         m_nMarkedLines--;
 }
 

@@ -11,6 +11,7 @@
 
 class CWnd;
 class TWKEditRegExp;
+struct TWKEditLongWords;
 struct TWKEditSearchInfo;
 
 // Column limit of a line, tabs expanded, line-end bytes one column each.
@@ -148,8 +149,7 @@ public:
     virtual BOOL GetWordWrap() { return m_bWordWrap; }
     virtual void SetInsertMode(BOOL bInsert) { m_bInsertMode = bInsert; }
     virtual BOOL GetInsertMode() { return m_bInsertMode; }
-    // A tab size below 1 would divide by zero in every column computation.
-    virtual void SetTabSize(int nTabSize) { m_nTabSize = nTabSize < 1 ? 4 : nTabSize; }
+    virtual void SetTabSize(int nTabSize) { m_nTabSize = ValidTabSize(nTabSize); }
     virtual int GetTabSize() { return m_nTabSize; }
     // Keyword colouring (defined with the colouring code).
     virtual int FindCommentStart(LPSTR pszText, int nCount, int* pnPair);
@@ -161,6 +161,10 @@ public:
     virtual int LoadChromaSettings();
 
     // --- construction and settings ---
+    // A tab size below 1 would divide by zero in every column computation;
+    // one far above a screen's width makes every line wrap and the column
+    // arithmetic overflow: 4 below 1, 64 above 64.
+    static int ValidTabSize(int nTabSize) { return nTabSize < 1 ? 4 : nTabSize > 64 ? 64 : nTabSize; }
     void Initialize();
     void FreeAll();
     void SetProfileSection(CString strSection) { m_strSection = strSection; }
@@ -197,6 +201,8 @@ public:
     // line that an edit frees stays counted: at worst one walk to the end.
     void SetSelectionMark(TWKEditLine* pLine, WORD wMark, int nCol);
     void ClearLineSelectionMarks(TWKEditLine* pLine);
+    // LINE_SELSTART and its column only.
+    void ClearSelectionStart(TWKEditLine* pLine);
     void ClearAllSelectionMarks();
     int GetMarkedLineCount() const { return m_nMarkedLines; }
 
@@ -295,6 +301,13 @@ public:
     // GetLine(nLine) gives then, without the walk); NULL otherwise. Known
     // until the text changes again.
     TWKEditLine* GetReplayedLine(int nLine) const;
+    // A line whose number is known (a window's caret line), from which the
+    // next Undo or Redo finds the lines of its records instead of walking
+    // from the head; it holds only for that one call.
+    void SetLineHint(TWKEditLine* pLine, int nLine) { m_pHintLine = pLine, m_nHintLine = nLine; }
+    // Whether the last Undo or Redo kept the lines as they were (the line
+    // count and numbers stand).
+    BOOL LastReplayKeptLines() const { return m_bReplayKeptLines; }
     void ResetUndo();
     void FreeUndo();
     int GetUndoPos() const { return m_nUndoPos; }
@@ -338,6 +351,10 @@ private:
     int AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL* pbNotice);
     DWORD WriteLines(HANDLE h);
     void CloseLockedFile();
+    // A word of the table's length or longer: a keyword of the keyword
+    // section, and its colour (asked of the file once per word).
+    BOOL LookUpLongWord(LPCSTR pszWord, COLORREF* pcr);
+    void FreeLongWords();
     // A column block deleted by its columns (what a selection shows), or by
     // the byte width a column insert put in (its undo).
     int DeleteBlock(TWKEditPos a, TWKEditPos b, BOOL bUndo, BOOL bByteWidth);
@@ -444,4 +461,8 @@ private:
     TWKEditLine* m_pReplayLine;
     int m_nReplayLineNo;
     int m_nMarkedLines;   // lines that may carry a selection mark
+    TWKEditLongWords* m_pLongWords;   // owned; NULL until a long word is met
+    TWKEditLine* m_pHintLine;   // SetLineHint, during one Undo or Redo
+    int m_nHintLine;
+    BOOL m_bReplayKeptLines;
 };

@@ -12,6 +12,10 @@ const int kWriteBuffer = 64 * 1024;
 
 inline bool IsEol(char c) { return c == '\r' || c == '\n'; }
 
+// CR LF is one line end in every type: a one-byte type's file some of whose
+// lines end in CR LF (edited elsewhere) keeps its lines.
+inline bool IsCrLf(char a, char b) { return a == '\r' && b == '\n'; }
+
 // CR CR LF (what a CR LF text written once more in text mode holds): with CR LF
 // line ends the first CR is a byte of the line and CR LF its line end, so the
 // bytes come back as they were read.
@@ -83,7 +87,7 @@ int TWKEdit::ConvertLineEnds(LPSTR* ppBuffer, int nCount, int nType)
     {
         if (IsEol(pSrc[i]))
         {
-            if (bTwoByte && i + 1 < n && IsEol(pSrc[i + 1]))
+            if (i + 1 < n && (bTwoByte ? IsEol(pSrc[i + 1]) : IsCrLf(pSrc[i], pSrc[i + 1])))
                 i++;
             nOut += nSeq;
         }
@@ -100,7 +104,7 @@ int TWKEdit::ConvertLineEnds(LPSTR* ppBuffer, int nCount, int nType)
     {
         if (IsEol(pSrc[i]))
         {
-            if (bTwoByte && i + 1 < n && IsEol(pSrc[i + 1]))
+            if (i + 1 < n && (bTwoByte ? IsEol(pSrc[i + 1]) : IsCrLf(pSrc[i], pSrc[i + 1])))
                 i++;
             memcpy(pDst + k, pszSeq, nSeq);
             k += nSeq;
@@ -182,9 +186,9 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
         remaining -= n;
         if (bEnd)
         {
-            cur++;
+            char c = *cur++;
             remaining--;
-            if (m_nLineEndLen == 2 && remaining > 0 && IsEol(*cur))
+            if (remaining > 0 && (m_nLineEndLen == 2 ? IsEol(*cur) : IsCrLf(c, *cur)))
             {
                 cur++;
                 remaining--;
@@ -397,6 +401,7 @@ int TWKEdit::ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize)
     TWKEditLine* pHead = BuildLinesEx(pBuffer, nRead, &bNotice, &rc, &pLast);
     if (!pHead)
         return rc ? rc : IDS_TWK_CANTREAD;
+    char chPrevLast = pBuffer[nRead - 1];
     while (bFull)
     {
         rc = ReadChunk(hFile, pBuffer, nChunkSize, &nRead);
@@ -410,9 +415,15 @@ int TWKEdit::ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize)
         {
             // The end mark alone in the last chunk leaves nothing to add.
             DropCtrlZ(hFile, pBuffer, &nRead, bFull);
+            // A CR LF that the chunk's end split is one line end, which the
+            // CR has made already.
+            int nSkip = m_nLineEndLen == 1 && IsCrLf(chPrevLast, pBuffer[0]) ? 1 : 0;
+            if (nRead > 0)
+                chPrevLast = pBuffer[nRead - 1];
             if (nRead == 0)
                 break;
-            rc = AppendChunk(&pLast, pBuffer, nRead, &bNotice);
+            if (nRead > nSkip)
+                rc = AppendChunk(&pLast, pBuffer + nSkip, nRead - nSkip, &bNotice);
         }
         if (rc)
         {

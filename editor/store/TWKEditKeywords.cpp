@@ -11,7 +11,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+// The keyword file's names too long for the table, and the answers found
+// for words of that length, kept until the keywords are loaded again: a
+// paint asks for every long word of every row.
+struct TWKEditLongWords
+{
+    std::unordered_set<std::string> names;   // in capitals
+    std::unordered_map<std::string, COLORREF> answers;   // CLR_INVALID: not a keyword
+};
 
 namespace {
 
@@ -141,8 +152,56 @@ void TWKEdit::FormatColor(COLORREF cr, LPSTR pszBuffer)
     sprintf(pszBuffer, "%d,%d,%d", GetRValue(cr), GetGValue(cr), GetBValue(cr));
 }
 
+void TWKEdit::FreeLongWords()
+{
+    delete m_pLongWords;
+    m_pLongWords = NULL;
+}
+
+BOOL TWKEdit::LookUpLongWord(LPCSTR pszWord, COLORREF* pcr)
+{
+    if (!m_pLongWords)
+    {
+        // The names of the keyword section, the whole list however long.
+        m_pLongWords = new TWKEditLongWords;
+        std::vector<char> list(kKeyListSize);
+        for (;;)
+        {
+            DWORD n = GetPrivateProfileStringA(m_strKeywordsKey, NULL, "", list.data(), (DWORD)list.size(),
+                                               m_strKeywordFile);
+            if (n + 2 < list.size() || list.size() >= (64u << 20))
+                break;
+            list.assign(list.size() * 2, '\0');
+        }
+        for (LPCSTR p = list.data(); *p; p += strlen(p) + 1)
+            if (strlen(p) >= (size_t)kMaxKeywordLen)
+            {
+                std::string name(p);
+                UpperAscii(&name[0], name.size());
+                m_pLongWords->names.insert(name);
+            }
+    }
+    std::string upper(pszWord);
+    UpperAscii(&upper[0], upper.size());
+    if (!m_pLongWords->names.count(upper))
+        return FALSE;   // the file has no such key: no need to ask it
+    auto it = m_pLongWords->answers.find(pszWord);
+    if (it == m_pLongWords->answers.end())
+    {
+        COLORREF cr = PrivateString(m_strKeywordsKey, pszWord, "", m_strKeywordFile).empty()
+                          ? CLR_INVALID
+                          : GetKeywordColor(pszWord);
+        it = m_pLongWords->answers.emplace(pszWord, cr).first;
+    }
+    if (it->second == CLR_INVALID)
+        return FALSE;
+    *pcr = it->second;
+    return TRUE;
+}
+
 void TWKEdit::FreeKeywords()
 {
+    FreeLongWords();
     free(m_pKeywordTable);
     m_pKeywordTable = NULL;
     free(m_pFoldBuffer);
@@ -227,6 +286,7 @@ int TWKEdit::LoadKeywords()
 {
     free(m_pKeywordTable);
     m_pKeywordTable = NULL;
+    FreeLongWords();
 
     HANDLE h = CreateFileA(m_strKeywordFile, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, NULL);
@@ -370,11 +430,8 @@ int TWKEdit::GetNextColorRun(LPSTR* ppScan, int* pnStart, int* pnEnd)
                 slot = (slot + 1) & (TWK_KEYWORD_SLOTS - 1);
             }
         }
-        else if (!PrivateString(m_strKeywordsKey, copy, "", m_strKeywordFile).empty())
-        {
-            cr = GetKeywordColor(copy);
-            bKeyword = TRUE;
-        }
+        else
+            bKeyword = LookUpLongWord(copy, &cr);
 
         if (bKeyword)
         {
@@ -584,6 +641,57 @@ int TWKEdit::IsInComment(TWKEditLine* pLine, int* pnPair)
 
 namespace {
 
+// How much text above a line the comment walk reads at most (an opener
+// further up is not looked for): a paint then costs about what its rows cost.
+const int kCommentLookBackBytes = 256 * 1024;
+
+// IsInQuotes for every position of one line, worked out in one pass.
+struct LineQuotes
+{
+    LPCSTR text = NULL;
+    std::vector<unsigned char> odd;   // odd[i]: an odd count of quote marks before i
+    int nLastFree = -1;               // the last quote mark without a backslash before it
+
+    void Build(LPCSTR pszText, int nLength)
+    {
+        text = pszText;
+        odd.assign((size_t)nLength + 1, 0);
+        nLastFree = -1;
+        int count = 0;
+        int i = 0;
+        for (; i < nLength && pszText[i]; ++i)
+        {
+            odd[i] = (unsigned char)(count & 1);
+            if (!IsQuoteMark(pszText[i]))
+                continue;
+            BOOL bEscaped = i > 0 && pszText[i - 1] == '\\';
+            if (!bEscaped)
+                nLastFree = i;
+            if (!(count > 0 && bEscaped))
+                ++count;
+        }
+        for (; i <= nLength; ++i)
+            odd[i] = (unsigned char)(count & 1);
+    }
+    BOOL In(LPCSTR p) const
+    {
+        int i = (int)(p - text);
+        return odd[i] && i <= nLastFree;
+    }
+};
+
+// FindLastString within a line's own bytes (no NUL among the first n): the
+// walk over a line's openers goes on from the last one found, so the line is
+// read once, not once for each opener.
+LPCSTR LastInLine(LPCSTR pszPattern, LPCSTR pszText, int n)
+{
+    size_t plen = strlen(pszPattern);
+    for (int i = n - 1; i >= 0; --i)
+        if (pszText[i] == pszPattern[0] && strncmp(pszText + i, pszPattern, plen) == 0)
+            return pszText + i;
+    return NULL;
+}
+
 // The answers of the last comment walks, kept only while a
 // TWKEditCommentMemo lives (a paint: the text does not change meanwhile).
 struct CommentMemo
@@ -654,29 +762,33 @@ int TWKEdit::IsInCommentPair(TWKEditLine* pLine, LPSTR pszOpen, LPSTR pszClose, 
     }
 
     // The last unquoted opener of line p that no line-comment opener voids.
+    // The line's quotes are counted once, not again for every opener.
+    thread_local LineQuotes quotes;
     auto lastOpener = [&](TWKEditLine* p) -> LPCSTR {
         LPCSTR text = p->pText;
-        LPCSTR q = FindLastString(pszOpen, text, p->nLength);
+        LPCSTR q = LastInLine(pszOpen, text, p->nLength);
+        if (q != NULL)
+            quotes.Build(text, p->nLength);
         while (q != NULL)
         {
-            if (IsInQuotes(text, q))
+            if (quotes.In(q))
             {
-                q = FindLastString(pszOpen, text, (int)(q - text));
+                q = LastInLine(pszOpen, text, (int)(q - text));
                 continue;
             }
             // The earliest unquoted line-comment opener at or before q.
             LPCSTR lc = NULL;
             for (LPCSTR o : lineOpeners)
             {
-                LPCSTR r = FindLastString(o, text, (int)(q - text) + 1);
-                while (r && IsInQuotes(text, r))
-                    r = FindLastString(o, text, (int)(r - text));
+                LPCSTR r = LastInLine(o, text, (int)(q - text) + 1);
+                while (r && quotes.In(r))
+                    r = LastInLine(o, text, (int)(r - text));
                 if (r && (!lc || r < lc))
                     lc = r;
             }
             if (lc == NULL)
                 break;
-            q = FindLastString(pszOpen, text, (int)(lc - text));
+            q = LastInLine(pszOpen, text, (int)(lc - text));
         }
         return q;
     };
@@ -725,9 +837,10 @@ int TWKEdit::IsInCommentPair(TWKEditLine* pLine, LPSTR pszOpen, LPSTR pszClose, 
     }
     else
     {
+        int nRead = 0;
         for (TWKEditLine* p = pLine->pPrev; p != NULL; p = p->pPrev)
         {
-            if (isEmpty(p))
+            if (isEmpty(p) || (nRead += p->nLength) > kCommentLookBackBytes)
                 break;
             LPCSTR q = lastOpener(p);
             if (q == NULL)
@@ -830,8 +943,7 @@ int TWKEditClassifyText(TWKEdit* pEdit, TWKEditLine* pLine, LPSTR text, int len,
 int TWKEditExpandTabs(LPCSTR pszSource, int nCount, int nTabSize, int nLineEndLen, BOOL bShowTabs,
                       LPSTR pszDest, int nCapacity)
 {
-    if (nTabSize < 1)
-        nTabSize = 4;
+    nTabSize = TWKEdit::ValidTabSize(nTabSize);
     int k = 0;
     int col = 0;
     for (int i = 0; i < nCount && k < nCapacity;)

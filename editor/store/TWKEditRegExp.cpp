@@ -217,6 +217,8 @@ TWKEditRegExp::~TWKEditRegExp()
 
 void TWKEditRegExp::Init()
 {
+    m_nBudget = kStepLimit;
+    m_bSharedBudget = FALSE;
     m_prog.clear();
     m_sets.clear();
     m_stack.clear();
@@ -244,6 +246,9 @@ void TWKEditRegExp::Free()
     std::vector<unsigned int>().swap(m_sets);
     std::vector<int>().swap(m_stack);
     std::vector<unsigned int>().swap(m_visited);
+    std::vector<size_t>().swap(m_touched);
+    std::unordered_map<size_t, int>().swap(m_ends);
+    std::vector<size_t>().swap(m_trail);
     Init();
 }
 
@@ -392,13 +397,32 @@ bool TWKEditRegExp::PushRecord(int a, int b)
 // reached again has already failed, in this attempt or an earlier one.
 bool TWKEditRegExp::FirstVisit(int pc, int sp)
 {
-    size_t bit = (size_t)sp * m_prog.size() + (size_t)pc;
+    size_t bit = StateKey(pc, sp);
     unsigned int mask = 1u << (bit & 31);
     unsigned int& word = m_visited[bit >> 5];
     if (word & mask)
         return false;
+    if (word == 0)
+        m_touched.push_back(bit >> 5);
     word |= mask;
     return true;
+}
+
+BOOL TWKEditRegExp::PrepareVisited(int nLength)
+{
+    size_t nWords = ((size_t)(nLength + 1) * m_prog.size() + 31) / 32;
+    if (nWords > (size_t)kVisitedWordsLimit)
+        return FALSE;
+    if (m_visited.size() < nWords)
+        m_visited.resize(nWords, 0);   // the words kept are clear already
+    return TRUE;
+}
+
+void TWKEditRegExp::ClearVisited()
+{
+    for (size_t w : m_touched)
+        m_visited[w] = 0;
+    m_touched.clear();
 }
 
 // Runs the instruction at *ppc on *psp; moves on and returns STEP_NEXT, or
@@ -498,6 +522,172 @@ int TWKEditRegExp::Run(const char* text, int len, int start, long long& steps)
     }
 }
 
+int TWKEditRegExp::RunEnd(const char* text, int len, int start, long long& steps, int* pnEnd)
+{
+    // Records: a split's second target, its position and the trail's length
+    // when it was taken (the states after it fail if it is returned to).
+    m_stack.clear();
+    m_trail.clear();
+    int pc = 0;
+    int sp = start;
+    for (;;)
+    {
+        if (--steps < 0)
+            return -1;
+        int r;
+        if (FirstVisit(pc, sp))
+        {
+            m_trail.push_back(StateKey(pc, sp));
+            const Inst& in = m_prog[pc];
+            if (in.op == OP_SAVE)
+            {
+                ++pc;
+                r = STEP_NEXT;
+            }
+            else if (in.op == OP_SPLIT)
+            {
+                if (m_stack.size() >= 3u * kStackLimit)
+                    return -1;
+                m_stack.insert(m_stack.end(), {in.y, sp, (int)m_trail.size()});
+                pc = in.x;
+                r = STEP_NEXT;
+            }
+            else
+                r = Step(text, len, &pc, &sp);
+            if (r == STEP_MATCH)
+                *pnEnd = sp;
+        }
+        else
+        {
+            auto it = m_ends.find(StateKey(pc, sp));
+            r = it == m_ends.end() ? STEP_FAIL : STEP_MATCH;
+            if (r == STEP_MATCH)
+                *pnEnd = it->second;
+        }
+        if (r == STEP_NEXT)
+            continue;
+        if (r == STEP_MATCH)
+        {
+            if (m_ends.size() + m_trail.size() > (size_t)kEndsLimit)
+                return -1;
+            for (size_t k : m_trail)
+                m_ends[k] = *pnEnd;
+            return 1;
+        }
+        if (r == STEP_LIMIT)
+            return -1;
+        if (m_stack.empty())
+            return 0;
+        --steps;
+        size_t top = m_stack.size() - 3;
+        pc = m_stack[top];
+        sp = m_stack[top + 1];
+        m_trail.resize(m_stack[top + 2]);
+        m_stack.resize(top);
+    }
+}
+
+BOOL TWKEditRegExp::HasRequired(const char* pszText, int nLength) const
+{
+    if (m_must.empty())
+        return TRUE;
+    int m = (int)m_must.size();
+    for (const char* q = pszText; q + m <= pszText + nLength; ++q)
+    {
+        q = (const char*)memchr(q, m_must[0], pszText + nLength - q);
+        if (q == NULL || q + m > pszText + nLength)
+            return FALSE;
+        if (memcmp(q, m_must.data(), m) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// The match at nStart (m_caps filled by Run) becomes the last match.
+int TWKEditRegExp::TakeMatch(const char* pszText, int nLength, int nStart)
+{
+    char* copy = (char*)malloc((size_t)nLength + 1);
+    if (copy == NULL)
+        return -1;
+    memcpy(copy, pszText, nLength);
+    copy[nLength] = '\0';
+    m_pMatchText = copy;
+    m_nMatchTextLen = nLength;
+    for (int i = 0; i < TWK_REGEXP_NSUB; ++i)
+    {
+        if (m_caps[2 * i] >= 0 && m_caps[2 * i + 1] >= m_caps[2 * i])
+        {
+            m_start[i] = m_caps[2 * i];
+            m_end[i] = m_caps[2 * i + 1];
+        }
+    }
+    return nStart;
+}
+
+int TWKEditRegExp::ExecLast(const char* pszText, int nLength, int nMaxEnd)
+{
+    ClearMatch();
+    if (m_prog.empty() || pszText == NULL || nLength < 0 || !HasRequired(pszText, nLength))
+        return -1;
+    if (!PrepareVisited(nLength))
+    {
+        m_bLimitHit = TRUE;
+        return -1;
+    }
+    long long steps = m_bSharedBudget ? m_nBudget : kStepLimit;
+    m_ends.clear();
+    // Matches taken in turn from the left stop at the first that ends past
+    // nMaxEnd; none can when nMaxEnd is the text's end, and the last match
+    // is then the one at the last start that has one, found from the right.
+    const BOOL bFromRight = nMaxEnd >= nLength;
+    int last = -1;
+    for (int i = 0; i <= nLength; ++i)
+    {
+        int s = bFromRight ? nLength - i : i;
+        if (m_bAnchored && s > 0)
+        {
+            if (bFromRight)
+                continue;
+            break;
+        }
+        if (m_nStartChar >= 0 && (s >= nLength || (unsigned char)pszText[s] != (unsigned)m_nStartChar))
+            continue;
+        int nEnd = 0;
+        int r = RunEnd(pszText, nLength, s, steps, &nEnd);
+        if (r < 0)
+        {
+            m_bLimitHit = TRUE;
+            last = -1;
+            break;
+        }
+        if (r == 0)
+            continue;
+        if (nEnd > nMaxEnd)
+            break;
+        last = s;
+        if (bFromRight)
+            break;
+    }
+    m_ends.clear();
+    m_trail.clear();
+    ClearVisited();
+    int found = -1;
+    if (last >= 0)
+    {
+        // Once more at that start, for its groups.
+        int r = Run(pszText, nLength, last, steps);
+        ClearVisited();
+        if (r < 0)
+            m_bLimitHit = TRUE;
+        else if (r > 0)
+            found = TakeMatch(pszText, nLength, last);
+    }
+    m_stack.clear();
+    if (m_bSharedBudget)
+        m_nBudget = steps;
+    return found;
+}
+
 int TWKEditRegExp::Exec(const char* pszText)
 {
     return Exec(pszText, pszText ? (int)strlen(pszText) : 0);
@@ -506,31 +696,16 @@ int TWKEditRegExp::Exec(const char* pszText)
 int TWKEditRegExp::Exec(const char* pszText, int nLength)
 {
     ClearMatch();
-    if (m_prog.empty() || pszText == NULL || nLength < 0)
+    if (m_prog.empty() || pszText == NULL || nLength < 0 || !HasRequired(pszText, nLength))
         return -1;
 
-    if (!m_must.empty())
-    {
-        int m = (int)m_must.size();
-        const char* hit = NULL;
-        for (const char* q = pszText; q + m <= pszText + nLength; ++q)
-        {
-            q = (const char*)memchr(q, m_must[0], pszText + nLength - q);
-            if (q == NULL || q + m > pszText + nLength)
-                break;
-            if (memcmp(q, m_must.data(), m) == 0)
-            {
-                hit = q;
-                break;
-            }
-        }
-        if (hit == NULL)
-            return -1;
-    }
-
     // One bit per (instruction, position), kept over all start positions.
-    m_visited.assign(((size_t)(nLength + 1) * m_prog.size() + 31) / 32, 0);
-    long long steps = kStepLimit;
+    if (!PrepareVisited(nLength))
+    {
+        m_bLimitHit = TRUE;
+        return -1;
+    }
+    long long steps = m_bSharedBudget ? m_nBudget : kStepLimit;
     int found = -1;
     for (int s = 0; s <= nLength; ++s)
     {
@@ -556,26 +731,12 @@ int TWKEditRegExp::Exec(const char* pszText, int nLength)
         }
     }
     m_stack.clear();
-    m_visited.clear();
+    ClearVisited();
+    if (m_bSharedBudget)
+        m_nBudget = steps;
     if (found < 0)
         return -1;
-
-    char* copy = (char*)malloc((size_t)nLength + 1);
-    if (copy == NULL)
-        return -1;
-    memcpy(copy, pszText, nLength);
-    copy[nLength] = '\0';
-    m_pMatchText = copy;
-    m_nMatchTextLen = nLength;
-    for (int i = 0; i < TWK_REGEXP_NSUB; ++i)
-    {
-        if (m_caps[2 * i] >= 0 && m_caps[2 * i + 1] >= m_caps[2 * i])
-        {
-            m_start[i] = m_caps[2 * i];
-            m_end[i] = m_caps[2 * i + 1];
-        }
-    }
-    return found;
+    return TakeMatch(pszText, nLength, found);
 }
 
 char* TWKEditRegExp::Substitute(const char* pszTemplate) const

@@ -11,6 +11,7 @@
 // times text length.
 #pragma once
 #include <windows.h>
+#include <unordered_map>
 #include <vector>
 
 #define TWK_REGEXP_NSUB 10   // slot 0 is the whole match, 1..9 the groups
@@ -23,7 +24,12 @@ public:
     // holds at most one backtrack record per state, far below these for any
     // line of 16,384 columns. A text that would need more counts as holding
     // no match (see StepLimitHit).
-    enum { kStepLimit = 1000000000, kStackLimit = 16000000 };
+    // ExecLast remembers at most kEndsLimit states that lead to a match (a
+    // few tens of megabytes); a text that needs more counts as the step
+    // limit does.
+    // The visited table takes at most kVisitedWordsLimit words (32 MB): a
+    // pattern and line that need more count as the step limit does.
+    enum { kStepLimit = 1000000000, kStackLimit = 16000000, kEndsLimit = 1000000, kVisitedWordsLimit = 8 << 20 };
 
     TWKEditRegExp();
     ~TWKEditRegExp();
@@ -37,6 +43,17 @@ public:
     // runs to its NUL.
     int Exec(const char* pszText);
     int Exec(const char* pszText, int nLength);
+    // A backward search's match: the first match, then the first one that
+    // starts after it, and so on while each ends at or before nMaxEnd; the
+    // offset of the last one taken, or -1. One pass over the start
+    // positions, each (instruction, position) state worked out once, so it
+    // costs no more than a forward search that finds nothing.
+    int ExecLast(const char* pszText, int nLength, int nMaxEnd);
+    // A budget of steps shared by the Execs that follow, until the next
+    // Compile (without one each Exec has kStepLimit of its own): a search
+    // gives one for its whole run, so that it ends however large the pattern.
+    void SetStepBudget(long long nSteps) { m_nBudget = nSteps; m_bSharedBudget = TRUE; }
+    void AddStepBudget(long long nSteps) { m_nBudget += nSteps; }
     // The template expanded with the last match: & the whole match, \0..\9 a
     // group, \\ and \& the character itself. A new text to free() or NULL.
     char* Substitute(const char* pszTemplate) const;
@@ -70,7 +87,18 @@ private:
     BOOL MatchOne(const Inst& in, unsigned char c) const;
     enum { STEP_NEXT, STEP_FAIL, STEP_MATCH, STEP_LIMIT };
     int Run(const char* text, int len, int start, long long& steps);
+    // As Run, for where the first match from start ends (*pnEnd) only:
+    // states on the way to a match remember its end, so a later start that
+    // reaches one is answered at once.
+    int RunEnd(const char* text, int len, int start, long long& steps, int* pnEnd);
     bool FirstVisit(int pc, int sp);
+    size_t StateKey(int pc, int sp) const { return (size_t)sp * m_prog.size() + (size_t)pc; }
+    // The visited table for a text of nLength bytes, all clear; kept between
+    // Execs and cleared word by word where it was written.
+    BOOL PrepareVisited(int nLength);
+    void ClearVisited();
+    BOOL HasRequired(const char* pszText, int nLength) const;
+    int TakeMatch(const char* pszText, int nLength, int nStart);
     int Step(const char* text, int len, int* ppc, int* psp);
     bool Backtrack(int* ppc, int* psp, long long& steps);
     bool PushRecord(int a, int b);
@@ -79,6 +107,11 @@ private:
     std::vector<unsigned int> m_sets;      // 8 words per set, 256 bits
     std::vector<int> m_stack;              // backtrack records, 2 ints each
     std::vector<unsigned int> m_visited;   // states reached in this Exec
+    std::vector<size_t> m_touched;         // words of m_visited written
+    std::unordered_map<size_t, int> m_ends;   // ExecLast: states known to match, and where
+    std::vector<size_t> m_trail;           // ExecLast: the states of the way taken
+    long long m_nBudget;
+    BOOL m_bSharedBudget;
     int m_nStartChar;                      // -1, or the byte every match begins with
     BOOL m_bAnchored;                      // the pattern begins with ^
     BOOL m_bAtLineStart;                   // ^ may match at the text's start

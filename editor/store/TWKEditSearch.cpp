@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-LPSTR TWKEdit::RegexFind(TWKEditSearchInfo* pInfo, LPSTR pszText, TWKEditRegExp* pRegExp)
+namespace {
+
+// A match of the expression at offset at of the text (-1: none): its length,
+// and the template expanded in place when there is one; NULL for none, or
+// when the expansion does not fit (nMatchLen -1).
+LPSTR TakeRegexMatch(TWKEditSearchInfo* pInfo, LPSTR pszText, TWKEditRegExp* pRegExp, int at)
 {
-    if (pInfo == NULL || pszText == NULL || pRegExp == NULL)
-        return NULL;
-    const char* cr = strchr(pszText, '\r');
-    int len = cr ? (int)(cr - pszText) : (int)strlen(pszText);
-    int at = pRegExp->Exec(pszText, len);
     if (at < 0)
         return NULL;
     pInfo->nMatchLen = pRegExp->GetEnd(0) - pRegExp->GetStart(0);
@@ -32,6 +32,28 @@ LPSTR TWKEdit::RegexFind(TWKEditSearchInfo* pInfo, LPSTR pszText, TWKEditRegExp*
         free(exp);
     }
     return pszText + at;
+}
+
+// The matcher sees a line only up to its first CR.
+int RegexTextLength(LPCSTR pszText)
+{
+    const char* cr = strchr(pszText, '\r');
+    return cr ? (int)(cr - pszText) : (int)strlen(pszText);
+}
+
+// The steps a search may take: a base, and as many for each byte it hands
+// the matcher, so that it ends in a time that grows with the text searched
+// but not with the pattern.
+const long long kSearchBaseSteps = 30000000;
+const long long kSearchStepsPerByte = 512;
+
+} // namespace
+
+LPSTR TWKEdit::RegexFind(TWKEditSearchInfo* pInfo, LPSTR pszText, TWKEditRegExp* pRegExp)
+{
+    if (pInfo == NULL || pszText == NULL || pRegExp == NULL)
+        return NULL;
+    return TakeRegexMatch(pInfo, pszText, pRegExp, pRegExp->Exec(pszText, RegexTextLength(pszText)));
 }
 
 namespace {
@@ -247,6 +269,7 @@ int TWKEdit::Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo
     TWKEditRegExp re;
     if (bRegex && !re.Compile(find.c_str()))
         return 0;
+    re.SetStepBudget(kSearchBaseSteps);
 
     TWKEditLine* pLine = pPos->pLine;
     int nStart = pPos->nOffset;
@@ -257,8 +280,6 @@ int TWKEdit::Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo
         nStart = 0;
 
     PartBuffer part;
-    TWKEditSearchInfo scan = *pInfo;   // finds without expanding the template
-    scan.pszReplaceText = NULL;
 
     for (BOOL bFirst = TRUE; pLine != NULL; bFirst = FALSE)
     {
@@ -282,10 +303,11 @@ int TWKEdit::Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo
                 char* text = part.Fill(pLine, from, INT_MAX, bFold);
                 base = text;
                 pInfo->nMatchLen = 0;
+                re.AddStepBudget(kSearchStepsPerByte * (part.len + 1));
                 re.SetAtLineStart(from == 0);   // ^ is a line's start, not the search's
                 hit = RegexFind(pInfo, text, &re);
-                if (hit == NULL && pInfo->nMatchLen < 0)
-                    return 0;   // the replacement would not fit
+                if (hit == NULL && (pInfo->nMatchLen < 0 || re.StepLimitHit()))
+                    return 0;   // the replacement would not fit, or the search took too long
             }
             if (hit == NULL && bLimitHere)
                 return 0;
@@ -307,29 +329,15 @@ int TWKEdit::Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo
             {
                 char* text = part.Fill(pLine, 0, end, bFold);
                 base = text;
-                // The last match that ends at least one byte before the part's
-                // end, each try starting one byte after the previous match.
-                char* sub = text;
-                char* lastSub = NULL;
-                while (sub <= text + part.len)
-                {
-                    re.SetAtLineStart(sub == text);
-                    char* h = RegexFind(&scan, sub, &re);
-                    if (h == NULL || (h - text) + scan.nMatchLen > part.len - 1)
-                        break;
-                    hit = h;
-                    lastSub = sub;
-                    sub = h + 1;
-                }
-                if (hit != NULL)
-                {
-                    // Again with the caller's template, to expand this match.
-                    pInfo->nMatchLen = 0;
-                    re.SetAtLineStart(lastSub == text);
-                    hit = RegexFind(pInfo, lastSub, &re);
-                    if (hit == NULL)
-                        return 0;   // the replacement would not fit
-                }
+                // The last of the matches taken in turn, each starting after
+                // the one before, while they end at least one byte before the
+                // part's end.
+                re.AddStepBudget(kSearchStepsPerByte * (part.len + 1));
+                pInfo->nMatchLen = 0;
+                re.SetAtLineStart(TRUE);
+                hit = TakeRegexMatch(pInfo, text, &re, re.ExecLast(text, RegexTextLength(text), part.len - 1));
+                if (hit == NULL && (pInfo->nMatchLen < 0 || re.StepLimitHit()))
+                    return 0;   // the replacement would not fit, or the search took too long
             }
         }
         if (hit != NULL)

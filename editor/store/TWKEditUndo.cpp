@@ -1774,7 +1774,10 @@ BOOL TWKEdit::IsUndoChained(const TWKEditUndoRecord& a, const TWKEditUndoRecord&
 int TWKEdit::Undo()
 {
     if (!m_pUndo || m_nUndoPos <= 0)
+    {
+        m_pHintLine = NULL;
         return 0;
+    }
     m_bReplaying = TRUE;
     m_pReplayLine = NULL;
     bool bLines = false;
@@ -1783,13 +1786,15 @@ int TWKEdit::Undo()
         TWKEditUndoRecord rec = m_pUndo[m_nUndoPos - 1];
         ReplayUndo(rec);
         if (!KeepsLines(rec))
-            bLines = true, m_pReplayLine = NULL;
+            bLines = true, m_pReplayLine = NULL, m_pHintLine = NULL;
         m_nUndoPos--;
         if (m_nUndoPos == 0 || !Chained(rec, m_pUndo[m_nUndoPos - 1]))
             break;
     }
     // The line of the last record stays known when that record kept the lines.
     m_bReplaying = FALSE;
+    m_pHintLine = NULL;
+    m_bReplayKeptLines = !bLines;
     if (bLines)
         m_nLineCount = RenumberLines(m_pFirstLine);
     return 1;
@@ -1798,7 +1803,10 @@ int TWKEdit::Undo()
 int TWKEdit::Redo()
 {
     if (!m_pUndo || m_nUndoCount == 0 || m_nUndoPos + 1 > m_nUndoCount)
+    {
+        m_pHintLine = NULL;
         return 0;
+    }
     m_bReplaying = TRUE;
     m_pReplayLine = NULL;
     bool bLines = false;
@@ -1807,13 +1815,15 @@ int TWKEdit::Redo()
         TWKEditUndoRecord rec = m_pUndo[m_nUndoPos];
         ReplayRedo(rec);
         if (!KeepsLines(rec))
-            bLines = true, m_pReplayLine = NULL;
+            bLines = true, m_pReplayLine = NULL, m_pHintLine = NULL;
         m_nUndoPos++;
         if (m_nUndoPos >= m_nUndoCount || !Chained(rec, m_pUndo[m_nUndoPos]))
             break;
     }
     // The line of the last record stays known when that record kept the lines.
     m_bReplaying = FALSE;
+    m_pHintLine = NULL;
+    m_bReplayKeptLines = !bLines;
     if (bLines)
         m_nLineCount = RenumberLines(m_pFirstLine);
     return 1;

@@ -255,12 +255,16 @@ void TWKEditCore<Base>::PlaceAtFirstLine()
 template <class Base>
 void TWKEditCore<Base>::PlaceAtLastLine()
 {
-    UpdateLineCount();
+    // Counted on from the caret's line when its number is right, without
+    // renumbering the whole text.
     TWKEditLine* pLast = m_pCaretLine;
+    int nLast = m_nCaretLine;
     while (pLast->pNext)
-        pLast = pLast->pNext;
+        pLast = pLast->pNext, nLast++;
+    if (m_pCaretLine->nLineNo != m_nCaretLine || pLast->nLineNo != nLast || nLast != GetEdit()->m_nLineCount)
+        nLast = UpdateLineCount();
     m_pCaretLine = m_pTopLine = pLast;
-    m_nCaretLine = m_nTopLine = GetEdit()->m_nLineCount;
+    m_nCaretLine = m_nTopLine = nLast;
     // The last line becomes the bottom row.
     for (int i = VisibleRows() - 1; i > 0 && m_pTopLine->pPrev; i--)
         m_pTopLine = m_pTopLine->pPrev, m_nTopLine--;

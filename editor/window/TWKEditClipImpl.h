@@ -323,6 +323,32 @@ BOOL TWKEditCore<Base>::InsertTextBlock(LPCSTR pszText, BOOL bColumn, BOOL bUndo
     return bDone;
 }
 
+template <class Base>
+int TWKEditCore<Base>::UpperCaseSelection()
+{
+    TWKEdit* pEdit = GetEdit();
+    if (!pEdit || !m_pCaretLine || !HasAnchoredRange())
+        return IDS_TWK_NOTEXT;
+    if (pEdit->IsReadOnly())
+        return IDS_TWK_READONLY;
+    // The selection's text as the clipboard would take it, in capitals, put
+    // back in its place; the block of a column selection without its marker.
+    BOOL bColumn = m_nSelMode == 2;
+    LPSTR pszText = MakeClipboardText(bColumn);
+    if (!pszText)
+        return IDS_TWK_NOMEMORY;
+    LPSTR pszBody = pszText + (bColumn ? TWK_COLUMN_BLOCK_START : 0);
+    ::CharUpperBuffA(pszBody, (DWORD)strlen(pszBody));
+    int nLine = m_nCaretLine, nCol = m_nCaretCol;
+    BOOL bDone = InsertTextBlock(pszBody, bColumn, TRUE);
+    free(pszText);
+    m_pCaretLine = pEdit->GetLine(nLine);
+    m_nCaretLine = TWKEdit::GetLineNo(m_pCaretLine);
+    m_nCaretCol = ClampCaretColumn(nCol);
+    EnsureCaretVisible();
+    return bDone ? 0 : IDS_TWK_LINETOOLONG;
+}
+
 // --------------------------------------------------------------- commands
 
 template <class Base>

@@ -195,6 +195,14 @@ public:
     int ScrollPageDown(BOOL bRedraw);
     void CenterLine(TWKEditLine* pLine);
     int GetTextLength();
+    // The whole text, line ends included; empty before InitView.
+    void GetText(CString& strText);
+    // At most nMax bytes of the whole text and a NUL after them (the buffer
+    // holds nMax + 1); the number of bytes copied.
+    int GetText(LPSTR pszBuffer, int nMax);
+    // Offset of the line's first character that is not a blank, before its
+    // line end; FALSE (and 0) for a blank line.
+    BOOL GetIndentOffset(TWKEditLine* pLine, int* pnOffset);
     void Refresh();
     int GetBookmarkCount();
 
@@ -227,6 +235,13 @@ public:
     int SelectAll(BOOL bRedraw);
     // 1 when (pA, nColA) lies at or before (pB, nColB); also with a NULL line.
     int IsPosBefore(TWKEditLine* pA, int nColA, TWKEditLine* pB, int nColB);
+    // The first lines carrying LINE_SELSTART and LINE_SELEND, looked for from
+    // the top line down, then up, with their mark columns (NULL and 0 when
+    // none); 1 when both were found.
+    int FindSelectionMarks(TWKEditLine** ppStart, int* pnStartCol, TWKEditLine** ppEnd, int* pnEndCol);
+    // From the line on, every line loses its start mark, up to and with the
+    // line carrying the end mark, which loses that too.
+    int ClearSelectionRange(TWKEditLine* pLine);
     int SetSelection(TWKEditPos* pStart, TWKEditPos* pEnd, BOOL bColumn);
     int SelectWord(BOOL bRedraw);
     int SelectLeft(int nMode, BOOL bRedraw);
@@ -245,6 +260,11 @@ public:
     int Backspace(BOOL bRedraw, BOOL bUndo);
     int JoinLines(BOOL bRedraw, BOOL bUndo);
     int Tab(BOOL bRedraw, BOOL bUndo);
+    // One character at the caret as typing puts it there (the selection
+    // replaced, insert or overwrite mode); 0 or the store's refusal.
+    int InsertChar(char ch, BOOL bRedraw, BOOL bUndo);
+    // The selected text in capitals, in one undo group; the caret stays.
+    int UpperCaseSelection();
     int BackTab(BOOL bRedraw, BOOL bUndo);
     // A command that changes the text: nothing on a read-only text, a refusal reported.
     void RunWritingCommand(int (TWKEditCore::*pfnCommand)(BOOL bRedraw, BOOL bUndo));
@@ -349,6 +369,8 @@ public:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    // The framework's creation; -1 when it fails (each flavour adds its own steps).
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct) { return Base::OnCreate(lpCreateStruct) == -1 ? -1 : 0; }
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);

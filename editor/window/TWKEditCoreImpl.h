@@ -1044,6 +1044,49 @@ int TWKEditCore<Base>::GetTextLength()
 }
 
 template <class Base>
+void TWKEditCore<Base>::GetText(CString& strText)
+{
+    int n = 0;
+    if (m_pCaretLine)
+        for (TWKEditLine* p = TWKEdit::GetFirstLine(m_pCaretLine); p; p = p->pNext)
+            n += p->pText ? p->nLength : 0;
+    LPSTR p = strText.GetBuffer(n);
+    GetText(p, n);
+    strText.ReleaseBuffer(n);
+}
+
+template <class Base>
+int TWKEditCore<Base>::GetText(LPSTR pszBuffer, int nMax)
+{
+    if (!pszBuffer)
+        return 0;
+    int n = 0;
+    if (m_pCaretLine)
+        for (TWKEditLine* p = TWKEdit::GetFirstLine(m_pCaretLine); p && n < nMax; p = p->pNext)
+        {
+            int k = p->pText ? (p->nLength < nMax - n ? p->nLength : nMax - n) : 0;
+            memcpy(pszBuffer + n, p->pText, k);
+            n += k;
+        }
+    pszBuffer[n] = 0;
+    return n;
+}
+
+template <class Base>
+BOOL TWKEditCore<Base>::GetIndentOffset(TWKEditLine* pLine, int* pnOffset)
+{
+    TWKEdit* pEdit = GetEdit();
+    int nEnd = pEdit ? pEdit->VisibleEnd(pLine) : 0;
+    int i = 0;
+    while (i < nEnd && (pLine->pText[i] == ' ' || pLine->pText[i] == '\t'))
+        i++;
+    BOOL bText = i < nEnd;
+    if (pnOffset)
+        *pnOffset = bText ? i : 0;
+    return bText;
+}
+
+template <class Base>
 void TWKEditCore<Base>::Refresh()
 {
     this->Invalidate(TRUE);

@@ -71,7 +71,7 @@ BOOL TWKEditCtrl::ReplaceDlgItem(UINT nID, CWnd* pParent, DWORD dwExStyle)
 
 int TWKEditCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CWnd::OnCreate(lpCreateStruct) == -1)
+    if (TWKEditCore<CWnd>::OnCreate(lpCreateStruct) == -1)
         return -1;
     RegisterDropTarget();
     InitView();

@@ -23,6 +23,46 @@ int TWKEditCore<Base>::IsPosBefore(TWKEditLine* pA, int nColA, TWKEditLine* pB, 
 }
 
 template <class Base>
+int TWKEditCore<Base>::FindSelectionMarks(TWKEditLine** ppStart, int* pnStartCol, TWKEditLine** ppEnd, int* pnEndCol)
+{
+    TWKEditLine* pStart = NULL;
+    TWKEditLine* pEnd = NULL;
+    for (int nDir = 0; nDir < 2 && (!pStart || !pEnd); nDir++)
+        for (TWKEditLine* p = m_pTopLine; p && (!pStart || !pEnd); p = nDir ? p->pPrev : p->pNext)
+        {
+            if (!pStart && (p->dwFlags & LINE_SELSTART))
+                pStart = p;
+            if (!pEnd && (p->dwFlags & LINE_SELEND))
+                pEnd = p;
+        }
+    if (ppStart)
+        *ppStart = pStart;
+    if (pnStartCol)
+        *pnStartCol = pStart ? pStart->nSelStartCol : 0;
+    if (ppEnd)
+        *ppEnd = pEnd;
+    if (pnEndCol)
+        *pnEndCol = pEnd ? pEnd->nSelEndCol : 0;
+    return pStart && pEnd;
+}
+
+template <class Base>
+int TWKEditCore<Base>::ClearSelectionRange(TWKEditLine* pLine)
+{
+    TWKEdit* pEdit = GetEdit();
+    for (TWKEditLine* p = pLine; p && pEdit; p = p->pNext)
+    {
+        if (p->dwFlags & LINE_SELEND)
+        {
+            pEdit->ClearLineSelectionMarks(p);
+            break;
+        }
+        pEdit->ClearSelectionStart(p);
+    }
+    return 0;
+}
+
+template <class Base>
 int TWKEditCore<Base>::ClearSelectionMarks()
 {
     if (TWKEdit* pEdit = GetEdit())

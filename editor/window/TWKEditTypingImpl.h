@@ -162,30 +162,36 @@ void TWKEditCore<Base>::ProcessChar(UINT nChar, UINT, UINT)
     }
     if (nChar < 32 || nChar == 127 || nChar > 255)
         return;
+    if (int rc = InsertChar((char)nChar, m_bUpdate, TRUE))
+        ReportError(rc, m_bUpdate);
+}
 
+template <class Base>
+int TWKEditCore<Base>::InsertChar(char ch, BOOL bRedraw, BOOL bUndo)
+{
+    TWKEdit* pEdit = GetEdit();
+    if (!pEdit || !m_pCaretLine)
+        return 0;
     pEdit->SetUndoGroup(TRUE);
     if (CaretLineWidth() >= TWK_MAX_COLUMNS)
     {
         pEdit->SetUndoGroup(FALSE);
-        ReportError(IDS_TWK_LINETOOLONG, m_bUpdate);
-        return;
+        return IDS_TWK_LINETOOLONG;
     }
-    DeleteSelection(m_bUpdate, TRUE);
+    DeleteSelection(bRedraw, bUndo);
     EndEmptySelection();
-    char ch = (char)nChar;
-    int rc = pEdit->InsertChar(CaretPos(), ch, pEdit->m_bInsertMode, TRUE);
+    int rc = pEdit->InsertChar(CaretPos(), ch, pEdit->m_bInsertMode, bUndo);
     if (!rc)
     {
-        if (m_bUpdate)
+        if (bRedraw)
         {
             RepaintForChar(ch, TRUE);
             UpdateViews(this, 0, NULL);
         }
-        AdvanceCaret(m_bUpdate);
+        AdvanceCaret(bRedraw);
     }
     pEdit->SetUndoGroup(FALSE);
-    if (rc)
-        ReportError(rc, m_bUpdate);
+    return rc;
 }
 
 template <class Base>
@@ -790,7 +796,8 @@ void TWKEditCore<Base>::PlaceAfterReplay(const TWKEditUndoRecord* pRec, BOOL bRe
         m_nCaretCol = pEdit->OffsetToColumn(m_pCaretLine, nOffset);
     }
     ValidateLines(m_pCaretLine);
-    UpdateLineCount();
+    if (!pEdit->LastReplayKeptLines())   // else the count and the numbers stand
+        UpdateLineCount();
     if (this->m_hWnd)
     {
         this->Invalidate(FALSE);
@@ -815,6 +822,8 @@ void TWKEditCore<Base>::OnEditUndo()
         return;
     if (m_bSelection)
         ClearSelection(m_bUpdate);
+    if (m_pCaretLine->nLineNo == m_nCaretLine)
+        pEdit->SetLineHint(m_pCaretLine, m_nCaretLine);
     if (!pEdit->Undo())
         return;
     PlaceAfterReplay(pEdit->GetUndoRecord(pEdit->m_nUndoPos), FALSE);
@@ -828,6 +837,8 @@ void TWKEditCore<Base>::OnEditRedo()
         return;
     if (m_bSelection)
         ClearSelection(m_bUpdate);
+    if (m_pCaretLine->nLineNo == m_nCaretLine)
+        pEdit->SetLineHint(m_pCaretLine, m_nCaretLine);
     if (!pEdit->Redo())
         return;
     PlaceAfterReplay(pEdit->GetUndoRecord(pEdit->m_nUndoPos - 1), TRUE);

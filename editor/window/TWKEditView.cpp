@@ -27,7 +27,7 @@ TWKEditView::~TWKEditView() = default;
 
 int TWKEditView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CView::OnCreate(lpCreateStruct) == -1)
+    if (TWKEditCore<CView>::OnCreate(lpCreateStruct) == -1)
         return -1;
     m_dropTarget.Register(this);
     return 0;

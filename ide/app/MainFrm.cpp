@@ -189,6 +189,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, TWKMDIFrameWnd)
     ON_WM_CONTEXTMENU()
     ON_MESSAGE(WM_MAIN_FATALERROR, OnFatalErrorFound)
     ON_MESSAGE(WM_MAIN_FINISH_START, OnFinishStart)
+    ON_MESSAGE(WM_MAIN_REFRESH_DOCUMENTS, OnRefreshDocuments)
     ON_MESSAGE(WM_MAIN_REQUEST, OnFrameRequest)
     ON_MESSAGE(WM_MAIN_REQUEST_RUN_END, OnRequestRunEnd)
     ON_MESSAGE(WM_MAIN_UNDOREDO, OnUndoRedo)
@@ -566,8 +567,18 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
     TWKMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
     if (nState == WA_INACTIVE)
         return;
-    RefreshDocuments();
+    // Asked once the activation is done: a box shown from inside it takes the activation
+    // while the window manager is still handing it to the frame, and neither ever gets it.
+    if (!m_bRefreshPosted && PostMessage(WM_MAIN_REFRESH_DOCUMENTS))
+        m_bRefreshPosted = TRUE;
     LoadFindHistory();
+}
+
+LRESULT CMainFrame::OnRefreshDocuments(WPARAM, LPARAM)
+{
+    m_bRefreshPosted = FALSE;
+    RefreshDocuments();
+    return 0;
 }
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)

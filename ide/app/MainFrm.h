@@ -53,6 +53,8 @@ enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101 };
 #define WM_MAIN_ICE_STOPPED (WM_USER + 560)
 // The start's remaining steps, posted by the frame to itself when it is made (FinishStart).
 #define WM_MAIN_FINISH_START (WM_USER + 561)
+// The open documents examined for changes on disk, posted by the activation (RefreshDocuments).
+#define WM_MAIN_REFRESH_DOCUMENTS (WM_USER + 562)
 
 // The profile section of the dock and toolbar layout.
 #define MAINFRAME_BARSTATE "BarState\\BarState"
@@ -318,6 +320,7 @@ protected:
     // The preview bar floated at its start place.
     void FloatPreviewBar();
     afx_msg LRESULT OnFinishStart(WPARAM, LPARAM);
+    afx_msg LRESULT OnRefreshDocuments(WPARAM, LPARAM);
     // A bar made, docking on any side, docked at column nCol of row 0.
     BOOL CreateDockedBar(TWKControlBar& bar, LPCSTR lpszTitle, DWORD dwStyle, UINT nID, UINT nDockBarID, int nCol,
                          float fPctWidth, int nLength, LPCSTR lpszFailure);
@@ -400,6 +403,8 @@ protected:
     void RemoveWheelHook();
     BOOL m_bHookOwner = FALSE;   // this frame installed the hook
     BOOL m_bStartPending = FALSE;        // FinishStart has yet to run
+    BOOL m_bRefreshPosted = FALSE;       // WM_MAIN_REFRESH_DOCUMENTS is in the queue
+    BOOL m_bRefreshing = FALSE;          // RefreshDocuments is asking its questions
     BOOL m_bDefaultLayoutAtStart = FALSE; // the start made the default layout
 
 public:
@@ -436,6 +441,9 @@ public:
     BOOL LeaveDebugForClose();
     // The emulator's actions in the Debug menu, on the Debug toolbar and as accelerators.
     void ShowIceActions();
+    // The actions in the Debug menu (after a separator); the Debug toolbar's missing action buttons.
+    void AppendIceActionMenuItems();
+    void EnsureIceActionButtons();
     // The toolbar buttons the project added go.
     void RemoveProjectButtons();
     // Debug commands and their update (FALSE: not a debug command).

@@ -579,6 +579,10 @@ void CMainFrame::OnUpdateViewBar(CCmdUI* pCmdUI)
 
 void CMainFrame::RefreshDocuments()
 {
+    // The frame is activated again when a question closes: one round of questions at a time.
+    if (m_bRefreshing)
+        return;
+    m_bRefreshing = TRUE;
     for (CDocument* pDoc : C_IDEProjectWnd::GetTextDocuments()) {
         auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc);
         if (!pSource || !pSource->HasFileChanged())
@@ -593,6 +597,7 @@ void CMainFrame::RefreshDocuments()
         m_wndProjectWnd.GetLineTies().CutStore(&pSource->m_Edit);
         pSource->ReloadFromDisk(pDoc->GetPathName());
     }
+    m_bRefreshing = FALSE;
 }
 
 CDocument* CMainFrame::FindOpenDocument(LPCSTR lpszPath)

@@ -211,20 +211,24 @@ TEST(EditLines, SettingsComeFromTheProfileSection)
     EXPECT_TRUE(e.GetLockFiles());
 }
 
-TEST(EditLines, TabSizeBelowOneBecomesFour)
+TEST(EditLines, TabSizeIsKeptBetweenOneAndSixtyFour)
 {
+    // Below 1 it is 4, above 64 it is 64, whether set or read from the profile.
     CWinApp* app = App();
-    TWKEdit e;
-    e.SetTabSize(0);
-    EXPECT_EQ(e.GetTabSize(), 4);
-    e.SetTabSize(-3);
-    EXPECT_EQ(e.GetTabSize(), 4);
-    app->WriteProfileInt("Editor\\zero Files", "Tab size", 0);
-    e.SetProfileSection("Editor\\zero Files");
-    e.LoadSettings();
-    EXPECT_EQ(e.GetTabSize(), 4);
-    SetText(e, "\tx");
-    EXPECT_EQ(e.OffsetToColumn(e.GetFirstLine(), 2), 5);
+    struct { int nAsked, nTaken; } cases[] = {{0, 4}, {-3, 4}, {1, 1}, {64, 64}, {65, 64}, {99999, 64}, {INT_MAX, 64}};
+    for (auto& c : cases)
+    {
+        TWKEdit e;
+        e.SetTabSize(c.nAsked);
+        EXPECT_EQ(e.GetTabSize(), c.nTaken) << c.nAsked;
+        TWKEdit f;
+        app->WriteProfileInt("Editor\\tab Files", "Tab size", c.nAsked);
+        f.SetProfileSection("Editor\\tab Files");
+        f.LoadSettings();
+        EXPECT_EQ(f.GetTabSize(), c.nTaken) << c.nAsked;
+        SetText(f, "\t\t");
+        EXPECT_EQ(f.OffsetToColumn(f.GetFirstLine(), 2), 2 * c.nTaken) << c.nAsked;
+    }
 }
 
 TEST(EditLines, LineEndTypeOfNewStoresFromTheProfile)

@@ -276,7 +276,8 @@ TEST(EditLoad, ConvertLineEndsKeepsEveryOtherByte)
         {"a\nb", 1, "a\n\rb"},
         {"no ends", 2, "no ends"},
         {"a\r\nb\rc\nd", 2, "a\nb\nc\nd"},     // mixed: no letter lost
-        {"a\rb\r\nc", 0, "a\r\nb\r\n\r\nc"},
+        {"a\rb\r\nc", 0, "a\r\nb\r\nc"},       // CR LF is one line end in a CR text too
+        {"a\nb\r\nc\n\nd", 0, "a\r\nb\r\nc\r\n\r\nd"},
     };
     for (auto& c : cases)
     {
@@ -334,6 +335,32 @@ TEST(EditLoad, LineEndSplitByAChunkIsOneLineEndAtEveryBoundary)
                     << "type " << whole.e.GetLineEndType() << " chunk " << nChunk << " tail '" << tail << "'";
                 EXPECT_TRUE(SameBytes(t.Save(), bytes)) << "chunk " << nChunk;
             }
+        }
+    }
+}
+
+TEST(EditLoad, CrLfInAOneByteTypeIsOneLineEndAtEveryBoundary)
+{
+    // A file of one-byte line ends some of whose lines end in CR LF (a text
+    // edited elsewhere): each CR LF is one line end, LF LF and CR CR stay
+    // two, and saving unchanged keeps the lines, in the file's own type.
+    struct Case { const char* name; std::string bytes; std::vector<std::string> lines; std::string saved; };
+    const Case cases[] = {
+        {"LF, later CR LF", "one\ntwo\r\nthree\r\n\nfour\n", {"one\n", "two\n", "three\n", "\n", "four\n"},
+         "one\ntwo\nthree\n\nfour\n"},
+        {"CR, later CR LF", "one\rtwo\r\n\rthree", {"one\r", "two\r", "\r", "three"}, "one\rtwo\r\rthree"},
+        {"LF, CR LF at the end", "a\nb\r\n", {"a\n", "b\n"}, "a\nb\n"},
+        {"LF, LF CR stays two", "a\nb\n\rc", {"a\n", "b\n", "\n", "c"}, "a\nb\n\nc"},
+    };
+    for (const Case& c : cases)
+    {
+        // From the first chunk that holds the first line end and the byte after it.
+        for (int nChunk = (int)c.bytes.find_first_of("\r\n") + 2; nChunk <= (int)c.bytes.size() + 1; nChunk++)
+        {
+            RoundTrip t;
+            App();
+            EXPECT_EQ(ReadInChunks(t.e, t.dir, c.bytes, nChunk), c.lines) << c.name << ", chunk " << nChunk;
+            EXPECT_EQ(t.Save(), c.saved) << c.name << ", chunk " << nChunk;
         }
     }
 }

@@ -365,3 +365,98 @@ TEST(EditKeywords, CommentStateWithGapsUnderThePaintsMemo)
         }
     }
 }
+
+TEST(EditKeywords, CommentWalkReadsEachLineOnceAsTheQuoteRuleSays)
+{
+    // Random lines of quotes, backslashes, openers and line-comment openers:
+    // each line's comment state is what the walk of the Part gives, with the
+    // quote test made for every opener on its own (IsInQuotes).
+    Store s(kAsmKeywords, { { "Comment Start 1", "/*" }, { "Comment End 1", "*/" }, { "Comment Start 2", ";" } });
+    unsigned seed = 1071;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    const char* pieces[] = {"\"", "'", "\\", "/*", "*/", ";", "a", " ", "\\\"", "/"};
+    std::string text;
+    for (int i = 0; i < 3000; i++)
+    {
+        for (int k = (int)(next() % 7); k > 0; k--)
+            text += pieces[next() % 10];
+        text += "\r\n";
+    }
+    s.SetText(text + "end");
+    TWKEdit& e = s.e;
+    auto lastOpener = [&](TWKEditLine* p) -> LPCSTR {
+        LPCSTR t = p->pText;
+        LPCSTR q = TWKEdit::FindLastString("/*", t, p->nLength);
+        while (q)
+        {
+            if (TWKEdit::IsInQuotes(t, q))
+            {
+                q = TWKEdit::FindLastString("/*", t, (int)(q - t));
+                continue;
+            }
+            LPCSTR r = TWKEdit::FindLastString(";", t, (int)(q - t) + 1);
+            while (r && TWKEdit::IsInQuotes(t, r))
+                r = TWKEdit::FindLastString(";", t, (int)(r - t));
+            if (!r)
+                break;
+            q = TWKEdit::FindLastString("/*", t, (int)(r - t));
+        }
+        return q;
+    };
+    auto closes = [&](TWKEditLine* p, LPCSTR from) {
+        int rest = p->nLength - (int)(from - p->pText);
+        LPSTR c = rest > 0 ? e.FindString((LPSTR) "*/", (LPSTR)from, rest) : NULL;
+        return c && !TWKEdit::IsInQuotes(p->pText, c);
+    };
+    auto isEmpty = [](TWKEditLine* p) { return p->nLength == 0; };
+    int n = 1;
+    for (TWKEditLine* pLine = e.GetFirstLine(); pLine; pLine = pLine->pNext, n++)
+    {
+        int want = 0;
+        for (TWKEditLine* p = pLine->pPrev; p && !isEmpty(p); p = p->pPrev)
+        {
+            LPCSTR q = lastOpener(p);
+            if (!q)
+                continue;
+            want = closes(p, q) ? 0 : 1;
+            for (TWKEditLine* m = p->pNext; want && m != pLine; m = m->pNext)
+                if (isEmpty(m) || closes(m, m->pText))
+                    want = 0;
+            break;
+        }
+        int pair = 0;
+        int state = e.IsInComment(pLine, &pair) && pair == 1;
+        ASSERT_EQ(want, state) << "line " << n << ": " << std::string(pLine->pPrev ? pLine->pPrev->pText : "");
+    }
+}
+
+TEST(EditKeywords, CommentWalkLooksBackABoundedStretch)
+{
+    // An opener that nothing closes colours the lines below it only as far
+    // as the walk looks back (256 KB of text): a paint then costs what its
+    // rows cost, whatever lies above them.
+    Store s(kAsmKeywords, { { "Comment Start 1", "/*" }, { "Comment End 1", "*/" } });
+    std::string text = "/* open\r\n";
+    std::string row(98, 'x');
+    for (int i = 0; i < 3000; i++)   // 100 bytes a line
+        text += row + "\r\n";
+    s.SetText(text);
+    int pair = 0;
+    EXPECT_EQ(1, s.e.IsInComment(s.e.GetLine(2000), &pair));   // about 200 KB below
+    EXPECT_EQ(0, s.e.IsInComment(s.e.GetLine(2700), &pair));   // about 270 KB below
+}
+
+TEST(EditKeywords, LongKeywordsAnsweredFromTheWholeList)
+{
+    // Words of 23 characters and more are keywords of the keyword section
+    // however long its list of names (one past the first 39,321 bytes too),
+    // and no other long word is one.
+    std::string file = "[Keywords]\r\nmov=1\r\n";
+    for (int i = 0; i < 3000; i++)
+        file += "filler_keyword_number_" + std::to_string(10000 + i) + "=1\r\n";
+    file += "the_very_last_long_keyword_here=2\r\n[Colors]\r\n1=10,20,30\r\n2=1,2,3\r\n";
+    Store s(file, {});
+    EXPECT_EQ("the_very_last_long_keyword_here@030201 mov@1e140a filler_keyword_number_10000@1e140a ",
+              s.Keywords("the_very_last_long_keyword_here mov some_other_long_word_not_listed "
+                         "filler_keyword_number_10000"));
+}

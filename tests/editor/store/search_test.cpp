@@ -1,5 +1,6 @@
 // One search step over a store: directions, case, limits, regular
 // expressions and replacement templates.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include "editor/store/TWKEditSearch.h"
@@ -259,3 +260,137 @@ TEST(EditSearch, PlainTextInEitherCaseAtEveryAlignment)
 }
 
 } // namespace
+
+namespace {
+
+// The Part's backward step for one line's searched part, read step by step:
+// a match, then one more from one byte after each match found, each on a
+// text of its own, while they end at least one byte before the part's end;
+// but no match starts inside a CR LF line end (after its CR).
+int ReferenceLast(TWKEditRegExp& re, const std::string& part, int* pnLen)
+{
+    int last = -1;
+    for (size_t sub = 0; sub <= strcspn(part.c_str(), "\r");)
+    {
+        std::string rest = part.substr(sub);
+        int at = re.Exec(rest.c_str(), (int)strcspn(rest.c_str(), "\r"));
+        if (at < 0)
+            break;
+        int len = re.GetEnd(0) - re.GetStart(0);
+        if ((int)sub + at + len > (int)part.size() - 1)
+            break;
+        last = (int)sub + at;
+        *pnLen = len;
+        sub = last + 1;
+    }
+    return last;
+}
+
+} // namespace
+
+TEST(EditSearch, BackwardRegexIsTheLastOfTheMatchesTakenInTurn)
+{
+    // Random lines (CR LF and LF-only, where a match may end on the part's
+    // end) and starting places: the search finds what the step-by-step
+    // reading of the Part finds, line by line upwards.
+    const char* patterns[] = {"a", "ab", "a*b", "(a|b)*a", "b+", "a?b?", "", ".", "a$", "[ab]a*", "a.b", "(ab|b)a*"};
+    unsigned seed = 71;
+    auto rnd = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 300; round++)
+    {
+        int type = rnd(2) ? 0 : 2;
+        const char* eol = type == 0 ? "\r\n" : "\n";
+        std::string text;
+        int nLines = 1 + rnd(3);
+        for (int i = 0; i < nLines; i++)
+        {
+            for (unsigned k = 0, n = 1 + rnd(8); k < n; k++)
+                text += "abx"[rnd(3)];
+            text += eol;
+        }
+        TWKEdit e;
+        e.SetLineEndType(type);
+        SetText(e, text);
+        const char* pattern = patterns[rnd(sizeof patterns / sizeof *patterns)];
+        int line = 1 + rnd(nLines);
+        int offset = (int)rnd(e.GetLine(line)->nLength + 1);
+        Found f = Find(e, line, offset, R | C, pattern);
+
+        TWKEditRegExp re;
+        ASSERT_EQ(1, re.Compile(pattern));
+        Found want = {0, 0, 0, 0};
+        for (int n = line; n >= 1 && !want.ret; n--)
+        {
+            TWKEditLine* p = e.GetLine(n);
+            std::string part(p->pText, n == line ? std::min(offset, p->nLength) : p->nLength);
+            int len = 0;
+            int at = ReferenceLast(re, part, &len);
+            if (at >= 0)
+                want = {1, n, at, len};
+        }
+        SCOPED_TRACE(std::string(pattern) + " from " + std::to_string(line) + "," + std::to_string(offset) +
+                     " in " + text);
+        EXPECT_EQ(want.ret, f.ret);
+        if (want.ret && f.ret)
+        {
+            EXPECT_EQ(want.line, f.line);
+            EXPECT_EQ(want.offset, f.offset);
+            EXPECT_EQ(want.len, f.len);
+        }
+    }
+}
+
+TEST(EditSearch, SearchesWithLargePatternsEnd)
+{
+    // Backward on a full line, where every later start must be tried, and a
+    // pattern of 16,001 alternatives over ten full lines: each search ends
+    // (found or not) long before the watchdog, whose bound only a search
+    // that grows with the square of the line or with the pattern reaches.
+    std::string big;
+    for (int i = 0; i < 4000; i++)
+        big += "a?";
+    big += std::string(4000, 'a');
+    std::string alts = "b";
+    for (int i = 0; i < 16000; i++)
+        alts += "|a" + std::to_string(i % 10);
+    struct Case { const char* name; std::string text; int line; DWORD flags; const std::string* pattern; int type = 0; };
+    std::string ten;
+    for (int i = 0; i < 10; i++)
+        ten += std::string(16000, 'a') + "\r\n";
+    const Case cases[] = {
+        {"a*a backward", std::string(16000, 'a') + "\r\nx", 2, R | C, nullptr},
+        {"a? x4000 a x4000 backward", std::string(16000, 'a') + "\r\nx", 2, R | C, &big},
+        // LF-only: each start is taken in turn, as a match may end on the LF.
+        {"a? x4000 a x4000 backward, LF", std::string(16000, 'a') + "\nx", 2, R | C, &big, 2},
+        {"16,001 alternatives forward", ten, 1, R | C | F, &alts},
+    };
+    std::string aStarA = "a*a";
+    for (const Case& c : cases)
+    {
+        TWKEdit e;
+        e.SetLineEndType(c.type);
+        SetText(e, c.text);
+        struct Job { TWKEdit* e; const Case* c; const std::string* pattern; Found f; } job{&e, &c, c.pattern ? c.pattern : &aStarA, {}};
+        HANDLE h = ::CreateThread(NULL, 0, [](LPVOID p) -> DWORD {
+            Job* j = (Job*)p;
+            j->f = Find(*j->e, j->c->line, 0, j->c->flags, j->pattern->c_str());
+            return 0;
+        }, &job, 0, NULL);
+        ASSERT_TRUE(h != NULL);
+        bool bEnded = ::WaitForSingleObject(h, 120000) == WAIT_OBJECT_0;
+        if (!bEnded)
+        {
+            ADD_FAILURE() << c.name << " did not end";
+            ::TerminateThread(h, 1);
+        }
+        ::CloseHandle(h);
+        if (bEnded && c.pattern == nullptr)
+        {
+            EXPECT_EQ(1, job.f.ret);   // the last start that has a match
+            EXPECT_EQ(15999, job.f.offset);
+        }
+    }
+}

@@ -301,6 +301,36 @@ TEST(Typing, CaretAfterUndoAndRedo)
     EXPECT_CARET(h, 2, 2);
 }
 
+TEST(Typing, UndoFarFromTheCaretFindsItsLines)
+{
+    // The records' lines are found from the caret's line when it is the
+    // nearer known line, above or below them; a step that took lines away
+    // finds the rest from the head again.
+    struct Case { int nTyped, nCaret; bool bBreak; };
+    for (const Case& c : {Case{90, 95, false}, Case{90, 60, false}, Case{10, 95, false}, Case{80, 85, true}})
+    {
+        Host h(vt::NumberedLines(100));
+        std::string before = Text(h.e);
+        h.ctrl.PutCaret(c.nTyped, 2);
+        h.Type("xy");
+        if (c.bBreak)
+            h.Char('\r');
+        std::string typed = Text(h.e);
+        h.ctrl.PutCaret(c.nCaret, 0);
+        if (c.bBreak)
+            h.Cmd(ID_EDIT_UNDO);
+        h.Cmd(ID_EDIT_UNDO);
+        EXPECT_EQ(before, Text(h.e)) << c.nTyped << " from " << c.nCaret;
+        EXPECT_CARET(h, c.nTyped, 2);
+        h.ctrl.PutCaret(c.nCaret > 50 ? 1 : 100, 0);
+        h.Cmd(ID_EDIT_REDO);
+        if (c.bBreak)
+            h.Cmd(ID_EDIT_REDO);
+        EXPECT_EQ(typed, Text(h.e)) << c.nTyped << " from " << c.nCaret;
+        EXPECT_EQ(c.bBreak ? 101 : 100, h.e->m_nLineCount);
+    }
+}
+
 TEST(Typing, InsertModeIsTheStoresForEveryWindow)
 {
     Host a("abc");

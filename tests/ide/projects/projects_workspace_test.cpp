@@ -382,6 +382,27 @@ TEST_F(Workspace, DocumentsChangedOutsideAreReloadedOnYesAndAskedOnce)
     EXPECT_EQ(0, strncmp(pDoc->m_Edit.GetFirstLine()->pText, "third", 5));
 }
 
+// The activation asks nothing from inside itself: the question comes once it is done, once
+// for one change however often the frame was activated meanwhile.
+TEST_F(Workspace, TheActivationAsksAboutAChangedDocumentOnceItIsDone)
+{
+    std::string path = sample.dir.Path() + "\\outside.txt";
+    vt::WriteFileBytes(path, "first\r\n");
+    auto* pDoc = dynamic_cast<CAsmIDEDoc*>(wnd->OpenSourceFile(path.c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+    ASSERT_TRUE(pDoc);
+    vt::PumpMessages();
+    Rewrite(path, "second\r\n", 10);
+    answerer.Clear();
+    answerer.Queue(IDYES);
+    frame.p->SendMessage(WM_ACTIVATE, WA_ACTIVE);
+    frame.p->SendMessage(WM_ACTIVATE, WA_CLICKACTIVE);
+    EXPECT_EQ(0u, answerer.Count()) << "asked inside the activation";
+    vt::PumpMessages();
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", answerer.Last().text);
+    EXPECT_EQ(0, strncmp(pDoc->m_Edit.GetFirstLine()->pText, "second", 6));
+}
+
 TEST_F(Workspace, CancelAtCloseAllOrASaveQuestionKeepsTheProjectOpen)
 {
     Open();

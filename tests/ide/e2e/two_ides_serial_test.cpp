@@ -1,0 +1,174 @@
+// Two IDEs side by side on one project, as a user runs them under a window manager: a source
+// saved in one is changed on disk for the other, which asks once whether to reload it when it
+// is activated; the question is answered by a click, and both keep taking input and painting.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <memory>
+#include <string>
+#include "tests/harness/harness.h"
+#include "tests/harness/ide/build_page.h"
+#include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
+
+namespace {
+
+using vt::detail::Descendants;
+using vt::detail::WindowText;
+
+std::string ClassOf(HWND hwnd)
+{
+    char cls[64] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    return cls;
+}
+
+// One IDE: its program-folder copy, its process, its frame placed at `place`.
+struct Ide {
+    vt::ProgramCopy copy;
+    std::unique_ptr<vt::IdeProcess> process;
+    HWND frame = nullptr;
+    HWND status = nullptr;
+
+    void Start(const RECT& place, const std::string& project)
+    {
+        copy.WriteProfileInt("WindowPos", "Left", place.left);
+        copy.WriteProfileInt("WindowPos", "Top", place.top);
+        copy.WriteProfileInt("WindowPos", "Right", place.right);
+        copy.WriteProfileInt("WindowPos", "Bottom", place.bottom);
+        copy.WriteProfileInt("WindowPos", "IsMaximized", 0);
+        process.reset(new vt::IdeProcess(copy, project));
+        ASSERT_TRUE(process->Started());
+        frame = process->MainWindow();
+        ASSERT_NE(nullptr, frame) << "the main window did not show";
+        status = GetDlgItem(frame, 0xE801);
+        ASSERT_NE(nullptr, status);
+        vt::Settle(frame);
+    }
+    // The source opened by Ctrl+O, its name typed into the Open dialog; its view.
+    HWND Open(const std::string& path, const std::string& name)
+    {
+        vt::RemoteAnswerer answerer(process->Id());
+        vt::ModalAnswer open(IDOK);
+        open.Type(vt::kFileNameBox, path);
+        answerer.Queue(open);
+        vt::PressKeys(frame, "Ctrl+O");
+        if (!answerer.WaitForCount(1, 60000))
+            return nullptr;
+        HWND child = nullptr;
+        vt::WaitUntil([&] { return (child = vt::FindDocumentFrame(frame, name)) != nullptr; }, 30000);
+        return child ? GetWindow(child, GW_CHILD) : nullptr;
+    }
+    std::string CaretPane() const { return vt::StatusPaneText(process->Handle(), status, 3); }
+    // The shown message boxes and dialogs of the program.
+    std::vector<HWND> Boxes() const
+    {
+        std::vector<HWND> boxes;
+        for (HWND hwnd : vt::ProcessWindows(process->Id()))
+            if (ClassOf(hwnd) == "#32770")
+                boxes.push_back(hwnd);
+        return boxes;
+    }
+};
+
+// The static texts of a box, one per line.
+std::string BoxText(HWND box)
+{
+    std::string text;
+    for (HWND hwnd : Descendants(box))
+        if (ClassOf(hwnd) == "Static" && !WindowText(hwnd).empty())
+            text += (text.empty() ? "" : "\n") + WindowText(hwnd);
+    return text;
+}
+
+// A click as a hand gives it to a window behind another: no activation asked first, the window
+// manager and the program make of it what they do.
+void ClickThrough(HWND hwnd, POINT client)
+{
+    ClientToScreen(hwnd, &client);
+    SetCursorPos(client.x, client.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof in[0]);
+}
+
+// The window takes a key and shows it: the view's pixels change once "x" is typed into it.
+bool TypingShows(HWND view)
+{
+    vt::Capture before = vt::CaptureWindow(view);
+    vt::ClickAt(view, {40, 8});
+    vt::PressKeys(view, "Ctrl+End");
+    vt::TypeText("x");
+    return vt::WaitUntil([&] { return vt::CaptureWindow(view).bits != before.bits; }, 20000);
+}
+
+} // namespace
+
+TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
+{
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    Ide a, b;
+    ASSERT_NO_FATAL_FAILURE(a.Start({0, 0, 640, 960}, vt::ProgramCopy::SampleProject()));
+    const std::string project = a.copy.Folder() + vt::ProgramCopy::SampleProject();
+    const std::string source = a.copy.Folder() + "sample\\main.asm";
+    ASSERT_NO_FATAL_FAILURE(b.Start({640, 0, 1280, 960}, project));
+    HWND viewA = a.Open(source, "main.asm");
+    ASSERT_NE(nullptr, viewA) << "main.asm did not open in the first";
+    HWND viewB = b.Open(source, "main.asm");
+    ASSERT_NE(nullptr, viewB) << "main.asm did not open in the second";
+    vt::PressKeys(viewA, "Ctrl+End");
+    auto lineA = [&] { return a.CaretPane().rfind("Ln ", 0) == 0 ? atoi(a.CaretPane().c_str() + 3) : 0; };
+    ASSERT_TRUE(vt::WaitUntil([&] { return lineA() > 1; })) << a.CaretPane();
+    const std::string endBefore = a.CaretPane();
+
+    // In the second: a line typed at the top, saved.
+    WIN32_FILE_ATTRIBUTE_DATA saved = {};
+    GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &saved);
+    vt::ClickAt(viewB, {40, 8});
+    vt::PressKeys(viewB, "Ctrl+Home");
+    vt::TypeText("; typed in the second\n");
+    vt::PressKeys(viewB, "Ctrl+S");
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        WIN32_FILE_ATTRIBUTE_DATA now = {};
+        GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &now);
+        return now.nFileSizeLow != saved.nFileSizeLow;
+    }, 30000)) << "the second did not save";
+
+    // A click into the first: it asks, once, and a click on Yes reloads the text.
+    ClickThrough(viewA, {40, 8});
+    HWND box = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        std::vector<HWND> boxes = a.Boxes();
+        box = boxes.empty() ? nullptr : boxes[0];
+        return box && IsWindowVisible(box) && vt::FindControlByText(box, "Yes");
+    }, 30000)) << "no question";
+    EXPECT_EQ("File " + source + " has been modified outside IDE, reload it ?", BoxText(box));
+    // Activating the first again asks nothing more while the question stands.
+    ClickThrough(viewA, {40, 8});
+    vt::Settle(box);
+    EXPECT_EQ(1u, a.Boxes().size()) << "asked twice";
+    HWND yes = vt::FindControlByText(box, "Yes");
+    RECT rcYes = {};
+    GetClientRect(yes, &rcYes);
+    ClickThrough(yes, {rcYes.right / 2, rcYes.bottom / 2});
+    EXPECT_TRUE(vt::WaitUntil([&] { return !IsWindow(box); }, 20000)) << "the click on Yes did nothing";
+    EXPECT_TRUE(a.Boxes().empty());
+    // The reloaded text is a line longer.
+    vt::PressKeys(viewA, "Ctrl+End");
+    int before = atoi(endBefore.c_str() + 3);
+    EXPECT_TRUE(vt::WaitUntil([&] { return lineA() == before + 1; }, 20000))
+        << a.CaretPane() << " (was " << endBefore << ")";
+
+    // Both take keys and paint them.
+    EXPECT_TRUE(TypingShows(viewA)) << "the first does not paint";
+    EXPECT_TRUE(TypingShows(viewB)) << "the second does not paint";
+    EXPECT_TRUE(a.Boxes().empty()) << BoxText(a.Boxes()[0]);
+
+    // Closed without saving what was typed.
+    for (Ide* ide : {&a, &b}) {
+        vt::RemoteAnswerer no(ide->process->Id(), IDNO);
+        ide->process->Close();
+        EXPECT_NE(-1, ide->process->Wait());
+    }
+}

@@ -1,6 +1,7 @@
 // The docking base: control bars, dock bars, the drag context, the floating
 // frame and the saved layout.
 #include "afx/controlbar.h"
+#include "afx/barspace.h"
 #include "afx/afxres.h"
 #include "afx/archive.h"
 #include "afx/app.h"
@@ -397,22 +398,22 @@ DWORD CControlBar::RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout)
     return dwStyle;
 }
 
-LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam)
+BOOL AfxTakeBarSpace(CControlBar* pBar, AFX_SIZEPARENTPARAMS* lpLayout, CRect* pRect, DWORD* pdwStyle)
 {
-    auto* lpLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
-    DWORD dwStyle = RecalcDelayShow(lpLayout);
+    DWORD dwStyle = pBar->RecalcDelayShow(lpLayout);
+    *pdwStyle = dwStyle;
     if (!(dwStyle & WS_VISIBLE) || !(dwStyle & CBRS_ALIGN_ANY))
-        return 0;
+        return FALSE;
     CRect rect(lpLayout->rect);
     CSize sizeAvail = rect.Size();
     DWORD dwMode = lpLayout->bStretch ? LM_STRETCH : 0;
-    if ((m_dwStyle & CBRS_SIZE_DYNAMIC) && (m_dwStyle & CBRS_FLOATING))
+    if ((pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) && (pBar->m_dwStyle & CBRS_FLOATING))
         dwMode |= LM_HORZ | LM_MRUWIDTH;
     else if (dwStyle & CBRS_ORIENT_HORZ)
         dwMode |= LM_HORZ | LM_HORZDOCK;
     else
         dwMode |= LM_VERTDOCK;
-    CSize size = CalcDynamicLayout(-1, dwMode);
+    CSize size = pBar->CalcDynamicLayout(-1, dwMode);
     size.cx = std::max(0L, std::min(size.cx, sizeAvail.cx));
     size.cy = std::max(0L, std::min(size.cy, sizeAvail.cy));
     if (dwStyle & CBRS_ORIENT_HORZ) {
@@ -436,7 +437,17 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam)
     }
     rect.right = rect.left + size.cx;
     rect.bottom = rect.top + size.cy;
-    AfxRepositionWindow(lpLayout, m_hWnd, &rect);
+    *pRect = rect;
+    return TRUE;
+}
+
+LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam)
+{
+    auto* lpLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    CRect rect;
+    DWORD dwStyle = 0;
+    if (AfxTakeBarSpace(this, lpLayout, &rect, &dwStyle))
+        AfxRepositionWindow(lpLayout, m_hWnd, &rect);
     return 0;
 }
 

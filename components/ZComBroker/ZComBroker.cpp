@@ -96,6 +96,7 @@ struct Config {
     int actions = 2;           // actions past the two named ones have plain names
     DWORD clearStatus = 0;     // status bits never reported
     bool copyHandles = false;  // a copied item keeps the source's handle and value
+    bool flipShownOnWrite = false;   // a memory write hides the written item, or shows it again
     std::string trace;
 
     std::string Value(const char* section, const char* key, const char* def = "") const
@@ -140,6 +141,7 @@ struct Config {
             actions = 0;
         clearStatus = strtoul(Value("Switches", "ClearStatus", "0").c_str(), nullptr, 0);
         copyHandles = GetPrivateProfileIntA("Switches", "CopyHandles", 0, file.c_str()) != 0;
+        flipShownOnWrite = GetPrivateProfileIntA("Switches", "FlipShownOnWrite", 0, file.c_str()) != 0;
         if (GetPrivateProfileIntA("Trace", "Enable", 0, file.c_str())) {
             trace = Value("Trace", "File", "ZComTrace.log");
             if (trace.find(':') == std::string::npos)
@@ -864,15 +866,15 @@ public:
         *style = 0;
         return 0;
     }
-    int GetState(int i, int* idle, int* debug, int* running, int* writing) override
+    int GetState(int i, int* idle, int* debug, int* writing, int* running) override
     {
-        if (i < 0 || i >= m_config.actions || !idle || !debug || !running || !writing)
+        if (i < 0 || i >= m_config.actions || !idle || !debug || !writing || !running)
             return -1;
         // Reset runs anywhere but while writing; the LED only in debug mode, also while running.
         *idle = i == 0;
         *debug = 1;
-        *running = i == 1;
         *writing = 0;
+        *running = i == 1;
         return 0;
     }
     int EndAction() override { Trace("action 5 EndAction"); return 0; }
@@ -1257,6 +1259,12 @@ int Page::IsShown()
     return hideInSubroutine && board->InSubroutine() ? 0 : 1;
 }
 
+// The bytes a memory item's cells take in its page's buffer.
+static DWORD BlockBytes(int kind, DWORD cells)
+{
+    return kind == ICE_KIND_WORDS ? 2 * cells : kind == ICE_KIND_NIBBLES ? (cells + 1) / 2 : cells;
+}
+
 void Board::BuildPages()
 {
     auto page = [this](const char* name, int type) {
@@ -1304,7 +1312,7 @@ void Board::BuildPages()
         i->handle = 0x100;
         i->block.space = static_cast<DWORD>(m.space);
         i->block.address = 0;
-        i->block.length = m.length;
+        i->block.length = BlockBytes(m.kind, m.length);
         i->block.data = p->buffer.data();
     }
     Page* options = page("Options", ICE_PAGE_OPTIONS);
@@ -1588,12 +1596,16 @@ int Board::ReadMemory(DWORD space, DWORD address, void* buffer)
         Lock l(this);
         // A read anywhere in the item refreshes all of it and the item keeps its place: a block
         // that moved to every address read would move a memory view's lines at every repaint.
+        // Laid out as the interface says: 4-bit cells two to a byte, words low byte first.
         uint8_t* out = static_cast<uint8_t*>(buffer);
-        for (DWORD n = 0; n < i->block.length; ++n) {
+        memset(out, 0, i->block.length);
+        for (DWORD n = 0; n < static_cast<DWORD>(i->width); ++n) {
             DWORD v = ReadCell(i->space, i->block.address + n);
             if (i->kind == ICE_KIND_WORDS) {
                 out[2 * n] = static_cast<uint8_t>(v);
                 out[2 * n + 1] = static_cast<uint8_t>(v >> 8);
+            } else if (i->kind == ICE_KIND_NIBBLES) {
+                out[n / 2] = static_cast<uint8_t>(out[n / 2] | (v & 0xF) << (n % 2 * 4));
             } else {
                 out[n] = static_cast<uint8_t>(v);
             }
@@ -1615,10 +1627,23 @@ int Board::WriteMemory(int page, int item, int offset, int value)
         if (p->type != ICE_PAGE_MEMORY || item < 0 || static_cast<size_t>(item) >= p->items.size() || offset < 0)
             return -1;
         Item* i = p->items[static_cast<size_t>(item)].get();
-        if (m_running || static_cast<DWORD>(offset) >= i->block.length)
+        // A 4-bit item's offset names a cell, any other's a byte of the block's data.
+        DWORD bound = i->kind == ICE_KIND_NIBBLES ? static_cast<DWORD>(i->width) : i->block.length;
+        if (m_running || static_cast<DWORD>(offset) >= bound)
             return -1;
         Lock l(this);
-        WriteCell(i->space, i->block.address + static_cast<DWORD>(offset), static_cast<DWORD>(value));
+        DWORD at = i->block.address + static_cast<DWORD>(offset), cell = static_cast<DWORD>(value) & 0xFF;
+        if (i->kind == ICE_KIND_NIBBLES) {
+            cell = static_cast<DWORD>(value) & 0xF;
+        } else if (i->kind == ICE_KIND_WORDS) {
+            at = i->block.address + static_cast<DWORD>(offset) / 2;
+            int shift = offset % 2 * 8;
+            cell = (ReadCell(i->space, at) & ~(0xFFu << shift)) | cell << shift;
+        }
+        WriteCell(i->space, at, cell);
+        Trace("47 cell %d:%lX now %lX", i->space, at, ReadCell(i->space, at));
+        if (m_config.flipShownOnWrite)
+            i->hidden = !i->hidden;
         return 0;
     }
     return -1;
@@ -1872,6 +1897,7 @@ INT_PTR CALLBACK BreakpointDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         int row = unit.bottom * 12 / 8;
         int n = static_cast<int>(s->breakpoints->size());
         HFONT font = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+        HWND previous = HWND_TOP, first = nullptr;
         for (int i = 0; i < n; ++i) {
             const Breakpoint& b = (*s->breakpoints)[static_cast<size_t>(i)];
             // A breakpoint of a listing-only line has its address alone.
@@ -1883,6 +1909,11 @@ INT_PTR CALLBACK BreakpointDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FIRST_BREAKPOINT + i)), g_module, nullptr);
             SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
             CheckDlgButton(hwnd, IDC_FIRST_BREAKPOINT + i, b.enabled ? BST_CHECKED : BST_UNCHECKED);
+            // The list comes first in the tab order, before OK and Cancel.
+            SetWindowPos(box, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            previous = box;
+            if (!first)
+                first = box;
         }
         // Room for the boxes above the buttons.
         int grow = row * n;
@@ -1896,6 +1927,11 @@ INT_PTR CALLBACK BreakpointDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         RECT w;
         GetWindowRect(hwnd, &w);
         SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top + grow, SWP_NOMOVE | SWP_NOZORDER);
+        // The focus starts in the list, as in any list dialog: Space there toggles a breakpoint.
+        if (first) {
+            SetFocus(first);
+            return FALSE;
+        }
         return TRUE;
     }
     case WM_COMMAND:

@@ -93,12 +93,16 @@ public:
     virtual int SetValue(DWORD value) = 0;           // 0
 };
 
+// A memory item's block: the item's cells from its address on, in the page's buffer. Its length
+// counts the bytes of its data, laid out by the item's kind: 4-bit cells two to a byte, the
+// lower address in the low half (n bytes hold addresses A to A + 2n - 1); 16-bit cells two bytes
+// each, low byte first (n bytes hold A to A + n/2 - 1); any other kind a byte per cell.
 class I_IceMemoryBlock {
 public:
     virtual void Reserved0() = 0;
     virtual DWORD GetSpace() = 0;                    // 1
     virtual DWORD GetAddress() = 0;                  // 2
-    virtual DWORD GetLength() = 0;                   // 3: in units of the item's kind
+    virtual DWORD GetLength() = 0;                   // 3: bytes of the data (see below)
     virtual void Reserved4() = 0;
     virtual void Reserved5() = 0;
     virtual void* GetData() = 0;                     // 6: inside the page's buffer
@@ -197,7 +201,9 @@ public:
     virtual const char* GetName(int i) = 0;          // 1
     virtual int GetAccelerator(int i, WORD* flags, WORD* key, WORD* command) = 0;   // 2: an ACCEL entry
     virtual int GetImage(int i, DWORD* image, DWORD* style) = 0;   // 3: icon id in the broker DLL
-    virtual int GetState(int i, int* idle, int* debug, int* running, int* writing) = 0;   // 4
+    // 4: whether the action may run outside debug mode, in debug mode, also while writing, also
+    // while the target runs.
+    virtual int GetState(int i, int* idle, int* debug, int* writing, int* running) = 0;
     virtual int EndAction() = 0;                     // 5
     virtual int Execute(int i, HWND window) = 0;     // 6
 };
@@ -313,7 +319,11 @@ public:
     virtual int LeaveDebugMode() = 0;                                    // 44
     virtual int EditBreakpoints() = 0;                                   // 45: 0 when something changed
     virtual int Diagnose(const char* part, const char* port, DWORD* word) = 0;   // 46
-    virtual int WriteMemory(int page, int item, int offset, int value) = 0;      // 47
+    // 47: the page's index in the target's page list, the item's on the page. A 4-bit item takes
+    // the cell at its address + offset, its value the value's low four bits; any other item the
+    // byte at offset in its block's data (a 16-bit cell's low byte at an even offset), its value
+    // the byte.
+    virtual int WriteMemory(int page, int item, int offset, int value) = 0;
     virtual int ReadMemory(DWORD space, DWORD address, void* buffer) = 0;        // 48
     virtual int AfterMemoryWrite(DWORD bank, DWORD offset) = 0;          // 49
     virtual int SetSourceLevelStep(BOOL source) = 0;                     // 50

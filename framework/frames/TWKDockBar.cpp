@@ -1,5 +1,6 @@
 // The framework's dock bar: rows, docking at a place, fractions, redraws.
 #include "framework/frames/TWKDockBar.h"
+#include "afx/barspace.h"
 #include "framework/frames/TWKAuxData.h"
 #include "framework/frames/TWKControlBar.h"
 #include "framework/frames/TWKControlBarInfo.h"
@@ -430,10 +431,11 @@ int TWKDockBar::InsertBarAt(CControlBar* pBar, const TWKDockPos* pPos)
             m_arrBars.Add(nullptr);
             return p;
         }
-        // Backwards from the end; the last entry ends the last row.
+        // Backwards from the end; the breaks at the end close the last row (a drop below
+        // every row leaves two there).
         int nSkip = -nRow;
         int i = n - 1;
-        if (m_arrBars[i] == nullptr)
+        while (i >= 1 && m_arrBars[i] == nullptr)
             i--;
         for (; i >= 1; i--) {
             if (m_arrBars[i] == nullptr) {
@@ -549,6 +551,9 @@ int TWKDockBar::FindInsertPos(const CRect& rect, CPoint ptMid)
             if (bHorz ? rect.left > r.left : rect.top > r.top)
                 nCandidate = i;
         } else if (!pBar) {
+            // A break or a placeholder ends a row; a hidden bar does not, though the
+            // platform's rule has it so: it would count its row's height once more
+            // and send a drop into the next row to the one before.
             nTotal += nWidth - twkAuxData.cyBorder;
             nWidth = 0;
             if ((bHorz ? ptMid.y : ptMid.x) < nTotal)
@@ -775,17 +780,46 @@ BOOL TWKDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int)
 
 LRESULT TWKDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
 {
+    (void)wParam;
     auto* pLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    BOOL bOldQuery = m_bLayoutQuery;
+    CRect rectOldLayout = m_rectLayout;
+    m_bLayoutQuery = pLayout->hDWP == nullptr;
+    m_rectLayout = pLayout->rect;
     AFX_SIZEPARENTPARAMS* pOldLayout = m_pLayoutParams;
     m_pLayoutParams = pLayout;
     BOOL bOldRedraw = TWKControlBar::s_bRedrawOptimized;
     if (bOldRedraw)
         TWKControlBar::s_bRedrawOptimized = m_bLayoutChanged;
-    LRESULT lResult = CDockBar::OnSizeParent(wParam, lParam);
+    // The dock bar's space comes off the layout rectangle as a control bar's does; it
+    // moves there sparing what need not be drawn again: a move of the same size copies
+    // no old bits, a change of thickness alone redraws nothing (the bars inside lay
+    // themselves out and the frame repaints what the layout uncovers).
+    CRect rect, rectNow;
+    DWORD dwStyle = 0;
+    if (AfxTakeBarSpace(this, pLayout, &rect, &dwStyle) && pLayout->hDWP) {
+        GetWindowRect(&rectNow);
+        ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<LPPOINT>(&rectNow), 2);
+        if (rectNow != rect) {
+            UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+            if (TWKControlBar::s_bRedrawOptimized) {
+                CSize sizeNow = rectNow.Size();
+                if (sizeNow == rect.Size())
+                    nFlags |= SWP_NOCOPYBITS;
+                else if ((dwStyle & CBRS_ORIENT_HORZ) ? sizeNow.cx == rect.Width() : sizeNow.cy == rect.Height())
+                    nFlags |= SWP_NOREDRAW;   // the length stays: only the thickness changed
+            }
+            pLayout->hDWP = ::DeferWindowPos(pLayout->hDWP, m_hWnd, nullptr, rect.left, rect.top, rect.Width(),
+                                             rect.Height(), nFlags);
+        }
+    }
     TWKControlBar::s_bRedrawOptimized = bOldRedraw;
     m_pLayoutParams = pOldLayout;
-    return lResult;
+    m_bLayoutQuery = bOldQuery;
+    m_rectLayout = rectOldLayout;
+    return 0;
 }
+
 
 void TWKDockBar::GetBarInfo(CControlBarInfo* pBaseInfo)
 {

@@ -238,12 +238,14 @@ LRESULT TWKMDIChildWnd::OnSetCursorMsg(WPARAM, LPARAM lParam)
 
 BOOL TWKMDIChildWnd::OnNcActivate(BOOL bActive)
 {
-    // While a dockable frame is the active frame this child draws inactive.
+    // Active only while a child frame is the active frame: a dockable frame being
+    // active, or none but the main frame (no child is the MDI client's active one),
+    // draws this child inactive.
     BOOL bDraw = bActive;
     if (bActive)
         if (TWKMDIFrameWnd* pFrame = GetTWKMDIFrame()) {
             CFrameWnd* pActive = pFrame->GetActiveFrame();
-            if (pActive && pActive != pFrame && !pActive->IsKindOf(RUNTIME_CLASS(TWKMDIChildWnd)))
+            if (pActive && !pActive->IsKindOf(RUNTIME_CLASS(TWKMDIChildWnd)))
                 bDraw = FALSE;
         }
     LRESULT lResult = DefWindowProc(WM_NCACTIVATE, bDraw, 0);

@@ -472,7 +472,13 @@ void TWKMDIFrameWnd::SetEmbeddedFrameStyle(CFrameWnd* pFrame, BOOL bFloating)
         pFrame->ModifyStyle(0, (GetStyle() & 0x10CFFFFF) | WS_CAPTION);
         pFrame->ModifyStyleEx(0, GetExStyle() & 0x203A9, SWP_FRAMECHANGED);
     } else {
-        ::SetWindowLongA(hWnd, GWL_STYLE, (LONG)(UINT_PTR)::GetPropA(hWnd, kPreFloatStyle));
+        // Only what a float stored comes back: a frame that was never floated this
+        // way (floated in the main window, say) keeps its styles. The two are stored
+        // together, and a stored style is never 0 (a docked frame is a child window).
+        DWORD dwStyle = (DWORD)(UINT_PTR)::GetPropA(hWnd, kPreFloatStyle);
+        if (dwStyle == 0)
+            return;
+        ::SetWindowLongA(hWnd, GWL_STYLE, (LONG)dwStyle);
         ::SetWindowLongA(hWnd, GWL_EXSTYLE, (LONG)(UINT_PTR)::GetPropA(hWnd, kPreFloatExStyle));
     }
 }
@@ -695,8 +701,10 @@ BOOL TWKMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERI
 
 BOOL TWKMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // Through the active frame's window procedure, so that what hooks it (its menu
+    // plug-in, a subclass) sees the command as well; a handled command answers non-zero.
     CFrameWnd* pActive = m_pActiveDockableFrame ? m_pActiveDockableFrame : MDIGetActive();
-    if (pActive && pActive->OnCommand(wParam, lParam))
+    if (pActive && ::IsWindow(pActive->m_hWnd) && pActive->SendMessage(WM_COMMAND, wParam, lParam))
         return TRUE;
     return CMDIFrameWnd::OnCommand(wParam, lParam);
 }

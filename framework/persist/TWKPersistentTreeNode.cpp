@@ -274,9 +274,12 @@ UINT TWKPersistentTreeNode::GetBinaryValue(const CString& strKey, BYTE*& pData, 
     nSize = 0;
     CString text;
     if (TWKPersTreeNodeKeyValuePair* pCount = FindPair(strKey + kBinCount)) {
-        // Every piece up to the count, each once and whole (all but the last full length), or
-        // failure. The pieces are taken from the pairs this node holds, never by counting up to
-        // a stored number: a damaged count cannot make this loop.
+        // Every piece up to the count, each once and whole (all but the last full length), and
+        // none beyond it (a lowered count would cut the value short), or failure. The pieces are
+        // taken from the pairs this node holds, never by counting up to a stored number: a
+        // damaged count cannot make this loop. What the form cannot tell is a last piece cut
+        // short at a whole byte: it holds no length, and one added beside it would be a key
+        // that earlier readers skip, but the values stored today have none to check.
         long nCount = NumberAfter(pCount->strValue, "");
         if (nCount <= 0 || nCount > (long)m_pairs.GetCount())
             return PTN_FAILED;
@@ -285,7 +288,9 @@ UINT TWKPersistentTreeNode::GetBinaryValue(const CString& strKey, BYTE*& pData, 
         for (POSITION pos = m_pairs.GetHeadPosition(); pos;) {
             TWKPersTreeNodeKeyValuePair* pPair = m_pairs.GetNext(pos);
             long n = NumberAfter(pPair->strKey, prefix);
-            if (n >= 0 && n < nCount) {
+            if (n >= nCount)
+                return PTN_FAILED;
+            if (n >= 0) {
                 if (pieces[(size_t)n])
                     return PTN_FAILED;
                 pieces[(size_t)n] = &pPair->strValue;

@@ -441,6 +441,9 @@ public:
     BOOL LeaveDebugForClose();
     // The emulator's actions in the Debug menu, on the Debug toolbar and as accelerators.
     void ShowIceActions();
+    // The actions in the Debug menu (after a separator); the Debug toolbar's missing action buttons.
+    void AppendIceActionMenuItems();
+    void EnsureIceActionButtons();
     // The toolbar buttons the project added go.
     void RemoveProjectButtons();
     // Debug commands and their update (FALSE: not a debug command).

@@ -234,6 +234,11 @@ void CMainFrame::SwapMenu(UINT nID)
         if (bChanged)
             RecalcLayout();
     }
+    // The emulator's actions stand in the Debug menu whenever the Debug toolbar shows them:
+    // a swapped menu comes from its resource without them.
+    DWORD dwCount = 0;
+    if (m_pIceMgr && m_mapProjectButtons.Lookup(IDW_DEBUG_TOOLBAR, dwCount))
+        AppendIceActionMenuItems();
 }
 
 // ---- menus
@@ -401,8 +406,11 @@ BOOL CMainFrame::GetAccelText(const ACCEL& accel, CString& strText)
             return FALSE;
         }
         strText += strKey;
-    } else {
+    } else if (accel.key) {
         strText += (char)accel.key;
+    } else {
+        // No key: no shortcut at all.
+        strText.Empty();
     }
     return TRUE;
 }
@@ -426,14 +434,17 @@ BOOL CMainFrame::AddToolBarButton(HMODULE hModule, UINT nIconID, UINT nToolBarID
                 *pnCount = pBar->GetButtonCount();
             return FALSE;
         }
-        // The icon on the menu colour in a bitmap of its own.
+        // The icon on the button face in a bitmap of its own: the colour the toolbar and the menu
+        // take as the image's background (it shows no square around the icon, and a disabled
+        // button embosses the icon's shape). Where the menu colour is the face's, as on the
+        // classic look, that is the menu colour.
         CClientDC dcScreen(nullptr);
         CDC dc;
         dc.CreateCompatibleDC(&dcScreen);
         CBitmap bitmap;
         bitmap.CreateCompatibleBitmap(&dcScreen, 16, 16);
         CBitmap* pOld = dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, 16, 16, ::GetSysColor(COLOR_MENU));
+        dc.FillSolidRect(0, 0, 16, 16, ::GetSysColor(COLOR_BTNFACE));
         ::DrawIconEx(dc.m_hDC, 0, 0, hIcon, 16, 16, 0, nullptr, DI_NORMAL);
         dc.SelectObject(pOld);
         ::DestroyIcon(hIcon);

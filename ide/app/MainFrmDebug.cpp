@@ -402,11 +402,8 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
         // The frame's swap gives the debug menu while debugging.
         SwapMenu(IsChildFrameActive() ? IDR_TEXTTYPE : IDR_MAINFRAME);
         UpdateDefaultTool();
-        ICE_ACTION_TABLE table = m_pIceMgr->GetActionTable();
-        if (table.nCount) {
-            AppendMenuItems("Debug", 0, nullptr, nullptr, nullptr);
-            AppendMenuItems("Debug", (int)table.nCount, table.pIds, table.pNames, table.pAccels);
-        }
+        AppendIceActionMenuItems();
+        EnsureIceActionButtons();
         RepaintAfterLayoutChange();
     }
     // A new debugging session starts without a history position, started or not.
@@ -595,8 +592,7 @@ void CMainFrame::ShowIceActions()
         RemoveIceActionMenuItems();
         return;
     }
-    AppendMenuItems("Debug", 0, nullptr, nullptr, nullptr);
-    AppendMenuItems("Debug", (int)table.nCount, table.pIds, table.pNames, table.pAccels);
+    AppendIceActionMenuItems();
     int nCount = 0;
     if (AddToolBarButton(nullptr, 0, IDW_DEBUG_TOOLBAR, 0, &nCount)) {
         m_mapProjectButtons.SetAt(IDW_DEBUG_TOOLBAR, (DWORD)(nCount - 1));
@@ -618,6 +614,43 @@ void CMainFrame::ShowIceActions()
     if (m_hProjectAccel)
         ::DestroyAcceleratorTable(m_hProjectAccel);
     m_hProjectAccel = accels.empty() ? nullptr : ::CreateAcceleratorTableA(accels.data(), (int)accels.size());
+}
+
+void CMainFrame::AppendIceActionMenuItems()
+{
+    ICE_ACTION_TABLE table = m_pIceMgr ? m_pIceMgr->GetActionTable() : ICE_ACTION_TABLE{};
+    if (!table.nCount)
+        return;
+    AppendMenuItems("Debug", 0, nullptr, nullptr, nullptr);
+    AppendMenuItems("Debug", (int)table.nCount, table.pIds, table.pNames, table.pAccels);
+}
+
+void CMainFrame::EnsureIceActionButtons()
+{
+    // A debug layout restores the Debug toolbar as it was saved, perhaps before the project
+    // brought its actions: a button that is missing comes back at the end.
+    ICE_ACTION_TABLE table = m_pIceMgr ? m_pIceMgr->GetActionTable() : ICE_ACTION_TABLE{};
+    TWKCustomToolBar* pBar = m_pToolBarMgr ? m_pToolBarMgr->GetToolBar(IDW_DEBUG_TOOLBAR) : nullptr;
+    if (!table.nCount || !pBar || !::IsWindow(pBar->m_hWnd))
+        return;
+    BOOL bChanged = FALSE;
+    for (UINT i = 0; i < table.nCount; i++) {
+        if (pBar->CommandToIndex(table.pIds[i]) >= 0)
+            continue;
+        int n = pBar->GetButtonCount();
+        if (!bChanged && n > 0 && pBar->GetItemID(n - 1) != 0)
+            pBar->InsertButton(n++, 0, TRUE);
+        TWKBmpMgr* pBmpMgr = pBar->GetBmpMgr();
+        if (pBmpMgr && pBmpMgr->GetBitmap(table.pIds[i], nullptr, nullptr))
+            pBar->InsertButton(n, table.pIds[i], FALSE);
+        else
+            AddToolBarButton(m_pIceMgr->GetBrokerModule(), table.pImages[i], IDW_DEBUG_TOOLBAR, table.pIds[i], nullptr);
+        bChanged = TRUE;
+    }
+    if (bChanged) {
+        RecalcLayout();
+        pBar->Invalidate();
+    }
 }
 
 void CMainFrame::RemoveProjectButtons()

@@ -217,7 +217,7 @@ ICE_ACTION_TABLE C_IDEIceMgr::GetActionTable() const
 void C_IDEIceMgr::GetActionState(UINT i, int* pIdle, int* pDebug, int* pRunning, int* pWriting)
 {
     if (m_pActions && i < m_nActions)
-        m_pActions->GetState((int)i, pIdle, pDebug, pRunning, pWriting);
+        m_pActions->GetState((int)i, pIdle, pDebug, pWriting, pRunning);
 }
 
 BOOL C_IDEIceMgr::ExecuteAction(UINT i, HWND hMainWnd)

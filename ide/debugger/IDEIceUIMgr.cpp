@@ -221,18 +221,21 @@ void C_IDEIceUIMgr::HideBars()
     ShowBar(&m_CallStackBar, FALSE);
 }
 
-void C_IDEIceUIMgr::PlaceBarsTheLayoutLacks()
+int C_IDEIceUIMgr::PlaceBarsTheLayoutLacks()
 {
-    // A layout saved before the bars were made (the first start's default layout) lists
-    // none of them: they come as that layout would have held them, docked at their places
-    // and shown. A restore leaves such a bar outside every dock bar's rows.
+    // A layout saved before the bars were made (a start's default layout) lists none of them:
+    // they are docked at their places, hidden, for the default debug layout to show. A restore
+    // leaves such a bar outside every dock bar's rows.
+    int nPlaced = 0;
     for (int i = 0; i < 7; i++) {
         TWKControlBar* pBar = BarAt(i);
         if (!pBar->GetSafeHwnd() || (pBar->m_pDockBar && pBar->m_pDockBar->FindBar(pBar) > 0))
             continue;
         DockBar(*pBar, m_pFrame, *kSevenBars[i]);
-        ShowBar(pBar, TRUE);
+        ShowBar(pBar, FALSE);
+        nPlaced++;
     }
+    return nPlaced;
 }
 
 void C_IDEIceUIMgr::ShowBar(CControlBar* pBar, BOOL bShow)
@@ -250,8 +253,10 @@ BOOL C_IDEIceUIMgr::BarHasPages(CWnd* pBar)
 void C_IDEIceUIMgr::ShowDebugWindows()
 {
     EnsureBars();
-    if (!m_bIgnoreSavedBarState && m_pFrame->RestoreBarState(kDebugBarState)) {
-        PlaceBarsTheLayoutLacks();
+    // A saved layout that lacks the debug bars is no debug layout (one saved while they were
+    // not made yet): it is left for the default one, which makes room for them.
+    BOOL bRestored = !m_bIgnoreSavedBarState && m_pFrame->RestoreBarState(kDebugBarState);
+    if (bRestored && PlaceBarsTheLayoutLacks() == 0) {
         for (C_IDEListBar& bar : m_ListBars)
             if (!BarHasPages(&bar))
                 ShowBar(&bar, FALSE);

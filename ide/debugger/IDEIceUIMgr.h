@@ -105,8 +105,9 @@ private:
     BOOL HasDisAsmWindow() const;
     BOOL CreateBars();
     C_IDEListTab* Tab(int i);
-    // After a restore: a bar the saved layout did not name is docked at its place again and shown.
-    void PlaceBarsTheLayoutLacks();
+    // After a restore: a bar the saved layout did not name is docked at its place again, hidden;
+    // the number so placed.
+    int PlaceBarsTheLayoutLacks();
     void HideBars();
     TWKControlBar* BarAt(int i);
     void ShowBar(CControlBar* pBar, BOOL bShow);

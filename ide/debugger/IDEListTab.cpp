@@ -428,11 +428,15 @@ BOOL C_IDEMemoryEditAgent::BindPage(I_IceDebugPage* pPage)
     if (!m_pMemoryEdit || !pPage)
         return FALSE;
     m_pMemoryEdit->ResetMemory();
-    return ForEachShownMemoryItem(pPage, [this](int nItem, I_IceDebugItem* pItem, I_IceMemoryBlock* pBlock) {
+    BOOL bBound = ForEachShownMemoryItem(pPage, [this](int nItem, I_IceDebugItem* pItem, I_IceMemoryBlock* pBlock) {
         m_pMemoryEdit->AddBlock(pBlock->GetSpace(), pBlock->GetAddress(), pBlock->GetLength(),
                                 static_cast<BYTE*>(pBlock->GetData()), UnitOfKind(pItem->GetKind()), nItem);
         return TRUE;
     });
+    // The blocks chose the display mode: the header's columns follow the control's.
+    if (m_pWnd && m_pWnd->GetSafeHwnd())
+        m_pWnd->LayOut();
+    return bBound;
 }
 
 void C_IDEMemoryEditAgent::Snapshot(BOOL bShown)

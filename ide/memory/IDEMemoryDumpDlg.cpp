@@ -5,6 +5,7 @@
 #include "ide/memory/IDEMemoryEdit.h"
 #include "resources/ideres.h"
 #include <shlobj.h>
+#include <vector>
 
 namespace {
 
@@ -83,12 +84,33 @@ BOOL C_IDEMemoryDumpDlg::ItemOf(int nIndex, DumpItem& item)
         return FALSE;
     item.nBank = pBlock->GetSpace();
     item.dwStart = pBlock->GetAddress();
-    // The emulator gives the size in addresses (cells of the item's kind): its data holds
-    // size x bytes-per-address bytes, and no read goes beyond them.
-    item.dwLast = item.dwStart + pBlock->GetLength() - 1;
+    item.nKind = pItem->GetKind();
     item.pData = static_cast<const BYTE*>(pBlock->GetData());
-    item.nDataBytes = pBlock->GetLength() * (DWORD)BytesPerAddress();
-    return item.pData != nullptr;
+    // The block's length counts bytes of its data; the addresses it holds follow from the kind.
+    DWORD nAddresses = AddressCount(item.nKind, pBlock->GetLength());
+    item.dwLast = item.dwStart + nAddresses - 1;
+    return item.pData != nullptr && nAddresses > 0;
+}
+
+DWORD C_IDEMemoryDumpDlg::AddressCount(int nKind, DWORD nBytes)
+{
+    return nKind == ICE_KIND_NIBBLES ? 2 * nBytes
+           : nKind == ICE_KIND_WORDS ? nBytes / 2
+           : nKind == ICE_KIND_DWORD ? nBytes / 4
+                                     : nBytes;
+}
+
+DWORD C_IDEMemoryDumpDlg::CellValue(const DumpItem& item, DWORD dwAddress)
+{
+    DWORD k = dwAddress - item.dwStart;
+    const BYTE* p = item.pData;
+    switch (item.nKind) {
+    case ICE_KIND_NIBBLES: return (DWORD)(p[k / 2] >> (k % 2 * 4)) & 0xF;
+    case ICE_KIND_WORDS: return (DWORD)p[2 * k] | (DWORD)p[2 * k + 1] << 8;
+    case ICE_KIND_DWORD:
+        return (DWORD)p[4 * k] | (DWORD)p[4 * k + 1] << 8 | (DWORD)p[4 * k + 2] << 16 | (DWORD)p[4 * k + 3] << 24;
+    default: return p[k];
+    }
 }
 
 BOOL C_IDEMemoryDumpDlg::FindItem(DWORD nBank, DWORD dwAddress, DumpItem& item)
@@ -436,7 +458,7 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
     DWORD dwReadSize = 1;
     if (I_IceDebugItem* pItem = FirstItem())
         if (I_IceMemoryBlock* pBlock = pItem->GetMemoryBlock())
-            dwReadSize = std::max<DWORD>(1, pBlock->GetLength());
+            dwReadSize = std::max<DWORD>(1, AddressCount(pItem->GetKind(), pBlock->GetLength()));
     int nPerLine = kBytesPerLine / nBytesPerAddress;
     DWORD dwCount = dwEnd - dwStart + 1;
     BOOL bWord = m_nFormat == DUMP_WORD;
@@ -453,13 +475,23 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
         }
     if (!m_pFile)
         return FALSE;
+    // An address's bytes: its value's, least significant first in a raw file (as the target
+    // keeps them), most significant first in a text line (so that it reads as the value).
+    auto AddBytes = [nBytesPerAddress](std::vector<BYTE>& bytes, DWORD dwValue, BOOL bValueOrder) {
+        for (int i = 0; i < nBytesPerAddress; i++) {
+            int nShift = 8 * (bValueOrder ? nBytesPerAddress - 1 - i : i);
+            bytes.push_back((BYTE)(dwValue >> nShift));
+        }
+    };
     try {
         if (bRaw) {
             for (DWORD a = dwStart; a <= dwEnd && a >= dwStart; a++) {
                 DumpItem item;
-                DWORD dwAt = 0;
-                if (FindItem(nBank, a, item) && DataAt(item, a, 1, dwAt))
-                    m_pFile->Write(item.pData + dwAt, (UINT)nBytesPerAddress);
+                if (FindItem(nBank, a, item)) {
+                    std::vector<BYTE> bytes;
+                    AddBytes(bytes, CellValue(item, a), FALSE);
+                    m_pFile->Write(bytes.data(), (UINT)bytes.size());
+                }
                 if (a == dwEnd)
                     break;
             }
@@ -469,14 +501,15 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
             while (dwLeft > 0) {
                 int n = (int)std::min<DWORD>(dwLeft, (DWORD)nPerLine);
                 DumpItem item;
-                DWORD dwAt = 0;
                 // A line never reads past its item: what lies beyond is padded.
                 int nInItem = 0;
                 if (FindItem(nBank, a, item))
                     nInItem = (int)std::min<DWORD>((DWORD)n, item.dwLast - a + 1);
-                if (nInItem > 0 && DataAt(item, a, nInItem, dwAt)) {
-                    CString strLine = FormatLine(nBank, a, item.pData + dwAt, nInItem, nPerLine, nBytesPerAddress,
-                                                 bWord);
+                if (nInItem > 0) {
+                    std::vector<BYTE> bytes;
+                    for (int i = 0; i < nInItem; i++)
+                        AddBytes(bytes, CellValue(item, a + (DWORD)i), TRUE);
+                    CString strLine = FormatLine(nBank, a, bytes.data(), nInItem, nPerLine, nBytesPerAddress, bWord);
                     m_pFile->Write((LPCSTR)strLine, (UINT)strLine.GetLength());
                 }
                 dwLeft -= (DWORD)n;
@@ -487,13 +520,6 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
         return FileError(e);
     }
     return TRUE;
-}
-
-BOOL C_IDEMemoryDumpDlg::DataAt(const DumpItem& item, DWORD dwAddress, int nAddresses, DWORD& dwOffset)
-{
-    DWORD nBytesPerAddress = (DWORD)BytesPerAddress();
-    dwOffset = (dwAddress - item.dwStart) * nBytesPerAddress;
-    return dwOffset <= item.nDataBytes && (DWORD)nAddresses * nBytesPerAddress <= item.nDataBytes - dwOffset;
 }
 
 BOOL C_IDEMemoryDumpDlg::FileError(CFileException* e)

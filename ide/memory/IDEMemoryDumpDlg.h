@@ -27,8 +27,12 @@ public:
         DWORD dwStart = 0;
         DWORD dwLast = 0;
         const BYTE* pData = nullptr;
-        DWORD nDataBytes = 0;   // bytes the data holds
+        int nKind = ICE_KIND_BYTES;   // lays out the data (the emulator's interface)
     };
+    // The value of an address of the item, read from its data by the item's kind.
+    static DWORD CellValue(const DumpItem& item, DWORD dwAddress);
+    // How many addresses a block of that many data bytes holds for an item of the kind.
+    static DWORD AddressCount(int nKind, DWORD nBytes);
     // The text line of n addresses (nPerLine in a full line) from pData; bytes per address 1, 2 or 4.
     static CString FormatLine(DWORD nBank, DWORD dwAddress, const BYTE* pData, int nAddresses, int nPerLine,
                               int nBytesPerAddress, BOOL bWord);
@@ -59,9 +63,6 @@ protected:
     // Item 0 of the page: its kind gives the bytes per address (1, 2 or 4), its size the read step.
     I_IceDebugItem* FirstItem();
     int BytesPerAddress();
-    // The offset in the item's data of an address; FALSE when that many addresses from it are not
-    // all in the data.
-    BOOL DataAt(const DumpItem& item, DWORD dwAddress, int nAddresses, DWORD& dwOffset);
     // The item of the bank holding the address; FALSE when none.
     BOOL FindItem(DWORD nBank, DWORD dwAddress, DumpItem& item);
     BOOL BankBounds(DWORD nBank, DWORD& dwStart, DWORD& dwLast);

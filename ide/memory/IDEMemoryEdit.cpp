@@ -208,7 +208,9 @@ END_MESSAGE_MAP()
 
 C_MemoryEdit::C_MemoryEdit()
 {
-    m_font.CreateFont(-15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New");
+    // Asked as fixed-pitch: where "Courier New" is missing the mapper then picks another
+    // fixed-pitch face, not a proportional one whose glyphs would stand apart in the cells.
+    m_font.CreateFont(-15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH | FF_MODERN, "Courier New");
 }
 
 C_MemoryEdit::~C_MemoryEdit()
@@ -243,6 +245,18 @@ void C_MemoryEdit::MeasureFont()
     m_nCharWidth = TWKEditCellWidth(dc.m_hDC);
     dc.SelectObject(pOld);
     m_nLineHeight = std::max(1, (int)size.cy);
+}
+
+void C_MemoryEdit::FitBytesPerLine(int cx)
+{
+    if (m_nCharWidth <= 0)
+        MeasureFont();
+    int nBytes = BytesPerLineForCells(cx / m_nCharWidth);
+    if (nBytes != m_nBytesPerLine) {
+        m_nBytesPerLine = nBytes;
+        m_nTop -= m_nTop % nBytes;
+    }
+    m_bLayoutDirty = TRUE;
 }
 
 int C_MemoryEdit::BytesPerLineForCells(int nCells) const
@@ -441,13 +455,7 @@ BOOL C_MemoryEdit::OnEraseBkgnd(CDC*)
 
 void C_MemoryEdit::OnSize(UINT, int cx, int)
 {
-    if (m_nCharWidth <= 0)
-        MeasureFont();
-    int nBytes = BytesPerLineForCells(cx / m_nCharWidth);
-    if (nBytes != m_nBytesPerLine) {
-        m_nBytesPerLine = nBytes;
-        m_nTop -= m_nTop % nBytes;
-    }
+    FitBytesPerLine(cx);
     m_bLayoutDirty = TRUE;
     UpdateLayout();
     m_nTop = std::min(m_nTop, LastTop());
@@ -1012,6 +1020,14 @@ void C_MemoryEdit::OnContextMenu(CWnd*, CPoint point)
 C_IDEMemoryEdit::~C_IDEMemoryEdit()
 {
     m_MemoryMap.RemoveAll();
+    DeleteRetired();
+}
+
+void C_IDEMemoryEdit::DeleteRetired()
+{
+    for (C_MemoryBlock* pBlock : m_Retired)
+        delete pBlock;
+    m_Retired.clear();
 }
 
 void C_IDEMemoryEdit::AddBlock(DWORD nSpace, DWORD dwAddress, DWORD nLength, BYTE* pData, int nUnit, int nItem)
@@ -1019,7 +1035,17 @@ void C_IDEMemoryEdit::AddBlock(DWORD nSpace, DWORD dwAddress, DWORD nLength, BYT
     m_MemoryMap.AddBlock(this, nSpace, dwAddress, nLength, pData, nUnit, nItem);
     m_pMemoryMap = &m_MemoryMap;
     m_nLength = m_MemoryMap.GetLength();
-    m_nDisplayMode = nUnit == MEMUNIT_NIBBLE ? MEMMODE_NIBBLE : nUnit == MEMUNIT_WORD ? MEMMODE_WORD : MEMMODE_BYTE;
+    int nMode = nUnit == MEMUNIT_NIBBLE ? MEMMODE_NIBBLE : nUnit == MEMUNIT_WORD ? MEMMODE_WORD : MEMMODE_BYTE;
+    // The bytes per line follow the mode at the width the window has (a window sized before
+    // its blocks came chose them for bytes).
+    if (nMode != m_nDisplayMode && m_hWnd) {
+        m_nDisplayMode = nMode;
+        CRect rc;
+        GetClientRect(&rc);
+        if (rc.Width() > 0)
+            FitBytesPerLine(rc.Width());
+    }
+    m_nDisplayMode = nMode;
     m_bLayoutDirty = TRUE;
 }
 
@@ -1034,7 +1060,13 @@ void C_IDEMemoryEdit::ResetMemory()
     m_nTop = 0;
     m_nLength = 0;
     m_pMemoryMap = nullptr;
-    m_MemoryMap.RemoveAll();
+    if (m_nWriting) {
+        while (!m_MemoryMap.IsEmpty())
+            m_Retired.push_back(static_cast<C_MemoryBlock*>(m_MemoryMap.RemoveHead()));
+    } else {
+        DeleteRetired();
+        m_MemoryMap.RemoveAll();
+    }
     m_bLayoutDirty = TRUE;
 }
 
@@ -1061,7 +1093,12 @@ void C_IDEMemoryEdit::ReadMemory(DWORD nSpace, DWORD dwAddress)
 
 BOOL C_IDEMemoryEdit::WriteMemory(DWORD nSpace, DWORD dwAddress, int nItem, int nOffset, int nValue)
 {
-    return m_pBridge ? m_pBridge->WriteMemory(nSpace, dwAddress, nItem, nOffset, nValue) : FALSE;
+    if (!m_pBridge)
+        return FALSE;
+    m_nWriting++;
+    BOOL bDone = m_pBridge->WriteMemory(nSpace, dwAddress, nItem, nOffset, nValue);
+    m_nWriting--;
+    return bDone;
 }
 
 BOOL C_IDEMemoryEdit::GotoAddress(DWORD nSpace, DWORD dwAddress)

@@ -132,6 +132,8 @@ public:
 
     // The bytes per line a client width in character cells gives in the current mode.
     int BytesPerLineForCells(int nCells) const;
+    // The bytes per line for a client width in pixels, the top kept on a line's start.
+    void FitBytesPerLine(int cx);
     // The line's address text ("%04lX:%04lX ") for the line starting at nPos.
     CString AddressText(int nPos);
     // The data column's text of one line (or of any run of bytes) as painted and copied.
@@ -214,5 +216,12 @@ public:
     std::vector<Command> m_Commands;
 
 protected:
+    // A write may bind the page again (the emulator shows or hides items on it) while the block
+    // that writes is still on the stack: blocks dropped during a write live on until the next
+    // reset outside one.
+    int m_nWriting = 0;
+    std::vector<C_MemoryBlock*> m_Retired;
+    void DeleteRetired();
+
     void AddContextCommands(CMenu* pPopup) override;
 };

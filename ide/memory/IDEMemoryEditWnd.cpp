@@ -77,6 +77,11 @@ int C_IDEMemoryEditWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void C_IDEMemoryEditWnd::OnSize(UINT, int, int)
 {
+    LayOut();
+}
+
+void C_IDEMemoryEditWnd::LayOut()
+{
     if (!m_MemoryEdit.m_hWnd)
         return;
     CRect rc;

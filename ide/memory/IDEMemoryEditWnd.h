@@ -43,6 +43,10 @@ public:
     C_IDEHeaderCtrl m_Header;
     C_IDEMemoryEdit m_MemoryEdit;
 
+    // Places the strip, the header and the control, the header's columns on the control's
+    // (also after the control's blocks changed its mode).
+    void LayOut();
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);

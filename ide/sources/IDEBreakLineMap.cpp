@@ -56,8 +56,27 @@ void FillGutterShape(HDC hDC, const POINT* pts, int nPoints, COLORREF cr)
     ::DeleteObject(hBrush);
 }
 
+int GutterArrowInset(const RECT& rc, int nInset)
+{
+    // The shaft keeps a third of the line at least: at 20 pixels a line the inset stays 7, at
+    // the views' 13 to 15 it shrinks instead of closing the shaft.
+    int h = rc.bottom - rc.top;
+    int nMost = (h - h / 3) / 2;
+    return nInset < nMost ? nInset : nMost > 0 ? nMost : 0;
+}
+
+void DrawGutterPointer(HDC hDC, const RECT& rc, int nInset, COLORREF cr)
+{
+    nInset = GutterArrowInset(rc, nInset);
+    int m = (rc.top + rc.bottom) / 2;
+    POINT pts[5] = { { rc.left, rc.top + nInset }, { rc.right - 5, rc.top + nInset }, { rc.right, m },
+                     { rc.right - 5, rc.bottom - nInset }, { rc.left, rc.bottom - nInset } };
+    FillGutterShape(hDC, pts, 5, cr);
+}
+
 void DrawGutterArrow(HDC hDC, const RECT& rc, int nInset, COLORREF cr)
 {
+    nInset = GutterArrowInset(rc, nInset);
     int m = (rc.top + rc.bottom) / 2;
     POINT pts[7] = { { rc.left, rc.top + nInset },       { rc.right - 10, rc.top + nInset }, { rc.right - 10, rc.top },
                      { rc.right, m },                    { rc.right - 10, rc.bottom },       { rc.right - 10, rc.bottom - nInset },

@@ -21,6 +21,11 @@ void FillGutterShape(HDC hDC, const POINT* pts, int nPoints, COLORREF cr);
 // The gutter's arrow pointing at a line: a shaft nInset pixels inside the line's top and
 // bottom, a head 10 pixels long over the whole line.
 void DrawGutterArrow(HDC hDC, const RECT& rcGutter, int nInset, COLORREF cr);
+// The program counter's arrow: a shaft nInset pixels inside the line, a head 5 pixels long.
+void DrawGutterPointer(HDC hDC, const RECT& rcGutter, int nInset, COLORREF cr);
+// The inset an arrow's shaft takes at that line height: at most nInset, less on low lines so
+// that the shaft keeps a third of the line.
+int GutterArrowInset(const RECT& rcGutter, int nInset);
 // The arrow of a line the run is to come back to (a caller, the output's current record).
 constexpr COLORREF kGutterArrowColor = RGB(200, 200, 255);
 

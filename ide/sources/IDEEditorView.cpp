@@ -158,15 +158,15 @@ void C_IDEEditorView::DrawGutterMarks(CDC* pDC, LPRECT pRect, TWKEditLine* pLine
     HDC hDC = pDC->m_hDC;
     if (int nState = GetLineBreakState(pLine))
         DrawBreakpointDot(hDC, *pRect, nState);
-    int L = pRect->left, T = pRect->top, R = pRect->right, B = pRect->bottom, M = (T + B) / 2;
+    int T = pRect->top, R = pRect->right, B = pRect->bottom, M = (T + B) / 2;
     auto arrow = [&](const POINT* pts, int n, COLORREF cr) {
         FillGutterShape(hDC, pts, n, cr);
         ::SetBkColor(hDC, pDoc->m_Edit.m_crBackground);
     };
     int nLine = pLine->nLineNo;
     if (pDoc->m_nPCLine == nLine) {
-        POINT pts[] = {{L, T + 7}, {R - 5, T + 7}, {R, M}, {R - 5, B - 7}, {L, B - 7}};
-        arrow(pts, 5, RGB(128, 128, 255));
+        DrawGutterPointer(hDC, *pRect, 7, RGB(128, 128, 255));
+        ::SetBkColor(hDC, pDoc->m_Edit.m_crBackground);
     }
     BOOL bDebug = IsDebugMode();
     if (bDebug && pDoc->m_nCallerLine == nLine) {

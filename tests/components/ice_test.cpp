@@ -15,6 +15,22 @@ namespace {
 #define ICE_TEST_THISCALL
 #endif
 
+// The id of the control that has the focus in the open "Breakpoints" dialog, read from its
+// modal loop; the dialog is then cancelled.
+int s_breakpointsFocus = 0;
+void CALLBACK ReadBreakpointsFocus(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = GetActiveWindow();
+    char caption[32] = "";
+    GetWindowTextA(box, caption, sizeof caption);
+    if (!box || strcmp(caption, "Breakpoints") != 0)
+        return;
+    KillTimer(nullptr, timer);
+    HWND focus = GetFocus();
+    s_breakpointsFocus = focus && IsChild(box, focus) ? GetDlgCtrlID(focus) : -1;
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+}
+
 // The sample built once by the project-manager stand-in.
 struct Build {
     SampleCopy sample;
@@ -416,6 +432,14 @@ TEST_F(IceBoard, BreakpointsByLineAndAddress)
     EXPECT_EQ(0, bp->Remove(s_build->main.c_str(), 12));
     EXPECT_NE(0, bp->Remove(s_build->main.c_str(), 12));
 
+    // The dialog opens with the focus in its list, on the first breakpoint's box (not on OK,
+    // where Space would close it unchanged).
+    s_breakpointsFocus = 0;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, ReadBreakpointsFocus);
+    EXPECT_EQ(1, ice->EditBreakpoints());
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(1000, s_breakpointsFocus) << "the focused control's id";
+
     // The dialog lists them; the harness presses OK without a change: answer 1.
     vt::ModalAnswerer answerer;
     EXPECT_EQ(1, ice->EditBreakpoints());
@@ -502,11 +526,13 @@ TEST_F(IceBoard, PagesMemoryInThreeUnitsAndImage)
         noValue += registers->GetNext(&q)->GetAccess() == ICE_ACCESS_NO_VALUE;
     EXPECT_EQ(1, noValue);
 
-    // Each unit: the block, a read, a write through the memory tab's slot, the read again.
-    struct { int kind; DWORD space; int offset; int value; std::string bytes; } units[] = {
-        {ICE_KIND_NIBBLES, 2, 3, 0xA, "\x0A"},
-        {ICE_KIND_WORDS, 3, 1, 0xBEEF, "\xEF\xBE"},
-        {ICE_KIND_BYTES, 1, 0x21, 0x7E, "\x7E"},
+    // Each unit: the block (its length in bytes of its data), a read, a write through the memory
+    // tab's slot (a 4-bit item's offset names a cell, the others' a byte), the read again: the
+    // written byte or half changed, its neighbour kept.
+    struct { int kind; DWORD space; DWORD length; int offset; int value; int at; int mask; int want; } units[] = {
+        {ICE_KIND_NIBBLES, 2, 8, 3, 0x5A, 1, 0xF0, 0xA0},   // cell 3: the high half of byte 1
+        {ICE_KIND_WORDS, 3, 128, 3, 0xBE, 3, 0xFF, 0xBE},   // the high byte of word 1
+        {ICE_KIND_BYTES, 1, 256, 0x21, 0x7E, 0x21, 0xFF, 0x7E},
     };
     for (int i = 0; i < 3; ++i) {
         void* first = memory[static_cast<size_t>(i)]->GetFirstPosition();
@@ -515,16 +541,19 @@ TEST_F(IceBoard, PagesMemoryInThreeUnitsAndImage)
         I_IceMemoryBlock* block = item->GetMemoryBlock();
         ASSERT_TRUE(block != nullptr);
         EXPECT_EQ(units[i].space, block->GetSpace());
+        EXPECT_EQ(units[i].length, block->GetLength()) << i;
         uint8_t* buffer = static_cast<uint8_t*>(memory[static_cast<size_t>(i)]->GetBuffer());
         ASSERT_EQ(0, ice->ReadMemory(units[i].space, 0, buffer));
         EXPECT_EQ(buffer, block->GetData());
+        std::vector<uint8_t> before(buffer, buffer + units[i].length);
         // The memory pages follow Registers and Watch in the page list.
         EXPECT_EQ(0, ice->WriteMemory(i + 2, 0, units[i].offset, units[i].value));
         EXPECT_EQ(0, ice->AfterMemoryWrite(0, 0));
         ASSERT_EQ(0, ice->ReadMemory(units[i].space, 0, buffer));
-        size_t unit = units[i].kind == ICE_KIND_WORDS ? 2 : 1;
-        EXPECT_EQ(units[i].bytes, std::string(reinterpret_cast<char*>(buffer) + units[i].offset * unit, unit)) << i;
-        EXPECT_NE(0, ice->WriteMemory(i + 2, 0, 100000, 1));
+        before[static_cast<size_t>(units[i].at)] = static_cast<uint8_t>((before[static_cast<size_t>(units[i].at)] & ~units[i].mask) | units[i].want);
+        EXPECT_EQ(before, std::vector<uint8_t>(buffer, buffer + units[i].length)) << i;
+        int cells = units[i].kind == ICE_KIND_NIBBLES ? 16 : static_cast<int>(units[i].length);
+        EXPECT_NE(0, ice->WriteMemory(i + 2, 0, cells, 1)) << i << ": past the end";
     }
     EXPECT_NE(0, ice->WriteMemory(0, 0, 0, 1)) << "the registers page takes no memory writes";
     // The sample's data: RAM 0x20.. = 1 2 3, ST [0x10] stored 0x34, table word 0 = 0x1234.
@@ -659,9 +688,10 @@ TEST_F(IceBoard, WriteActionsProjectsAndSlotGuard)
         HICON icon = LoadIconA(module, MAKEINTRESOURCEA(image));
         EXPECT_TRUE(icon != nullptr) << i;
     }
+    // The outs in the order idle, debug, writing, running.
     int idle = -1, debug = -1, running = -1, writing = -1;
-    ASSERT_EQ(0, actions->GetState(1, &idle, &debug, &running, &writing));
-    EXPECT_EQ(std::vector<int>({0, 1, 1, 0}), std::vector<int>({idle, debug, running, writing}));
+    ASSERT_EQ(0, actions->GetState(1, &idle, &debug, &writing, &running));
+    EXPECT_EQ(std::vector<int>({0, 1, 0, 1}), std::vector<int>({idle, debug, writing, running}));
     EXPECT_EQ(0, actions->Execute(1, notify.hwnd));
     EXPECT_EQ(0, actions->EndAction());
     EXPECT_NE(std::string::npos, Trace().find("LED port now"));

@@ -668,9 +668,24 @@ void TWKListBaseC::ScrollVertical(int nRows, BOOL bFromBottom)
         }
         return;
     }
+    // The rows below the last visible one come just into view: the new top row is
+    // the first from which the rows down to the target still fit the list area (the
+    // target itself when it alone is taller). Counting the height of the last visible
+    // row too, as a plain height sum would, scrolls one row too far.
     int nLast = GetLastVisibleIndex(NULL);
-    int h = GetRowsHeight(nLast, nLast + nRows, TRUE);
-    ScrollVertical(CountRowsInHeight(h, m_nTopIndex, TRUE), FALSE);
+    int nTarget = std::min(nLast + nRows, GetItemCount() - 1);
+    if (nRows <= 0 || nTarget <= nLast)
+        return;
+    int nHeight = ListHeight(this), nTotal = 0, nTop = nTarget;
+    for (int r = nTarget; r > m_nTopIndex; --r)
+    {
+        nTotal += RowHeight(r);
+        if (nTotal > nHeight)
+            break;
+        nTop = r;
+    }
+    if (nTop > m_nTopIndex)
+        ScrollVertical(nTop - m_nTopIndex, FALSE);
 }
 
 void TWKListBaseC::SetTopIndex(int nRow)

@@ -566,7 +566,18 @@ BOOL TWKListBaseC::InsertColumn(int nColumn, TWKListColumn* pColumn, BOOL bRedra
         {
             pColumn->iSubItem = m_nSubItemCount + 1;
             for (INT_PTR r = 0; r < m_rows.GetSize(); ++r)
-                ((TWKListItem*)m_rows[r])->AddSubItem();
+            {
+                // A row may hold cells past the count (deleting the label column keeps
+                // them): the new column's cell is a new one, not one of those.
+                TWKListItem* pItem = (TWKListItem*)m_rows[r];
+                while (pItem->m_subItems.GetSize() > m_nSubItemCount)
+                {
+                    INT_PTR nLast = pItem->m_subItems.GetSize() - 1;
+                    delete (TWKListSubItem*)pItem->m_subItems[nLast];
+                    pItem->m_subItems.RemoveAt(nLast);
+                }
+                pItem->AddSubItem();
+            }
             if (pColumn->cx == -1)
                 pColumn->cx = 10;
             m_nSubItemCount++;
@@ -640,6 +651,9 @@ BOOL TWKListBaseC::DeleteColumn(int nColumn)
             }
         }
     }
+    // The count follows the columns: it drops for the label column too, whose rows
+    // delete no cell (the label is the row's own text); the columns after it then show
+    // one sub-item lower. Never below 0: a list of label columns only has none to lose.
     if (m_nSubItemCount > 0)
         m_nSubItemCount--;
     delete pColumn;

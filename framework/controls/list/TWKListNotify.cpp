@@ -108,7 +108,9 @@ void TWKListBaseC::OnLabelEditUpdate()
     GetSubItemRect(m_nEditRow, m_nCurColumn, &r1, LVIR_LABEL);
     CString strText;
     m_pEdit->GetWindowText(strText);
-    SetItemText(m_nEditRow, nSubItem, strText);
+    // As a caller's plain write: a cell whose text the owner supplies hands it to the
+    // owner and stays supplied (SetItemText would store a fixed copy there for good).
+    SetItem(m_nEditRow, nSubItem, LVIF_TEXT, strText, 0, 0, 0, 0);
     UpdateItemMetrics(m_nEditRow);
     GetSubItemRect(m_nEditRow, m_nCurColumn, &r2, LVIR_LABEL);
     if (r1.Height() != r2.Height())
@@ -148,11 +150,11 @@ BOOL TWKListBaseC::EndLabelEdit(BOOL bSave)
     m_nEditRow = -1;
     if (NotifyEndLabelEdit(nRow, nSubItem, &strText, bSave))
     {
-        SetItemText(nRow, nSubItem, strText);
+        SetItem(nRow, nSubItem, LVIF_TEXT, strText, 0, 0, 0, 0);   // as while typing
         OnLabelChanged(nRow, nSubItem);
     }
     else
-        SetItemText(nRow, nSubItem, m_strSavedLabel);
+        SetItem(nRow, nSubItem, LVIF_TEXT, m_strSavedLabel, 0, 0, 0, 0);
     RemeasureItems();
     Invalidate(TRUE);
     return TRUE;

@@ -262,7 +262,7 @@ void TWKListBaseC::DrawItems(TWKListPaintContext* pCtx)
     int nContent = GetContentWidth(pCtx);
     if (nView == LVS_REPORT)
     {
-        int y = rcList.top;
+        int y = rcList.top, nPage = 0;
         for (int nRow = m_nTopIndex; nRow < nCount; ++nRow)
         {
             if (y > rcList.bottom)
@@ -278,6 +278,17 @@ void TWKListBaseC::DrawItems(TWKListPaintContext* pCtx)
             if (pDC->IsPrinting() || pDC->RectVisible(&rcRow))
                 DrawItem(pCtx);
             y = rcRow.bottom;
+            nPage += y <= rcList.bottom;
+        }
+        // The page is the rows shown from the top row now: after scrolling over rows of
+        // other heights the scroll codes would page and stop by an old count.
+        CScrollBar* pBar = (m_dwScrollBars & WS_VSCROLL) ? GetScrollBarCtrl(SB_VERT) : NULL;
+        if (pBar && !pDC->IsPrinting())
+        {
+            SCROLLINFO si = { sizeof(si), SIF_PAGE | SIF_POS };
+            si.nPage = (UINT)std::max(nPage, 1);   // a row taller than the view still pages on
+            si.nPos = m_nTopIndex;
+            pBar->SetScrollInfo(&si, TRUE);
         }
     }
     else if (nView == LVS_ICON)

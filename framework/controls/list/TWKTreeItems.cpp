@@ -1271,13 +1271,31 @@ BOOL TWKTreeBaseC::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, BOOL bRedraw,
     _Node* pCaret = GetRowNode(GetFocusItem());
     pNode->m_item.state &= ~(UINT)TVIS_SELECTED;
     DeselectAllExcept(-1);
+    // The item and both parents go through a collapse and an expansion, as a user's
+    // would: an owner that fills children on demand hears of each and is asked again.
+    // (The hidden root is never displayed.)
+    auto collapseAndExpand = [this](_Node* pItem) {
+        if (pItem == NULL || pItem == m_pRoot || !pItem->IsExpanded() || !IsDisplayed(pItem))
+            return;
+        HTREEITEM h = reinterpret_cast<HTREEITEM>(pItem);
+        Expand(h, TVE_COLLAPSE, FALSE);
+        Expand(h, TVE_EXPAND, FALSE);
+    };
+    BOOL bReExpand = pNode->IsExpanded() && IsDisplayed(pNode);
+    if (bReExpand)
+        Expand(hItem, TVE_COLLAPSE, FALSE);
+    _Node* pOldParent = AsNode(pNode->m_pParent);
     RemoveRowsFor(pNode, TRUE);
     ForgetLastChild();
     pNode->Unlink();
+    collapseAndExpand(pOldParent);
     ResolvePosition(pParent, pNode, hInsertAfter, &pAfter);
     LinkNode(pParent, pNode, pAfter);
     if (IsDisplayed(pNode) && !RowsDeferred(pNode))
         InsertRowsFor(pNode, TRUE, FindRowForNew(pNode));
+    collapseAndExpand(pParent);
+    if (bReExpand)
+        Expand(hItem, TVE_EXPAND, FALSE);
     if (bRedraw && m_hWnd)
     {
         RecalcLayout();

@@ -345,8 +345,10 @@ BOOL TWKCustomToolBar::RemoveButton(int nIndex, BOOL bNoUpdate)
         }
     }
     if (!bNoUpdate) {
-        if (GetButtonCount() == 0 && (UINT)GetDlgCtrlID() >= TWK_IDW_FIRSTUSERBAR) {
-            // A user toolbar lives only while it has buttons.
+        UINT nID = (UINT)GetDlgCtrlID();
+        if (GetButtonCount() == 0 && nID >= TWK_IDW_FIRSTUSERBAR && nID < TWK_IDW_LASTUSERBAR) {
+            // A user toolbar lives only while it has buttons; the menu bar (the id
+            // after theirs) stays, empty.
             DestroyWindow();
             return FALSE;
         }
@@ -814,6 +816,17 @@ int TWKCustomToolBar::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT mes
 
 void TWKCustomToolBar::UpdateHotButton(BOOL bUpdateNow)
 {
+    if (!IsCoolLook() && m_nHotBtn != -1 && m_hWnd) {
+        // The look went off with a button raised: it drops, and the poll ends with it.
+        if (m_nHotBtn < GetButtonCount()) {
+            TWKStdBtn* pBtn = m_arrButtons[m_nHotBtn];
+            pBtn->SetStyle(pBtn->GetStyle() & ~TWK_TBBS_RAISED);
+            InvalidateButton(m_nHotBtn);
+        }
+        m_nHotBtn = -1;
+        KillTimer(TWK_TIMER_HOTTRACK);
+        return;
+    }
     if (!IsCoolLook() || !::GetActiveWindow() || s_bAltDrag || s_bDropDownActive || !m_hWnd)
         return;
     if (m_nDroppedBtn != -1 && (m_nHotBtn == -1 || m_nHotBtn == m_nDroppedBtn))
@@ -913,6 +926,26 @@ void TWKCustomToolBar::OnDestroy()
     TWKControlBar::OnDestroy();
 }
 
+// The button states of a TBBUTTON as button styles: most are the state shifted into
+// the high word, but the state says "enabled" where the style says "disabled".
+static DWORD StyleFromState(BYTE fsState, BOOL bSeparator)
+{
+    DWORD dwStyle = 0;
+    if (fsState & TBSTATE_CHECKED)
+        dwStyle |= TBBS_CHECKED;
+    if (fsState & TBSTATE_PRESSED)
+        dwStyle |= TBBS_PRESSED;
+    if (fsState & TBSTATE_HIDDEN)
+        dwStyle |= TBBS_HIDDEN;
+    if (fsState & TBSTATE_INDETERMINATE)
+        dwStyle |= TBBS_INDETERMINATE;
+    if (fsState & TBSTATE_WRAP)
+        dwStyle |= TBBS_WRAPPED;
+    if (!(fsState & TBSTATE_ENABLED) && !bSeparator)
+        dwStyle |= TBBS_DISABLED;
+    return dwStyle;
+}
+
 LRESULT TWKCustomToolBar::OnAddButtons(WPARAM wParam, LPARAM lParam)
 {
     int nCount = (int)wParam;
@@ -922,10 +955,11 @@ LRESULT TWKCustomToolBar::OnAddButtons(WPARAM wParam, LPARAM lParam)
         UINT nID = (UINT)pButtons[i].idCommand;
         InsertButton(nIndex, nID, nID == 0, i != nCount - 1);
         TWKStdBtn* pBtn = m_arrButtons[nIndex];
-        pBtn->SetStyle(pBtn->GetStyle() | ((DWORD)pButtons[i].fsState << 16) | pButtons[i].fsStyle);
+        pBtn->SetStyle(pBtn->GetStyle() | StyleFromState(pButtons[i].fsState, nID == 0) | pButtons[i].fsStyle);
     }
     return TRUE;
 }
+
 
 LRESULT TWKCustomToolBar::OnDeleteButton(WPARAM wParam, LPARAM)
 {

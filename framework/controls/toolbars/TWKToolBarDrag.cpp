@@ -189,9 +189,17 @@ BOOL TWKCustomToolBar::DropButton(LPRECT pRect, TWKStdBtn* pBtn, BOOL bCopy, BOO
             int nSel = m_nCurBtn;
             if (nSel == nIndex)
                 return TRUE;
-            if (nSel < nIndex)
-                nIndex--;
+            // The removal may take a separator left dangling too: the drop index
+            // follows the button it named, not a count of one.
+            TWKStdBtn* pAt = nIndex < GetButtonCount() ? m_arrButtons[nIndex] : NULL;
             RemoveButton(nSel, TRUE);
+            int nAt = pAt ? IndexOf(pAt) : -1;
+            if (nAt >= 0)
+                nIndex = nAt;
+            else if (pAt == NULL)
+                nIndex = GetButtonCount();
+            else if (nSel < nIndex)
+                nIndex--;   // the separator it named went with the button before it
         } else if (pSrcBar) {
             bResult = RemoveFromSource(pSrcBar, pSrcBar->m_nCurBtn, FALSE);
         }

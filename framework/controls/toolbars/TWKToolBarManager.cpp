@@ -297,8 +297,10 @@ void TWKToolBarManager::EnableCoolLook(BOOL bEnable, DWORD dwExStyle)
         auto* pBar = static_cast<TWKCustomToolBar*>(arr[i]);
         DWORD dwEx = pBar->GetExBarStyle();
         pBar->SetExBarStyle(bEnable ? (dwEx | dwExStyle) : (dwEx & ~dwExStyle), FALSE);
-        if ((dwExStyle & CBX_COOLLOOK) && pBar->m_hWnd)
+        if ((dwExStyle & CBX_COOLLOOK) && pBar->m_hWnd) {
+            pBar->UpdateHotButton(FALSE);   // no raised button outlives the look
             pBar->Invalidate(TRUE);
+        }
     }
     if (m_pFrameWnd)
         m_pFrameWnd->DelayRecalcLayout(TRUE);

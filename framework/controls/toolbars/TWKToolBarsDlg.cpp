@@ -3,6 +3,7 @@
 #include "afx/afxres.h"
 #include "framework/controls/menus/TWKMenuBar.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
+#include "framework/frames/TWKFrameDispatch.h"
 #include "framework/frames/TWKMDIFrameWnd.h"
 #include "framework/frameworkres.h"
 
@@ -10,18 +11,16 @@ const UINT WM_TOOLBARSTYLECHANGING = ::RegisterWindowMessageA("WM_TOOLBARSTYLECH
 
 namespace {
 
+// From 0xE820 up to the menu bar's 0xE8FF.
 BOOL IsUserToolBarID(UINT nID)
 {
     return nID >= TWK_IDW_FIRSTUSERBAR && nID < TWK_IDW_LASTUSERBAR;
 }
 
-// The framework frame floats bars its own way.
+// The framework frames (MDI and SDI) float bars their own way.
 void FloatInFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint pt)
 {
-    if (auto* pMDIFrame = dynamic_cast<TWKMDIFrameWnd*>(pFrame))
-        pMDIFrame->FloatControlBar(pBar, pt, CBRS_ALIGN_TOP);
-    else
-        pFrame->CFrameWnd::FloatControlBar(pBar, pt, CBRS_ALIGN_TOP);
+    TWKWithFrame(pFrame, [&](auto* pAsFrame) { pAsFrame->FloatControlBar(pBar, pt, CBRS_ALIGN_TOP); });
 }
 
 } // namespace

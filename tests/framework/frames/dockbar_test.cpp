@@ -56,6 +56,8 @@ TEST_F(DockBarRows, InsertBarAtFollowsRowsColumnsAndFlags)
         { "0 a 0 b 0", { -1, 1, 3 }, "x", "0 a x 0 b 0", 2 },             // one row before the last
         { "0 a 0", { -2, 0, 1 }, "x", "0 x 0 0 a 0", 1 },                 // before the first: new rows
         { "0 a 200 0", { 0, 1, 3 }, "x", "0 a 200 x 0", 3 },              // placeholders stay in the row
+        { "0 a 0 0", { 0, 1, 3 }, "x", "0 a x 0 0", 2 },                  // after a drop below every row
+        { "0 a 0 b 0 0", { -1, 1, 3 }, "x", "0 a x 0 b 0 0", 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " {" << c.pos.nRow << "," << c.pos.nCol << ","
@@ -200,6 +202,72 @@ TEST_F(DockBarGeometry, FindInsertPosWalksTheRows)
         EXPECT_EQ(c.expected, top->FindInsertPos(CRect(c.left, c.midY - 5, c.left + 80, c.midY + 5),
                                                  CPoint(c.left + 40, c.midY)))
             << c.left << "," << c.midY;
+}
+
+// A hidden bar in a row does not end it (as a break does): a drop right of b stays in
+// the first row, one on c's place in the second goes there.
+TEST_F(DockBarGeometry, FindInsertPosGoesPastAHiddenBarInARow)
+{
+    SetArray(top, "0 a h b 0 c 0", bars);
+    frame.p->RecalcLayout();
+    EXPECT_EQ(4, top->FindInsertPos(CRect(150, 5, 230, 15), CPoint(190, 10)));
+    EXPECT_EQ(5, top->FindInsertPos(CRect(-5, 45, 75, 55), CPoint(35, 50)));
+}
+
+// The positioning flags a dock bar moves with in the frame's layout, while its layout
+// changed: the same size copies no bits, a change of thickness alone redraws nothing, a
+// change of length redraws as usual.
+namespace {
+std::vector<std::pair<HWND, UINT>> g_moves;
+LRESULT CALLBACK RecordMoves(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    auto* p = reinterpret_cast<CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && p->message == WM_WINDOWPOSCHANGING) {
+        auto* pPos = reinterpret_cast<WINDOWPOS*>(p->lParam);
+        if (!(pPos->flags & SWP_NOSIZE) || !(pPos->flags & SWP_NOMOVE))
+            g_moves.push_back({ p->hwnd, pPos->flags });
+    }
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+}
+
+TEST_F(DockBarGeometry, DockBarsMoveWithFlagsThatSpareRedrawing)
+{
+    TWKDockBar* bottom = frame.Dock(AFX_IDW_DOCKBAR_BOTTOM);
+    bottom->DockControlBarAt(bars["d"], 0, 0);
+    frame.p->RecalcLayout();
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, RecordMoves, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hHook);
+    auto flagsOf = [&](CWnd* pWnd) {
+        for (auto& m : g_moves)
+            if (m.first == pWnd->m_hWnd)
+                return m.second & (SWP_NOCOPYBITS | SWP_NOREDRAW);
+        return 0xFFFFFFFFu;
+    };
+    auto arm = [&]() {
+        g_moves.clear();
+        top->m_bLayoutChanged = TRUE;
+        bottom->m_bLayoutChanged = TRUE;
+    };
+    CRect rect;
+    frame.p->GetWindowRect(&rect);
+    // Taller: the bottom dock bar moves at its size.
+    arm();
+    frame.p->SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height() + 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame.p->RecalcLayout();
+    EXPECT_EQ((UINT)SWP_NOCOPYBITS, flagsOf(bottom));
+    // A third row on top: only its thickness changes.
+    arm();
+    top->DockControlBarAt(bars["x"], 0, 2);
+    frame.p->RecalcLayout();
+    EXPECT_EQ((UINT)SWP_NOREDRAW, flagsOf(top));
+    // Wider: both dock bars change their length.
+    arm();
+    frame.p->SetWindowPos(nullptr, 0, 0, rect.Width() + 40, rect.Height() + 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame.p->RecalcLayout();
+    EXPECT_EQ(0u, flagsOf(top));
+    EXPECT_EQ(0u, flagsOf(bottom));
+    ::UnhookWindowsHookEx(hHook);
 }
 
 TEST_F(DockBarGeometry, DroppingOnItsOwnPlaceMovesNothing)

@@ -78,7 +78,9 @@ class CMenuFrame : public vt::CTestMainFrame
 {
 public:
     std::vector<UINT> swaps;
+    bool bSelfActive = false;   // answers itself as the active frame, as with no child active
     void SwapMenu(UINT nID) override { swaps.push_back(nID); }
+    CFrameWnd* GetActiveFrame() override { return bSelfActive ? this : vt::CTestMainFrame::GetActiveFrame(); }
 };
 
 // The main frame as the application's main window, with a template of
@@ -212,6 +214,50 @@ TEST_F(ChildFrames, CaptionIsDrawnInactiveWhileADockableFrameIsTheActiveFrame)
         ASSERT_EQ(1u, child->ncActivates.size());
         EXPECT_EQ(c.drawn, child->ncActivates[0]) << (c.pDockable != nullptr) << c.bActive;
     }
+    frame->m_pActiveDockableFrame = nullptr;
+
+    // Activating a child the ways the system does draws it active.
+    CRecordingChild* second = OpenChild();
+    ASSERT_NE(nullptr, second);
+    ASSERT_FALSE(second->ncActivates.empty());
+    EXPECT_EQ((WPARAM)TRUE, second->ncActivates.back());
+    child->ncActivates.clear();
+    frame->MDIActivate(child);
+    ASSERT_FALSE(child->ncActivates.empty());
+    EXPECT_EQ((WPARAM)TRUE, child->ncActivates.back());
+
+    // With the main frame itself the active frame (no child active), a child asked to
+    // draw active draws inactive.
+    frame->bSelfActive = true;
+    child->ncActivates.clear();
+    child->SendMessage(WM_NCACTIVATE, TRUE);
+    frame->bSelfActive = false;
+    ASSERT_EQ(1u, child->ncActivates.size());
+    EXPECT_EQ((WPARAM)FALSE, child->ncActivates[0]);
+}
+
+// A command goes first to the active frame through its window procedure, where a
+// subclass or a menu plug-in of that frame sees it.
+TEST_F(ChildFrames, CommandsReachTheActiveFramesWindowProcedure)
+{
+    class CSeeingFrame : public CFrameWnd
+    {
+    public:
+        std::vector<UINT> seen;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_COMMAND)
+                seen.push_back(LOWORD(wParam));
+            return CFrameWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+    auto* pSeeing = new CSeeingFrame;
+    ASSERT_TRUE(pSeeing->Create(nullptr, "Seeing", WS_OVERLAPPEDWINDOW));
+    frame->m_pActiveDockableFrame = pSeeing;
+    frame->SendMessage(WM_COMMAND, 0x7123, 0);
+    EXPECT_EQ(std::vector<UINT>{ 0x7123 }, pSeeing->seen);
+    frame->m_pActiveDockableFrame = nullptr;
+    pSeeing->DestroyWindow();
 }
 
 TEST_F(ChildFrames, DestroyingTheLastVisibleChildSwitchesToTheMenuOfNoDocument)

@@ -202,6 +202,27 @@ TEST_F(MainFrameBars, ShowControlBarAtOnceOrAtIdleTime)
     EXPECT_EQ(rectClient.bottom, frame->m_rectLastInside.bottom);
 }
 
+// Docking an embedded frame restores the styles its float stored, and only those: a
+// frame never floated that way keeps its own (it lost WS_CHILD and WS_VISIBLE).
+TEST_F(MainFrameBars, EmbeddedFrameStylesComeBackOnlyWhenStored)
+{
+    auto* pOuter = new CFrameWnd;   // stands for the floating frame
+    ASSERT_TRUE(pOuter->Create(nullptr, "outer", WS_POPUP | WS_CAPTION, CRect(0, 0, 90, 80), frame));
+    auto* pInner = new CFrameWnd;
+    ASSERT_TRUE(pInner->Create(nullptr, "inner", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 50, 40), pOuter));
+    const DWORD dwStyle = pInner->GetStyle(), dwExStyle = pInner->GetExStyle();
+    frame->SetEmbeddedFrameStyle(pInner, FALSE);
+    EXPECT_EQ(dwStyle, pInner->GetStyle());
+    EXPECT_EQ(dwExStyle, pInner->GetExStyle());
+
+    frame->SetEmbeddedFrameStyle(pInner, TRUE);
+    EXPECT_TRUE(pInner->GetStyle() & WS_CAPTION);
+    frame->SetEmbeddedFrameStyle(pInner, FALSE);
+    EXPECT_EQ(dwStyle, pInner->GetStyle());
+    EXPECT_EQ(dwExStyle, pInner->GetExStyle());
+    pOuter->DestroyWindow();
+}
+
 TEST(MDIFrame, DefaultDockPlacesCycleThroughEighteenAnswers)
 {
     const UINT B = AFX_IDW_DOCKBAR_BOTTOM, L = AFX_IDW_DOCKBAR_LEFT, R = AFX_IDW_DOCKBAR_RIGHT;

@@ -4,6 +4,7 @@
 #include "framework/persist/TWKRegistry.h"
 #include "tests/harness/harness.h"
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,56 @@ TEST(PersistentTree, DamagedByteDataAnswersAtOnce)
         EXPECT_EQ(0xFFFFu, root.GetBinaryValue("bad", bad, badSize)) << b.text;
         EXPECT_EQ(nullptr, bad);
     }
+}
+
+// Damaged pieced byte data comes back whole or is refused, never as other bytes: a count
+// lowered below the pieces stored, raised above them, or a piece gone. (A value cut short
+// with its count, or a last piece cut short by whole bytes, cannot be told from a shorter
+// value: the form holds no length.)
+TEST(PersistentTree, PiecesThatDisagreeWithTheirCountAreRefused)
+{
+    std::mt19937 random(73);
+    std::vector<BYTE> value = Bytes(1000);   // 2,000 characters: 8 pieces
+    int nWhole = 0, nRefused = 0;
+    for (int run = 0; run < 300; ++run) {
+        Node root;
+        root.Create("Root", nullptr);
+        ASSERT_EQ(0u, root.SetBinaryValue("v", value.data(), 1000, TRUE));
+        CString count;
+        ASSERT_EQ(0u, root.GetValue("v_BinCount", count, ""));
+        ASSERT_STREQ("8", count);
+        // The cases first, then damage drawn at random.
+        int nCount = run == 0 ? 5 : run == 1 ? 1 : (int)(random() % 12);
+        int nDrop = run < 2 ? -1 : (int)(random() % 10) - 1;   // -1: no piece goes
+        root.SetValue("v_BinCount", nCount, TRUE);
+        if (nDrop >= 0) {
+            CString key;
+            key.Format("v_BinVal%d", nDrop);
+            root.RemoveKey(key);
+        }
+        BYTE* data = nullptr;
+        UINT size = 0;
+        UINT nCode = root.GetBinaryValue("v", data, size);
+        std::unique_ptr<BYTE[]> owned(data);
+        if (nCount == 7 && nDrop == 7) {
+            // The last piece gone and the count lowered to match: a shorter value.
+            EXPECT_EQ(0u, nCode);
+            EXPECT_EQ(875u, size);
+        } else if (nCode == 0) {
+            EXPECT_EQ(value, std::vector<BYTE>(data, data + size)) << nCount << " " << nDrop;
+            nWhole++;
+        } else {
+            EXPECT_EQ(0xFFFFu, nCode);
+            EXPECT_EQ(nullptr, data);
+            nRefused++;
+        }
+        if (run < 2)
+            EXPECT_NE(0u, nCode) << nCount;
+        if (nCount == 8 && (nDrop < 0 || nDrop > 7))
+            EXPECT_EQ(0u, nCode) << nDrop;
+    }
+    EXPECT_GT(nWhole, 0);
+    EXPECT_GT(nRefused, 0);
 }
 
 // Fills a small tree: a root with pairs, two children, a grandchild.

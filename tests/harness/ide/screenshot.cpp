@@ -6,7 +6,8 @@
 // shows the warning and its source line. "debug" then sets a breakpoint in the listing, leaves
 // debug mode and enters it again, and shows the listing beside main.asm. "floated" drags the
 // Build toolbar by its gripper into the frame, closes the program and starts it again: the
-// picture shows the bar as the restart brings it back.
+// picture shows the bar as the restart brings it back. A third argument after "debug" names the
+// memory page the Memory Window is to show ("I/O Cells", "Table Words" or "RAM Bytes").
 #include "resources/ideres.h"
 #include <windows.h>
 #include <cstdio>
@@ -69,6 +70,78 @@ HWND FindBuildToolbar(HWND main)
     HWND found = nullptr;
     EnumChildWindows(main, IsBuildToolbar, reinterpret_cast<LPARAM>(&found));
     return found;
+}
+
+// A descendant of `parent` whose text is `text`.
+struct TextSearch {
+    const char* text;
+    HWND found;
+};
+
+BOOL CALLBACK HasText(HWND hwnd, LPARAM lParam)
+{
+    auto* s = reinterpret_cast<TextSearch*>(lParam);
+    char sz[64] = "";
+    GetWindowTextA(hwnd, sz, sizeof sz);
+    if (strcmp(sz, s->text) != 0)
+        return TRUE;
+    s->found = hwnd;
+    return FALSE;
+}
+
+HWND FindByText(HWND parent, const char* text)
+{
+    TextSearch search = {text, nullptr};
+    EnumChildWindows(parent, HasText, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Shows the memory page of that name in the Memory Window: clicks along its tab strip, as a
+// user does, until the page of the board's order comes up (the board's memory pages:
+// "I/O Cells", "Table Words", "RAM Bytes").
+bool ShowMemoryPage(HWND main, const std::string& name)
+{
+    const char* pages[] = {"I/O Cells", "Table Words", "RAM Bytes"};
+    int wanted = -1;
+    for (int i = 0; i < 3; i++)
+        if (name == pages[i])
+            wanted = i;
+    HWND bar = FindByText(main, "Memory Window");
+    HWND tabs = bar ? GetDlgItem(bar, 0xE900) : nullptr;
+    if (wanted < 0 || !tabs)
+        return false;
+    // The strip is the tab window's low, wide child; the pages are the others.
+    HWND strip = nullptr;
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(tabs, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT rc;
+        GetClientRect(c, &rc);
+        if (rc.bottom < 40 && rc.right > 40 && IsWindowVisible(c))
+            strip = c;
+        else
+            children.push_back(c);
+    }
+    if (!strip)
+        return false;
+    auto shown = [&]() -> HWND {
+        for (HWND c : children)
+            if (IsWindowVisible(c))
+                return c;
+        return nullptr;
+    };
+    RECT rc;
+    GetClientRect(strip, &rc);
+    std::vector<HWND> order;
+    for (int x = 4; x < rc.right; x += 6) {
+        vt::ClickAt(strip, {x, rc.bottom / 2});
+        Sleep(300);
+        HWND page = shown();
+        if (page && (order.empty() || order.back() != page))
+            order.push_back(page);
+        if ((int)order.size() == wanted + 1)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -148,6 +221,10 @@ int main(int argc, char** argv)
         Sleep(2000);
         PostMessageA(FindWindowExA(main, nullptr, "MDIClient", nullptr), WM_MDITILE, MDITILE_VERTICAL, 0);
         Sleep(1000);
+        // A memory page named after "debug": the Memory Window shows it.
+        if (argc > 3 && !ShowMemoryPage(main, argv[3]))
+            std::printf("no memory page %s\n", argv[3]);
+        Sleep(500);
         RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Sleep(500);
     }

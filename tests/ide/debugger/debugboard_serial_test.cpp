@@ -7,6 +7,7 @@
 #include "components/ToyTarget/ToyTarget.h"
 #include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/debugger/IDEListTab.h"
+#include "ide/memory/IDEMemoryDumpDlg.h"
 #include "ide/memory/IDEMemoryEditWnd.h"
 #include "resources/ideres.h"
 #include "tests/harness/user_input.h"
@@ -136,9 +137,11 @@ TEST_F(DebugBoardSeen, TheListingShowsTheAssemblersKeywordColours)
     EXPECT_LT(0, blue) << "keywords in the source column";
 }
 
-// A memory page's strip moves the caret, from the address column too, and a digit typed then
-// goes to the byte whose digit the caret stands on: nibble, byte and word cells.
-TEST_F(DebugBoardSeen, MemoryGoThenTypingWritesTheByteUnderTheCaret)
+// Every page of the board (4-bit cells, 16-bit words, bytes) as the memory window shows it: each
+// cell of the item once, at its address; the strip's address and a typed digit change exactly
+// the cell under the caret (the board's trace names the cell it wrote); the window then shows
+// the board's new value there, and a dump of the page gives the same value at the same address.
+TEST_F(DebugBoardSeen, MemoryPagesShowEachCellOnceAndTypingWritesTheCellUnderTheCaret)
 {
     ASSERT_TRUE(Start("KV61A-S28"));
     vt::ShowBar(frame.p, ui->GetListBar(BAR_MEMORY));
@@ -146,29 +149,58 @@ TEST_F(DebugBoardSeen, MemoryGoThenTypingWritesTheByteUnderTheCaret)
     ASSERT_EQ(3, memory->GetAgentCount());
     struct {
         int tab;
-        const char* space;
+        DWORD space;
         const char* address;
-        int page, offset, value;
-        int position;    // of the byte (nibble cells) or word (16-bit cells) the address names
+        int page;
+        DWORD cells;
         int digitCell;   // the caret's cell in its group of digits (the byte's or the word's)
+        DWORD value;     // the cell after typing "a"
     } cases[] = {
-        { 0, "2", "5", 2, 5, 10, 2, 2 },         // I/O cells: address 5 is the high nibble of byte 2
-        { 2, "1", "20", 4, 0x20, 10, 0x20, 1 },  // RAM bytes: the low digit of byte 0x20 (it holds 1)
-        { 1, "3", "10", 3, 32, 10, 32, 3 },      // table words: the last digit, of the word's low byte
+        { 0, 2, "5", 2, 16, 2, 0xA },            // I/O cells: address 5 is the high nibble of byte 2
+        { 2, 1, "20", 4, 256, 1, 0x0A },         // RAM bytes: the low digit of byte 0x20 (it holds 1)
+        { 1, 3, "10", 3, 64, 3, 0x000A },        // table words: the last digit, of the word's low byte
     };
+    vt::TempDir out;
     for (auto& c : cases) {
         memory->ActivateTab(c.tab);
         vt::PumpMessages();
-        C_IDEMemoryEditWnd* wnd = memory->GetAgent(c.tab)->GetWindow();
+        C_IDEMemoryEditAgent* agent = memory->GetAgent(c.tab);
+        C_IDEMemoryEditWnd* wnd = agent->GetWindow();
         C_IDEMemoryEdit& edit = wnd->m_MemoryEdit;
         ASSERT_TRUE(IsWindowVisible(edit.m_hWnd)) << c.tab;
+        // Each address of the item is shown by the positions of exactly one cell.
+        std::vector<int> seen(c.cells + 8, 0);
+        for (DWORD pos = 0; pos < edit.m_nLength; pos++) {
+            DWORD space = 0, address = 0;
+            ASSERT_TRUE(edit.m_MemoryMap.PositionToAddress(pos, space, address));
+            EXPECT_EQ(c.space, space);
+            ASSERT_LT(address, (DWORD)seen.size()) << c.tab;
+            if (edit.m_nDisplayMode == MEMMODE_NIBBLE)
+                seen[address]++, seen[address + 1]++;
+            else if (edit.m_nDisplayMode != MEMMODE_WORD || pos % 2 == 0)
+                seen[address]++;
+        }
+        for (DWORD a = 0; a < seen.size(); a++)
+            EXPECT_EQ(a < c.cells ? 1 : 0, seen[a]) << c.tab << ": address " << a;
+        // Lines as the width gives them in the page's mode, the header's columns over the
+        // control's: its data titles end where the text column starts.
+        edit.UpdateLayout();
+        CRect client;
+        edit.GetClientRect(&client);
+        EXPECT_EQ(edit.BytesPerLineForCells(client.Width() / edit.m_nCharWidth), edit.m_nBytesPerLine) << c.tab;
+        int titles = 0;
+        for (int b = 0; b <= 16; b++)
+            if (wnd->m_Header.GetButton(b)->m_bVisible)
+                titles += wnd->m_Header.GetButton(b)->m_nWidth;
+        EXPECT_EQ(edit.m_nTextX, titles) << c.tab;
+
         vt::ClickAt(edit.m_hWnd, { 2 * edit.m_nCharWidth, edit.m_nLineHeight / 2 });
         ASSERT_TRUE(WaitFor([&] { return edit.m_nCaretPart == MEMPART_ADDRESS; })) << c.tab;
         HWND strip = wnd->m_GotoDlg.m_hWnd;
         ASSERT_TRUE(vt::ClickControl(strip, IDC_GOTO_SPACE));
         vt::PressKeys("End");
         vt::PressKeys("Shift+Home");
-        vt::TypeText(c.space);
+        vt::TypeText(std::to_string(c.space));
         ASSERT_TRUE(vt::ClickControl(strip, IDC_GOTO_ADDRESS));
         vt::PressKeys("End");
         vt::PressKeys("Shift+Home");
@@ -176,19 +208,60 @@ TEST_F(DebugBoardSeen, MemoryGoThenTypingWritesTheByteUnderTheCaret)
         ASSERT_TRUE(WaitFor([&] { return ::GetFocus() == edit.m_hWnd && edit.m_nCaretPart != MEMPART_ADDRESS; }))
             << c.tab << ": the caret went to the address";
         // The caret is drawn on the digit the address names.
-        int column = c.position % edit.m_nBytesPerLine;
+        DWORD address = strtoul(c.address, nullptr, 16), position = 0;
+        ASSERT_TRUE(edit.m_MemoryMap.AddressToPosition(c.space, address, position));
+        int column = (int)position % edit.m_nBytesPerLine;
         int group = edit.m_nDisplayMode == MEMMODE_NIBBLE ? 4 * column
                     : edit.m_nDisplayMode == MEMMODE_WORD ? column / 2 * 5 : 3 * column;
         GUITHREADINFO gui = { sizeof gui };
         ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &gui));
         EXPECT_EQ(edit.m_hWnd, gui.hwndCaret) << c.tab;
         EXPECT_EQ(edit.m_nDataX + (group + c.digitCell) * edit.m_nCharWidth, gui.rcCaret.left) << c.tab;
-        size_t writes = board.Count("47 WriteMemory");
+        size_t writes = board.Count("47 cell");
         vt::TypeText("a");
-        ASSERT_TRUE(WaitFor([&] { return board.Count("47 WriteMemory") > writes; })) << c.tab;
-        char want[64];
-        sprintf(want, "47 WriteMemory %d 0 %d %d", c.page, c.offset, c.value);
-        EXPECT_NE(std::string::npos, board.Trace().find(want)) << want;
+        ASSERT_TRUE(WaitFor([&] { return board.Count("47 cell") > writes; })) << c.tab;
+        std::string trace = board.Trace();
+        std::string last = trace.substr(trace.rfind("47 cell"));
+        int space = -1;
+        unsigned long at = 0, value = 0;
+        ASSERT_EQ(3, sscanf(last.c_str(), "47 cell %d:%lX now %lX", &space, &at, &value)) << last;
+        EXPECT_EQ((int)c.space, space) << c.tab;
+        EXPECT_EQ(address, at) << c.tab << ": the cell under the caret";
+        EXPECT_EQ(c.value, value) << c.tab;
+        EXPECT_EQ(1u, board.Count("47 cell") - writes) << c.tab << ": that cell alone";
+
+        // The window shows the board's value at that address.
+        edit.UpdateWindow();
+        const BYTE* data = static_cast<const BYTE*>(agent->GetPage()->GetBuffer());
+        DWORD shown = edit.m_nDisplayMode == MEMMODE_NIBBLE ? (data[address / 2] >> (address % 2 * 4)) & 0xF
+                      : edit.m_nDisplayMode == MEMMODE_WORD ? data[2 * address] | data[2 * address + 1] << 8
+                                                            : data[address];
+        EXPECT_EQ(value, shown) << c.tab;
+
+        // The dump of the page: the same value at the same address.
+        std::string file = out.File("dump" + std::to_string(c.tab) + ".txt");
+        AfxGetApp()->WriteProfileString(C_IDEMemoryDumpDlg::kSection, nullptr, nullptr);
+        C_IDEMemoryDumpDlg dlg(&edit, agent->GetPage());
+        ASSERT_TRUE(dlg.Create(IDD_MEMORY_DUMP, &edit));
+        CString last_address;
+        dlg.GetDlgItemText(IDC_DUMP_END, last_address);
+        EXPECT_EQ(c.cells - 1, strtoul(last_address, nullptr, 16)) << c.tab << ": the item's last address";
+        dlg.SetDlgItemText(IDC_DUMP_FILE, file.c_str());
+        dlg.OnOK();
+        dlg.DestroyWindow();
+        AfxGetApp()->WriteProfileString(C_IDEMemoryDumpDlg::kSection, nullptr, nullptr);
+        int perAddress = c.tab == 1 ? 2 : 1, perLine = 16 / perAddress;
+        char head[32];
+        sprintf(head, "%.2X:%.6X\t", (unsigned)c.space, (unsigned)(address - address % perLine));
+        std::string text = vt::ReadFileBytes(file);
+        size_t line = text.find(head);
+        ASSERT_NE(std::string::npos, line) << text;
+        const char* hex = text.c_str() + line + strlen(head);
+        DWORD dumped = 0;
+        for (int b = 0; b < perAddress; b++)
+            dumped = dumped << 8 | strtoul(std::string(hex + 3 * ((address % perLine) * perAddress + b), 2).c_str(),
+                                           nullptr, 16);
+        EXPECT_EQ(value, dumped) << c.tab << "\n" << text;
     }
 }
 

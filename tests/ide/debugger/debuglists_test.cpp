@@ -422,6 +422,40 @@ protected:
     }
 };
 
+// A board that hides the item a memory write went to, and shows it again at the next write.
+class DebugListsFlippingShown : public DebugLists {
+protected:
+    void SetUp() override
+    {
+        WritePrivateProfileStringA("Switches", "FlipShownOnWrite", "1", board.Sim().c_str());
+        DebugLists::SetUp();
+    }
+};
+
+// Typing in a memory page whose item the write hides: the page is bound again (without the
+// item) while the write is on its way back; the write ends, the window shows what the page
+// now holds, and a write through the bridge brings the item back.
+TEST_F(DebugListsFlippingShown, AWriteThatHidesTheItemLeavesTheWindowBoundToThePage)
+{
+    auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(BAR_MEMORY));
+    memory->ActivateTab(2);
+    C_IDEMemoryEditAgent* ram = memory->GetAgent(2);
+    C_IDEMemoryEdit& edit = ram->GetWindow()->m_MemoryEdit;
+    edit.UpdateWindow();
+    ASSERT_EQ(256u, edit.m_nLength);
+    edit.m_nCaret = 0x30;
+    edit.m_nCaretPart = MEMPART_TEXT;
+    edit.SendMessage(WM_CHAR, 'Q', 1);
+    EXPECT_EQ(1u, board.Count("47 cell 1:30 now 51"));
+    EXPECT_EQ(0u, edit.m_nLength) << "the item is hidden now";
+    EXPECT_FALSE(ram->HasChanged());
+    edit.UpdateWindow();
+    ASSERT_TRUE(ram->WriteMemory(toy::SPACE_RAM, 0x31, 0, 0x31, 0x52));
+    EXPECT_EQ(256u, edit.m_nLength) << "shown again";
+    ram->ReadMemory(toy::SPACE_RAM, 0);
+    EXPECT_EQ(0x52, static_cast<BYTE*>(ram->GetPage()->GetBuffer())[0x31]);
+}
+
 // A row dropped on the watch tree shows the copy the ICE made: with the handle the ICE gave it
 // and with its children.
 TEST_F(DebugListsCopyingHandles, ADroppedCopyKeepsTheHandleTheIceGaveIt)
@@ -660,8 +694,9 @@ TEST_F(DumpDialog, AnItemWithoutABlockEndsTheInitialisation)
     dlg.DestroyWindow();
 }
 
-// 16-bit cells: the item's size counts cells, its data holds two bytes each; a dump to the last
-// cell reads exactly its data (which here ends where readable memory ends).
+// 16-bit cells: the item's size counts the bytes of its data, two a cell, low byte first; a dump
+// to the last cell reads exactly its data (which here ends where readable memory ends), the text
+// shows each cell's value, the raw file its bytes as the target keeps them.
 TEST_F(DumpDialog, WordCellsAreReadUpToTheItemsLastByte)
 {
     SYSTEM_INFO si;
@@ -672,7 +707,7 @@ TEST_F(DumpDialog, WordCellsAreReadUpToTheItemsLastByte)
     ASSERT_TRUE(VirtualProtect(base + si.dwPageSize, si.dwPageSize, PAGE_NOACCESS, &old));
     FakeItem words;
     words.kind = ICE_KIND_WORDS;
-    words.block.length = 10;
+    words.block.length = 20;
     words.block.data = base + si.dwPageSize - 20;
     for (int i = 0; i < 20; i++)
         words.block.data[i] = (BYTE)(0x30 + i);
@@ -682,7 +717,7 @@ TEST_F(DumpDialog, WordCellsAreReadUpToTheItemsLastByte)
     struct {
         bool raw;
         std::string want;
-    } cases[] = { { false, ":000108\t4041 4243" }, { true, std::string("0123456789:;<=>?@ABC") } };
+    } cases[] = { { false, ":000108\t4140 4342" }, { true, std::string("0123456789:;<=>?@ABC") } };
     for (auto& c : cases) {
         C_IDEMemoryDumpDlg dlg(&agent->GetWindow()->m_MemoryEdit, &page);
         ASSERT_TRUE(dlg.Create(IDD_MEMORY_DUMP, &agent->GetWindow()->m_MemoryEdit));

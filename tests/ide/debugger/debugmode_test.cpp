@@ -3,6 +3,8 @@
 // actions in the menu, on the Debug toolbar and as accelerators, and running
 // and stepping with the board's stop message.
 #include "tests/ide/debugger/debugmode_fixture.h"
+#include "ide/debugger/IDEIceUIMgr.h"
+#include "ide/debugger/IDEListTab.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
@@ -173,16 +175,56 @@ TEST_F(DebugMode, RunStepAndStopEndWithTheBoardsStopMessage)
     EXPECT_EQ(0, Enabled(ID_DEBUG_RUN));
     EXPECT_EQ(0, Enabled(ID_DEBUG_STEP_OVER));
     EXPECT_TRUE(p->GetProgressCtrl()->IsWindowVisible()) << "Running... shows";
+    // The board's actions by their states: Reset Board not while the target runs, Toggle LED
+    // also then.
+    EXPECT_EQ(0, Enabled(ID_ICE_ACTION_FIRST));
+    EXPECT_EQ(1, Enabled(ID_ICE_ACTION_FIRST + 1));
     frame.Command(ID_DEBUG_STOP);
     WaitStopped();
     EXPECT_FALSE(ice->IsRunning());
     EXPECT_FALSE(p->GetProgressCtrl()->IsWindowVisible());
+    EXPECT_EQ(1, Enabled(ID_ICE_ACTION_FIRST));
+    EXPECT_EQ(1, Enabled(ID_ICE_ACTION_FIRST + 1));
     for (UINT nID : { ID_DEBUG_STEP_OVER, ID_DEBUG_STEP_INTO, ID_DEBUG_STEP_OUT, ID_DEBUG_RESTART }) {
         ASSERT_EQ(1, Enabled(nID)) << nID;
         frame.Command(nID);
         WaitStopped();
         EXPECT_FALSE(ice->IsRunning()) << nID;
         EXPECT_TRUE(p->IsDebugging()) << nID;
+    }
+}
+
+// A debug layout saved before the debug bars were made and before the project brought its
+// actions (as a start after a forced end saves its default layout): entering debug mode gives
+// the default debug layout (the output makes room, the memory bar has the width of the frame)
+// and the Debug toolbar with every action button, as the Debug menu lists them.
+TEST_F(DebugMode, ADebugLayoutSavedWithoutTheBarsAndActionsIsUsable)
+{
+    CMainFrame* p = frame.p;
+    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(p->GetIceUIMgr());
+    ASSERT_TRUE(ui);
+    ASSERT_FALSE(ui->HasBars()) << "made on demand";
+    p->RemoveProjectButtons();
+    p->ShowControlBar(p->GetMessageBar(), TRUE, FALSE);
+    ui->HideDebugWindows();
+    p->ShowIceActions();
+    TWKCustomToolBar* pDebugBar = frame.ToolBar(IDW_DEBUG_TOOLBAR);
+    ASSERT_TRUE(pDebugBar);
+
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(p->IsDebugging());
+    vt::PumpMessages();
+    EXPECT_FALSE(frame.Visible(IDW_OUTPUT_BAR));
+    C_IDEListBar* memory = ui->GetListBar(2);
+    ASSERT_TRUE(memory->IsVisible());
+    CRect rcMemory, rcFrame;
+    memory->GetWindowRect(&rcMemory);
+    p->GetClientRect(&rcFrame);
+    EXPECT_GT(rcMemory.Width(), rcFrame.Width() / 2) << "the memory bar has its row";
+    EXPECT_GT(rcMemory.Height(), 60);
+    for (UINT nID : { (UINT)ID_ICE_ACTION_FIRST, (UINT)ID_ICE_ACTION_FIRST + 1 }) {
+        EXPECT_GE(pDebugBar->CommandToIndex(nID), 0) << nID;
+        EXPECT_TRUE(HasItem(p->GetCurrentMenu(), nID)) << nID;
     }
 }
 

@@ -5,6 +5,7 @@
 // caret of the focused view: these run alone.
 #include "tests/ide/debugger/debugmode_fixture.h"
 #include "tests/harness/repaint_check.h"
+#include "tests/harness/text_grid.h"
 #include "tests/harness/user_input.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
@@ -180,6 +181,82 @@ TEST_F(DebugScreen, ToolButtonsKeepTheirImagesInAndOutOfDebugMode)
     vt::PumpMessages();
     EXPECT_EQ(nTools, tools->GetToolCount());
     EXPECT_TRUE(ToolButtonImages(bar, nTools) == images);
+}
+
+// The Debug toolbar's buttons of the board's actions, as the screen shows them: each shows its
+// image on the button's face, embossed from the image while disabled (never a square of one
+// colour); the tips name the action and its shortcut when it has one; the Debug menu lists the
+// same actions as the toolbar, in and out of debug mode.
+TEST_F(DebugScreen, TheDebugToolbarsActionsShowTheirImagesAndTips)
+{
+    TWKCustomToolBar* bar = frame.ToolBar(IDW_DEBUG_TOOLBAR);
+    ASSERT_TRUE(bar);
+    const UINT reset = ID_ICE_ACTION_FIRST, led = ID_ICE_ACTION_FIRST + 1;
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    auto look = [&](UINT nID, bool enabled, const char* when) {
+        SCOPED_TRACE(std::string(when) + ": action " + std::to_string(nID - reset));
+        // As the frame's idle time updates it: a command no window takes is disabled.
+        bar->OnUpdateCmdUI(frame.p, TRUE);
+        int i = bar->CommandToIndex(nID);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(enabled, !(bar->GetButtonStyle(i) & TBBS_DISABLED));
+        vt::Capture shot = vt::PaintedCapture(bar->m_hWnd);
+        ASSERT_FALSE(shot.Empty());
+        CRect rc;
+        bar->GetItemRect(i, &rc);
+        CRect image(rc.CenterPoint().x - 8, rc.CenterPoint().y - 8, rc.CenterPoint().x + 8, rc.CenterPoint().y + 8);
+        std::vector<DWORD> pixels;
+        for (int y = image.top; y < image.bottom; y++)
+            for (int x = image.left; x < image.right; x++)
+                pixels.push_back(shot.At(x, y));
+        const int area = image.Width() * image.Height();
+        EXPECT_GT(shot.Count(image, face), area / 4) << "the face shows around the image";
+        if (enabled) {
+            EXPECT_LT(kBlank, Colours(pixels)) << "a blank button";
+        } else {
+            // Embossed: the image's shape in the shadow colour, its highlight beside it.
+            EXPECT_GT(shot.Count(image, shadow), area / 16) << "a blank button";
+            EXPECT_LT(shot.Count(image, shadow), area / 2) << "a square of the shadow colour";
+        }
+    };
+    auto tip = [&](UINT nID) {
+        NMTTDISPINFOA info = {};
+        info.hdr.idFrom = nID;
+        info.hdr.code = TTN_NEEDTEXTA;
+        frame.p->SendMessage(WM_NOTIFY, nID, (LPARAM)&info);
+        return std::string(info.lpszText && !IS_INTRESOURCE(info.lpszText) ? info.lpszText : info.szText);
+    };
+    auto sameActions = [&](const char* when) {
+        for (UINT nID : { reset, led })
+            EXPECT_EQ(bar->CommandToIndex(nID) >= 0, vt::HasItem(frame.p->GetCurrentMenu(), nID)) << when << " " << nID;
+    };
+    EXPECT_EQ("Reset Board (Ctrl+Shift+R)", tip(reset));
+    EXPECT_EQ("Toggle LED", tip(led));
+
+    // Outside debug mode without a source view nothing takes them.
+    look(reset, false, "editing");
+    look(led, false, "editing");
+    sameActions("editing");
+    frame.Command(ID_DEBUG_START);
+    vt::PumpMessages();
+    ASSERT_TRUE(frame.p->IsDebugging());
+    ASSERT_TRUE(MainView());
+    frame.p->MDIActivate(MainView()->GetParentFrame());
+    look(reset, true, "debugging");
+    look(led, true, "debugging");
+    sameActions("debugging");
+    // While the target runs, Reset Board waits.
+    frame.Command(ID_DEBUG_RUN);
+    look(reset, false, "running");
+    frame.Command(ID_DEBUG_STOP);
+    WaitStopped();
+    // Left with the source open.
+    frame.Command(ID_DEBUG_CLOSE);
+    vt::PumpMessages();
+    ASSERT_FALSE(frame.p->IsDebugging());
+    ASSERT_TRUE(frame.p->MDIGetActive());
+    sameActions("left");
+    EXPECT_GE(bar->CommandToIndex(led), 0);
 }
 
 TEST_F(DebugScreen, EnteringAndLeavingDebugModeLeaveNothingUnpainted)

@@ -160,6 +160,24 @@ TEST_F(IceMgrTest, ActionCountIsCappedAtTheTablesRoom)
     EXPECT_EQ(62254u, mgr->GetActionTable().pIds[254]);
 }
 
+// The board's actions: Reset Board runs outside debug mode and in it, not while the target
+// runs or writes; Toggle LED only in debug mode, also while the target runs.
+TEST_F(IceMgrTest, ActionStatesComeAsIdleDebugRunningWriting)
+{
+    ASSERT_TRUE(mgr->Init());
+    ASSERT_TRUE(mgr->SelectPart(part));
+    ASSERT_TRUE(mgr->LoadActionTable());
+    struct { int idle, debug, running, writing; } want[] = { { 1, 1, 0, 0 }, { 0, 1, 1, 0 } };
+    for (UINT i = 0; i < 2; i++) {
+        int idle = -1, debug = -1, running = -1, writing = -1;
+        mgr->GetActionState(i, &idle, &debug, &running, &writing);
+        EXPECT_EQ(want[i].idle, idle) << i;
+        EXPECT_EQ(want[i].debug, debug) << i;
+        EXPECT_EQ(want[i].running, running) << i;
+        EXPECT_EQ(want[i].writing, writing) << i;
+    }
+}
+
 TEST_F(IceMgrTest, ConnectorPartBufferBeforeWritingAndTheLongPart)
 {
     ASSERT_TRUE(mgr->Init());

@@ -4,6 +4,7 @@
 #include "tests/ide/memory/memoryedit_fixture.h"
 #include "afx/ole.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/text_grid.h"
 #include "ide/memory/IDEMemoryEditWnd.h"
 #include <string>
 #include <thread>
@@ -116,6 +117,48 @@ TEST_F(MemoryEditFixture, GoingToAnAddressTakesTheFocusAndShowsTheCaret)
     ASSERT_TRUE(wnd.Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &owner, 2));
     wnd.SetFocus();
     EXPECT_EQ(wnd.m_MemoryEdit.m_hWnd, ::GetFocus());
+}
+
+// The control's face is fixed-pitch (where "Courier New" is missing, the one the system maps
+// the request to), and its cells are that face's advance: the address digits and the bytes'
+// digits each stand in their own column, one advance apart. A window about 940 pixels wide
+// holds 16 bytes a line.
+TEST_F(MemoryEditFixture, DigitsStandInTheColumnsOfAFixedPitchFace)
+{
+    owner.SetWindowPos(nullptr, 0, 0, 980, 300, SWP_NOZORDER);
+    OneBlock();
+    edit.SetWindowPos(nullptr, 0, 0, 940, 200, SWP_NOZORDER);
+    vt::BringToFront(owner.m_hWnd);
+    HFONT font = (HFONT)edit.m_font.GetSafeHandle();
+    {
+        CClientDC dc(&edit);
+        CFont* old = dc.SelectObject(&edit.m_font);
+        TEXTMETRICA tm = {};
+        ::GetTextMetricsA(dc.m_hDC, &tm);
+        INT zero = 0;
+        ::GetCharWidth32A(dc.m_hDC, '0', '0', &zero);
+        dc.SelectObject(old);
+        EXPECT_EQ(0, tm.tmPitchAndFamily & TMPF_FIXED_PITCH) << "the bit is set for a proportional face";
+        EXPECT_EQ(zero, edit.m_nCharWidth) << "the cell is the face's advance";
+        EXPECT_EQ(vt::FontCell(font), edit.m_nCharWidth);
+    }
+    EXPECT_EQ(16, edit.m_nBytesPerLine);
+    edit.HideCaret();
+    vt::Capture cap = vt::PaintedCapture(edit.m_hWnd);
+    ASSERT_FALSE(cap.Empty());
+    const int cell = edit.m_nCharWidth, lh = edit.m_nLineHeight;
+    // Line 1: "0000:0110 " on grey, then "10 11 12 ..." on the data colour.
+    CString address = edit.AddressText(16);
+    EXPECT_EQ(0, vt::OffGridPixels(cap, lh, 0, 10 * cell, lh, font, (LPCSTR)address, 0, cell, RGB(0, 0, 0),
+                                   RGB(0xC8, 0xC8, 0xC8)))
+        << (LPCSTR)address;
+    std::string data = "10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F ";
+    EXPECT_EQ(0, vt::OffGridPixels(cap, lh, edit.m_nDataX, edit.m_nTextX, lh, font, std::string(10, ' ') + data, 0, cell,
+                                   RGB(0, 0, 0), RGB(0xFF, 0xFF, 0xC8)))
+        << data;
+    // The text column ends where the rule puts it: 16 cells after the data.
+    EXPECT_TRUE(cap.Is(edit.m_nTextX + 16 * cell - 1, lh + lh / 2, RGB(0xFF, 0xC8, 0xFF)));
+    EXPECT_LE(edit.m_nTextX + 16 * cell, cap.cx);
 }
 
 } // namespace

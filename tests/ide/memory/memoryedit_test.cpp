@@ -476,3 +476,45 @@ TEST_F(MemoryEditFixture, TypingInTheTextColumnScrollsWithTheCaret)
 }
 
 } // namespace
+
+// A write after which the page is bound again (its item shown or hidden by the emulator): the
+// blocks go while the write is still running on one of them. The freed blocks' memory taken
+// at once by others must not be what the write goes on with; a byte typed in the text column
+// of nibble memory (two writes) survives it too.
+TEST_F(MemoryEditFixture, AWriteThatBindsThePageAgainEndsSafely)
+{
+    struct RebindingBridge : RecordingBridge {
+        C_IDEMemoryEdit* edit = nullptr;
+        BYTE* data = nullptr;
+        int unit = MEMUNIT_BYTE;
+        std::vector<std::vector<char>> reuse;
+        BOOL WriteMemory(DWORD s, DWORD a, int item, int offset, int value) override
+        {
+            RecordingBridge::WriteMemory(s, a, item, offset, value);
+            edit->ResetMemory();
+            // What the freed blocks held now holds something else.
+            for (int i = 0; i < 8; i++)
+                reuse.emplace_back(sizeof(C_MemoryBlock), (char)0xCD);
+            edit->AddBlock(0, 0x100, 64, data, unit, 7);
+            return TRUE;
+        }
+    } rebinding;
+    C_IDEMemoryEdit other{&rebinding};
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 200), &owner, 2));
+    rebinding.edit = &other;
+    rebinding.data = data.data();
+    for (int unit : { MEMUNIT_BYTE, MEMUNIT_NIBBLE }) {
+        rebinding.unit = unit;
+        other.AddBlock(0, 0x100, 64, data.data(), unit, 7);
+        other.m_nCaret = 4;
+        other.m_nCaretPart = MEMPART_DIGIT2;
+        other.SendMessage(WM_CHAR, 'e', 1);
+        EXPECT_EQ(0xE0, data[4] & 0xF0) << unit;
+        other.m_nCaret = 6;
+        other.m_nCaretPart = MEMPART_TEXT;
+        other.SendMessage(WM_CHAR, 'Q', 1);
+        EXPECT_EQ('Q', data[6]) << unit;
+        EXPECT_EQ(64u, other.m_nLength) << unit;
+        other.ResetMemory();
+    }
+}

@@ -3,6 +3,7 @@
 // every save path, column mode, the context menu, Save All and print preview.
 #include "tests/ide/sources/sourcedoc_fixture.h"
 #include "afx/print.h"
+#include "ide/sources/IDEBreakLineMap.h"
 #include "tests/harness/sample_copy.h"
 
 namespace {
@@ -39,6 +40,47 @@ TEST(ViewFont, TheCharacterSetFollowsTheSystemLanguage)
 // The store's one save point: the Save command, the close question's save
 // and a save that normalised line ends all move it, so undoing back to it
 // clears " *" and undoing past it sets it again.
+// The gutter's arrows at the views' line heights (15 pixels in the sources' face, 13 in the
+// listing's and the output's, 20 where the insets were made for): the fill shows as a shaft a
+// third of the line high at least and a head over it, never a dash of the outline alone.
+TEST(GutterArrows, KeepTheirShapeAtEveryLineHeight)
+{
+    const COLORREF fill = RGB(128, 128, 255);
+    for (int h : { 13, 15, 20 }) {
+        for (bool pointer : { true, false }) {
+            const int w = 20;
+            BITMAPINFO bi = {};
+            bi.bmiHeader = { sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB };
+            void* bits = nullptr;
+            HDC dc = CreateCompatibleDC(nullptr);
+            HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            RECT rc = { 0, 0, w, h };
+            FillRect(dc, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+            if (pointer)
+                DrawGutterPointer(dc, rc, 7, fill);
+            else
+                DrawGutterArrow(dc, rc, 7, fill);
+            GdiFlush();
+            auto filled = [&](int x, int y) {
+                DWORD p = static_cast<const DWORD*>(bits)[y * w + x] & 0xFFFFFF;
+                return p == ((DWORD)GetRValue(fill) << 16 | (DWORD)GetGValue(fill) << 8 | GetBValue(fill));
+            };
+            int shaftRows = 0, headRows = 0;
+            for (int y = 0; y < h; y++) {
+                shaftRows += filled(3, y);
+                headRows += filled(w - (pointer ? 4 : 8), y);
+            }
+            EXPECT_GE(shaftRows, h / 3 - 2) << h << (pointer ? " pointer" : " arrow");
+            // The pointer's tip narrows from the shaft; the arrow's head stands over the whole line.
+            EXPECT_GE(headRows, pointer ? 1 : shaftRows) << h << (pointer ? " pointer" : " arrow");
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+        }
+    }
+}
+
 TEST_F(Views, UndoToTheSavedStateClearsTheMarkOnEverySavePath)
 {
     std::string path = dir.Write("m.txt", "abc\r\ndef\r\n");

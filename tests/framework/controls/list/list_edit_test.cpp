@@ -61,6 +61,49 @@ TEST(ListEdit, VetoAndOwnerAnswers)
     EXPECT_FALSE(f.parent.Last(LVN_ENDLABELEDITA)->hasText);
 }
 
+// A cell whose text the owner supplies stays supplied by the owner after an edit,
+// accepted or rejected: the owner's later text shows, not a copy kept by the edit.
+TEST(ListEdit, OwnerSuppliedCellStaysWithTheOwner)
+{
+    for (int column : { 0, 1 })
+        for (LRESULT accept : { 0, 1 })
+        {
+            ListFixture f;
+            f.list.AddColumn("A", LVCFMT_LEFT, 100);
+            f.list.AddColumn("B", LVCFMT_LEFT, 100);   // its cells are the owner's until set
+            f.list.InsertItem(0, LPSTR_TEXTCALLBACK);
+            std::string owner = "Owner first";
+            f.parent.onDispInfo = [&](NMLVDISPINFOA* p) {
+                if ((p->item.mask & LVIF_TEXT) && p->item.pszText && p->item.pszText != LPSTR_TEXTCALLBACK)
+                    lstrcpynA(p->item.pszText, owner.c_str(), p->item.cchTextMax);
+            };
+            f.parent.onEndEdit = [&](NMLVDISPINFOA* p) {
+                if (accept)
+                    owner = p->item.pszText;   // the owner keeps the text itself
+            };
+            f.parent.answers[LVN_ENDLABELEDITA] = accept;
+            int sub = f.list.GetColumnSubItem(column);
+            ASSERT_EQ("Owner first", Text(f.list, 0, sub));
+            // A click in the column makes it the current one, as before F2.
+            CRect rc;
+            ASSERT_TRUE(f.list.GetSubItemRect(0, column, &rc, LVIR_BOUNDS));
+            Click(f.list, rc.CenterPoint());
+            ASSERT_EQ(column, f.list.GetCurrentColumn());
+            CEdit* pEdit = f.list.EditLabel(0, column);
+            ASSERT_NE(nullptr, pEdit->GetSafeHwnd());
+            Type(pEdit, "Typed");
+            EXPECT_TRUE(f.list.EndLabelEdit(TRUE));
+            const char* expect = accept ? "Typed" : "Owner first";
+            EXPECT_EQ(expect, Text(f.list, 0, sub)) << column << " " << accept;
+            owner = "Owner later";
+            EXPECT_EQ("Owner later", Text(f.list, 0, sub)) << column << " " << accept;
+            f.list.Invalidate();
+            f.list.UpdateWindow();   // a paint stores nothing either
+            owner = "Owner last";
+            EXPECT_EQ("Owner last", Text(f.list, 0, sub)) << column << " " << accept;
+        }
+}
+
 TEST(ListEdit, ReturnByWrapStyle)
 {
     for (bool wrap : { true, false })

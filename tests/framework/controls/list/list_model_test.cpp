@@ -20,6 +20,17 @@ std::string Cell(TWKListCtrl& list, int row, int column)
     return (LPCSTR)list.GetItemString(row, list.GetColumnSubItem(column));
 }
 
+// Columns C0 (the label), C1 and C2 of 100, 60 and 70 pixels, and a row "label", "one", "two".
+void AddThreeColumnsAndARow(ListFixture& f)
+{
+    f.list.AddColumn("C0", LVCFMT_LEFT, 100);
+    f.list.AddColumn("C1", LVCFMT_LEFT, 60);
+    f.list.AddColumn("C2", LVCFMT_LEFT, 70);
+    f.list.InsertItem(0, "label");
+    f.list.SetItemText(0, 1, "one");
+    f.list.SetItemText(0, 2, "two");
+}
+
 } // namespace
 
 TEST(ListModel, CreationWithAndWithoutReport)
@@ -315,12 +326,7 @@ TEST(ListModel, InsertColumnKeepsCellsUnderTheirColumns)
 TEST(ListModel, MoveAndDeleteColumns)
 {
     ListFixture f;
-    f.list.AddColumn("C0", LVCFMT_LEFT, 100);
-    f.list.AddColumn("C1", LVCFMT_LEFT, 60);
-    f.list.AddColumn("C2", LVCFMT_LEFT, 70);
-    f.list.InsertItem(0, "label");
-    f.list.SetItemText(0, 1, "one");
-    f.list.SetItemText(0, 2, "two");
+    AddThreeColumnsAndARow(f);
     EXPECT_FALSE(f.list.MoveColumn(0, 2));
     EXPECT_FALSE(f.list.MoveColumn(2, 0));
     EXPECT_TRUE(f.list.MoveColumn(2, 1));
@@ -338,6 +344,40 @@ TEST(ListModel, MoveAndDeleteColumns)
     EXPECT_FALSE(f.list.DeleteColumn(5));
     EXPECT_EQ(0, f.list.GetColumnWidth(5));
     EXPECT_EQ(-1, f.list.GetColumnSubItem(5));
+}
+
+// Deleting the label column lowers the sub-item count as any column does, deletes no
+// cell, and a column added later starts with cells of its own (owner-supplied), not
+// with the cells the rows kept.
+TEST(ListModel, DeletingTheLabelColumnLowersTheSubItemCount)
+{
+    ListFixture f;
+    AddThreeColumnsAndARow(f);
+    ASSERT_EQ(2, f.list.GetSubItemCount());
+    EXPECT_TRUE(f.list.DeleteColumn(0));
+    EXPECT_EQ(1, f.list.GetSubItemCount());
+    EXPECT_EQ(2, f.list.GetItemPtr(0)->m_subItems.GetSize());   // no cell deleted
+    EXPECT_EQ(0, f.list.GetColumnSubItem(0));
+    EXPECT_EQ(1, f.list.GetColumnSubItem(1));
+    EXPECT_EQ("label", Cell(f.list, 0, 0));
+    EXPECT_EQ("one", Cell(f.list, 0, 1));
+    f.list.InsertItem(1, "new row");
+    EXPECT_EQ(1, f.list.GetItemPtr(1)->m_subItems.GetSize());
+
+    f.list.AddColumn("C3", LVCFMT_LEFT, 50);
+    EXPECT_EQ(2, f.list.GetColumnSubItem(2));
+    EXPECT_EQ(2, f.list.GetSubItemCount());
+    for (int row : { 0, 1 })
+    {
+        EXPECT_EQ(LPSTR_TEXTCALLBACK, f.list.GetItemPtr(row)->GetSubItem(2)->m_pszText) << row;
+        EXPECT_EQ("", Cell(f.list, row, 2)) << row;
+    }
+    // A list of the label column alone has no count to lower.
+    EXPECT_TRUE(f.list.DeleteColumn(1));
+    EXPECT_TRUE(f.list.DeleteColumn(1));
+    EXPECT_EQ(0, f.list.GetSubItemCount());
+    EXPECT_TRUE(f.list.DeleteColumn(0));
+    EXPECT_EQ(0, f.list.GetSubItemCount());
 }
 
 TEST(ListModel, GetNextItemCodes)

@@ -215,6 +215,135 @@ TEST(ListGeometry, ScrollCodes)
     EXPECT_FALSE(f.list.GetSubItemRect(5, 0, &rc, 7));
 }
 
+// A one-column report list without header whose 100-pixel list area holds rows of
+// fixed heights (labels do not wrap, so nothing measures them again).
+struct HeightsFixture : ListFixture
+{
+    explicit HeightsFixture(const std::vector<int>& heights)
+        : ListFixture(LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_NOLABELWRAP, 200, 100)
+    {
+        list.AddColumn("Name", LVCFMT_LEFT, 150);
+        AddRows((int)heights.size());
+        for (size_t i = 0; i < heights.size(); ++i)
+            list.SetItemHeight((int)i, heights[i]);
+        list.RecalcLayout();
+        list.UpdateWindow();
+        CRect rc;
+        list.GetInsideRect(&rc);
+        EXPECT_EQ(100, rc.Height());
+    }
+    void Key(UINT vk)
+    {
+        list.SendMessage(WM_KEYDOWN, vk, 0);
+        list.UpdateWindow();
+    }
+};
+
+// A row below the view comes just into view: it is the last fully visible row after
+// Down, Page Down and EnsureVisible, with rows of equal and of different heights.
+TEST(ListGeometry, RowBelowComesJustIntoView)
+{
+    const std::vector<int> equal(40, 17);
+    {
+        // Focus on row 4 (the last fully visible one): every Down scrolls one row.
+        HeightsFixture f(equal);
+        f.list.SetFocusItem(4, TRUE);
+        std::vector<int> tops, lasts;
+        for (int i = 0; i < 6; ++i)
+        {
+            f.Key(VK_DOWN);
+            tops.push_back(f.list.GetTopIndex());
+            lasts.push_back(f.list.GetLastVisibleIndex());
+        }
+        EXPECT_EQ((std::vector<int>{ 1, 2, 3, 4, 5, 6 }), tops);
+        EXPECT_EQ((std::vector<int>{ 5, 6, 7, 8, 9, 10 }), lasts);
+        EXPECT_EQ(10, f.list.GetFocusItem());
+        // Page Down from the last visible row: the next page, its last row focused.
+        f.Key(VK_NEXT);
+        EXPECT_EQ(11, f.list.GetTopIndex());
+        EXPECT_EQ(15, f.list.GetFocusItem());
+        EXPECT_EQ(15, f.list.GetLastVisibleIndex());
+    }
+    // Rows 0..3 (91 pixels) fill the view; EnsureVisible(target) gives the top row.
+    const std::vector<int> mixed{ 17, 17, 40, 17, 30, 17, 17, 50, 17, 90, 17, 17, 17, 17 };
+    struct Case { int target; int top; };
+    const Case cases[] = {
+        { 3, 0 },    // already visible
+        { 4, 2 },    // rows 2..4 = 87
+        { 7, 5 },    // rows 5..7 = 84; the height sum from row 3 gave 6
+        { 9, 9 },    // 90 + 17 above would not fit
+        { 13, 10 },  // the last rows: 10..13 = 68, row 9 above would not fit
+    };
+    for (const Case& c : cases)
+    {
+        HeightsFixture f(mixed);
+        ASSERT_EQ(3, f.list.GetLastVisibleIndex());
+        EXPECT_TRUE(f.list.EnsureVisible(c.target));
+        EXPECT_EQ(c.top, f.list.GetTopIndex()) << "target " << c.target;
+        EXPECT_EQ(c.target, f.list.GetLastVisibleIndex()) << "target " << c.target;
+    }
+    {
+        // Down over rows of different heights scrolls only as far as the row needs
+        // (row 6 came into view with row 5).
+        HeightsFixture f(mixed);
+        f.list.SetFocusItem(3, TRUE);
+        std::vector<int> tops;
+        for (int i = 0; i < 6; ++i)
+        {
+            f.Key(VK_DOWN);
+            tops.push_back(f.list.GetTopIndex());
+        }
+        EXPECT_EQ((std::vector<int>{ 2, 3, 3, 5, 6, 9 }), tops);
+    }
+}
+
+// The scroll page follows the rows shown at each paint: line down, page down and bottom
+// over two-line labels below one-line ones stop where the rows end, not by the page
+// of the one-line rows.
+TEST(ListGeometry, ScrollPageRefreshedAtPaint)
+{
+    ListFixture f(LVS_REPORT | LVS_NOCOLUMNHEADER, 200, 100);
+    f.list.AddColumn("Name", LVCFMT_LEFT, 150);
+    f.AddRows(10);
+    for (int i = 10; i < 40; ++i)
+    {
+        CString s;
+        s.Format("Tall\r\nrow %d", i);
+        f.list.InsertItem(i, s);
+    }
+    f.list.RecalcLayout();
+    f.list.UpdateWindow();
+    auto send = [&](int code) {
+        f.list.SendMessage(WM_VSCROLL, code, 0);
+        f.list.UpdateWindow();
+    };
+    auto page = [&]() {
+        SCROLLINFO si = { sizeof(si), SIF_PAGE };
+        f.list.GetScrollBarCtrl(SB_VERT)->GetScrollInfo(&si);
+        return (int)si.nPage;
+    };
+    const int maxTop = f.list.GetMaxTopIndex();
+    ASSERT_GT(f.list.GetRowsHeight(10, 10, TRUE), f.list.GetRowsHeight(0, 0, TRUE));
+    ASSERT_LT(maxTop, 39);
+    EXPECT_EQ(f.list.GetLastVisibleIndex() + 1, page());
+    for (int i = 0; i < 60; ++i)
+        send(SB_LINEDOWN);
+    EXPECT_EQ(maxTop, f.list.GetTopIndex());
+    EXPECT_EQ(40 - maxTop, page());
+
+    send(SB_TOP);
+    for (int i = 0; i < 10; ++i)
+        send(SB_LINEDOWN);
+    ASSERT_EQ(10, f.list.GetTopIndex());
+    EXPECT_EQ(f.list.GetLastVisibleIndex() - 9, page());
+    // The next page starts after the last row shown.
+    int last = f.list.GetLastVisibleIndex();
+    send(SB_PAGEDOWN);
+    EXPECT_EQ(last + 1, f.list.GetTopIndex());
+    send(SB_BOTTOM);
+    EXPECT_EQ(maxTop, f.list.GetTopIndex());
+}
+
 TEST(ListGeometry, HitTestHeaderAndRows)
 {
     ListFixture f(LVS_REPORT, 300, 150);

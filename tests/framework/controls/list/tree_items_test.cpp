@@ -223,6 +223,42 @@ TEST(TreeItems, MoveRefusesOwnSubtreeAndKeepsTheCaret)
     EXPECT_EQ("a a2", t.Rows());
 }
 
+// Moving an item collapses and expands it and both parents again, so an owner that
+// fills children when an item expands hears of each and fills what it wants.
+TEST(TreeItems, MoveNotifiesTheExpansionsOfTheItemAndBothParents)
+{
+    TreeFixture f;
+    HTREEITEM oldP = f.Add("old"), o1 = f.Add("o1", oldP), x = f.Add("x", oldP), x1 = f.Add("x1", x);
+    HTREEITEM newP = f.Add("new"), n1 = f.Add("n1", newP);
+    (void)o1; (void)x1; (void)n1;
+    for (HTREEITEM h : { oldP, x, newP })
+        f.tree.Expand(h, TVE_EXPAND);
+    ASSERT_EQ("old o1 x x1 new n1", f.Rows());
+    bool filled = false;
+    f.parent.onExpanding = [&](NMTREEVIEWA* p) {
+        if (p->itemNew.hItem == newP && p->action == TVE_EXPAND && !filled)
+        {
+            filled = true;
+            f.tree.InsertItem("fresh", newP);
+        }
+    };
+    f.parent.notices.clear();
+    EXPECT_TRUE(f.tree.MoveItem(x, newP));
+    std::vector<std::pair<HTREEITEM, UINT>> expanding, expanded;
+    for (const Notice& n : f.parent.notices)
+        if (n.code == (int)TVN_ITEMEXPANDINGA)
+            expanding.push_back({ n.itemNew, n.action });
+        else if (n.code == (int)TVN_ITEMEXPANDEDA)
+            expanded.push_back({ n.itemNew, n.action });
+    const std::vector<std::pair<HTREEITEM, UINT>> expect{
+        { x, TVE_COLLAPSE }, { oldP, TVE_COLLAPSE }, { oldP, TVE_EXPAND },
+        { newP, TVE_COLLAPSE }, { newP, TVE_EXPAND }, { x, TVE_EXPAND } };
+    EXPECT_EQ(expect, expanding);
+    EXPECT_EQ(expect, expanded);
+    EXPECT_EQ("old o1 new n1 x x1 fresh", f.Rows());
+    EXPECT_TRUE(f.tree.IsItemExpanded(x));
+}
+
 TEST(TreeItems, HidingRemovesTheSubtreeRowsAndShowingRestoresThem)
 {
     SmallTree t;

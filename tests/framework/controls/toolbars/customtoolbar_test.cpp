@@ -65,22 +65,27 @@ TEST(CustomToolBar, RemoveButtonLeavesNoDanglingSeparator)
     }
 }
 
+// A user toolbar (0xE820 up to, not including, the menu bar's 0xE8FF) goes with its
+// last button; the application's bars and the menu bar stay, empty.
 TEST(CustomToolBar, LastButtonOfAUserToolBarDestroysIt)
 {
     ToolBarFrame frame;
     const UINT one[] = { 1 };
-    TWKCustomToolBar* pFixed = frame.NewBar(0xE805);
-    TWKCustomToolBar* pUser = frame.NewBar(TWK_IDW_FIRSTUSERBAR);
-    ASSERT_TRUE(pFixed && pUser);
-    pFixed->SetButtons(one, 1);
-    pUser->SetButtons(one, 1);
-    HWND hUser = pUser->m_hWnd;
-    EXPECT_FALSE(pUser->RemoveButton(0, FALSE));
-    EXPECT_FALSE(::IsWindow(hUser));
-    EXPECT_FALSE(frame.p->GetControlBar(TWK_IDW_FIRSTUSERBAR));
-    EXPECT_FALSE(pFixed->RemoveButton(0, FALSE));
-    EXPECT_TRUE(::IsWindow(pFixed->m_hWnd));
-    EXPECT_EQ(0, pFixed->GetButtonCount());
+    struct Case { UINT nID; bool bStays; } cases[] = {
+        { 0xE805, true }, { TWK_IDW_FIRSTUSERBAR, false }, { TWK_IDW_LASTUSERBAR - 1, false },
+        { TWK_IDW_LASTUSERBAR, true },
+    };
+    for (const Case& c : cases) {
+        TWKCustomToolBar* pBar = frame.NewBar(c.nID);
+        ASSERT_TRUE(pBar);
+        pBar->SetButtons(one, 1);
+        HWND hBar = pBar->m_hWnd;
+        EXPECT_FALSE(pBar->RemoveButton(0, FALSE)) << std::hex << c.nID;
+        EXPECT_EQ(c.bStays, ::IsWindow(hBar) != FALSE) << std::hex << c.nID;
+        EXPECT_EQ(c.bStays, frame.p->GetControlBar(c.nID) != nullptr) << std::hex << c.nID;
+        if (c.bStays)
+            EXPECT_EQ(0, pBar->GetButtonCount());
+    }
 }
 
 TEST(CustomToolBar, AddButtonsMessage)
@@ -104,6 +109,26 @@ TEST(CustomToolBar, AddButtonsMessage)
     EXPECT_TRUE(pBar->GetButtonStyle(3) & TBBS_CHECKBOX);
     EXPECT_TRUE(pBar->SendMessage(TB_DELETEBUTTON, 0));
     EXPECT_EQ("2 | 7 8", Buttons(pBar));
+
+    // The states mean the styles: an enabled button of a handled command arrives enabled,
+    // one without the enabled state disabled.
+    const DWORD dwStates = TBBS_CHECKED | TBBS_PRESSED | TBBS_DISABLED | TBBS_HIDDEN | TBBS_INDETERMINATE;
+    struct Case { BYTE fsState; DWORD dwStyle; } cases[] = {
+        { TBSTATE_ENABLED, 0 },
+        { 0, TBBS_DISABLED },
+        { TBSTATE_ENABLED | TBSTATE_CHECKED, TBBS_CHECKED },
+        { TBSTATE_ENABLED | TBSTATE_PRESSED, TBBS_PRESSED },
+        { TBSTATE_ENABLED | TBSTATE_HIDDEN, TBBS_HIDDEN },
+        { TBSTATE_INDETERMINATE, TBBS_INDETERMINATE | TBBS_DISABLED },
+    };
+    for (const Case& c : cases) {
+        TBBUTTON button = {};
+        button.idCommand = ID_TWK_TEST_A;
+        button.fsState = c.fsState;
+        EXPECT_TRUE(pBar->SendMessage(TB_ADDBUTTONS, 1, (LPARAM)&button));
+        EXPECT_EQ(c.dwStyle, pBar->GetButtonStyle(pBar->GetButtonCount() - 1) & dwStates) << (int)c.fsState;
+        pBar->RemoveButton(pBar->GetButtonCount() - 1, TRUE);
+    }
 }
 
 TEST(CustomToolBar, IdleUpdateDisablesButtonsWithoutHandlersUnlessTheyAskNotTo)

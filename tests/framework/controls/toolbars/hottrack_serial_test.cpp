@@ -66,6 +66,17 @@ TEST(HotTrack, RaisedUnderTheCursorAndDroppedAfterItLeaves)
     PumpMessages(100);
     pBar->UpdateHotButton(TRUE);
     EXPECT_EQ(-1, pBar->m_nHotBtn);
+
+    // The look switched off under a raised button ends the hot state and its poll.
+    pBar->SetExBarStyle(pBar->GetExBarStyle() | CBX_COOLLOOK, FALSE);
+    ::SetCursorPos(rect.CenterPoint().x, rect.CenterPoint().y);
+    PumpMessages(50);
+    ::SetCursorPos(pt.x, pt.y);
+    ASSERT_TRUE(PumpUntil([&] { return pBar->m_nHotBtn == 2; }));
+    pBar->SetExBarStyle(pBar->GetExBarStyle() & ~CBX_COOLLOOK, FALSE);
+    EXPECT_TRUE(PumpUntil([&] { return pBar->m_nHotBtn == -1; }));
+    EXPECT_FALSE(pBar->GetButtonStyle(2) & TWK_TBBS_RAISED);
+    EXPECT_FALSE(::KillTimer(pBar->m_hWnd, TWK_TIMER_HOTTRACK));
 }
 
 } // namespace

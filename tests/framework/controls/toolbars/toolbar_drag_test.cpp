@@ -263,11 +263,11 @@ struct DropTableTest : DragTest {
         pMgr->SetToolBarsConfigMode(FALSE);
     }
     // Lays bar 1 out from the ids, wrapped in rows of three buttons and a separator.
-    void Layout(const std::string& ids)
+    void Layout(const std::string& ids, int cx = 3 * 23 + 8 + 20)
     {
         std::vector<UINT> v = Ids(ids);
         pBar1->SetButtons(v.data(), (int)v.size());
-        pBar1->CalcDynamicLayout(3 * 23 + 8 + 20, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+        pBar1->CalcDynamicLayout(cx, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
         pBar1->GetClientRect(&inside);
         pBar1->CalcInsideRect(inside, TRUE);
     }
@@ -381,6 +381,41 @@ TEST_F(DropTableTest, DropButtonWithinTheBar)
         EXPECT_TRUE(pBar1->DropButton(&drop, pBtn, FALSE, TRUE)) << c.before << " " << c.place;
         EXPECT_EQ(c.after, Buttons(pBar1)) << c.before << " " << c.place;
         EXPECT_EQ(c.nSelAfter, pBar1->GetCurrentIndex()) << c.before << " " << c.place;
+        pBar1->ClearSelection(FALSE);
+    }
+}
+
+// A move within one row, the drop's left edge inside another button: the button lands
+// right after that one, also when its removal took a separator left dangling.
+TEST_F(DropTableTest, MovesPastSeparatorsLandAfterTheButtonUnderTheDrop)
+{
+    struct Case {
+        const char* before;
+        int nSel;
+        int nUnder;       // the button under the drop's left edge
+        const char* after;
+    } cases[] = {
+        { "1 | 2 3", 0, 2, "2 1 3" },           // the separator after it goes too
+        { "1 | 2 3 4", 0, 3, "2 3 1 4" },
+        { "1 | 2 3", 0, 3, "2 3 1" },
+        { "1 | 2 | 3 4", 2, 4, "1 | 3 2 4" },   // separators around it: one of them goes
+        { "1 2 | 3 4", 0, 3, "2 | 3 1 4" },     // a separator after the next button stays
+        { "1 2 | 3", 0, 1, "2 1 | 3" },
+        { "1 2 | 3", 3, 0, "1 3 2" },           // leftwards, the separator before it goes
+        { "1 2 | 3 4", 3, 0, "1 3 2 | 4" },
+    };
+    for (const Case& c : cases) {
+        Layout(c.before, 12 * 23);
+        ASSERT_EQ(c.before, Buttons(pBar1));
+        pBar1->SelectButton(c.nSel, FALSE);
+        CRect sel = Item(c.nSel);
+        CRect drop(Item(c.nUnder).left + 3, sel.top, Item(c.nUnder).left + 3 + sel.Width(), sel.bottom);
+        ASSERT_TRUE(drop.left > sel.right || drop.right < sel.left) << c.before;   // no group change
+        UINT nMoved = pBar1->GetItemID(c.nSel);
+        EXPECT_TRUE(pBar1->DropButton(&drop, pBar1->GetButton(c.nSel), FALSE, TRUE)) << c.before << " " << c.nUnder;
+        EXPECT_EQ(c.after, Buttons(pBar1)) << c.before << " " << c.nUnder;
+        int nSelAfter = pBar1->GetCurrentIndex();
+        EXPECT_EQ(nMoved, nSelAfter >= 0 ? pBar1->GetItemID(nSelAfter) : 0u) << c.before << " " << c.nUnder;
         pBar1->ClearSelection(FALSE);
     }
 }

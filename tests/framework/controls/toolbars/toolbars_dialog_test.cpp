@@ -2,6 +2,7 @@
 // list of bars, showing and hiding, renaming, deleting and resetting, bar
 // notices, new toolbars, the look check boxes and configuration mode.
 #include "tests/framework/controls/toolbars/customize_fixture.h"
+#include "framework/frames/TWKFrameWnd.h"
 
 using namespace vt;
 
@@ -336,6 +337,47 @@ TEST(ToolBarsDialog, NewToolBarWithoutATopDockBarFloatsBelowTheClientArea)
     CRect rectFloat;
     pNew->GetParentFrame()->GetWindowRect(&rectFloat);
     EXPECT_EQ(CPoint(rectClient.right + 5, rectClient.bottom + 5), rectFloat.TopLeft());
+    p->DestroyWindow();
+}
+
+// A toolbar that counts the floats its frame announces to it.
+class CFloatCountingBar : public TWKCustomToolBar
+{
+    DECLARE_DYNCREATE(CFloatCountingBar)
+public:
+    static int s_nBeforeFloat, s_nAfterFloat;
+    void OnBeforeFloat() override { s_nBeforeFloat++; }
+    void OnAfterFloat() override { s_nAfterFloat++; }
+};
+IMPLEMENT_DYNCREATE(CFloatCountingBar, TWKCustomToolBar)
+int CFloatCountingBar::s_nBeforeFloat = 0;
+int CFloatCountingBar::s_nAfterFloat = 0;
+
+// A new toolbar of a framework SDI frame floats through that frame's own operation, which
+// tells the bar before and after, as the MDI frame's does.
+TEST(ToolBarsDialog, NewToolBarOfAnSdiFrameFloatsThroughTheFramesOwnOperation)
+{
+    auto* p = new TWKFrameWnd;
+    TWKToolBarManager mgr(p, nullptr);
+    mgr.m_pToolBarClass = RUNTIME_CLASS(CFloatCountingBar);
+    p->SetControlBarManager(&mgr);
+    ASSERT_TRUE(p->LoadFrame(kToolBarFrameID));
+    p->EnableDocking(CBRS_ALIGN_ANY);
+    p->SetWindowPos(nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    CFloatCountingBar::s_nBeforeFloat = CFloatCountingBar::s_nAfterFloat = 0;
+    ModalSteps steps;
+    steps.Then("Toolbars", [&](HWND h) { Click(h, IDC_TWK_TB_NEW); })
+        .Then("New Toolbar", [&](HWND h) {
+            ::SetDlgItemTextA(h, IDC_TWK_TB_NEWNAME, "Fresh");
+            Click(h, IDOK);
+        });
+    EXPECT_EQ(IDC_TWK_TB_CUSTOMIZE, mgr.RunToolBarsDialog());
+    TWKCustomToolBar* pNew = mgr.GetToolBar(kUserBar);
+    ASSERT_NE(nullptr, pNew);
+    EXPECT_TRUE(pNew->IsKindOf(RUNTIME_CLASS(CFloatCountingBar)));
+    EXPECT_TRUE(pNew->IsFloating());
+    EXPECT_EQ(1, CFloatCountingBar::s_nBeforeFloat);
+    EXPECT_EQ(1, CFloatCountingBar::s_nAfterFloat);
     p->DestroyWindow();
 }
 

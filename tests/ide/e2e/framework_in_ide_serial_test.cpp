@@ -1,0 +1,242 @@
+// The window framework as a user meets it in the program: toolbar buttons and menu titles
+// moved by Alt-drags, through the input queue and read from the screen.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+#include "tests/harness/box_work.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
+
+namespace {
+
+using vt::detail::Descendants;
+
+const int kBuildToolBar = 0xE805, kMenuBar = 0xE8FF;
+
+HWND FindById(HWND parent, int id, int parentId = 0)
+{
+    for (HWND hwnd : Descendants(parent))
+        if (GetDlgCtrlID(hwnd) == id && IsWindowVisible(hwnd)
+            && (!parentId || GetDlgCtrlID(GetParent(hwnd)) == parentId))
+            return hwnd;
+    return nullptr;
+}
+
+// Holds a key down through the input queue while it lives.
+struct HeldKey {
+    WORD vk;
+    explicit HeldKey(WORD key) : vk(key) { Send(false); }
+    ~HeldKey() { Send(true); }
+    void Send(bool up) const
+    {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        SendInput(1, &in, sizeof in);
+    }
+};
+
+// What a bar shows, left to right: its images (the columns that hold other pixels than the
+// bar's face), and its separators (a shadow line beside a highlight line, the bar's height).
+struct Item {
+    bool separator;
+    int left, right;              // client columns, right exclusive
+    std::vector<DWORD> pixels;    // an image's columns, for telling images apart
+};
+
+std::vector<Item> BarItems(const vt::Capture& shot)
+{
+    const DWORD face = vt::Capture::Of(GetSysColor(COLOR_BTNFACE));
+    const DWORD shadow = vt::Capture::Of(GetSysColor(COLOR_BTNSHADOW));
+    const DWORD light = vt::Capture::Of(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const int top = 3, bottom = shot.cy - 3;
+    std::vector<int> kind(shot.cx, 0);   // 0 face, 1 image, 2 line
+    for (int x = 0; x < shot.cx; x++) {
+        int other = 0, lines = 0;
+        for (int y = top; y < bottom; y++) {
+            DWORD c = shot.At(x, y) & 0xFFFFFF;
+            other += c != face;
+            lines += c == shadow || c == light;
+        }
+        if (other > 0)
+            kind[x] = lines * 20 >= (bottom - top) * 17 ? 2 : 1;
+    }
+    std::vector<Item> items;
+    for (int x = 0; x < shot.cx;) {
+        if (!kind[x]) {
+            x++;
+            continue;
+        }
+        int k = kind[x], end = x;
+        // An image may hold columns of face inside it; a line is one or two columns.
+        for (int gap = 0; end < shot.cx && (kind[end] == k || (k == 1 && !kind[end] && ++gap <= 3)); end++)
+            if (kind[end] == k)
+                gap = 0;
+        while (end > x && kind[end - 1] != k)
+            end--;
+        Item item{k == 2, x, end, {}};
+        for (int y = top; y < bottom && !item.separator; y++)
+            for (int c = x; c < end; c++)
+                item.pixels.push_back(shot.At(c, y) & 0xFFFFFF);
+        items.push_back(item);
+        x = end;
+    }
+    // The border's and the gripper's lines come before the first image, a border's after
+    // the last (no separator ends a bar).
+    while (!items.empty() && items.front().separator)
+        items.erase(items.begin());
+    while (!items.empty() && items.back().separator)
+        items.pop_back();
+    return items;
+}
+
+// The bar's items as letters: the index of the matching image in `known` ('A' for the
+// first), '|' for a separator, '?' for an image not known.
+std::string Spell(const std::vector<Item>& items, const std::vector<Item>& known)
+{
+    std::string s;
+    for (const Item& item : items) {
+        if (item.separator) {
+            s += '|';
+            continue;
+        }
+        char c = '?';
+        for (size_t i = 0; i < known.size(); i++)
+            if (known[i].pixels == item.pixels)
+                c = static_cast<char>('A' + i);
+        s += c;
+    }
+    return s;
+}
+
+class FrameworkInIde : public ::testing::Test {
+protected:
+    void Start(const RECT& place)
+    {
+        m_copy.WriteProfileInt("WindowPos", "Left", place.left);
+        m_copy.WriteProfileInt("WindowPos", "Top", place.top);
+        m_copy.WriteProfileInt("WindowPos", "Right", place.right);
+        m_copy.WriteProfileInt("WindowPos", "Bottom", place.bottom);
+        m_copy.WriteProfileInt("WindowPos", "IsMaximized", 0);
+        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
+        ASSERT_TRUE(m_process->Started());
+        m_frame = m_process->MainWindow();
+        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        vt::Settle(m_frame);
+    }
+    void TearDown() override
+    {
+        if (m_process) {
+            vt::CloseMenus(m_frame, m_process->Id());
+            m_process->Close();
+        }
+    }
+    // The pointer away from every bar, and the bars' raised buttons dropped.
+    void PointerAway()
+    {
+        RECT rc;
+        GetClientRect(m_frame, &rc);
+        vt::MoveMouse(m_frame, POINT{ rc.right / 2, rc.bottom / 2 });
+        Sleep(400);
+        vt::Settle(m_frame);
+    }
+    // An Alt-drag from a client point of the bar by (dx, dy), and any menu mode it left ended.
+    void AltDrag(HWND bar, POINT from, int dx, int dy)
+    {
+        ASSERT_TRUE(vt::BringToFront(bar));
+        {
+            HeldKey alt(VK_MENU);
+            vt::Drag(bar, from, POINT{ from.x + dx, from.y + dy }, 10);
+        }
+        vt::Settle(m_frame);
+        vt::CloseMenus(m_frame, m_process->Id());
+        PointerAway();
+    }
+
+    vt::ProgramCopy m_copy;
+    std::unique_ptr<vt::IdeProcess> m_process;
+    HWND m_frame = nullptr;
+};
+
+} // namespace
+
+// An Alt-drag moves a toolbar button as the drop says: the Build toolbar's first button,
+// first set apart by a separator of its own, then dropped with its left edge inside the
+// next button, lands right after that button (the separator taken with it made it land
+// one place further on, after the next separator).
+TEST_F(FrameworkInIde, AltDraggedToolbarButtonLandsAfterTheButtonUnderItsLeftEdge)
+{
+    Start(RECT{ 120, 80, 900, 620 });
+    HWND bar = FindById(m_frame, kBuildToolBar);
+    ASSERT_NE(nullptr, bar);
+    PointerAway();
+    std::vector<Item> start = BarItems(vt::CaptureWindow(bar));
+    ASSERT_EQ(4u, start.size());
+    std::vector<Item> known = { start[0], start[1], start[3] };
+    ASSERT_EQ("AB|C", Spell(start, known));
+    RECT rc;
+    GetClientRect(bar, &rc);
+    const int y = (rc.top + rc.bottom) / 2;
+
+    // A small move left over its own left edge: a group of its own.
+    AltDrag(bar, POINT{ (start[0].left + start[0].right) / 2, y }, -5, 0);
+    std::vector<Item> apart;
+    ASSERT_TRUE(vt::WaitUntil([&] { return Spell(apart = BarItems(vt::CaptureWindow(bar)), known) == "A|B|C"; }))
+        << Spell(apart, known);
+    // Its left edge 4 pixels into B.
+    AltDrag(bar, POINT{ (apart[0].left + apart[0].right) / 2, y }, apart[2].left - apart[0].left + 4, 0);
+    std::string after;
+    EXPECT_TRUE(vt::WaitUntil([&] { return (after = Spell(BarItems(vt::CaptureWindow(bar)), known)) == "BA|C"; }))
+        << after;
+}
+
+// The menu titles can be taken off the menu bar by Alt-drags, as toolbar buttons can; the
+// menu bar stays when the last one goes (it is no user toolbar that ends with its buttons).
+TEST_F(FrameworkInIde, MenuTitlesAltDraggedOffLeaveTheMenuBar)
+{
+    Start(RECT{ 120, 80, 900, 620 });
+    HWND menuBar = FindById(m_frame, kMenuBar);
+    ASSERT_NE(nullptr, menuBar);
+    PointerAway();
+    std::vector<Item> titles;
+    // Letters of a title lie closer than titles do: a title is a run of text with gaps
+    // of a few columns.
+    auto titlesNow = [&] {
+        std::vector<Item> items = BarItems(vt::CaptureWindow(menuBar)), merged;
+        for (const Item& item : items)
+            if (!merged.empty() && !item.separator && item.left - merged.back().right <= 5)
+                merged.back().right = item.right;
+            else
+                merged.push_back(item);
+        return merged;
+    };
+    titles = titlesNow();
+    ASSERT_GE(titles.size(), 5u);
+    RECT rc, client;
+    GetClientRect(menuBar, &rc);
+    GetClientRect(m_frame, &client);
+    POINT barOrigin = { 0, 0 }, frameOrigin = { 0, 0 };
+    ClientToScreen(menuBar, &barOrigin);
+    ClientToScreen(m_frame, &frameOrigin);
+    const int y = (rc.top + rc.bottom) / 2;
+    size_t count = titles.size();
+    while (count > 0) {
+        const Item& last = titles.back();
+        POINT from = { (last.left + last.right) / 2, y };
+        // Into the middle of the frame: onto no bar.
+        int dx = frameOrigin.x + client.right / 2 - (barOrigin.x + from.x);
+        int dy = frameOrigin.y + client.bottom / 2 - (barOrigin.y + from.y);
+        AltDrag(menuBar, from, dx, dy);
+        ASSERT_TRUE(IsWindow(menuBar)) << count << " titles were left";
+        ASSERT_TRUE(vt::WaitUntil([&] { return (titles = titlesNow()).size() < count; }))
+            << "the title was not taken off: " << titles.size() << " of " << count << " left";
+        count = titles.size();
+    }
+    EXPECT_TRUE(IsWindow(menuBar));
+    EXPECT_TRUE(IsWindowVisible(menuBar));
+}

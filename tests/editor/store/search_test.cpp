@@ -1,5 +1,6 @@
 // One search step over a store: directions, case, limits, regular
 // expressions and replacement templates.
+#include <functional>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -343,6 +344,13 @@ TEST(EditSearch, BackwardRegexIsTheLastOfTheMatchesTakenInTurn)
     }
 }
 
+// A thread procedure of the platform's calling convention for a job of the test.
+static DWORD WINAPI RunOnItsThread(LPVOID p)
+{
+    (*static_cast<std::function<void()>*>(p))();
+    return 0;
+}
+
 TEST(EditSearch, SearchesWithLargePatternsEnd)
 {
     // Backward on a full line, where every later start must be tried, and a
@@ -374,11 +382,8 @@ TEST(EditSearch, SearchesWithLargePatternsEnd)
         e.SetLineEndType(c.type);
         SetText(e, c.text);
         struct Job { TWKEdit* e; const Case* c; const std::string* pattern; Found f; } job{&e, &c, c.pattern ? c.pattern : &aStarA, {}};
-        HANDLE h = ::CreateThread(NULL, 0, [](LPVOID p) -> DWORD {
-            Job* j = (Job*)p;
-            j->f = Find(*j->e, j->c->line, 0, j->c->flags, j->pattern->c_str());
-            return 0;
-        }, &job, 0, NULL);
+        std::function<void()> run = [&job] { job.f = Find(*job.e, job.c->line, 0, job.c->flags, job.pattern->c_str()); };
+        HANDLE h = ::CreateThread(NULL, 0, RunOnItsThread, &run, 0, NULL);
         ASSERT_TRUE(h != NULL);
         bool bEnded = ::WaitForSingleObject(h, 120000) == WAIT_OBJECT_0;
         if (!bEnded)

@@ -232,18 +232,23 @@ private:
 
 // Register run on a thread of its own: false when it has not returned within the limit
 // (which only guards against a wait without end).
+struct RegisterCall {
+    C_InstanceRegistry* registry;
+    DWORD pid;
+    BOOL result;
+};
+
+DWORD WINAPI RegisterOnItsThread(void* p)
+{
+    auto* c = static_cast<RegisterCall*>(p);
+    c->result = c->registry->Register(c->pid, 3, 4);
+    return 0;
+}
+
 bool RegisterReturns(C_InstanceRegistry& registry, DWORD pid, BOOL* result)
 {
-    struct Call {
-        C_InstanceRegistry* registry;
-        DWORD pid;
-        BOOL result;
-    } call = {&registry, pid, FALSE};
-    HANDLE thread = CreateThread(nullptr, 0, [](void* p) -> DWORD {
-        auto* c = static_cast<Call*>(p);
-        c->result = c->registry->Register(c->pid, 3, 4);
-        return 0;
-    }, &call, 0, nullptr);
+    RegisterCall call = {&registry, pid, FALSE};
+    HANDLE thread = CreateThread(nullptr, 0, RegisterOnItsThread, &call, 0, nullptr);
     bool returned = WaitForSingleObject(thread, 60000) == WAIT_OBJECT_0;
     if (returned)
         *result = call.result;
@@ -252,16 +257,19 @@ bool RegisterReturns(C_InstanceRegistry& registry, DWORD pid, BOOL* result)
 }
 
 // Whether another thread finds the mutex free (each operation lets it go again).
+DWORD WINAPI TakeTheMutexAtOnce(void*)
+{
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, INSTINFO_MUTEX_NAME);
+    const DWORD r = WaitForSingleObject(mutex, 0);
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED)
+        ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    return r == WAIT_OBJECT_0 ? 1 : 0;
+}
+
 bool FreeForOthers()
 {
-    HANDLE thread = CreateThread(nullptr, 0, [](void*) -> DWORD {
-        HANDLE mutex = CreateMutexA(nullptr, FALSE, INSTINFO_MUTEX_NAME);
-        const DWORD r = WaitForSingleObject(mutex, 0);
-        if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED)
-            ReleaseMutex(mutex);
-        CloseHandle(mutex);
-        return r == WAIT_OBJECT_0 ? 1 : 0;
-    }, nullptr, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, TakeTheMutexAtOnce, nullptr, 0, nullptr);
     DWORD code = 0;
     WaitForSingleObject(thread, 60000);
     GetExitCodeThread(thread, &code);

@@ -634,7 +634,7 @@ int TWKEditRegExp::ExecLast(const char* pszText, int nLength, int nMaxEnd)
         m_bLimitHit = TRUE;
         return -1;
     }
-    long long steps = m_bSharedBudget ? m_nBudget : kStepLimit;
+    long long steps = m_bSharedBudget ? m_nBudget : (long long)kStepLimit;
     m_ends.clear();
     // Matches taken in turn from the left stop at the first that ends past
     // nMaxEnd; none can when nMaxEnd is the text's end, and the last match
@@ -705,7 +705,7 @@ int TWKEditRegExp::Exec(const char* pszText, int nLength)
         m_bLimitHit = TRUE;
         return -1;
     }
-    long long steps = m_bSharedBudget ? m_nBudget : kStepLimit;
+    long long steps = m_bSharedBudget ? m_nBudget : (long long)kStepLimit;
     int found = -1;
     for (int s = 0; s <= nLength; ++s)
     {

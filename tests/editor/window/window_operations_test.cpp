@@ -126,7 +126,7 @@ TEST(WindowOperations, FindSelectionMarksAndClearSelectionRange)
     for (int n = 1; n <= 8; n++)
     {
         TWKEditLine* p = e->GetLine(n);
-        EXPECT_EQ(n == 7 ? LINE_SELSTART : 0, p->dwFlags & (LINE_SELSTART | LINE_SELEND)) << n;
+        EXPECT_EQ(n == 7 ? (DWORD)LINE_SELSTART : 0u, p->dwFlags & (LINE_SELSTART | LINE_SELEND)) << n;
         EXPECT_EQ(n == 7 ? 1u : 0u, p->dwSelCols) << n;
     }
     EXPECT_EQ(1, e->GetMarkedLineCount());

@@ -228,10 +228,12 @@ TEST(PersistentTree, PiecesThatDisagreeWithTheirCountAreRefused)
             EXPECT_EQ(nullptr, data);
             nRefused++;
         }
-        if (run < 2)
+        if (run < 2) {
             EXPECT_NE(0u, nCode) << nCount;
-        if (nCount == 8 && (nDrop < 0 || nDrop > 7))
+        }
+        if (nCount == 8 && (nDrop < 0 || nDrop > 7)) {
             EXPECT_EQ(0u, nCode) << nDrop;
+        }
     }
     EXPECT_GT(nWhole, 0);
     EXPECT_GT(nRefused, 0);

@@ -83,8 +83,9 @@ TEST(CustomToolBar, LastButtonOfAUserToolBarDestroysIt)
         EXPECT_FALSE(pBar->RemoveButton(0, FALSE)) << std::hex << c.nID;
         EXPECT_EQ(c.bStays, ::IsWindow(hBar) != FALSE) << std::hex << c.nID;
         EXPECT_EQ(c.bStays, frame.p->GetControlBar(c.nID) != nullptr) << std::hex << c.nID;
-        if (c.bStays)
+        if (c.bStays) {
             EXPECT_EQ(0, pBar->GetButtonCount());
+        }
     }
 }
 

@@ -118,8 +118,9 @@ TEST(DebugViewsE2E, TheDebugBarsAreMadeWhenWantedAndKeepTheirLayout)
 }
 
 // A first start closed without debugging saved the debug layout before the bars were made;
-// the next start's first debugging shows them where that layout would have held them.
-TEST(DebugViewsE2E, ADebugLayoutSavedBeforeTheBarsWereMadeShowsThemAtTheirPlaces)
+// that is no debug layout: the next start's first debugging gives the default one, each bar
+// with room of its own (the workspace and the output make room for the debug bars).
+TEST(DebugViewsE2E, ADebugLayoutSavedBeforeTheBarsWereMadeGivesTheDefaultDebugLayout)
 {
     vt::ProgramCopy copy;
     BuildSample(copy);
@@ -141,7 +142,7 @@ TEST(DebugViewsE2E, ADebugLayoutSavedBeforeTheBarsWereMadeShowsThemAtTheirPlaces
             }
             shown.push_back(r);
         }
-        for (UINT id : { 0xE710, 0xE711, 0xE712, IDW_PROJECT_BAR, IDW_OUTPUT_BAR })
+        for (UINT id : { 0xE710, 0xE711, 0xE712 })
             EXPECT_TRUE(IsWindowVisible(FindChild(frame, id, nullptr))) << std::hex << id << "\n" << places;
         LeaveDebugMode(frame);
     });

@@ -31,6 +31,15 @@ public:
 
     // The program's profile values (the section is a key below ProfileKey(); "" is that key).
     bool WriteProfileInt(const std::string& section, const char* name, DWORD value) const;
+    // The frame's stored place ("WindowPos"), not maximised.
+    void WriteFramePlace(const RECT& r) const
+    {
+        WriteProfileInt("WindowPos", "Left", static_cast<DWORD>(r.left));
+        WriteProfileInt("WindowPos", "Top", static_cast<DWORD>(r.top));
+        WriteProfileInt("WindowPos", "Right", static_cast<DWORD>(r.right));
+        WriteProfileInt("WindowPos", "Bottom", static_cast<DWORD>(r.bottom));
+        WriteProfileInt("WindowPos", "IsMaximized", 0);
+    }
     // false when the value is missing.
     bool ReadProfileInt(const std::string& section, const char* name, DWORD* value) const;
     bool ReadProfileString(const std::string& section, const char* name, std::string* value) const;

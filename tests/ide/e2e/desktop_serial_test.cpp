@@ -26,11 +26,7 @@ protected:
     void SetUp() override
     {
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        m_copy.WriteProfileInt("WindowPos", "Left", kFramePlace.left);
-        m_copy.WriteProfileInt("WindowPos", "Top", kFramePlace.top);
-        m_copy.WriteProfileInt("WindowPos", "Right", kFramePlace.right);
-        m_copy.WriteProfileInt("WindowPos", "Bottom", kFramePlace.bottom);
-        m_copy.WriteProfileInt("WindowPos", "IsMaximized", 0);
+        m_copy.WriteFramePlace(kFramePlace);
         m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
         ASSERT_TRUE(m_process->Started());
         m_frame = m_process->MainWindow();

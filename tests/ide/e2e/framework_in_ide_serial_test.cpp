@@ -118,11 +118,7 @@ class FrameworkInIde : public ::testing::Test {
 protected:
     void Start(const RECT& place)
     {
-        m_copy.WriteProfileInt("WindowPos", "Left", place.left);
-        m_copy.WriteProfileInt("WindowPos", "Top", place.top);
-        m_copy.WriteProfileInt("WindowPos", "Right", place.right);
-        m_copy.WriteProfileInt("WindowPos", "Bottom", place.bottom);
-        m_copy.WriteProfileInt("WindowPos", "IsMaximized", 0);
+        m_copy.WriteFramePlace(place);
         m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
         ASSERT_TRUE(m_process->Started());
         m_frame = m_process->MainWindow();

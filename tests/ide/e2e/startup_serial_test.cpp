@@ -272,11 +272,7 @@ TEST_F(Startup, AStoredPositionThatCannotShowTheFrameGivesWayToTheDefaultPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_copy.WriteProfileInt("WindowPos", "Left", static_cast<DWORD>(c.stored.left));
-        m_copy.WriteProfileInt("WindowPos", "Top", static_cast<DWORD>(c.stored.top));
-        m_copy.WriteProfileInt("WindowPos", "Right", static_cast<DWORD>(c.stored.right));
-        m_copy.WriteProfileInt("WindowPos", "Bottom", static_cast<DWORD>(c.stored.bottom));
-        m_copy.WriteProfileInt("WindowPos", "IsMaximized", 0);
+        m_copy.WriteFramePlace(c.stored);
         Start();
         const RECT expected = c.expected.right > c.expected.left ? c.expected : standard;
         RECT rc = {};

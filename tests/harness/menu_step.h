@@ -236,10 +236,10 @@ inline int MenuStep(const char* text, int* lastHighlight)
         LPARAM lParam = 1 | (MapVirtualKeyA(key, 0) << 16);
         PostMessageA(window, WM_KEYDOWN, key, lParam);
         *lastHighlight = closes ? kEnterPosted : highlight;
-        if (highlight == item && !closes) {
-            StopWatchingMenuLoops();
+        // A submenu opened: the watch stays armed for the step into it (the menus may close
+        // before it sees them).
+        if (highlight == item && !closes)
             return 1;
-        }
         return 0;
     }
     if (unready)

@@ -1,7 +1,8 @@
 // A small program that shows one box and ends with the id of the button that closed it:
-//   box_helper msgbox|rich|form|form-menu-closes|sheet|file [values-file]
+//   box_helper msgbox|rich|form|form-menu-closes|form-submenu-closes|sheet|file [values-file]
 // The form, sheet and file dialog write what was filled in to the values file; in
-// form-menu-closes the form's first popup menu closes again as soon as it shows.
+// form-menu-closes the form's first popup menu closes again as soon as it shows, in
+// form-submenu-closes as soon as its submenu shows.
 #include <windows.h>
 #include <commctrl.h>
 #include <cstring>
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
         button = boxhelper::ShowForm(&values);
     else if (mode == "form-menu-closes")
         button = boxhelper::ShowForm(&values, 1);
+    else if (mode == "form-submenu-closes")
+        button = boxhelper::ShowForm(&values, 0, 1);
     else if (mode == "sheet")
         button = boxhelper::ShowSheet(&values);
     else if (mode == "file")

@@ -105,6 +105,10 @@ TEST_F(Closing, AnAltF4WhileTheCloseWaitsForTheSearchIsNotRunInsideIt)
     HWND box = nullptr;
     ASSERT_TRUE(vt::WaitUntil([&] { return (box = shownBox("Wait")) != nullptr; }, 30000))
         << "the close did not wait for the search";
+    // Enter goes to the box once it is in front: shown, it takes the foreground a moment later
+    // (from the window manager, on a loaded machine late). Keys pressed in between were lost,
+    // and the box stayed up for good (the second Alt+F4 refused, a close running).
+    ASSERT_TRUE(vt::BringToFront(box)) << "the box did not come to the front";
     ASSERT_TRUE(vt::PressKeys("Enter"));
     ASSERT_TRUE(vt::PressKeys("Alt+F4"));
     // The program ends, the close's box not shown again.
@@ -112,9 +116,10 @@ TEST_F(Closing, AnAltF4WhileTheCloseWaitsForTheSearchIsNotRunInsideIt)
     vt::WaitUntil([&] {
         again = shownBox("Wait");
         return !m_process->Running() || (again && again != box);
-    }, 60000);
+    }, 30000);
     EXPECT_TRUE(again == nullptr || again == box) << "a second close ran inside the first";
-    EXPECT_EQ(0, m_process->Wait(60000));
+    // Within the test's time limit, so that a program left open is said.
+    EXPECT_EQ(0, m_process->Wait(30000)) << (shownBox("Wait") ? "the close's box still shows" : "");
 }
 
 // An emulator that refuses to close the project does not keep the IDE open: the refusal is

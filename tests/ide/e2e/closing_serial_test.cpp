@@ -14,6 +14,7 @@
 
 namespace {
 
+using vt::detail::ClassOf;
 using vt::detail::Descendants;
 using vt::detail::WindowText;
 
@@ -30,13 +31,6 @@ HWND FindPage(HWND frame)
     return nullptr;
 }
 
-std::string ClassOf(HWND hwnd)
-{
-    char cls[64] = "";
-    GetClassNameA(hwnd, cls, sizeof cls);
-    return cls;
-}
-
 std::string Captions(const std::vector<vt::ModalSeen>& seen)
 {
     std::string all;
@@ -49,10 +43,7 @@ class Closing : public ::testing::Test {
 protected:
     void Start()
     {
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
         WaitForInputIdle(m_process->Handle(), 30000);
     }
     DWORD Id() const { return m_process->Id(); }

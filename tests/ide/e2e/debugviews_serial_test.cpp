@@ -78,12 +78,13 @@ void BuildSample(const vt::ProgramCopy& copy)
     ASSERT_NE(-1, build.Wait());
 }
 
-// The program started on the sample, its main window handed to `use`, then closed.
-void WithProgram(const vt::ProgramCopy& copy, const std::function<void(HWND frame)>& use)
+// The program started on the sample, its main window handed to `use`, then closed; its boxes
+// answered by that button.
+void WithProgram(const vt::ProgramCopy& copy, const std::function<void(HWND frame)>& use, int answer = IDOK)
 {
     vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
     ASSERT_TRUE(process.Started());
-    vt::RemoteAnswerer answerer(process.Id(), IDOK);
+    vt::RemoteAnswerer answerer(process.Id(), answer);
     HWND frame = process.MainWindow();
     ASSERT_NE(nullptr, frame);
     use(frame);
@@ -185,51 +186,46 @@ TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheAction
                 << std::hex << id;
         vt::Settle(frame);
     };
-    {
-        vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
-        ASSERT_TRUE(process.Started());
-        vt::RemoteAnswerer answerer(process.Id(), IDNO);
-        HWND frame = process.MainWindow();
-        ASSERT_NE(nullptr, frame);
+    WithProgram(copy, [&](HWND frame) {
         startDebugging(frame);
-        TerminateProcess(process.Handle(), 1);
-        ASSERT_NE(-1, process.Wait());
-    }
+        DWORD id = 0;
+        GetWindowThreadProcessId(frame, &id);
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+        ASSERT_NE(nullptr, process);
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 30000);
+        CloseHandle(process);
+    }, IDNO);
     // Its default layouts saved once the frame shows.
     WithProgram(copy, [](HWND frame) { vt::Settle(frame); });
-    vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
-    ASSERT_TRUE(process.Started());
-    vt::RemoteAnswerer answerer(process.Id(), IDNO);
-    HWND frame = process.MainWindow();
-    ASSERT_NE(nullptr, frame);
-    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-    startDebugging(frame);
-    const std::string places = BarPlaces(frame);
-    RECT client, memory;
-    GetClientRect(frame, &client);
-    ASSERT_TRUE(GetWindowRect(FindChild(frame, 0xE712, nullptr), &memory));
-    EXPECT_GT(memory.right - memory.left, client.right / 2) << "the Memory bar has a row of its own\n" << places;
-    EXPECT_GT(memory.bottom - memory.top, 60) << places;
-    std::vector<RECT> shown;
-    for (UINT id : kLayoutBars) {
-        HWND bar = FindChild(frame, id, nullptr);
-        RECT r;
-        if (!bar || !IsWindowVisible(bar) || !GetWindowRect(bar, &r))
-            continue;
-        for (const RECT& other : shown) {
-            RECT both;
-            EXPECT_FALSE(IntersectRect(&both, &r, &other)) << std::hex << id << "\n" << places;
+    WithProgram(copy, [&](HWND frame) {
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+        startDebugging(frame);
+        const std::string places = BarPlaces(frame);
+        RECT client, memory;
+        GetClientRect(frame, &client);
+        ASSERT_TRUE(GetWindowRect(FindChild(frame, 0xE712, nullptr), &memory));
+        EXPECT_GT(memory.right - memory.left, client.right / 2) << "the Memory bar has a row of its own\n" << places;
+        EXPECT_GT(memory.bottom - memory.top, 60) << places;
+        std::vector<RECT> shown;
+        for (UINT id : kLayoutBars) {
+            HWND bar = FindChild(frame, id, nullptr);
+            RECT r;
+            if (!bar || !IsWindowVisible(bar) || !GetWindowRect(bar, &r))
+                continue;
+            for (const RECT& other : shown) {
+                RECT both;
+                EXPECT_FALSE(IntersectRect(&both, &r, &other)) << std::hex << id << "\n" << places;
+            }
+            shown.push_back(r);
         }
-        shown.push_back(r);
-    }
-    HWND debugBar = FindChild(frame, IDW_DEBUG_TOOLBAR, nullptr);
-    ASSERT_NE(nullptr, debugBar);
-    for (size_t i = 0; i < actions.size(); i++)
-        EXPECT_TRUE(vt::WaitUntil([&] { return ShowsImage(vt::CaptureWindow(debugBar), actions[i]); }, 5000))
-            << (i ? "Toggle LED" : "Reset Board") << " on the Debug toolbar";
-    LeaveDebugMode(frame);
-    process.Close();
-    EXPECT_NE(-1, process.Wait());
+        HWND debugBar = FindChild(frame, IDW_DEBUG_TOOLBAR, nullptr);
+        ASSERT_NE(nullptr, debugBar);
+        for (size_t i = 0; i < actions.size(); i++)
+            EXPECT_TRUE(vt::WaitUntil([&] { return ShowsImage(vt::CaptureWindow(debugBar), actions[i]); }, 5000))
+                << (i ? "Toggle LED" : "Reset Board") << " on the Debug toolbar";
+        LeaveDebugMode(frame);
+    }, IDNO);
 }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD ms = 30000)

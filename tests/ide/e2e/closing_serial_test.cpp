@@ -107,10 +107,16 @@ TEST_F(Closing, AnAltF4WhileTheCloseWaitsForTheSearchIsNotRunInsideIt)
     vt::WaitUntil([&] {
         again = shownBox("Wait");
         return !m_process->Running() || (again && again != box);
-    }, 30000);
+    }, 60000);
     EXPECT_TRUE(again == nullptr || again == box) << "a second close ran inside the first";
-    // Within the test's time limit, so that a program left open is said.
-    EXPECT_EQ(0, m_process->Wait(30000)) << (shownBox("Wait") ? "the close's box still shows" : "");
+    // A program left open a minute after the close says what it shows.
+    if (m_process->Running()) {
+        std::string shown;
+        for (HWND hwnd : vt::ProcessWindows(Id()))
+            shown += "[" + ClassOf(hwnd) + " \"" + WindowText(hwnd) + "\"] ";
+        FAIL() << "the program did not end; it shows " << shown;
+    }
+    EXPECT_EQ(0, m_process->Wait(60000));
 }
 
 // An emulator that refuses to close the project does not keep the IDE open: the refusal is

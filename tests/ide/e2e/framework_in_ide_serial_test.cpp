@@ -123,10 +123,7 @@ protected:
     void Start(const RECT& place)
     {
         m_copy.WriteFramePlace(place);
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
         vt::Settle(m_frame);
     }
     void TearDown() override

@@ -16,15 +16,9 @@
 
 namespace {
 
+using vt::detail::ClassOf;
 using vt::detail::Descendants;
 using vt::detail::WindowText;
-
-std::string ClassOf(HWND hwnd)
-{
-    char cls[64] = "";
-    GetClassNameA(hwnd, cls, sizeof cls);
-    return cls;
-}
 
 // The frame placed well inside the screen, so that "centred on the frame" differs from
 // "centred on the screen" and from the screen's corner.
@@ -35,10 +29,7 @@ protected:
     void Start()
     {
         m_copy.WriteFramePlace(kFramePlace);
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
         vt::Settle(m_frame);
     }
     void Stop()

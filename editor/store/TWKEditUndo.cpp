@@ -181,6 +181,7 @@ private:
 
 void TWKEdit::NoteChange()
 {
+    NoteTextChange();
     m_bTextChanged = TRUE;
     SetModified(TRUE);
 }

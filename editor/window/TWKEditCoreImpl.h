@@ -590,7 +590,6 @@ void TWKEditCore<Base>::PaintRows(CDC& dc, const RECT& rcPaint)
     int x0 = m_rcClient.left + m_nTextLeft;
     int nLineEnd = pEdit->m_nLineEndLen;
     char szText[TWK_LINE_BUFFER];
-    TWKEditCommentMemo memo;   // the rows are consecutive lines
 
     const COLORREF crGutter = GetGutterColor(pEdit->m_crBackground);
     TWKEditLine* p = m_pTopLine;

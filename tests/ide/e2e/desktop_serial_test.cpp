@@ -27,10 +27,7 @@ protected:
     {
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         m_copy.WriteFramePlace(kFramePlace);
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
         vt::Settle(m_frame);
         m_status = GetDlgItem(m_frame, 0xE801);
         ASSERT_NE(nullptr, m_status);

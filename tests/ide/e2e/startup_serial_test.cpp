@@ -19,6 +19,7 @@
 
 namespace {
 
+using vt::detail::ClassOf;
 using vt::detail::Descendants;
 using vt::detail::WindowText;
 
@@ -55,13 +56,6 @@ HWND FindBar(DWORD processId, UINT id, const std::string& title)
     return nullptr;
 }
 
-std::string ClassOf(HWND hwnd)
-{
-    char cls[64] = "";
-    GetClassNameA(hwnd, cls, sizeof cls);
-    return cls;
-}
-
 HWND FindClassIn(HWND root, const char* cls)
 {
     for (HWND hwnd : Descendants(root))
@@ -79,10 +73,7 @@ protected:
         // The pointer rests in the screen's far corner: a popup menu that opens under it would
         // follow it instead of the keys the tests send.
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject(), "", "VeltaneTool.exe", showCommand));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame, vt::ProgramCopy::SampleProject(), showCommand));
     }
     DWORD Id() const { return m_process->Id(); }
     void RemoveProfileValue(const std::string& section, const char* name) const

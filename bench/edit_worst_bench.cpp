@@ -138,7 +138,7 @@ void Paints(CWnd& host, const std::string& ini)
     text.clear();
     for (int i = 0; i < 20000; i++)
         text += "\tmov r1, \"/*\" ; x\r\n";
-    SetText(e, text);
+    bench::SetText(e, text);
     ctrl.InitView();
     bench::Pump();
     ctrl.SetTopLine(20000 - rows + 2, FALSE);

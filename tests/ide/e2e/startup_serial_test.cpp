@@ -311,15 +311,22 @@ TEST_F(Startup, AKeptRegistryMutexHoldsTheStartUpOnlyAWhileAndIsSaidOnce)
             if (GetDlgItem(hwnd, 0xE801))
                 frame = hwnd;
         return frame != nullptr || !m_process->Running();
-    }, 120000));
+    }, 50000)) << "no frame";
     ASSERT_NE(nullptr, frame) << "the program ended";
-    ASSERT_TRUE(answerer.WaitForCount(1, 60000));
+    // The waits end within the test's time limit, a box not taken saying what shows.
+    if (!answerer.WaitForCount(1, 30000)) {
+        std::string shown;
+        for (HWND hwnd : vt::ProcessWindows(Id()))
+            shown += "[" + ClassOf(hwnd) + " \"" + WindowText(hwnd) + "\"" + (IsHungAppWindow(hwnd) ? " hung" : "") +
+                     (IsWindowEnabled(hwnd) ? "" : " disabled") + "] ";
+        FAIL() << "no box taken; the program shows " << shown;
+    }
     EXPECT_EQ("Warning: ", answerer.Last().caption);
     EXPECT_NE(std::string::npos, answerer.Last().text.find("keeps the list of running IDEs locked")) << answerer.Last().text;
     EXPECT_FALSE(vt::FindInstance(Id()));
     kept.Release();
     ASSERT_TRUE(vt::PressKeys(frame, "Alt+F4"));
-    EXPECT_EQ(0, m_process->Wait(60000));
+    EXPECT_EQ(0, m_process->Wait(30000)) << "the program did not end";
     EXPECT_EQ(1u, answerer.Count());
     EXPECT_FALSE(vt::FindInstance(Id()));
 }

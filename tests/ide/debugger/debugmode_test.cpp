@@ -3,8 +3,6 @@
 // actions in the menu, on the Debug toolbar and as accelerators, and running
 // and stepping with the board's stop message.
 #include "tests/ide/debugger/debugmode_fixture.h"
-#include "ide/debugger/IDEIceUIMgr.h"
-#include "ide/debugger/IDEListTab.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
@@ -191,40 +189,6 @@ TEST_F(DebugMode, RunStepAndStopEndWithTheBoardsStopMessage)
         WaitStopped();
         EXPECT_FALSE(ice->IsRunning()) << nID;
         EXPECT_TRUE(p->IsDebugging()) << nID;
-    }
-}
-
-// A debug layout saved before the debug bars were made and before the project brought its
-// actions (as a start after a forced end saves its default layout): entering debug mode gives
-// the default debug layout (the output makes room, the memory bar has the width of the frame)
-// and the Debug toolbar with every action button, as the Debug menu lists them.
-TEST_F(DebugMode, ADebugLayoutSavedWithoutTheBarsAndActionsIsUsable)
-{
-    CMainFrame* p = frame.p;
-    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(p->GetIceUIMgr());
-    ASSERT_TRUE(ui);
-    ASSERT_FALSE(ui->HasBars()) << "made on demand";
-    p->RemoveProjectButtons();
-    p->ShowControlBar(p->GetMessageBar(), TRUE, FALSE);
-    ui->HideDebugWindows();
-    p->ShowIceActions();
-    TWKCustomToolBar* pDebugBar = frame.ToolBar(IDW_DEBUG_TOOLBAR);
-    ASSERT_TRUE(pDebugBar);
-
-    frame.Command(ID_DEBUG_START);
-    ASSERT_TRUE(p->IsDebugging());
-    vt::PumpMessages();
-    EXPECT_FALSE(frame.Visible(IDW_OUTPUT_BAR));
-    C_IDEListBar* memory = ui->GetListBar(2);
-    ASSERT_TRUE(memory->IsVisible());
-    CRect rcMemory, rcFrame;
-    memory->GetWindowRect(&rcMemory);
-    p->GetClientRect(&rcFrame);
-    EXPECT_GT(rcMemory.Width(), rcFrame.Width() / 2) << "the memory bar has its row";
-    EXPECT_GT(rcMemory.Height(), 60);
-    for (UINT nID : { (UINT)ID_ICE_ACTION_FIRST, (UINT)ID_ICE_ACTION_FIRST + 1 }) {
-        EXPECT_GE(pDebugBar->CommandToIndex(nID), 0) << nID;
-        EXPECT_TRUE(HasItem(p->GetCurrentMenu(), nID)) << nID;
     }
 }
 

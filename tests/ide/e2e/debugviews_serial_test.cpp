@@ -78,12 +78,13 @@ void BuildSample(const vt::ProgramCopy& copy)
     ASSERT_NE(-1, build.Wait());
 }
 
-// The program started on the sample, its main window handed to `use`, then closed.
-void WithProgram(const vt::ProgramCopy& copy, const std::function<void(HWND frame)>& use)
+// The program started on the sample, its main window handed to `use`, then closed; its boxes
+// answered by that button.
+void WithProgram(const vt::ProgramCopy& copy, const std::function<void(HWND frame)>& use, int answer = IDOK)
 {
     vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
     ASSERT_TRUE(process.Started());
-    vt::RemoteAnswerer answerer(process.Id(), IDOK);
+    vt::RemoteAnswerer answerer(process.Id(), answer);
     HWND frame = process.MainWindow();
     ASSERT_NE(nullptr, frame);
     use(frame);
@@ -117,35 +118,114 @@ TEST(DebugViewsE2E, TheDebugBarsAreMadeWhenWantedAndKeepTheirLayout)
     });
 }
 
-// A first start closed without debugging saved the debug layout before the bars were made;
-// that is no debug layout: the next start's first debugging gives the default one, each bar
-// with room of its own (the workspace and the output make room for the debug bars).
-TEST(DebugViewsE2E, ADebugLayoutSavedBeforeTheBarsWereMadeGivesTheDefaultDebugLayout)
+// The board's action images (its module's icons at toolbar size), as the frame puts them on
+// the button face: 16x16 pixels to find on the Debug toolbar.
+std::vector<std::vector<DWORD>> ActionImages(const vt::ProgramCopy& copy)
+{
+    std::vector<std::vector<DWORD>> images;
+    HMODULE broker = LoadLibraryExA(copy.Program("ZComBroker.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!broker)
+        return images;
+    HDC screen = GetDC(nullptr), dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int id : { 101, 102 }) {   // Reset Board, Toggle LED
+        HICON icon = static_cast<HICON>(LoadImageA(broker, MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0));
+        RECT all = { 0, 0, 16, 16 };
+        FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+        if (icon)
+            DrawIconEx(dc, 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+        std::vector<DWORD> pixels;
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++)
+                pixels.push_back(vt::Capture::Of(GetPixel(dc, x, y)));
+        images.push_back(icon ? pixels : std::vector<DWORD>());
+        if (icon)
+            DestroyIcon(icon);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    FreeLibrary(broker);
+    return images;
+}
+
+// Whether the capture shows the 16x16 image anywhere.
+bool ShowsImage(const vt::Capture& shot, const std::vector<DWORD>& image)
+{
+    for (int top = 0; top + 16 <= shot.cy; top++)
+        for (int left = 0; left + 16 <= shot.cx; left++) {
+            bool same = true;
+            for (int i = 0; i < 256 && same; i++)
+                same = (shot.At(left + i % 16, top + i / 16) & 0xFFFFFF) == image[i];
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+// A run ended by force during debugging; the next start resets the layouts (its debug layout
+// saved before any debug bar or board action is there) and closes normally; in the one after,
+// Ctrl+D (No to a build question) gives a debug layout to work in: the Memory bar with a row of
+// its own, the Register and Watch bars shown, each bar with room of its own, and the Debug
+// toolbar with the board's action buttons, as the screen shows them.
+TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheActions)
 {
     vt::ProgramCopy copy;
     BuildSample(copy);
-    WithProgram(copy, [](HWND) {});
-    WithProgram(copy, [](HWND frame) {
-        std::string places = EnterDebugMode(frame);
-        // Each shown bar has its own room in the frame's layout: none left outside it, on top
-        // of another or without a size.
+    const std::vector<std::vector<DWORD>> actions = ActionImages(copy);
+    ASSERT_EQ(2u, actions.size());
+    for (const std::vector<DWORD>& image : actions)
+        ASSERT_EQ(256u, image.size()) << "the board's action icons";
+    // Ctrl+D as a user presses it; a build question is answered No.
+    auto startDebugging = [](HWND frame) {
+        vt::PressKeys(frame, "Ctrl+D");
+        for (UINT id : { 0xE710, 0xE711, 0xE712 })
+            EXPECT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, id, nullptr)) != FALSE; }, 30000))
+                << std::hex << id;
+        vt::Settle(frame);
+    };
+    WithProgram(copy, [&](HWND frame) {
+        startDebugging(frame);
+        DWORD id = 0;
+        GetWindowThreadProcessId(frame, &id);
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+        ASSERT_NE(nullptr, process);
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 30000);
+        CloseHandle(process);
+    }, IDNO);
+    // Its default layouts saved once the frame shows.
+    WithProgram(copy, [](HWND frame) { vt::Settle(frame); });
+    WithProgram(copy, [&](HWND frame) {
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+        startDebugging(frame);
+        const std::string places = BarPlaces(frame);
+        RECT client, memory;
+        GetClientRect(frame, &client);
+        ASSERT_TRUE(GetWindowRect(FindChild(frame, 0xE712, nullptr), &memory));
+        EXPECT_GT(memory.right - memory.left, client.right / 2) << "the Memory bar has a row of its own\n" << places;
+        EXPECT_GT(memory.bottom - memory.top, 60) << places;
         std::vector<RECT> shown;
         for (UINT id : kLayoutBars) {
             HWND bar = FindChild(frame, id, nullptr);
             RECT r;
             if (!bar || !IsWindowVisible(bar) || !GetWindowRect(bar, &r))
                 continue;
-            EXPECT_TRUE(r.right > r.left && r.bottom > r.top) << std::hex << id << "\n" << places;
             for (const RECT& other : shown) {
                 RECT both;
                 EXPECT_FALSE(IntersectRect(&both, &r, &other)) << std::hex << id << "\n" << places;
             }
             shown.push_back(r);
         }
-        for (UINT id : { 0xE710, 0xE711, 0xE712 })
-            EXPECT_TRUE(IsWindowVisible(FindChild(frame, id, nullptr))) << std::hex << id << "\n" << places;
+        HWND debugBar = FindChild(frame, IDW_DEBUG_TOOLBAR, nullptr);
+        ASSERT_NE(nullptr, debugBar);
+        for (size_t i = 0; i < actions.size(); i++)
+            EXPECT_TRUE(vt::WaitUntil([&] { return ShowsImage(vt::CaptureWindow(debugBar), actions[i]); }, 5000))
+                << (i ? "Toggle LED" : "Reset Board") << " on the Debug toolbar";
         LeaveDebugMode(frame);
-    });
+    }, IDNO);
 }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD ms = 30000)

@@ -252,19 +252,10 @@ int main()
         TWKEditCtrl ctrl;
         ctrl.Create(NULL, "TWKEdit", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &host, 1);
         TWKEdit* e = ctrl.GetEdit();
-        std::string text = Source(kLines, bEmpty);
-        TWKEdit::FreeLines(e->m_pFirstLine);
-        e->m_pFirstLine = e->BuildLines(text.c_str());
-        e->m_nLineCount = TWKEdit::RenumberLines(e->m_pFirstLine);
-        e->m_strKeywordFile = ini.c_str();
-        e->m_strKeywordsKey = "Keywords";
-        strcpy(e->m_szCommentStart1, "/*");
-        strcpy(e->m_szCommentEnd1, "*/");
-        strcpy(e->m_szCommentStart2, ";");
-        e->m_szCommentEnd2[0] = 0;
+        bench::SetText(e, Source(kLines, bEmpty));
         e->m_strFontName = "Courier New";
         e->m_nFontSize = 10;
-        e->m_bChroma = e->LoadKeywords();
+        bench::SetColouring(e, ini);
         ctrl.InitView();
         MSG msg;
         while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
@@ -413,19 +404,10 @@ int main()
             TWKEditCtrl small;
             small.Create(NULL, "TWKEdit", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &host, 2);
             TWKEdit* es = small.GetEdit();
-            std::string head = Source(100, bEmpty);
-            TWKEdit::FreeLines(es->m_pFirstLine);
-            es->m_pFirstLine = es->BuildLines(head.c_str());
-            es->m_nLineCount = TWKEdit::RenumberLines(es->m_pFirstLine);
-            es->m_strKeywordFile = e->m_strKeywordFile;
-            es->m_strKeywordsKey = e->m_strKeywordsKey;
-            strcpy(es->m_szCommentStart1, "/*");
-            strcpy(es->m_szCommentEnd1, "*/");
-            strcpy(es->m_szCommentStart2, ";");
-            es->m_szCommentEnd2[0] = 0;
+            bench::SetText(es, Source(100, bEmpty));
             es->m_strFontName = e->m_strFontName;
             es->m_nFontSize = e->m_nFontSize;
-            es->m_bChroma = es->LoadKeywords();
+            bench::SetColouring(es, ini);
             small.InitView();
             small.ShowWindow(SW_HIDE);
             EditBench eb{ctrl, small, kLines / 2, 50};
@@ -488,9 +470,7 @@ int main()
                 text += "\r\n";
         }
         auto fresh = [&] {
-            TWKEdit::FreeLines(e->m_pFirstLine);
-            e->m_pFirstLine = e->BuildLines(text.c_str());
-            e->m_nLineCount = TWKEdit::RenumberLines(e->m_pFirstLine);
+            bench::SetText(e, text);
             e->m_nBookmarkCount = 0;
             e->ResetUndo();
             ctrl.InitView();

@@ -35,13 +35,6 @@ double MedianMs(const std::function<void()>& run)
     return t[t.size() / 2];
 }
 
-void SetText(TWKEdit* e, const std::string& text)
-{
-    TWKEdit::FreeLines(e->m_pFirstLine);
-    e->m_pFirstLine = e->BuildLines(text.c_str());
-    e->m_nLineCount = TWKEdit::RenumberLines(e->m_pFirstLine);
-}
-
 // One search from (line, offset); the time and what it found.
 double TimeSearch(TWKEdit& e, int nLine, int nOffset, DWORD dwFlags, const std::string& pattern, int* pnLine,
                   int* pnOffset)
@@ -59,7 +52,7 @@ void Searches()
 {
     TWKEdit e;
     auto backAndForth = [&](const char* name, const std::string& pattern, int nCols) {
-        SetText(&e, std::string(nCols, 'a') + "\r\nx");
+        bench::SetText(&e, std::string(nCols, 'a') + "\r\nx");
         int l1, o1, l2, o2;
         double back = TimeSearch(e, 2, 0, SEARCH_REGEX | SEARCH_MATCHCASE, pattern, &l1, &o1);
         double fwd = TimeSearch(e, 1, 0, SEARCH_REGEX | SEARCH_MATCHCASE | SEARCH_FORWARD, pattern, &l2, &o2);
@@ -83,7 +76,7 @@ void Searches()
     std::string text;
     for (int i = 0; i < 10; i++)
         text += std::string(16000, 'a') + "\r\n";
-    SetText(&e, text);
+    bench::SetText(&e, text);
     int l, o;
     double fwd = TimeSearch(e, 1, 0, SEARCH_REGEX | SEARCH_MATCHCASE | SEARCH_FORWARD, alts, &l, &o);
     double back = TimeSearch(e, 11, 0, SEARCH_REGEX | SEARCH_MATCHCASE, alts, &l, &o);
@@ -95,13 +88,7 @@ void Paints(CWnd& host, const std::string& ini)
     TWKEditCtrl ctrl;
     ctrl.Create(NULL, "TWKEdit", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &host, 1);
     TWKEdit* e = ctrl.GetEdit();
-    e->m_strKeywordFile = ini.c_str();
-    e->m_strKeywordsKey = "Keywords";
-    strcpy(e->m_szCommentStart1, "/*");
-    strcpy(e->m_szCommentEnd1, "*/");
-    strcpy(e->m_szCommentStart2, ";");
-    e->m_szCommentEnd2[0] = 0;
-    e->m_bChroma = e->LoadKeywords();
+    bench::SetColouring(e, ini);
     auto paint = [&] {
         ctrl.Invalidate(FALSE);
         ctrl.UpdateWindow();
@@ -119,7 +106,7 @@ void Paints(CWnd& host, const std::string& ini)
             text += "/*";
         text += "\"\r\n";
     }
-    SetText(e, text);
+    bench::SetText(e, text);
     ctrl.InitView();
     bench::Pump();
     int rows = ctrl.m_rcClient.bottom / ctrl.m_nLineHeight;
@@ -140,7 +127,7 @@ void Paints(CWnd& host, const std::string& ini)
         }
         text += "\r\n";
     }
-    SetText(e, text);
+    bench::SetText(e, text);
     ctrl.InitView();
     bench::Pump();
     at("40 lines of 600 words of 25 letters", 1);

@@ -5,6 +5,7 @@
 // are released with free().
 #pragma once
 #include <windows.h>
+#include <stdlib.h>
 #include "afx/string.h"
 #include "afx/collections.h"
 #include "editor/editorres.h"
@@ -87,6 +88,7 @@ enum TWKEditUndoType
     UNDO_COLUMN_DELETED = 9,
     UNDO_COLUMN_INSERTED = 10,
     UNDO_FILE_INSERTED = 11,
+    UNDO_TEXT_REPLACED = 12,   // a Replace All too large for a record a replacement
 };
 
 // One undo-log entry; nType is a TWKEditUndoType.
@@ -130,6 +132,31 @@ struct TWKEditReplacement
     TWKEditPos from;
     TWKEditPos to;
     LPCSTR pszText;
+};
+
+// Ranges found in one pass over a text that has not changed since, in text
+// order and not overlapping, each with a text of its own or none (the
+// caller's common text then). Kept compactly: a Replace All may find one on
+// each of a million lines.
+class TWKEditMatchList
+{
+public:
+    TWKEditMatchList() = default;
+    TWKEditMatchList(const TWKEditMatchList&) = delete;
+    TWKEditMatchList& operator=(const TWKEditMatchList&) = delete;
+    ~TWKEditMatchList() { free(m_pData); }
+    // FALSE when memory runs out (the list stays as it was).
+    BOOL Add(TWKEditPos from, TWKEditPos to, LPCSTR pszText = NULL);
+    int GetCount() const { return m_nCount; }
+
+private:
+    friend class TWKEdit;
+    BYTE* m_pData = NULL;
+    size_t m_nSize = 0, m_nCapacity = 0;
+    int m_nCount = 0;
+    TWKEditLine* m_pFirstLine = NULL;   // the first range's line
+    int m_nFirstLine = 0;
+    int m_nLastLine = 0;                // the line the last range ends on
 };
 
 class TWKEdit
@@ -282,6 +309,9 @@ public:
     // run; *pnDone gets the ranges replaced, *pEnd the end of the last one's
     // text (a NULL line when none was replaced).
     int ReplaceRanges(const TWKEditReplacement* pRanges, int nCount, BOOL bUndo, int* pnDone, TWKEditPos* pEnd);
+    // ReplaceRanges for the ranges of a list, those without a text of their
+    // own by pszText.
+    int ReplaceMatches(const TWKEditMatchList& list, LPCSTR pszText, BOOL bUndo, int* pnDone, TWKEditPos* pEnd);
 
     // --- undo log ---
     int AddUndoRecord(const TWKEditUndoRecord* pRec, LPCSTR pszText);
@@ -376,6 +406,15 @@ private:
     static size_t LineImageSize(TWKEditLine* pLine, int nLines);
     static size_t WriteLineImage(LPSTR pOut, TWKEditLine* pLine, int nLines);
     void ReplaceWithLineImage(int nStartLine, int nLines, LPCSTR pImage);
+    // The replacements of a list one after the other from the first, as one
+    // record of type 12 (when bUndo); results as ReplaceRanges.
+    int ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszText, BOOL bUndo, int* pnDone,
+                                  TWKEditPos* pEnd);
+    // Each replacement one undo group (when bUndo), the last first.
+    int ReplaceRangesGrouped(const TWKEditReplacement* pRanges, int nCount, BOOL bUndo, int* pnDone,
+                             TWKEditPos* pEnd);
+    // Replays a type-12 record: Redo puts the texts in again, Undo the texts they replaced.
+    void ReplayReplacements(const TWKEditUndoRecord& rec, BOOL bRedo);
     void ReplayUndo(const TWKEditUndoRecord& rec);
     void ReplayRedo(const TWKEditUndoRecord& rec);
     // While Undo or Redo replays records that keep the lines as they are, a

@@ -150,6 +150,280 @@ size_t LineImageLength(LPCSTR pImage)
     return n;
 }
 
+
+// ------------------------------------------------------ lists of ranges
+// Numbers are written in 7-bit groups, low first, the high bit set on all
+// but the last: most of them are small.
+
+void PutNumber(BYTE* p, size_t* pn, unsigned v)
+{
+    while (v >= 0x80)
+    {
+        p[(*pn)++] = (BYTE)(v | 0x80);
+        v >>= 7;
+    }
+    p[(*pn)++] = (BYTE)v;
+}
+
+int GetNumber(const BYTE** pp)
+{
+    unsigned v = 0;
+    for (int nShift = 0;; nShift += 7)
+    {
+        BYTE b = *(*pp)++;
+        v |= (unsigned)(b & 0x7F) << nShift;
+        if (!(b & 0x80) || nShift >= 28)
+            return (int)v;
+    }
+}
+
+// Room for nMore bytes more in a malloc'd buffer; FALSE when memory runs out.
+BOOL Reserve(BYTE** ppData, size_t nSize, size_t* pnCapacity, size_t nMore)
+{
+    if (nSize + nMore <= *pnCapacity)
+        return TRUE;
+    size_t nNew = *pnCapacity ? *pnCapacity : 4096;
+    while (nNew < nSize + nMore)
+        nNew *= 2;
+    BYTE* p = (BYTE*)realloc(*ppData, nNew);
+    if (!p)
+        return FALSE;
+    *ppData = p;
+    *pnCapacity = nNew;
+    return TRUE;
+}
+
+const size_t kMaxNumber = 5;   // bytes of one number at most
+
+// Whether the ranges of a change are taken back by one record rather than a
+// group each: two records a replacement at most; the log keeps that many
+// without dropping any of them only below its size less the quarter it drops.
+bool OneRecordFor(const TWKEdit* pEdit, BOOL bUndo, int nCount)
+{
+    return bUndo && pEdit->m_pUndo && (long long)nCount * 2 > TWK_UNDO_SIZE - TWK_UNDO_DROP;
+}
+
+// A range of a list: its first line and offset, the lines it goes down and
+// where it ends (its length when on one line), its own text or NULL.
+struct MatchEntry
+{
+    int nLine, nOffset, nLines, nEnd;
+    LPCSTR pszText;
+};
+
+class MatchReader
+{
+public:
+    MatchReader(const BYTE* pData, size_t nSize, int nFirstLine) : m_p(pData), m_pEnd(pData + nSize), m_nLine(nFirstLine)
+    {
+    }
+    bool Next(MatchEntry* pm)
+    {
+        if (!m_p || m_p >= m_pEnd)
+            return false;
+        pm->nLine = m_nLine + GetNumber(&m_p);
+        pm->nOffset = GetNumber(&m_p);
+        int nLinesAndText = GetNumber(&m_p);
+        pm->nLines = nLinesAndText >> 1;
+        pm->nEnd = GetNumber(&m_p);
+        pm->pszText = NULL;
+        if (nLinesAndText & 1)
+        {
+            pm->pszText = (LPCSTR)m_p;
+            m_p += strlen(pm->pszText) + 1;
+        }
+        m_nLine = pm->nLine + pm->nLines;
+        return true;
+    }
+
+private:
+    const BYTE* m_p;
+    const BYTE* m_pEnd;
+    int m_nLine;
+};
+
+// Where the text being changed holds the lines of the ranges: pLine is what
+// was line nLine before the change, and offsets on it have moved by nShift
+// (the replacements that ended on it).
+struct MatchCursor
+{
+    TWKEditLine* pLine;
+    int nLine;
+    int nShift;
+
+    bool Range(int nFrom, int nOffset, int nLines, int nEnd, TWKEditPos* pFrom, TWKEditPos* pTo)
+    {
+        for (; nLine < nFrom; nLine++, nShift = 0)
+            if (!pLine || !(pLine = pLine->pNext))
+                return false;
+        if (!pLine || nLine != nFrom)
+            return false;
+        pFrom->pLine = pLine;
+        pFrom->nOffset = nOffset + nShift;
+        TWKEditLine* p = pLine;
+        for (int i = 0; i < nLines; i++)
+            if (!(p = p->pNext))
+                return false;
+        pTo->pLine = p;
+        pTo->nOffset = nLines ? nEnd : pFrom->nOffset + nEnd;
+        return true;
+    }
+    void Past(TWKEditLine* p, int n, int nNewShift)
+    {
+        pLine = p;
+        nLine = n;
+        nShift = nNewShift;
+    }
+};
+
+// The text of a type-12 record: its byte length, then for each replacement
+// its line (from where the one before ended, on the lines before the change)
+// and offset, flags, and the texts before and after with what they span
+// (lines down and where they end, the length when on one line) unless that
+// is the text's own length on one line; a text like the one before is not
+// written again.
+enum
+{
+    REPLACED_OLD_AGAIN = 1,
+    REPLACED_NEW_AGAIN = 2,
+    REPLACED_OLD_SPAN = 4,
+    REPLACED_NEW_SPAN = 8
+};
+
+struct ReplacementEntry
+{
+    int nLine, nOffset;
+    int nOldLines, nOldEnd, nNewLines, nNewEnd;
+    LPCSTR pszOld;
+    LPCSTR pszNew;
+};
+
+class ReplacementWriter
+{
+public:
+    ~ReplacementWriter() { free(m_pData); }
+    bool Start(size_t nCapacity, int nFirstLine)
+    {
+        m_nLine = nFirstLine;
+        m_nSize = sizeof(int);
+        return Reserve(&m_pData, 0, &m_nCapacity, nCapacity);
+    }
+    bool Add(int nLine, int nOffset, int nOldLines, int nOldEnd, LPCSTR pszOld, int nNewLines, int nNewEnd,
+             LPCSTR pszNew)
+    {
+        size_t nOld = strlen(pszOld), nNew = strlen(pszNew);
+        if (!Reserve(&m_pData, m_nSize, &m_nCapacity, 7 * kMaxNumber + nOld + nNew + 2))
+            return false;
+        int nFlags = 0;
+        bool bOldAgain = m_nOld != 0 && strcmp((LPCSTR)m_pData + m_nOld, pszOld) == 0;
+        bool bNewAgain = m_nNew != 0 && strcmp((LPCSTR)m_pData + m_nNew, pszNew) == 0;
+        bool bOldSpan = nOldLines != 0 || (size_t)nOldEnd != nOld;
+        bool bNewSpan = nNewLines != 0 || (size_t)nNewEnd != nNew;
+        nFlags = (bOldAgain ? REPLACED_OLD_AGAIN : 0) | (bNewAgain ? REPLACED_NEW_AGAIN : 0) |
+                 (bOldSpan ? REPLACED_OLD_SPAN : 0) | (bNewSpan ? REPLACED_NEW_SPAN : 0);
+        PutNumber(m_pData, &m_nSize, (unsigned)(nLine - m_nLine));
+        PutNumber(m_pData, &m_nSize, (unsigned)nOffset);
+        PutNumber(m_pData, &m_nSize, (unsigned)nFlags);
+        if (bOldSpan)
+        {
+            PutNumber(m_pData, &m_nSize, (unsigned)nOldLines);
+            PutNumber(m_pData, &m_nSize, (unsigned)nOldEnd);
+        }
+        if (!bOldAgain)
+            m_nOld = PutText(pszOld, nOld);
+        if (bNewSpan)
+        {
+            PutNumber(m_pData, &m_nSize, (unsigned)nNewLines);
+            PutNumber(m_pData, &m_nSize, (unsigned)nNewEnd);
+        }
+        if (!bNewAgain)
+            m_nNew = PutText(pszNew, nNew);
+        m_nLine = nLine + nOldLines;
+        return true;
+    }
+    // The record's text (the writer lets it go), NULL when memory ran out.
+    LPSTR Finish()
+    {
+        int nSize = (int)m_nSize;
+        memcpy(m_pData, &nSize, sizeof(int));
+        BYTE* p = (BYTE*)realloc(m_pData, m_nSize);
+        LPSTR pszOut = (LPSTR)(p ? p : m_pData);
+        m_pData = NULL;
+        return pszOut;
+    }
+
+private:
+    size_t PutText(LPCSTR psz, size_t n)
+    {
+        size_t nAt = m_nSize;
+        memcpy(m_pData + m_nSize, psz, n + 1);
+        m_nSize += n + 1;
+        return nAt;
+    }
+
+    BYTE* m_pData = NULL;
+    size_t m_nSize = 0, m_nCapacity = 0;
+    size_t m_nOld = 0, m_nNew = 0;   // where the last texts are
+    int m_nLine = 0;
+};
+
+class ReplacementReader
+{
+public:
+    ReplacementReader(LPCSTR pszRecord, int nFirstLine) : m_nLine(nFirstLine)
+    {
+        int nSize;
+        memcpy(&nSize, pszRecord, sizeof(int));
+        m_p = (const BYTE*)pszRecord + sizeof(int);
+        m_pEnd = (const BYTE*)pszRecord + nSize;
+    }
+    bool Next(ReplacementEntry* pe)
+    {
+        if (m_p >= m_pEnd)
+            return false;
+        pe->nLine = m_nLine + GetNumber(&m_p);
+        pe->nOffset = GetNumber(&m_p);
+        int nFlags = GetNumber(&m_p);
+        pe->nOldLines = pe->nOldEnd = pe->nNewLines = pe->nNewEnd = 0;
+        if (nFlags & REPLACED_OLD_SPAN)
+        {
+            pe->nOldLines = GetNumber(&m_p);
+            pe->nOldEnd = GetNumber(&m_p);
+        }
+        if (!(nFlags & REPLACED_OLD_AGAIN))
+            m_pszOld = TakeText();
+        if (nFlags & REPLACED_NEW_SPAN)
+        {
+            pe->nNewLines = GetNumber(&m_p);
+            pe->nNewEnd = GetNumber(&m_p);
+        }
+        if (!(nFlags & REPLACED_NEW_AGAIN))
+            m_pszNew = TakeText();
+        pe->pszOld = m_pszOld ? m_pszOld : "";
+        pe->pszNew = m_pszNew ? m_pszNew : "";
+        if (!(nFlags & REPLACED_OLD_SPAN))
+            pe->nOldEnd = (int)strlen(pe->pszOld);
+        if (!(nFlags & REPLACED_NEW_SPAN))
+            pe->nNewEnd = (int)strlen(pe->pszNew);
+        m_nLine = pe->nLine + pe->nOldLines;
+        return true;
+    }
+
+private:
+    LPCSTR TakeText()
+    {
+        LPCSTR psz = (LPCSTR)m_p;
+        m_p += strlen(psz) + 1;
+        return psz;
+    }
+
+    const BYTE* m_p;
+    const BYTE* m_pEnd;
+    int m_nLine;
+    LPCSTR m_pszOld = NULL;
+    LPCSTR m_pszNew = NULL;
+};
+
 } // namespace
 
 // Wraps the outermost primitive of a change: when it changed the text and
@@ -1286,6 +1560,44 @@ int TWKEdit::ReplaceRange(TWKEditPos from, TWKEditPos to, LPCSTR pszText, BOOL b
 
 int TWKEdit::ReplaceRanges(const TWKEditReplacement* pRanges, int nCount, BOOL bUndo, int* pnDone, TWKEditPos* pEnd)
 {
+    if (!OneRecordFor(this, bUndo, nCount))
+        return ReplaceRangesGrouped(pRanges, nCount, bUndo, pnDone, pEnd);
+    TWKEditMatchList list;
+    for (int i = 0; i < nCount; i++)
+        if (!list.Add(pRanges[i].from, pRanges[i].to, pRanges[i].pszText ? pRanges[i].pszText : ""))
+        {
+            *pnDone = 0;
+            pEnd->pLine = NULL;
+            return IDS_TWK_NOMEMORY;
+        }
+    return ReplaceMatchesInOneRecord(list, "", bUndo, pnDone, pEnd);
+}
+
+int TWKEdit::ReplaceMatches(const TWKEditMatchList& list, LPCSTR pszText, BOOL bUndo, int* pnDone, TWKEditPos* pEnd)
+{
+    if (OneRecordFor(this, bUndo, list.GetCount()))
+        return ReplaceMatchesInOneRecord(list, pszText, bUndo, pnDone, pEnd);
+    // Few enough for a group each: the ranges as positions.
+    std::vector<TWKEditReplacement> ranges;
+    ranges.reserve(list.GetCount());
+    MatchReader in(list.m_pData, list.m_nSize, list.m_nFirstLine);
+    MatchCursor cur = { list.m_pFirstLine, list.m_nFirstLine, 0 };
+    MatchEntry m;
+    while (in.Next(&m))
+    {
+        TWKEditReplacement r;
+        if (!cur.Range(m.nLine, m.nOffset, m.nLines, m.nEnd, &r.from, &r.to))
+            break;
+        r.pszText = m.pszText ? m.pszText : pszText;
+        ranges.push_back(r);
+        cur.Past(r.to.pLine, m.nLine + m.nLines, 0);
+    }
+    return ReplaceRangesGrouped(ranges.data(), (int)ranges.size(), bUndo, pnDone, pEnd);
+}
+
+int TWKEdit::ReplaceRangesGrouped(const TWKEditReplacement* pRanges, int nCount, BOOL bUndo, int* pnDone,
+                                  TWKEditPos* pEnd)
+{
     TWKEditChangeScope scope(this);
     *pnDone = 0;
     pEnd->pLine = NULL;
@@ -1294,36 +1606,17 @@ int TWKEdit::ReplaceRanges(const TWKEditReplacement* pRanges, int nCount, BOOL b
         return 0;
     if (m_bReadOnly)
         return IDS_TWK_READONLY;
-    // Two records a replacement at most; the log keeps that many without
-    // dropping any of them only below its size less the quarter it drops.
-    const BOOL bOneRecord = bUndo && m_pUndo && (long long)nCount * 2 > TWK_UNDO_SIZE - TWK_UNDO_DROP;
     TWKEditLine* pFirst = pRanges[0].from.pLine;
-    TWKEditLine* pStop = pRanges[nCount - 1].to.pLine->pNext;   // never freed: after every range
-    const int nStartLine = pFirst->nLineNo;
-    LPSTR pImage = NULL;
-    size_t nBeforeSize = 0;
-    if (bOneRecord)
-    {
-        int nBefore = 0;
-        for (TWKEditLine* p = pFirst; p != pStop; p = p->pNext)
-            nBefore++;
-        nBeforeSize = LineImageSize(pFirst, nBefore);
-        pImage = (LPSTR)malloc(nBeforeSize);
-        if (!pImage)
-            return IDS_TWK_NOMEMORY;
-        WriteLineImage(pImage, pFirst, nBefore);
-    }
-    const BOOL bGroups = bUndo && !bOneRecord;
     int rc = 0;
     TWKEditLine* pAfterEnd = NULL;
     int nEndKeep = 0;
     for (int i = nCount - 1; i >= 0; i--)
     {
-        if (bGroups)
+        if (bUndo)
             SetUndoGroup(TRUE);
         TWKEditPos end = { NULL, 0 };
-        int r = ReplaceRange(pRanges[i].from, pRanges[i].to, pRanges[i].pszText, bGroups, &end);
-        if (bGroups)
+        int r = ReplaceRange(pRanges[i].from, pRanges[i].to, pRanges[i].pszText, bUndo, &end);
+        if (bUndo)
             SetUndoGroup(FALSE);
         if (r == IDS_TWK_LINETOOLONG)
             continue;
@@ -1346,31 +1639,179 @@ int TWKEdit::ReplaceRanges(const TWKEditReplacement* pRanges, int nCount, BOOL b
         pEnd->pLine = pAfterEnd ? pAfterEnd->pPrev : GetLastLine(pFirst);
         pEnd->nOffset = pEnd->pLine->nLength - nEndKeep;
     }
-    if (bOneRecord)
-    {
-        int nAfter = 0;
-        for (TWKEditLine* p = pFirst; p != pStop; p = p->pNext)
-            nAfter++;
-        size_t nAfterSize = LineImageSize(pFirst, nAfter);
-        LPSTR pBoth = *pnDone ? (LPSTR)realloc(pImage, nBeforeSize + nAfterSize) : NULL;
-        if (pBoth)
+    return rc;
+}
+
+int TWKEdit::ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszText, BOOL bUndo, int* pnDone,
+                                       TWKEditPos* pEnd)
+{
+    TWKEditChangeScope scope(this);
+    *pnDone = 0;
+    pEnd->pLine = NULL;
+    pEnd->nOffset = 0;
+    if (list.GetCount() <= 0)
+        return 0;
+    if (m_bReadOnly)
+        return IDS_TWK_READONLY;
+    if (!pszText)
+        pszText = "";
+    ReplacementWriter out;
+    if (bUndo && !out.Start(list.m_nSize + 64, list.m_nFirstLine))
+        return IDS_TWK_NOMEMORY;
+    // Replaced from the first on: the text before a range has its new form
+    // already, so offsets on the line a replacement ended on move by what it changed.
+    MatchReader in(list.m_pData, list.m_nSize, list.m_nFirstLine);
+    MatchCursor cur = { list.m_pFirstLine, list.m_nFirstLine, 0 };
+    MatchEntry m;
+    int rc = 0;
+    // The text a range holds, as DeleteRange records it, NUL-terminated.
+    std::vector<char> old;
+    auto copyReplaced = [&](TWKEditPos from, TWKEditPos to) {
+        old.clear();
+        if (from.pLine == to.pLine)
         {
-            // The record of a column insert: the lines before and after.
-            WriteLineImage(pBoth + nBeforeSize, pFirst, nAfter);
-            TWKEditUndoRecord r = MakeRecord(UNDO_COLUMN_INSERTED, nStartLine, 0, nStartLine + nAfter, 0);
-            r.dwGroup = m_dwUndoGroup;
-            r.pszText = pBoth;
+            int nVisible = VisibleEnd(from.pLine);
+            int a = from.nOffset < 0 ? 0 : from.nOffset > nVisible ? nVisible : from.nOffset;
+            int b = to.nOffset < 0 ? 0 : to.nOffset > nVisible ? nVisible : to.nOffset;
+            LPCSTR p = from.pLine->pText ? from.pLine->pText + a : "";
+            int n = b > a ? b - a : 0;
+            if (m_nLineEndType == 0 || (!memchr(p, '\r', n) && !memchr(p, '\n', n)))
+            {
+                old.assign(p, p + n);
+                old.push_back(0);
+                return true;
+            }
+        }
+        LPSTR pszCopy = CopyRange(from, to);
+        if (!pszCopy)
+            return false;
+        old.assign(pszCopy, pszCopy + strlen(pszCopy) + 1);
+        free(pszCopy);
+        return true;
+    };
+    while (in.Next(&m))
+    {
+        TWKEditPos from, to;
+        if (!cur.Range(m.nLine, m.nOffset, m.nLines, m.nEnd, &from, &to))
+            break;
+        LPCSTR pszPut = m.pszText ? m.pszText : pszText;
+        const int nToLine = m.nLine + m.nLines;
+        const int nToOffset = m.nLines ? m.nEnd : m.nOffset + m.nEnd;
+        if (bUndo && !copyReplaced(from, to))
+        {
+            rc = IDS_TWK_NOMEMORY;
+            break;
+        }
+        TWKEditPos end = { NULL, 0 };
+        int r = ReplaceRange(from, to, pszPut, FALSE, &end);
+        if (r == IDS_TWK_LINETOOLONG)
+        {
+            cur.Past(to.pLine, nToLine, m.nLines ? 0 : cur.nShift);
+            continue;
+        }
+        if (r)
+        {
+            rc = r;
+            break;
+        }
+        if (bUndo)
+        {
+            // What the text put in spans now: lines from the range's first, and where it ends.
+            int nLines = 0;
+            for (TWKEditLine* p = from.pLine; p != end.pLine; p = p->pNext)
+                nLines++;
+            int nEnd = nLines ? end.nOffset : end.nOffset - from.nOffset;
+            if (!out.Add(m.nLine, m.nOffset, m.nLines, m.nEnd, old.data(), nLines, nEnd, pszPut))
+            {
+                rc = IDS_TWK_NOMEMORY;
+                break;
+            }
+        }
+        *pEnd = end;
+        cur.Past(end.pLine, nToLine, end.nOffset - nToOffset);
+        (*pnDone)++;
+    }
+    if (bUndo && *pnDone)
+    {
+        TWKEditUndoRecord r = MakeRecord(UNDO_TEXT_REPLACED, list.m_nFirstLine, 0, pEnd->pLine->nLineNo, pEnd->nOffset);
+        r.dwGroup = m_dwUndoGroup;
+        r.pszText = out.Finish();
+        if (rc == IDS_TWK_NOMEMORY || !r.pszText)
+        {
+            // A change the log cannot take back: no older record fits the text any more.
+            free(r.pszText);
+            FreeUndo();
+        }
+        else
             StoreUndoRecord(r);
+    }
+    return rc;
+}
+
+void TWKEdit::ReplayReplacements(const TWKEditUndoRecord& rec, BOOL bRedo)
+{
+    if (!rec.pszText)
+        return;
+    ReplacementReader in(rec.pszText, rec.nStartLine);
+    ReplacementEntry e;
+    if (!in.Next(&e))
+        return;
+    MatchCursor cur = { GetLine(e.nLine), e.nLine, 0 };
+    do
+    {
+        // Redo: the ranges as they were, the text before each in its new
+        // form. Undo: the texts put in, the text before each given back already.
+        const int nLines = bRedo ? e.nOldLines : e.nNewLines;
+        const int nEnd = bRedo ? e.nOldEnd : e.nNewEnd;
+        TWKEditPos from, to;
+        if (!cur.Range(e.nLine, e.nOffset, nLines, nEnd, &from, &to))
+            break;
+        const int nToLine = e.nLine + e.nOldLines;
+        if (bRedo)
+        {
+            TWKEditPos end = { NULL, 0 };
+            if (ReplaceRange(from, to, e.pszNew, FALSE, &end))
+                break;
+            cur.Past(end.pLine, nToLine, end.nOffset - (e.nOldLines ? e.nOldEnd : e.nOffset + e.nOldEnd));
         }
         else
         {
-            free(pImage);
-            // A change the log cannot take back: no older record fits the text any more.
-            if (*pnDone)
-                FreeUndo();
+            TWKEditLine* pAfter = to.pLine->pNext;
+            if (!(from.pLine == to.pLine && from.nOffset == to.nOffset) && DeleteRange(from, to, FALSE))
+                break;
+            if (*e.pszOld && InsertText(from, e.pszOld, (int)strlen(e.pszOld), FALSE))
+                break;
+            TWKEditLine* pLine = pAfter ? pAfter->pPrev : GetLastLine(from.pLine);
+            cur.Past(pLine, nToLine, 0);
         }
+    } while (in.Next(&e));
+}
+
+BOOL TWKEditMatchList::Add(TWKEditPos from, TWKEditPos to, LPCSTR pszText)
+{
+    size_t nText = pszText ? strlen(pszText) + 1 : 0;
+    if (!from.pLine || !to.pLine || !Reserve(&m_pData, m_nSize, &m_nCapacity, 4 * kMaxNumber + nText))
+        return FALSE;
+    if (m_nCount == 0)
+    {
+        m_pFirstLine = from.pLine;
+        m_nFirstLine = m_nLastLine = from.pLine->nLineNo;
     }
-    return rc;
+    int nLines = to.pLine->nLineNo - from.pLine->nLineNo;
+    int nFrom = from.nOffset < 0 ? 0 : from.nOffset;
+    int nEnd = nLines ? to.nOffset : to.nOffset - nFrom;
+    PutNumber(m_pData, &m_nSize, (unsigned)(from.pLine->nLineNo - m_nLastLine));
+    PutNumber(m_pData, &m_nSize, (unsigned)nFrom);
+    PutNumber(m_pData, &m_nSize, (unsigned)(nLines * 2 + (pszText ? 1 : 0)));
+    PutNumber(m_pData, &m_nSize, (unsigned)(nEnd < 0 ? 0 : nEnd));
+    if (pszText)
+    {
+        memcpy(m_pData + m_nSize, pszText, nText);
+        m_nSize += nText;
+    }
+    m_nLastLine = to.pLine->nLineNo;
+    m_nCount++;
+    return TRUE;
 }
 
 // ------------------------------------------------------------------- copies
@@ -1695,6 +2136,9 @@ void TWKEdit::ReplayUndo(const TWKEditUndoRecord& rec)
             ReplaceWithLineImage(rec.nStartLine, nAfter, rec.pszText);
         }
         break;
+    case UNDO_TEXT_REPLACED:
+        ReplayReplacements(rec, FALSE);
+        break;
     default:
         break;
     }
@@ -1741,6 +2185,9 @@ void TWKEdit::ReplayRedo(const TWKEditUndoRecord& rec)
     case UNDO_FILE_INSERTED:
         if (rec.pszText)
             InsertFile(&start, rec.pszText, FALSE);
+        break;
+    case UNDO_TEXT_REPLACED:
+        ReplayReplacements(rec, TRUE);
         break;
     default:
         break;

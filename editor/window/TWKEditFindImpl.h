@@ -600,33 +600,34 @@ int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFla
         req.SetTemplate(pszReplace);
     // Every match of the text as it stands first: what a replacement puts
     // in is never searched, and the loop ends at the end of the text.
-    std::vector<TWKEditReplacement> ranges;
-    std::vector<std::string> texts;   // the expansions of a regular expression
+    TWKEditMatchList matches;
     TWKEditPos pos = {pEdit->GetFirstLine(), 0};
     TWKEditPos none = {NULL, 0};
+    int rc = 0;
     for (;;)
     {
         req.Refill();
         if (!pEdit->Search(&pos, none, &req.info) || req.info.nMatchLen < 0)
             break;   // done, or an expansion too long for its buffer
-        TWKEditReplacement r;
-        pEdit->MatchRange(pos, req.info.nMatchLen, &r.from, &r.to);
-        r.pszText = pszReplace;
-        ranges.push_back(r);
-        if (bRegex)
-            texts.push_back(req.info.pszReplaceText);
+        TWKEditPos from, to;
+        pEdit->MatchRange(pos, req.info.nMatchLen, &from, &to);
+        // A regular expression's expansion is the match's own text.
+        if (!matches.Add(from, to, bRegex ? req.info.pszReplaceText : NULL))
+        {
+            rc = IDS_TWK_NOMEMORY;
+            break;
+        }
         if (!StepPastMatch(&pos, req.info.nMatchLen))
             break;
     }
-    for (size_t i = 0; i < texts.size(); i++)
-        ranges[i].pszText = texts[i].c_str();
     int nDone = 0;
     TWKEditPos end = {NULL, 0};
-    int rc = pEdit->ReplaceRanges(ranges.data(), (int)ranges.size(), TRUE, &nDone, &end);
+    if (!rc)
+        rc = pEdit->ReplaceMatches(matches, pszReplace, TRUE, &nDone, &end);
     m_bUpdate = bOldUpdate;
     if (pnError)
         *pnError = rc;
-    int nCount = rc ? nDone : (int)ranges.size();
+    int nCount = rc ? nDone : matches.GetCount();
     if (nDone == 0)
         return nCount;
     // The caret after the last replacement.

@@ -19,6 +19,7 @@ LPCSTR ActionName(int nType)
     case UNDO_COLUMN_DELETED: return "Column Cut";
     case UNDO_COLUMN_INSERTED: return "Column Paste";
     case UNDO_FILE_INSERTED: return "Paste";
+    case UNDO_TEXT_REPLACED: return "Replace All";
     default: return nullptr;
     }
 }

@@ -3,6 +3,7 @@
 // every run ends, and Undo and Redo give back each state byte for byte.
 #include "tests/editor/window/window_fixture.h"
 #include "editor/store/TWKEditSearch.h"
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -158,6 +159,7 @@ TEST(ReplaceAll, SeededRandomRun)
     std::mt19937 rng(71);
     ReplaceHost h;
     vt::HangGuard guard("the seeded run");
+    int nOneRecord = 0;
     for (int i = 0; i < 150; i++)
     {
         int nLineEnd = (int)(rng() % 4);
@@ -175,11 +177,32 @@ TEST(ReplaceAll, SeededRandomRun)
         DWORD flags = rng() % 3 ? R : 0;
         std::string what = "case " + std::to_string(i);
         guard.Now(what + ": '" + find + "' -> '" + replace + "'");
-        h.ctrl.ReplaceAll(find, replace, flags);
+        int nCount = h.ctrl.ReplaceAll(find, replace, flags);
         CheckUndoRedo(h, before, what + " (line ends " + std::to_string(nLineEnd) + ")");
         if (HasFailure())
             break;
+        if (nCount == 0 || text.empty())
+            continue;
+        // The same text again and again, for more matches than the log keeps
+        // records for: one record takes them all back.
+        size_t nTimes = std::min<size_t>(800 / nCount + 1, 8000 / text.size());
+        std::string many;
+        for (size_t k = 0; k < nTimes; k++)
+            many += text;
+        h.Start(many, nLineEnd);
+        before = h.Text();
+        guard.Now(what + " repeated");
+        nCount = h.ctrl.ReplaceAll(find, replace, flags);
+        int nSteps = CheckUndoRedo(h, before, what + " repeated " + std::to_string(nTimes) + " times");
+        if (nCount > 768)
+        {
+            EXPECT_EQ(1, nSteps) << what;
+            nOneRecord++;
+        }
+        if (HasFailure())
+            break;
     }
+    EXPECT_GT(nOneRecord, 20) << "runs replaced by one record";
 }
 
 } // namespace

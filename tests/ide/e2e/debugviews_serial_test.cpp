@@ -11,6 +11,7 @@
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
 #include "tests/harness/user_input.h"
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
@@ -79,8 +80,9 @@ void BuildSample(const vt::ProgramCopy& copy)
 }
 
 // The program started on the sample, its main window handed to `use`, then closed; its boxes
-// answered by that button.
-void WithProgram(const vt::ProgramCopy& copy, const std::function<void(HWND frame)>& use, int answer = IDOK)
+// answered by that button, their texts kept in `boxes` when given.
+void WithProgram(const vt::ProgramCopy& copy, const std::function<void(HWND frame)>& use, int answer = IDOK,
+                 std::vector<std::string>* boxes = nullptr)
 {
     vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
     ASSERT_TRUE(process.Started());
@@ -90,6 +92,10 @@ void WithProgram(const vt::ProgramCopy& copy, const std::function<void(HWND fram
     use(frame);
     process.Close();
     EXPECT_NE(-1, process.Wait());
+    if (boxes) {
+        for (const vt::ModalSeen& seen : answerer.Seen())
+            boxes->push_back(seen.text);
+    }
 }
 
 TEST(DebugViewsE2E, TheDebugBarsAreMadeWhenWantedAndKeepTheirLayout)
@@ -178,7 +184,11 @@ TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheAction
     ASSERT_EQ(2u, actions.size());
     for (const std::vector<DWORD>& image : actions)
         ASSERT_EQ(256u, image.size()) << "the board's action icons";
-    // Ctrl+D as a user presses it; a build question is answered No.
+    // Written again after the build: the build is due, and each Ctrl+D asks for it first
+    // (answered No).
+    const std::string main = copy.Folder() + "sample\\main.asm";
+    Sleep(50);
+    vt::WriteFileBytes(main, vt::ReadFileBytes(main));
     auto startDebugging = [](HWND frame) {
         vt::PressKeys(frame, "Ctrl+D");
         for (UINT id : { 0xE710, 0xE711, 0xE712 })
@@ -198,6 +208,7 @@ TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheAction
     }, IDNO);
     // Its default layouts saved once the frame shows.
     WithProgram(copy, [](HWND frame) { vt::Settle(frame); });
+    std::vector<std::string> boxes;
     WithProgram(copy, [&](HWND frame) {
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         startDebugging(frame);
@@ -225,7 +236,9 @@ TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheAction
             EXPECT_TRUE(vt::WaitUntil([&] { return ShowsImage(vt::CaptureWindow(debugBar), actions[i]); }, 5000))
                 << (i ? "Toggle LED" : "Reset Board") << " on the Debug toolbar";
         LeaveDebugMode(frame);
-    }, IDNO);
+    }, IDNO, &boxes);
+    EXPECT_NE(boxes.end(), std::find(boxes.begin(), boxes.end(), "Source files or options of project changed! Build it now?"))
+        << "the build question";
 }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD ms = 30000)

@@ -4,6 +4,7 @@
 // loses the focus.
 #include "tests/ide/app/mainframe_fixture.h"
 #include "editor/store/TWKEdit.h"
+#include "editor/store/TWKEditSearch.h"
 #include "editor/window/TWKEditView.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/IDEUndoRedoDlg.h"
@@ -236,6 +237,30 @@ TEST(UndoRedoList, OpensUnderItsButtonAndUndoesTheDraggedActions)
     Mouse(pDlg->m_wndList, WM_LBUTTONUP, ItemCentre(pDlg->m_wndList, 0));
     PumpMessages();
     EXPECT_EQ(strAll, e.Text());
+}
+
+// A Replace All too large for a record a replacement is one action of its own.
+TEST(UndoRedoList, AReplaceAllOfOneRecordIsNamedReplaceAll)
+{
+    EditorFrame e;
+    ASSERT_TRUE(e.pView);
+    e.Type("x");
+    std::string strMore;
+    for (int i = 1; i < 800; i++)
+        strMore += "\r\nx";
+    TWKEdit* pEdit = e.pView->GetEdit();
+    ASSERT_EQ(0, pEdit->InsertText({ pEdit->m_pFirstLine, 1 }, strMore.c_str(), (int)strMore.size(), FALSE));
+    const std::string strBefore = e.Text();
+    ASSERT_EQ(800, e.pView->ReplaceAll("x", "y", SEARCH_MATCHCASE));
+    C_IDEUndoRedoDlg* pDlg = e.Open(ID_EDIT_UNDO_LIST);
+    ASSERT_TRUE(pDlg);
+    ASSERT_LT(0, pDlg->m_wndList.GetCount());
+    EXPECT_EQ("Replace All", ListItems(pDlg)[0]);
+    CListBox& list = pDlg->m_wndList;
+    Mouse(list, WM_LBUTTONDOWN, ItemCentre(list, 0));
+    Mouse(list, WM_LBUTTONUP, ItemCentre(list, 0));
+    PumpMessages();
+    EXPECT_EQ(strBefore, e.Text());
 }
 
 TEST(UndoRedoList, ReleaseOffTheItemsOnlyCloses)

@@ -16,6 +16,15 @@ const UINT TYPEAHEAD_SEARCHING = 1;
 const UINT TYPEAHEAD_KEYCAME = 2;
 const UINT TYPEAHEAD_FAILED = 4;
 
+// A key scrolls as the list's own vertical bar does, the bar given with the message: a
+// window that takes vertical scrolls only from a bar control (the IDE's trees drop the
+// others) scrolls by the keys too.
+void ScrollByKey(TWKListBaseC* pList, UINT nCode)
+{
+    CScrollBar* pBar = pList->GetScrollBarCtrl(SB_VERT);
+    pList->SendMessage(WM_VSCROLL, nCode, (LPARAM)(pBar ? pBar->m_hWnd : NULL));
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(TWKListCtrl, TWKListBaseC)
@@ -295,7 +304,7 @@ void TWKListBaseC::OnHomeKey(int, int, BOOL bShift, BOOL bCtrl, UINT, UINT)
         return;
     if (m_dwScrollBars & WS_VSCROLL)
     {
-        SendMessage(WM_VSCROLL, SB_TOP, 0);
+        ScrollByKey(this, SB_TOP);
         Invalidate(FALSE);
     }
     if (SelectWithKeys(0, 0, SelectionFlags(bShift, bCtrl), FALSE))
@@ -310,7 +319,7 @@ void TWKListBaseC::OnEndKey(int, int, BOOL bShift, BOOL bCtrl, UINT, UINT)
         return;
     if (m_dwScrollBars & WS_VSCROLL)
     {
-        SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+        ScrollByKey(this, SB_BOTTOM);
         Invalidate(FALSE);
     }
     if (SelectWithKeys(nLast, 0, SelectionFlags(bShift, bCtrl), FALSE))
@@ -326,7 +335,7 @@ void TWKListBaseC::OnPageUpKey(int nRow, int nSubItem, BOOL bShift, BOOL bCtrl, 
         return;
     }
     if (nRow == m_nTopIndex)
-        SendMessage(WM_VSCROLL, SB_PAGEUP, 0);
+        ScrollByKey(this, SB_PAGEUP);
     if (SelectWithKeys(m_nTopIndex, 0, SelectionFlags(bShift, bCtrl), FALSE))
         OnUserSelect(m_nTopIndex, FALSE);
     Invalidate(FALSE);
@@ -340,7 +349,7 @@ void TWKListBaseC::OnPageDownKey(int nRow, int nSubItem, BOOL bShift, BOOL bCtrl
         return;
     }
     if (nRow == GetLastVisibleIndex(NULL))
-        SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+        ScrollByKey(this, SB_PAGEDOWN);
     int nLast = GetLastVisibleIndex(NULL);
     if (SelectWithKeys(nLast, 0, SelectionFlags(bShift, bCtrl), FALSE))
         OnUserSelect(nLast, FALSE);

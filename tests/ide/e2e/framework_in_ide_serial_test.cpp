@@ -1,5 +1,6 @@
 // The window framework as a user meets it in the program: toolbar buttons and menu titles
-// moved by Alt-drags, through the input queue and read from the screen.
+// moved by Alt-drags, and the file tree scrolled by its keys, through the input queue and
+// read from the screen.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
@@ -16,6 +17,9 @@ namespace {
 using vt::detail::Descendants;
 
 const int kBuildToolBar = 0xE805, kMenuBar = 0xE8FF;
+// The project bar's file tree on its tab window, and the list's own vertical and horizontal
+// scroll bars (children of the list).
+const int kFileTree = 0xE802, kProjectTabs = 0xE900, kListVertBar = 59920, kListHorzBar = 59904;
 
 HWND FindById(HWND parent, int id, int parentId = 0)
 {
@@ -119,10 +123,7 @@ protected:
     void Start(const RECT& place)
     {
         m_copy.WriteFramePlace(place);
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
         vt::Settle(m_frame);
     }
     void TearDown() override
@@ -235,4 +236,99 @@ TEST_F(FrameworkInIde, MenuTitlesAltDraggedOffLeaveTheMenuBar)
     }
     EXPECT_TRUE(IsWindow(menuBar));
     EXPECT_TRUE(IsWindowVisible(menuBar));
+}
+
+// Down past the bottom of the file tree brings the next row just into view: the focused row
+// is then the last one shown whole, the view one row on (the height sum from the last shown
+// row scrolled two rows on every other Down, the focused row one above the bottom). Page Down
+// and End leave the focus on the last row shown whole too. Read from the focused row's focus
+// rectangle: with rows of one height its place gives the top row.
+TEST_F(FrameworkInIde, FileTreeKeysBringTheFocusedRowJustIntoView)
+{
+    // A frame small enough for the sample's tree to overflow once the project is in it.
+    Start(RECT{ 120, 80, 900, 580 });
+    HWND tree = FindById(m_frame, kFileTree, kProjectTabs);
+    ASSERT_NE(nullptr, tree) << "the project's file tree";
+    ASSERT_TRUE(vt::WaitUntil([&] { return FindById(tree, kListVertBar) != nullptr; }, 30000))
+        << "the tree shows no vertical scroll bar at this size";
+    // The rows' area: the client less the scroll bars (each overlaps it by a pixel).
+    RECT client;
+    GetClientRect(tree, &client);
+    const int height = client.bottom - (FindById(tree, kListHorzBar) ? GetSystemMetrics(SM_CYHSCROLL) - 1 : 0);
+    const int width = client.right - (GetSystemMetrics(SM_CXVSCROLL) - 1);
+
+    // The focused row's cell, top and bottom (exclusive): the file tree draws the focused
+    // label in the highlight colour, inside the focus rectangle that spans the row's height.
+    const COLORREF selection = GetSysColor(COLOR_HIGHLIGHT);
+    auto focused = [&](int* top, int* bottom) {
+        vt::Capture shot = vt::CaptureWindow(tree);
+        const int cy = std::min(height, shot.cy), cx = std::min(width, shot.cx);
+        int x0 = cx, x1 = -1, y0 = cy, y1 = -1;
+        for (int y = 0; y < cy; y++)
+            for (int x = 0; x < cx; x++)
+                if (shot.Is(x, y, selection)) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        if (x1 < x0)
+            return false;
+        // The rectangle's lines: dots, every other pixel black, along the label.
+        auto dotted = [&](int y) {
+            int changes = 0;
+            for (int x = x0; x < x1; x++)
+                changes += (shot.At(x, y) == 0) != (shot.At(x + 1, y) == 0);
+            return changes * 10 >= (x1 - x0) * 9;
+        };
+        *top = y0;
+        while (*top >= 0 && !dotted(*top))
+            --*top;
+        *bottom = y1;
+        while (*bottom < cy && !dotted(*bottom))
+            ++*bottom;
+        ++*bottom;
+        return *top >= 0 && *bottom <= cy;
+    };
+    // The focus on the first row, the pointer off the tree (no label tip over it).
+    int top = -1, bottom = -1;
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        vt::ClickAt(tree, POINT{ width / 2, height - 2 });
+        vt::PressKeys("Home");
+        PointerAway();
+        return vt::WaitUntil([&] { return focused(&top, &bottom) && top == 0; }, 3000);
+    }, 30000)) << "the first row focused";
+    const int row = bottom - top, shown = height / row;   // rows shown whole
+    ASSERT_GE(row, 8);
+    ASSERT_GE(shown, 3);
+    // A key, the tree painted anew (each key here changes what it shows: a stale picture may
+    // show the focused row where the key should leave it), then the focused row's place from
+    // the top row.
+    auto press = [&](const char* key, int index) {
+        std::vector<DWORD> before = vt::CaptureWindow(tree).bits;
+        if (!vt::PressKeys(tree, key))
+            return ::testing::AssertionFailure() << key << " was not sent";
+        if (!vt::WaitUntil([&] { return vt::CaptureWindow(tree).bits != before; }))
+            return ::testing::AssertionFailure() << "the tree did not change on " << key;
+        bool seen = false;
+        if (vt::WaitUntil([&] { return (seen = focused(&top, &bottom)) && top == index * row && bottom == top + row; }, 5000))
+            return ::testing::AssertionSuccess();
+        if (!seen)
+            return ::testing::AssertionFailure() << key << ": the focused row is not in view";
+        return ::testing::AssertionFailure() << key << ": the focused row at " << top << ".." << bottom << ", not "
+                                             << index * row << ".." << (index + 1) * row << " (rows of " << row
+                                             << ", " << height << " high)";
+    };
+
+    // Down to the last row shown whole: nothing scrolls.
+    for (int i = 1; i < shown; i++)
+        ASSERT_TRUE(press("Down", i));
+    // On past the bottom: a row a key, the focused row the last shown whole.
+    for (int i = 0; i < 3; i++)
+        EXPECT_TRUE(press("Down", shown - 1)) << "past the bottom, " << i + 1;
+    // Page Down from the top (to the bottom row) and on (a page on), and End: the focus on
+    // the last row shown whole.
+    ASSERT_TRUE(press("Home", 0));
+    EXPECT_TRUE(press("PgDn", shown - 1));
+    EXPECT_TRUE(press("PgDn", shown - 1)) << "a page on";
+    ASSERT_TRUE(press("Home", 0));
+    EXPECT_TRUE(press("End", shown - 1));
 }

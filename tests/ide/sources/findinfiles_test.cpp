@@ -454,4 +454,25 @@ TEST(FindInFiles, ThreadSendsStartMatchesAndCountThenTheCompletionToTheFrame)
     EXPECT_TRUE(frame.recs.empty());
 }
 
+// A search stopped before it found anything (a close at its start) did not look everywhere:
+// no "not found" box, which would hold the search and the close waiting for it.
+TEST(FindInFiles, AStoppedSearchSaysNothingWasNotFound)
+{
+    Tree t;
+    Collector page, frame;
+    auto* p = new tagFindThreadParam();
+    p->hFrame = frame.hWnd;
+    p->hPage = page.hWnd;
+    p->strFolder = t.Folder().c_str();
+    p->strTypes = "*.c";
+    volatile BOOL stop = TRUE;
+    p->pStop = &stop;
+    p->strText = "GAMMA C";
+    p->bMatchCase = FALSE;
+    vt::ModalAnswerer answerer;
+    EXPECT_EQ(FindInFilesThread(p), 1u);
+    EXPECT_EQ(answerer.Count(), 0u) << answerer.Last().text;
+    EXPECT_EQ(frame.done, 1);
+}
+
 } // namespace

@@ -27,6 +27,28 @@ void Key(TWKListCtrl& list, UINT vk, bool shift = false, bool ctrl = false)
     list.SendMessage(WM_KEYDOWN, vk, 1);
 }
 
+// Pumps until the list has taken two ticks of its timer (the only one running): a type-ahead
+// search ends at the first tick that finds no key since the tick before, however late the
+// ticks come on a loaded machine.
+void PumpUntilTheSearchEnds(TWKListCtrl& list)
+{
+    int ticks = 0;
+    const DWORD start = ::GetTickCount();
+    while (ticks < 2 && ::GetTickCount() - start < 10000)
+    {
+        MSG msg;
+        if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::Sleep(5);
+            continue;
+        }
+        if (msg.message == WM_TIMER && msg.hwnd == list.m_hWnd)
+            ++ticks;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
 } // namespace
 
 TEST(ListInput, ShiftCtrlAndSpace)
@@ -96,17 +118,17 @@ TEST(ListInput, TypeAhead)
     EXPECT_EQ(1, f.list.GetFocusItem());
     f.list.SendMessage(WM_CHAR, 'E', 1);
     EXPECT_EQ(2, f.list.GetFocusItem());
-    PumpFor(700);
+    PumpUntilTheSearchEnds(f.list);
     // The search wraps to row 0.
     f.list.SetFocusItem(3, TRUE);
     f.list.SendMessage(WM_CHAR, 'a', 1);
     EXPECT_EQ(0, f.list.GetFocusItem());
-    PumpFor(700);
+    PumpUntilTheSearchEnds(f.list);
     // A miss ignores keys until the search ends.
     f.list.SendMessage(WM_CHAR, 'z', 1);
     f.list.SendMessage(WM_CHAR, 'c', 1);
     EXPECT_EQ(0, f.list.GetFocusItem());
-    PumpFor(700);
+    PumpUntilTheSearchEnds(f.list);
     f.list.SendMessage(WM_CHAR, 'c', 1);
     EXPECT_EQ(3, f.list.GetFocusItem());
 }
@@ -167,4 +189,49 @@ TEST(ListInput, KeysThatReachTheParent)
     EXPECT_EQ(3, f.parent.Count(LVN_KEYDOWN));
     EXPECT_EQ((WORD)VK_RETURN, f.parent.Last(LVN_KEYDOWN)->key);
     EXPECT_EQ((UINT)0x87, (UINT)f.list.SendMessage(WM_GETDLGCODE));
+}
+
+// Home, End, Page Up and Page Down scroll as the list's own vertical bar does, the bar given
+// with the scroll: a window that takes vertical scrolls only from a bar control (the IDE's
+// trees) scrolls by them too (it dropped them: the focused row left out of view).
+TEST(ListInput, PagingKeysScrollAWindowThatTakesOnlyScrollsFromABar)
+{
+    struct BarScrollsOnly : TWKListCtrl
+    {
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_VSCROLL && lParam == 0)
+                return 0;
+            return TWKListCtrl::WindowProc(message, wParam, lParam);
+        }
+    };
+    CRecorder parent;
+    ASSERT_TRUE(parent.CreateTop(220, 120));
+    BarScrollsOnly list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER, 0, CRect(0, 0, 200, 100), &parent, 100));
+    list.AddColumn("A", LVCFMT_LEFT, 150);
+    for (int i = 0; i < 40; ++i)
+        list.InsertItem(i, "Row");
+    list.RecalcLayout();
+    list.UpdateWindow();
+    list.SetFocus();
+    const int perPage = list.GetCountPerPage();
+    ASSERT_GE(perPage, 2);
+    ASSERT_LT(perPage, 20);
+    struct Step { UINT vk; int focus; int top; };
+    const Step steps[] = {
+        { VK_END, 39, 40 - perPage },
+        { VK_HOME, 0, 0 },
+        { VK_NEXT, perPage - 1, 0 },
+        { VK_NEXT, 2 * perPage - 1, perPage },
+        { VK_PRIOR, perPage, perPage },
+        { VK_PRIOR, 0, 0 },
+    };
+    for (const Step& s : steps)
+    {
+        Key(list, s.vk);
+        list.UpdateWindow();
+        EXPECT_EQ(s.focus, list.GetFocusItem()) << "key " << s.vk;
+        EXPECT_EQ(s.top, list.GetTopIndex()) << "key " << s.vk;
+    }
 }

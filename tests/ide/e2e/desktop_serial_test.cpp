@@ -3,6 +3,7 @@
 // view, and the file tree's label tip goes when the program is left.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -217,40 +218,70 @@ TEST_F(Desktop, PrintPreviewEndedAnyWayGivesTheInputBack)
     }
 }
 
-// The tip that shows a cut-off label in full (the file's path) goes once the program is left:
-// another program's window active, the pointer over it.
-TEST_F(Desktop, FileTreeTipGoesWhenTheProgramIsLeft)
+// The long label (the file's path, shown while the pointer rests on a file's row) and the tip
+// that shows it in full where it is cut off go once the pointer leaves the tree: for another
+// window of the program, or for another program's window that comes forward.
+TEST_F(Desktop, FileTreeLongLabelAndTipGoWhenThePointerLeaves)
 {
     POINT row = {};
     OpenMain(&row);
-    // Over main.asm's row again: its tip shows, with the file's path.
+    RECT rc;
+    ASSERT_TRUE(GetClientRect(m_tree, &rc));
     auto shownTip = [&]() -> HWND {
         POINT pt = row;
         ClientToScreen(m_tree, &pt);
         for (HWND hwnd : vt::ProcessWindows(m_process->Id())) {
-            RECT rc;
-            GetWindowRect(hwnd, &rc);
+            RECT rcTip;
+            GetWindowRect(hwnd, &rcTip);
             LONG style = GetWindowLongA(hwnd, GWL_STYLE);
-            if ((style & WS_POPUP) && (style & WS_CAPTION) == WS_BORDER && PtInRect(&rc, pt))
+            if ((style & WS_POPUP) && (style & WS_CAPTION) == WS_BORDER && PtInRect(&rcTip, pt))
                 return hwnd;
         }
         return nullptr;
     };
-    // Another program's window (this one's) comes forward; the pointer stays. Twice: the
-    // deactivation reaches the tree now and then by other roads.
+    // How far right the row's label reaches: the path runs to the tree's edge, the name not.
+    auto labelReach = [&]() {
+        vt::Capture c = vt::CaptureWindow(m_tree);
+        const DWORD window = vt::Capture::Of(GetSysColor(COLOR_WINDOW));
+        int reach = 0;
+        for (int y = std::max(0, int(row.y) - 3); y <= std::min(c.cy - 1, int(row.y) + 3); y++)
+            for (int x = row.x; x < c.cx; x++)
+                if (c.At(x, y) != window)
+                    reach = std::max(reach, x);
+        return reach;
+    };
+    // The name's reach, the pointer on the row's indent, off its label (the tree itself gives the
+    // name back).
+    vt::MoveMouse(m_tree, POINT{2, row.y});
+    vt::Settle(m_frame);
+    const int nameReach = labelReach();
+    auto longLabel = [&] { return labelReach() > nameReach + 20; };
+    auto hoverRow = [&] {
+        ASSERT_TRUE(vt::BringToFront(m_frame));
+        ASSERT_TRUE(WaitUntil([&] {
+            vt::MoveMouse(m_tree, POINT{row.x + 6, row.y});
+            vt::MoveMouse(m_tree, POINT{row.x + 4, row.y});
+            return WaitUntil([&] { return longLabel(); }, 2000);
+        }, 20000)) << "the row's long label: reach " << labelReach() << ", the name's " << nameReach;
+    };
+    // Into the program's own editor.
+    hoverRow();
+    RECT view;
+    GetClientRect(m_view, &view);
+    vt::MoveMouse(m_view, POINT{view.right / 2, view.bottom / 2});
+    EXPECT_TRUE(WaitUntil([&] { return !longLabel(); }, 10000)) << "the long label stayed";
+    // Another program's window comes forward; the pointer stays. Twice: the deactivation
+    // reaches the tree now and then by other roads.
     HWND other = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500, 300,
                                  200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(nullptr, other);
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(vt::BringToFront(m_frame));
-        ASSERT_TRUE(WaitUntil([&] {
-            vt::MoveMouse(m_tree, POINT{row.x + 6, row.y});
-            vt::MoveMouse(m_tree, POINT{row.x + 4, row.y});
-            return WaitUntil([&] { return shownTip() != nullptr; }, 2000);
-        }, 20000)) << "the row's tip";
+        hoverRow();
+        EXPECT_TRUE(WaitUntil([&] { return shownTip() != nullptr; }, 5000)) << "the cut-off label's tip";
         EXPECT_TRUE(vt::BringToFront(other));
-        EXPECT_TRUE(WaitUntil([&] { return shownTip() == nullptr; }, 10000)) << "the tip stayed over the tree";
+        EXPECT_TRUE(WaitUntil([&] { return shownTip() == nullptr && !longLabel(); }, 10000))
+            << "the tip or the long label stayed over the tree";
     }
     DestroyWindow(other);
 }

@@ -27,9 +27,6 @@ struct Ide {
     {
         copy.WriteFramePlace(place);
         ASSERT_NO_FATAL_FAILURE(vt::StartIde(copy, &process, &frame, project));
-        // A window manager activates the new frame a while after it shows (long under
-        // emulation): keys meant for the other IDE wait until it has, or they would go here.
-        vt::WaitUntil([&] { return GetForegroundWindow() == frame; }, 30000);
         status = GetDlgItem(frame, 0xE801);
         ASSERT_NE(nullptr, status);
         vt::Settle(frame);

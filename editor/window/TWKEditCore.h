@@ -116,6 +116,7 @@ public:
     CTime m_timeHeader;
     CTime m_timeFooter;
     BOOL m_bPrintSelection;
+    BOOL m_bBarsWithPaint = FALSE;     // bars set now are drawn with the next paint
 
     // --- framework overrides ---
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

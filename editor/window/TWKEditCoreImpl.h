@@ -371,6 +371,12 @@ int TWKEditCore<Base>::AccessBar(int nBar, SCROLLINFO* pInfo, BOOL bSet, BOOL bR
     held.fMask = SIF_ALL;
     if (BarShown(hWnd, nBar) && ::GetScrollInfo(hWnd, nBar, &held) && BarHolds(held, *pInfo))
         return held.nPos;
+    if (bRedraw && m_bBarsWithPaint)
+    {
+        int nResult = AfxSetScrollInfo(hWnd, nBar, pInfo, FALSE);
+        ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+        return nResult;
+    }
     return AfxSetScrollInfo(hWnd, nBar, pInfo, bRedraw);
 }
 

@@ -636,8 +636,11 @@ int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFla
     m_nCaretCol = pEdit->OffsetToColumn(end.pLine, end.nOffset);
     ClearSelectionMarks();
     ValidateLines(m_pCaretLine);
-    UpdateLineCount();
+    // The store's edits kept the line numbers and count. The window is
+    // painted again as a whole: its bars are drawn with that paint.
+    m_bBarsWithPaint = TRUE;
     EnsureCaretVisible();
+    m_bBarsWithPaint = FALSE;
     if (this->m_hWnd)
         this->Invalidate(FALSE);
     // Lines may have gone: the other windows make their pointers valid.

@@ -195,6 +195,15 @@ DWORD TWKFloatingStyle(CControlBar* pBar, DWORD dwStyle)
     return dwStyle;
 }
 
+// The frame paints at once what a bar that left it, or a floating frame that moved off it,
+// uncovered: its paint would wait behind the messages the new floating frame brings (on a
+// desktop with a window manager, a visible while), the place left blank.
+static void PaintWhatTheFloatUncovered(CFrameWnd* pFrame)
+{
+    if (pFrame && pFrame->m_hWnd && pFrame->IsWindowVisible())
+        pFrame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 void TWKFloatControlBar(CFrameWnd* pFrame, CControlBar* pBar, CPoint point, DWORD dwStyle,
                         TWKEmbeddedFrames* pEmbedded)
 {
@@ -205,6 +214,7 @@ void TWKFloatControlBar(CFrameWnd* pFrame, CControlBar* pBar, CPoint point, DWOR
         pFloat->RecalcLayoutAt(point.x, point.y, TRUE);
         FitEmbedded(pEmbedded, EmbeddedFrameOf(pEmbedded, pBar));
         pFloat->UpdateWindow();
+        PaintWhatTheFloatUncovered(pFrame);
         return;
     }
     TWKFloatInNewFrame(pFrame, pBar, point, dwStyle, FALSE, pEmbedded);
@@ -245,6 +255,7 @@ void TWKFloatInNewFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint point, DWOR
         pFloat->UpdateWindow();
     }
     FitEmbedded(pEmbedded, pEmbeddedFrame);
+    PaintWhatTheFloatUncovered(pFrame);
     if (pTWK)
         pTWK->OnAfterFloat();
 }

@@ -640,10 +640,12 @@ void CMainFrame::RunClose()
     // end within a moment (a read that hangs on a slow drive, its message box
     // still open) does not hold the frame in this wait: the close comes back
     // with the search's completion.
-    if (!StopFindAndWait(kCloseFindWaitMs)) {
+    if (!StopFindAndWait(kCloseFindWaitMs) && m_bFinding) {
         m_bExitAfterFind = TRUE;
         return;
     }
+    // A completion taken during the wait, the thread still ending, comes no more: the close
+    // goes on (nothing of the thread touches the frame after its completion).
     // A command waits for its build in a loop of its own.
     if (m_bModalBuild)
         return;

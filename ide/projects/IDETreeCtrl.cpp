@@ -1,6 +1,7 @@
 #include "ide/projects/IDETreeCtrl.h"
 #include "ide/app/MainFrm.h"
 #include "ide/projects/ProjectMgrPtr.h"
+#include "framework/controls/list/TWKListEdit.h"
 #include "resources/ideres.h"
 
 using namespace IDETreeCode;
@@ -10,6 +11,7 @@ BEGIN_MESSAGE_MAP(C_IDETreeCtrl, TWKTreeCtrl)
     ON_WM_CONTEXTMENU()
     ON_WM_MOUSEMOVE()
     ON_WM_VSCROLL()
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 C_IDETreeCtrl::C_IDETreeCtrl(I_IDETreeOwner* pOwner) : m_pOwner(pOwner) {}
@@ -241,13 +243,35 @@ CString C_IDETreeCtrl::GetItemPath(HTREEITEM hItem)
     return CString(szPath);
 }
 
+namespace {
+// Past the framework tree's own timers (1-4).
+const UINT_PTR kLabelLeaveTimer = 5;
+const UINT kLabelLeaveCheckMs = 100;
+}
+
 void C_IDETreeCtrl::RestoreExpandedLabel()
 {
     if (m_hExpanded) {
         SetItemText(m_hExpanded, m_strSavedLabel);
         RedrawItem(m_hExpanded, FALSE, TRUE, FALSE, TRUE);
+        KillTimer(kLabelLeaveTimer);
     }
     m_hExpanded = NULL;
+}
+
+// The long label goes with the pointer: no mouse move reaches the tree once the pointer is over
+// another window or the program is left.
+void C_IDETreeCtrl::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kLabelLeaveTimer) {
+        TWKTreeCtrl::OnTimer(nIDEvent);
+        return;
+    }
+    TWKListTip* pTip = GetListTip();
+    if (!m_hExpanded || !TWKPointerRestsOn(m_hWnd, pTip ? pTip->GetSafeHwnd() : NULL))
+        RestoreExpandedLabel();
+    if (!m_hExpanded)
+        KillTimer(kLabelLeaveTimer);
 }
 
 void C_IDETreeCtrl::OnMouseMove(UINT nFlags, CPoint point)
@@ -272,6 +296,7 @@ void C_IDETreeCtrl::OnMouseMove(UINT nFlags, CPoint point)
             SetItemText(hHit, strLong);
             RedrawItem(hHit, FALSE, TRUE, FALSE, TRUE);
         }
+        SetTimer(kLabelLeaveTimer, kLabelLeaveCheckMs, NULL);
     }
     m_hContext = hHit;
     TWKListBaseC::OnMouseMove(nFlags, point);

@@ -602,8 +602,11 @@ UINT FindInFilesThread(LPVOID pParam)
 
     UINT nCount = 0;
     HWND hFrame = p->hFrame;
+    // A stopped search did not look everywhere: nothing to say it was not found (and no box
+    // to hold a close that stopped it).
     if (!SearchFolder(p->pStop, p->strFolder, p->strTypes, p->strText, p->bMatchCase, p->bSubfolders, p->hPage,
-                      &nCount))
+                      &nCount) &&
+        !*p->pStop)
         MessageBoxById(hFrame, IDS_FIND_CAPTION, IDS_FIND_NOT_FOUND, MB_OK);
 
     CString strCount;

@@ -181,6 +181,11 @@ void C_IDEToolsMgr::RefreshToolBar(LPCSTR lpszListFile, LPCSTR lpszSection, LPCS
     const int nShown = GetToolCount();
     for (int i = 0; i < m_nCommands && i < m_pToolBar->GetButtonCount(); ++i)
         m_pToolBar->HideButton(i, i >= nShown);
+    // A floating bar's frame takes the size of the buttons shown, as a docked bar's row does:
+    // a layout restored with every button shown made it tall.
+    if (m_pToolBar->IsFloating())
+        if (CFrameWnd* pFloat = m_pToolBar->GetParentFrame())
+            pFloat->RecalcLayout();
     if (m_pFrame)
         m_pFrame->RecalcLayout();
     m_pToolBar->Invalidate();

@@ -6,11 +6,6 @@
 
 namespace vt {
 namespace detail {
-namespace {
-
-// A step that waits longer than this gives up: the box lacks what the answer names.
-const DWORD kStepLimit = 10000;
-const char kAnsweredProp[] = "vt.answered";
 
 std::string ClassOf(HWND hwnd)
 {
@@ -18,6 +13,12 @@ std::string ClassOf(HWND hwnd)
     GetClassNameA(hwnd, cls, sizeof cls);
     return cls;
 }
+
+namespace {
+
+// A step that waits longer than this gives up: the box lacks what the answer names.
+const DWORD kStepLimit = 10000;
+const char kAnsweredProp[] = "vt.answered";
 
 bool IsClass(HWND hwnd, const char* name) { return lstrcmpiA(ClassOf(hwnd).c_str(), name) == 0; }
 

@@ -31,6 +31,8 @@ BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lParam);
 std::vector<HWND> Descendants(HWND root);
 // A window's text, also of another process's window (asked with WM_GETTEXT).
 std::string WindowText(HWND hwnd);
+// A window's class name ("#32770" for a dialog).
+std::string ClassOf(HWND hwnd);
 // "#32770" windows the owner shows that the harness has not taken yet.
 bool IsUnansweredBox(HWND hwnd);
 ModalSeen ReadBox(HWND box);

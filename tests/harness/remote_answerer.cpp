@@ -272,6 +272,11 @@ void RemoteAnswerer::Watch()
             if (!s.owner.Owns(hwnd) || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd) ||
                 !detail::IsUnansweredBox(hwnd))
                 continue;
+            // Shown by a thread that took no message for seconds (a start that waited on a
+            // lock), the box is read once its loop runs: until then the window system counts
+            // the thread hung and refuses to ask it for its texts.
+            if (IsHungAppWindow(hwnd))
+                continue;
             // A modal box has disabled its owner; a modeless dialog is not a box to answer.
             HWND owner = GetWindow(hwnd, GW_OWNER);
             if (!owner || !IsWindowEnabled(owner))

@@ -175,19 +175,23 @@ BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int, int)
     return TRUE;
 }
 
-BOOL TWKListTip::IsStillWanted() const
+BOOL TWKPointerRestsOn(HWND hWnd, HWND hBeside)
 {
-    HWND hList = m_pClient->GetListWindow();
-    if (!hList || !::IsWindowVisible(hList))
+    if (!hWnd || !::IsWindowVisible(hWnd))
         return FALSE;
     HWND hActive = ::GetActiveWindow();
-    if (!hActive || (hActive != ::GetAncestor(hList, GA_ROOT) && hActive != ::GetAncestor(hList, GA_ROOTOWNER)))
+    if (!hActive || (hActive != ::GetAncestor(hWnd, GA_ROOT) && hActive != ::GetAncestor(hWnd, GA_ROOTOWNER)))
         return FALSE;
     POINT pt;
     if (!::GetCursorPos(&pt))
         return TRUE;
     HWND hOver = ::WindowFromPoint(pt);
-    return hOver == hList || hOver == m_hWnd;
+    return hOver == hWnd || (hBeside && hOver == hBeside);
+}
+
+BOOL TWKListTip::IsStillWanted() const
+{
+    return TWKPointerRestsOn(m_pClient->GetListWindow(), m_hWnd);
 }
 
 void TWKListTip::OnTimer(UINT_PTR nIDEvent)

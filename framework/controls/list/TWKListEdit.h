@@ -18,6 +18,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The pointer over the window (or over the window beside it, say its tip) and the window's own
+// top-level window active: what a hover effect needs to stay. A capture sees neither the pointer
+// going over another program's window nor the deactivation, so hover effects check this.
+BOOL TWKPointerRestsOn(HWND hWnd, HWND hBeside = NULL);
+
 class TWKListTip : public CWnd
 {
 public:
@@ -42,8 +47,6 @@ protected:
     CRect m_rcCell;
     BOOL m_bCapturing;
 
-    // The pointer over the list and the list's window active: else the tip goes. The capture
-    // sees neither the pointer going over another program's window nor the deactivation.
     BOOL IsStillWanted() const;
 
     afx_msg void OnPaint();

@@ -327,7 +327,10 @@ void TWKCustomToolBar::CalcLayout(SIZE* pSize, int nLength, DWORD dwMode)
                 m_sizeHorz = size;
             } else if (!bVertDock) {
                 m_sizeMRUFloat = size;
-                if (!(dwMode & LM_LENGTHY))
+                // A layout at the remembered width keeps it: the buttons shown may be other
+                // than the ones that width was chosen for (a layout restored before the
+                // application hid some), and the narrower result would stay after them.
+                if (!(dwMode & (LM_LENGTHY | LM_MRUWIDTH)))
                     m_nMRUWidth = (UINT)size.cx;
                 m_bDirtyMRU = FALSE;
                 m_sizeFloat = size;

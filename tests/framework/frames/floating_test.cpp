@@ -149,6 +149,37 @@ TEST_F(Floating, FloatingAtAPointShowsTheFrameThereAlreadySizedToTheBar)
     }
 }
 
+// A docked bar floated (as a drop does) leaves the frame laid out and painted when the float
+// returns: the MDI area takes the room the bar had and nothing waits for a paint, neither in
+// the frame nor in the new floating frame (its caption included).
+TEST_F(Floating, ABarFloatedFromItsDockLeavesNothingUnpainted)
+{
+    CHookBar* bar = Bar(0xE720, "docked");
+    f.p->DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
+    f.p->RecalcLayout();
+    f.p->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HWND mdi = f.p->m_hWndMDIClient;
+    CRect before = WindowRect(CWnd::FromHandle(mdi));
+    CRect barRect = WindowRect(bar);
+    ASSERT_LE(barRect.right, before.left) << "the bar stands left of the MDI area";
+    f.p->FloatControlBar(bar, CPoint(300, 200));
+    CRecordingFloatFrame* frame = FrameOf(bar);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(barRect.left, WindowRect(CWnd::FromHandle(mdi)).left) << "the MDI area took the bar's room";
+    std::vector<HWND> windows = {f.p->m_hWnd, frame->m_hWnd};
+    for (HWND root : {f.p->m_hWnd, frame->m_hWnd})
+        for (HWND h = ::GetWindow(root, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            windows.push_back(h);
+            for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+                windows.push_back(c);
+        }
+    for (HWND h : windows) {
+        char cls[64] = "";
+        ::GetClassNameA(h, cls, sizeof cls);
+        EXPECT_FALSE(::IsWindowVisible(h) && ::GetUpdateRect(h, nullptr, FALSE)) << cls << " \"" << Text(h) << "\" waits for a paint";
+    }
+}
+
 TEST_F(Floating, FloatingAgainAloneInItsFrameOnlyMovesThatFrame)
 {
     CHookBar* bar = Bar(0xE720, "Alone");

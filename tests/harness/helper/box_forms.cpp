@@ -189,6 +189,35 @@ int ShowMessageBox()
                        MB_YESNOCANCEL | MB_ICONQUESTION);
 }
 
+namespace {
+
+// Holds the box's thread a moment once the box shows, before its loop takes a message.
+LRESULT CALLBACK HoldWhenShown(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT* msg = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && msg->message == WM_WINDOWPOSCHANGED &&
+        (reinterpret_cast<const WINDOWPOS*>(msg->lParam)->flags & SWP_SHOWWINDOW)) {
+        char cls[16] = "";
+        GetClassNameA(msg->hwnd, cls, sizeof cls);
+        if (lstrcmpA(cls, "#32770") == 0)
+            Sleep(1000);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+int ShowLateMessageBox()
+{
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    Sleep(6000);
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, HoldWhenShown, nullptr, GetCurrentThreadId());
+    int button = ShowMessageBox();
+    UnhookWindowsHookEx(hook);
+    return button;
+}
+
 int ShowRichBox()
 {
     LoadLibraryA("riched20.dll");

@@ -8,6 +8,9 @@
 namespace boxhelper {
 
 int ShowMessageBox();
+// The same box, shown after six seconds in which its thread took no message (the window
+// system counts such a thread hung), and left a moment before its loop takes one.
+int ShowLateMessageBox();
 int ShowRichBox();
 // The first menusToClose popup menus of the form close again as soon as they show.
 int ShowForm(std::string* values, int menusToClose = 0);

@@ -1,7 +1,9 @@
 // A small program that shows one box and ends with the id of the button that closed it:
-//   box_helper msgbox|rich|form|form-menu-closes|sheet|file [values-file]
+//   box_helper msgbox|late-msgbox|rich|form|form-menu-closes|sheet|file [values-file]
 // The form, sheet and file dialog write what was filled in to the values file; in
-// form-menu-closes the form's first popup menu closes again as soon as it shows.
+// form-menu-closes the form's first popup menu closes again as soon as it shows; in
+// late-msgbox the message box comes after six seconds without a message taken, and shows
+// a moment before its loop takes one (as a start that waited on a lock, under load).
 #include <windows.h>
 #include <commctrl.h>
 #include <cstring>
@@ -19,6 +21,8 @@ int main(int argc, char** argv)
     int button = -1;
     if (mode == "msgbox")
         button = boxhelper::ShowMessageBox();
+    else if (mode == "late-msgbox")
+        button = boxhelper::ShowLateMessageBox();
     else if (mode == "rich")
         button = boxhelper::ShowRichBox();
     else if (mode == "form")

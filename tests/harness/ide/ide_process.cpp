@@ -1,4 +1,5 @@
 #include "tests/harness/ide/ide_process.h"
+#include <gtest/gtest.h>
 #include "support/system/InstanceRegistry.h"
 #include "tests/harness/box_work.h"
 #include "tests/harness/sample_copy.h"
@@ -197,6 +198,16 @@ void IdeProcess::Close()
 {
     if (HWND hwnd = MainWindow(0))
         CloseProcessWindow(hwnd, 30000);
+}
+
+void StartIde(const ProgramCopy& copy, std::unique_ptr<IdeProcess>* process, HWND* frame,
+              const std::string& arguments, int showCommand)
+{
+    *frame = nullptr;
+    process->reset(new IdeProcess(copy, arguments, "", "VeltaneTool.exe", showCommand));
+    ASSERT_TRUE((*process)->Started());
+    *frame = (*process)->MainWindow();
+    ASSERT_NE(nullptr, *frame) << "the main window did not show";
 }
 
 std::vector<HWND> ProcessWindows(DWORD processId, bool shownOnly)

@@ -2,6 +2,7 @@
 // "ZIDE.cfg" names a registry key of its own, and the program started from it.
 #pragma once
 #include <windows.h>
+#include <memory>
 #include <string>
 #include "tests/harness/harness.h"
 
@@ -85,6 +86,12 @@ private:
     PROCESS_INFORMATION m_pi = {};
     HWND m_main = nullptr;
 };
+
+// A fixture's start: the program started from the copy with those arguments (and show
+// command) into `process`, the one before ended, and its main window, once shown, in `frame`.
+// A start or a window that fails is the test's fatal failure (`frame` null).
+void StartIde(const ProgramCopy& copy, std::unique_ptr<IdeProcess>* process, HWND* frame,
+              const std::string& arguments = ProgramCopy::SampleProject(), int showCommand = -1);
 
 // The top-level windows of a process: the shown ones, or all.
 std::vector<HWND> ProcessWindows(DWORD processId, bool shownOnly = true);

@@ -111,6 +111,14 @@ TEST(RemoteAnswerer, ReadsAndAnswersAMessageBox)
     ReadAndAnswer(kMessageBox, {{IDOK, true, IDNO, IDNO}, {IDOK, true, "Cancel", IDCANCEL}, {IDYES, false, {}, IDYES}});
 }
 
+// A box shown by a thread that took no message for seconds (a start that waited on a lock)
+// is read whole once its loop runs: the window system counts the thread hung until then.
+TEST(RemoteAnswerer, ReadsABoxShownAfterSecondsWithoutAMessage)
+{
+    ReadAndAnswer({"late-msgbox", kMessageBox.caption, kMessageBox.text, kMessageBox.buttons},
+                  {{IDOK, true, IDNO, IDNO}});
+}
+
 TEST(RemoteAnswerer, ReadsAndAnswersABoxWithItsTextInARichEdit)
 {
     ReadAndAnswer(kRichBox, {{IDOK, true, IDYES, IDYES}, {IDOK, true, "No To All", 512}, {IDCANCEL, false, {}, IDCANCEL}});

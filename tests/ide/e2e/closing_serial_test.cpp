@@ -14,6 +14,7 @@
 
 namespace {
 
+using vt::detail::ClassOf;
 using vt::detail::Descendants;
 using vt::detail::WindowText;
 
@@ -30,13 +31,6 @@ HWND FindPage(HWND frame)
     return nullptr;
 }
 
-std::string ClassOf(HWND hwnd)
-{
-    char cls[64] = "";
-    GetClassNameA(hwnd, cls, sizeof cls);
-    return cls;
-}
-
 std::string Captions(const std::vector<vt::ModalSeen>& seen)
 {
     std::string all;
@@ -49,10 +43,7 @@ class Closing : public ::testing::Test {
 protected:
     void Start()
     {
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
         WaitForInputIdle(m_process->Handle(), 30000);
     }
     DWORD Id() const { return m_process->Id(); }
@@ -105,6 +96,10 @@ TEST_F(Closing, AnAltF4WhileTheCloseWaitsForTheSearchIsNotRunInsideIt)
     HWND box = nullptr;
     ASSERT_TRUE(vt::WaitUntil([&] { return (box = shownBox("Wait")) != nullptr; }, 30000))
         << "the close did not wait for the search";
+    // Enter goes to the box once it is in front: shown, it takes the foreground a moment later
+    // (from the window manager, on a loaded machine late). Keys pressed in between were lost,
+    // and the box stayed up for good (the second Alt+F4 refused, a close running).
+    ASSERT_TRUE(vt::BringToFront(box)) << "the box did not come to the front";
     ASSERT_TRUE(vt::PressKeys("Enter"));
     ASSERT_TRUE(vt::PressKeys("Alt+F4"));
     // The program ends, the close's box not shown again.
@@ -114,6 +109,13 @@ TEST_F(Closing, AnAltF4WhileTheCloseWaitsForTheSearchIsNotRunInsideIt)
         return !m_process->Running() || (again && again != box);
     }, 60000);
     EXPECT_TRUE(again == nullptr || again == box) << "a second close ran inside the first";
+    // A program left open a minute after the close says what it shows.
+    if (m_process->Running()) {
+        std::string shown;
+        for (HWND hwnd : vt::ProcessWindows(Id()))
+            shown += "[" + ClassOf(hwnd) + " \"" + WindowText(hwnd) + "\"] ";
+        FAIL() << "the program did not end; it shows " << shown;
+    }
     EXPECT_EQ(0, m_process->Wait(60000));
 }
 

@@ -3,8 +3,10 @@
 // view, and the file tree's label tip goes when the program is left.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include "afx/afxres.h"
 #include "resources/ideres.h"
 #include "tests/harness/harness.h"
@@ -27,10 +29,7 @@ protected:
     {
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         m_copy.WriteFramePlace(kFramePlace);
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
         vt::Settle(m_frame);
         m_status = GetDlgItem(m_frame, 0xE801);
         ASSERT_NE(nullptr, m_status);
@@ -219,40 +218,142 @@ TEST_F(Desktop, PrintPreviewEndedAnyWayGivesTheInputBack)
     }
 }
 
-// The tip that shows a cut-off label in full (the file's path) goes once the program is left:
-// another program's window active, the pointer over it.
-TEST_F(Desktop, FileTreeTipGoesWhenTheProgramIsLeft)
+// The long label (the file's path, shown while the pointer rests on a file's row) and the tip
+// that shows it in full where it is cut off go once the pointer leaves the tree: for another
+// window of the program, or for another program's window that comes forward.
+TEST_F(Desktop, FileTreeLongLabelAndTipGoWhenThePointerLeaves)
 {
     POINT row = {};
     OpenMain(&row);
-    // Over main.asm's row again: its tip shows, with the file's path.
+    RECT rc;
+    ASSERT_TRUE(GetClientRect(m_tree, &rc));
     auto shownTip = [&]() -> HWND {
         POINT pt = row;
         ClientToScreen(m_tree, &pt);
         for (HWND hwnd : vt::ProcessWindows(m_process->Id())) {
-            RECT rc;
-            GetWindowRect(hwnd, &rc);
+            RECT rcTip;
+            GetWindowRect(hwnd, &rcTip);
             LONG style = GetWindowLongA(hwnd, GWL_STYLE);
-            if ((style & WS_POPUP) && (style & WS_CAPTION) == WS_BORDER && PtInRect(&rc, pt))
+            if ((style & WS_POPUP) && (style & WS_CAPTION) == WS_BORDER && PtInRect(&rcTip, pt))
                 return hwnd;
         }
         return nullptr;
     };
-    // Another program's window (this one's) comes forward; the pointer stays. Twice: the
-    // deactivation reaches the tree now and then by other roads.
+    // How far right the row's label reaches: the path runs to the tree's edge, the name not.
+    auto labelReach = [&]() {
+        vt::Capture c = vt::CaptureWindow(m_tree);
+        const DWORD window = vt::Capture::Of(GetSysColor(COLOR_WINDOW));
+        int reach = 0;
+        for (int y = std::max(0, int(row.y) - 3); y <= std::min(c.cy - 1, int(row.y) + 3); y++)
+            for (int x = row.x; x < c.cx; x++)
+                if (c.At(x, y) != window)
+                    reach = std::max(reach, x);
+        return reach;
+    };
+    // The name's reach, the pointer on the row's indent, off its label (the tree itself gives the
+    // name back).
+    vt::MoveMouse(m_tree, POINT{2, row.y});
+    vt::Settle(m_frame);
+    const int nameReach = labelReach();
+    auto longLabel = [&] { return labelReach() > nameReach + 20; };
+    auto hoverRow = [&] {
+        ASSERT_TRUE(vt::BringToFront(m_frame));
+        ASSERT_TRUE(WaitUntil([&] {
+            vt::MoveMouse(m_tree, POINT{row.x + 6, row.y});
+            vt::MoveMouse(m_tree, POINT{row.x + 4, row.y});
+            return WaitUntil([&] { return longLabel(); }, 2000);
+        }, 20000)) << "the row's long label: reach " << labelReach() << ", the name's " << nameReach;
+    };
+    // Into the program's own editor.
+    hoverRow();
+    RECT view;
+    GetClientRect(m_view, &view);
+    vt::MoveMouse(m_view, POINT{view.right / 2, view.bottom / 2});
+    EXPECT_TRUE(WaitUntil([&] { return !longLabel(); }, 10000)) << "the long label stayed";
+    // Another program's window comes forward; the pointer stays. Twice: the deactivation
+    // reaches the tree now and then by other roads.
     HWND other = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500, 300,
                                  200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(nullptr, other);
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(vt::BringToFront(m_frame));
-        ASSERT_TRUE(WaitUntil([&] {
-            vt::MoveMouse(m_tree, POINT{row.x + 6, row.y});
-            vt::MoveMouse(m_tree, POINT{row.x + 4, row.y});
-            return WaitUntil([&] { return shownTip() != nullptr; }, 2000);
-        }, 20000)) << "the row's tip";
+        hoverRow();
+        EXPECT_TRUE(WaitUntil([&] { return shownTip() != nullptr; }, 5000)) << "the cut-off label's tip";
         EXPECT_TRUE(vt::BringToFront(other));
-        EXPECT_TRUE(WaitUntil([&] { return shownTip() == nullptr; }, 10000)) << "the tip stayed over the tree";
+        EXPECT_TRUE(WaitUntil([&] { return shownTip() == nullptr && !longLabel(); }, 10000))
+            << "the tip or the long label stayed over the tree";
     }
     DestroyWindow(other);
+}
+
+// The Project Workspace bar dragged off its dock and dropped floating in the middle of the
+// frame: once the program has taken the drop, the screen shows the new layout painted (the
+// bar's frame with its caption, the place the bar left) as a fresh paint shows it. The time
+// from the drop to the last change in those places is written out.
+TEST_F(Desktop, ABarDroppedFloatingIsPaintedAtOnce)
+{
+    HWND bar = nullptr;
+    for (HWND hwnd : Descendants(m_frame))
+        if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == IDW_PROJECT_BAR && vt::detail::WindowText(hwnd) == "Project Workspace")
+            bar = hwnd;
+    ASSERT_NE(nullptr, bar);
+    // The bar's own strip above its pages: a press there drags the bar.
+    RECT rcBar;
+    GetClientRect(bar, &rcBar);
+    POINT grip = {rcBar.right / 3, 3};
+    ASSERT_EQ(bar, RealChildWindowFromPoint(bar, grip)) << "no strip of the bar's own at the top";
+    ASSERT_TRUE(vt::BringToFront(m_frame));
+    vt::Settle(m_frame);
+    RECT client;
+    GetClientRect(m_frame, &client);
+    POINT to = {client.right / 2, client.bottom / 2};
+    MapWindowPoints(m_frame, bar, &to, 1);
+    // The places watched: the one the bar leaves and the one it is dropped at.
+    RECT left, dropped;
+    GetWindowRect(bar, &left);
+    POINT dropAt = to;
+    ClientToScreen(bar, &dropAt);
+    dropped = {dropAt.x - 150, dropAt.y - 60, dropAt.x + 150, dropAt.y + 60};
+    auto look = [&] { return std::make_pair(vt::CaptureScreen(left), vt::CaptureScreen(dropped)); };
+    auto differ = [](const std::pair<vt::Capture, vt::Capture>& a, const std::pair<vt::Capture, vt::Capture>& b) {
+        return a.first.bits != b.first.bits || a.second.bits != b.second.bits;
+    };
+    auto last = look();
+    vt::Drag(bar, grip, to, 12);
+    const DWORD drop = GetTickCount();
+    DWORD lastChange = 0;
+    std::string steps;   // ms after the drop and the places that changed
+    for (DWORD still = drop; GetTickCount() - still < 2000 && GetTickCount() - drop < 20000;) {
+        auto now = look();
+        if (differ(last, now)) {
+            lastChange = GetTickCount() - drop;
+            steps += std::to_string(lastChange) + (last.first.bits != now.first.bits ? " left" : "")
+                     + (last.second.bits != now.second.bits ? " dropped" : "") + "; ";
+            still = GetTickCount();
+            last = now;
+        }
+    }
+    printf("the drop's last repaint: %lu ms after it (changes: %s)\n", lastChange, steps.c_str());
+    ASSERT_TRUE(WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != m_frame; })) << "the bar did not float";
+    HWND host = GetAncestor(bar, GA_ROOT);
+    vt::Settle(m_frame);
+    EXPECT_FALSE(differ(last, look())) << "the screen changed once the program had taken the drop";
+    // What shows is what a fresh paint shows.
+    RECT watched;
+    GetWindowRect(m_frame, &watched);
+    vt::Capture seen = vt::CaptureScreen(watched);
+    for (HWND hwnd : {m_frame, host})
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    vt::Settle(m_frame);
+    vt::Capture fresh = vt::CaptureScreen(watched);
+    // (A pixel or two of the toolbars' edges a fresh paint draws otherwise are no place left
+    // unpainted.)
+    int changed = 0;
+    for (size_t i = 0; i < seen.bits.size() && i < fresh.bits.size(); i++)
+        changed += seen.bits[i] != fresh.bits[i];
+    EXPECT_LT(changed, 40) << "pixels a fresh paint changes";
+    if (changed >= 40) {
+        seen.Save("bar_dropped_seen.bmp");
+        fresh.Save("bar_dropped_fresh.bmp");
+    }
 }

@@ -123,10 +123,7 @@ protected:
     void Start(const RECT& place)
     {
         m_copy.WriteFramePlace(place);
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
         // The frame shows before the program opens the project, its message loop not yet
         // running: under emulation the menu bar was read before it was painted (no titles).
         // The start is over once the project's rows are in the file tree.

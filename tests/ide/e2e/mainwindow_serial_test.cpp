@@ -11,19 +11,14 @@
 #include "tests/harness/box_work.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/ide_process.h"
+#include "tests/harness/repaint_check.h"
 #include "tests/harness/user_input.h"
 
 namespace {
 
+using vt::detail::ClassOf;
 using vt::detail::Descendants;
 using vt::detail::WindowText;
-
-std::string ClassOf(HWND hwnd)
-{
-    char cls[64] = "";
-    GetClassNameA(hwnd, cls, sizeof cls);
-    return cls;
-}
 
 // The frame placed well inside the screen, so that "centred on the frame" differs from
 // "centred on the screen" and from the screen's corner.
@@ -34,10 +29,7 @@ protected:
     void Start()
     {
         m_copy.WriteFramePlace(kFramePlace);
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
         vt::Settle(m_frame);
     }
     void Stop()
@@ -155,6 +147,20 @@ vt::Capture CaptionRow(HWND hwnd)
     return vt::CaptureScreen({rc.left, middle.y, rc.right, middle.y + 1});
 }
 
+// A toolbar docked in the frame dragged by its gripper into the middle of the frame; false
+// when it did not float.
+bool FloatByItsGripper(HWND frame, HWND bar)
+{
+    RECT rcBar = {};
+    GetClientRect(bar, &rcBar);
+    RECT client = {};
+    GetClientRect(frame, &client);
+    POINT to = {client.right / 2, client.bottom / 2};
+    MapWindowPoints(frame, bar, &to, 1);
+    vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
+    return vt::WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != frame; });
+}
+
 } // namespace
 
 TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
@@ -163,15 +169,7 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     HWND bar = FindBar(Id(), IDW_BUILD_TOOLBAR, "Build");
     ASSERT_NE(nullptr, bar);
     ASSERT_EQ(m_frame, GetAncestor(bar, GA_ROOT));
-    // Dragged by its gripper into the middle of the frame.
-    RECT rcBar = {};
-    GetClientRect(bar, &rcBar);
-    RECT client = {};
-    GetClientRect(m_frame, &client);
-    POINT to = {client.right / 2, client.bottom / 2};
-    MapWindowPoints(m_frame, bar, &to, 1);
-    vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
-    ASSERT_TRUE(vt::WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != m_frame; })) << "the bar did not float";
+    ASSERT_TRUE(FloatByItsGripper(m_frame, bar)) << "the bar did not float";
     HWND host = GetAncestor(bar, GA_ROOT);
     // Floated in this run: what it must be after the restart too.
     EXPECT_EQ("Build", WindowText(host));
@@ -209,6 +207,7 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     WaitForInputIdle(m_process->Handle(), 30000);
     vt::WaitUntil([&] { return atCaption() == "the bar"; });
     EXPECT_EQ("the bar", atCaption()) << "behind the frame";
+    RECT client = {};
     GetClientRect(m_frame, &client);
     POINT away = {client.right - 40, client.bottom / 2};
     POINT screenAway = away;
@@ -220,6 +219,71 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     // Drawn as the bar floated in the last run, the frame being active in both.
     vt::Capture captionRestored = CaptionRow(host);
     EXPECT_TRUE(captionFloated.bits == captionRestored.bits) << "the caption looks otherwise";
+    Stop();
+}
+
+// The Tools toolbar shows only the tools there are (its other buttons hidden): floated, it
+// comes back at the size it had, by both roads that make its floating frame again (a new
+// start, and debug mode's layout and back), and looks as it did.
+TEST_F(MainWindow, AFloatedToolbarOfHiddenButtonsComesBackAtItsSize)
+{
+    {
+        // Built, so that debugging starts without a build.
+        vt::IdeProcess build(m_copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
+        ASSERT_TRUE(build.Started());
+        ASSERT_NE(-1, build.Wait());
+    }
+    Start();
+    HWND bar = FindBar(Id(), IDW_TOOLS_TOOLBAR, "Tools");
+    ASSERT_NE(nullptr, bar);
+    ASSERT_TRUE(FloatByItsGripper(m_frame, bar)) << "the bar did not float";
+    RECT client = {};
+    GetClientRect(m_frame, &client);
+    // The pointer away from the bar's buttons while it is looked at.
+    const POINT away = {client.right - 40, client.bottom - 40};
+    auto look = [&](RECT* place) {
+        HWND found = FindBar(Id(), IDW_TOOLS_TOOLBAR, "Tools");
+        HWND host = found ? GetAncestor(found, GA_ROOT) : nullptr;
+        if (!host || host == m_frame)
+            return vt::Capture();
+        vt::MoveMouse(m_frame, away);
+        vt::Settle(m_frame);
+        GetWindowRect(host, place);
+        return vt::detail::SettledCapture(host);
+    };
+    RECT floated = {};
+    vt::Capture shotFloated = look(&floated);
+    ASSERT_FALSE(shotFloated.Empty());
+    auto sameAsFloated = [&](const char* road) {
+        SCOPED_TRACE(road);
+        RECT now = {};
+        vt::Capture shot = look(&now);
+        ASSERT_FALSE(shot.Empty()) << "the bar came back docked";
+        EXPECT_EQ(floated.right - floated.left, now.right - now.left);
+        EXPECT_EQ(floated.bottom - floated.top, now.bottom - now.top);
+        EXPECT_EQ(0, vt::detail::PixelsDiffering(shotFloated, shot)) << "the bar looks otherwise";
+    };
+
+    // A new start.
+    Stop();
+    Start();
+    WaitForInputIdle(m_process->Handle(), 30000);
+    sameAsFloated("after a new start");
+
+    // Debug mode and back, by the keys.
+    ASSERT_TRUE(vt::BringToFront(m_frame));
+    ASSERT_TRUE(vt::PressKeys("Ctrl+D"));
+    HWND registers = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        registers = FindBar(Id(), 0xE710, "Register Window");
+        return registers && IsWindowVisible(registers);
+    }, 30000)) << "no debug mode";
+    vt::Settle(m_frame);
+    ASSERT_TRUE(vt::BringToFront(m_frame));
+    ASSERT_TRUE(vt::PressKeys("Ctrl+Q"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(registers); }, 30000)) << "debug mode stayed";
+    sameAsFloated("after debug mode");
+
     Stop();
 }
 

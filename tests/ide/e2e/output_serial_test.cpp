@@ -95,10 +95,7 @@ class OutputEndToEnd : public ::testing::Test {
 protected:
     void Start()
     {
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
         m_bar = OutputBar(m_frame);
         ASSERT_NE(nullptr, m_bar);
         m_tabs = ChildById(m_bar, kPageIds[0]);

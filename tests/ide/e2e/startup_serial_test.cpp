@@ -19,6 +19,7 @@
 
 namespace {
 
+using vt::detail::ClassOf;
 using vt::detail::Descendants;
 using vt::detail::WindowText;
 
@@ -55,13 +56,6 @@ HWND FindBar(DWORD processId, UINT id, const std::string& title)
     return nullptr;
 }
 
-std::string ClassOf(HWND hwnd)
-{
-    char cls[64] = "";
-    GetClassNameA(hwnd, cls, sizeof cls);
-    return cls;
-}
-
 HWND FindClassIn(HWND root, const char* cls)
 {
     for (HWND hwnd : Descendants(root))
@@ -79,10 +73,7 @@ protected:
         // The pointer rests in the screen's far corner: a popup menu that opens under it would
         // follow it instead of the keys the tests send.
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject(), "", "VeltaneTool.exe", showCommand));
-        ASSERT_TRUE(m_process->Started());
-        m_frame = m_process->MainWindow();
-        ASSERT_NE(nullptr, m_frame) << "the main window did not show";
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame, vt::ProgramCopy::SampleProject(), showCommand));
     }
     DWORD Id() const { return m_process->Id(); }
     void RemoveProfileValue(const std::string& section, const char* name) const
@@ -320,15 +311,22 @@ TEST_F(Startup, AKeptRegistryMutexHoldsTheStartUpOnlyAWhileAndIsSaidOnce)
             if (GetDlgItem(hwnd, 0xE801))
                 frame = hwnd;
         return frame != nullptr || !m_process->Running();
-    }, 120000));
+    }, 50000)) << "no frame";
     ASSERT_NE(nullptr, frame) << "the program ended";
-    ASSERT_TRUE(answerer.WaitForCount(1, 60000));
+    // The waits end within the test's time limit, a box not taken saying what shows.
+    if (!answerer.WaitForCount(1, 30000)) {
+        std::string shown;
+        for (HWND hwnd : vt::ProcessWindows(Id()))
+            shown += "[" + ClassOf(hwnd) + " \"" + WindowText(hwnd) + "\"" + (IsHungAppWindow(hwnd) ? " hung" : "") +
+                     (IsWindowEnabled(hwnd) ? "" : " disabled") + "] ";
+        FAIL() << "no box taken; the program shows " << shown;
+    }
     EXPECT_EQ("Warning: ", answerer.Last().caption);
     EXPECT_NE(std::string::npos, answerer.Last().text.find("keeps the list of running IDEs locked")) << answerer.Last().text;
     EXPECT_FALSE(vt::FindInstance(Id()));
     kept.Release();
     ASSERT_TRUE(vt::PressKeys(frame, "Alt+F4"));
-    EXPECT_EQ(0, m_process->Wait(60000));
+    EXPECT_EQ(0, m_process->Wait(30000)) << "the program did not end";
     EXPECT_EQ(1u, answerer.Count());
     EXPECT_FALSE(vt::FindInstance(Id()));
 }

@@ -12,15 +12,9 @@
 
 namespace {
 
+using vt::detail::ClassOf;
 using vt::detail::Descendants;
 using vt::detail::WindowText;
-
-std::string ClassOf(HWND hwnd)
-{
-    char cls[64] = "";
-    GetClassNameA(hwnd, cls, sizeof cls);
-    return cls;
-}
 
 // One IDE: its program-folder copy, its process, its frame placed at `place`.
 struct Ide {
@@ -31,15 +25,8 @@ struct Ide {
 
     void Start(const RECT& place, const std::string& project)
     {
-        copy.WriteProfileInt("WindowPos", "Left", place.left);
-        copy.WriteProfileInt("WindowPos", "Top", place.top);
-        copy.WriteProfileInt("WindowPos", "Right", place.right);
-        copy.WriteProfileInt("WindowPos", "Bottom", place.bottom);
-        copy.WriteProfileInt("WindowPos", "IsMaximized", 0);
-        process.reset(new vt::IdeProcess(copy, project));
-        ASSERT_TRUE(process->Started());
-        frame = process->MainWindow();
-        ASSERT_NE(nullptr, frame) << "the main window did not show";
+        copy.WriteFramePlace(place);
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(copy, &process, &frame, project));
         status = GetDlgItem(frame, 0xE801);
         ASSERT_NE(nullptr, status);
         vt::Settle(frame);

@@ -211,6 +211,38 @@ TEST(FindInFilesFrame, CloseDoesNotWaitLongForASearchThatStays)
     f.p = nullptr;
 }
 
+// A search whose completion comes during the close's wait but whose thread ends only after
+// it (a loaded machine): the completion does not come again, so the close goes on.
+struct LateEndingSearch {
+    HWND hFrame;
+    volatile BOOL* pStop;
+    static DWORD WINAPI Proc(LPVOID p)
+    {
+        auto* s = static_cast<LateEndingSearch*>(p);
+        for (DWORD start = GetTickCount(); !*s->pStop && GetTickCount() - start < 30000;)
+            Sleep(10);
+        SendMessageA(s->hFrame, WM_USER + 100, FIND_REQUEST_DONE, 0);
+        Sleep(5000);
+        return 1;
+    }
+};
+
+TEST(FindInFilesFrame, ACompletionDuringTheClosesWaitLetsTheCloseGoOn)
+{
+    MainFrame f;
+    LateEndingSearch search{ f.hWnd, &f.p->m_bStopFind };
+    f.p->m_hFindThread = CreateThread(nullptr, 0, LateEndingSearch::Proc, &search, 0, nullptr);
+    f.p->m_bFinding = TRUE;
+    vt::ModalAnswerer answerer;
+    f.p->SendMessage(WM_CLOSE);
+    auto gone = [](void* h) -> BOOL { return !IsWindow((HWND)h); };
+    EXPECT_EQ(AfxWaitPumping(nullptr, gone, f.hWnd, 10000), AFX_WAIT_DONE) << "the frame stayed";
+    if (!IsWindow(f.hWnd))
+        f.p = nullptr;
+    ASSERT_EQ(answerer.Count(), 1u);
+    EXPECT_EQ(answerer.Last().caption, "Wait");
+}
+
 TEST(FindInFilesFrame, DialogHistoriesAndFindButton)
 {
     CWinApp* pApp = AfxGetApp();

@@ -426,19 +426,26 @@ TEST(FindInFiles, StopEndsTheWalkThroughFoldersWithoutMatchingFiles)
 // A thread procedure of the platform's calling convention on both builds.
 DWORD WINAPI FindThreadProc(LPVOID p) { return FindInFilesThread(p); }
 
-TEST(FindInFiles, ThreadSendsStartMatchesAndCountThenTheCompletionToTheFrame)
+// The search's parameters for "GAMMA C" in the tree's *.c files, any case; the thread's own.
+tagFindThreadParam* GammaSearch(const Tree& t, const Collector& page, const Collector& frame, volatile BOOL* pStop)
 {
-    Tree t;
-    Collector page, frame;
     auto* p = new tagFindThreadParam();
     p->hFrame = frame.hWnd;
     p->hPage = page.hWnd;
     p->strFolder = t.Folder().c_str();
     p->strTypes = "*.c";
-    volatile BOOL stop = FALSE;
-    p->pStop = &stop;
+    p->pStop = pStop;
     p->strText = "GAMMA C";
     p->bMatchCase = FALSE;
+    return p;
+}
+
+TEST(FindInFiles, ThreadSendsStartMatchesAndCountThenTheCompletionToTheFrame)
+{
+    Tree t;
+    Collector page, frame;
+    volatile BOOL stop = FALSE;
+    tagFindThreadParam* p = GammaSearch(t, page, frame, &stop);
     HANDLE h = CreateThread(nullptr, 0, FindThreadProc, p, 0, nullptr);
     EXPECT_EQ(AfxWaitPumping(h), AFX_WAIT_DONE);
     DWORD code = 0;
@@ -452,6 +459,19 @@ TEST(FindInFiles, ThreadSendsStartMatchesAndCountThenTheCompletionToTheFrame)
     EXPECT_EQ(page.done, 0);
     EXPECT_EQ(frame.done, 1);
     EXPECT_TRUE(frame.recs.empty());
+}
+
+// A search stopped before it found anything (a close at its start) did not look everywhere:
+// no "not found" box, which would hold the search and the close waiting for it.
+TEST(FindInFiles, AStoppedSearchSaysNothingWasNotFound)
+{
+    Tree t;
+    Collector page, frame;
+    volatile BOOL stop = TRUE;
+    vt::ModalAnswerer answerer;
+    EXPECT_EQ(FindInFilesThread(GammaSearch(t, page, frame, &stop)), 1u);
+    EXPECT_EQ(answerer.Count(), 0u) << answerer.Last().text;
+    EXPECT_EQ(frame.done, 1);
 }
 
 } // namespace

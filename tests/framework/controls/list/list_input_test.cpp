@@ -27,6 +27,28 @@ void Key(TWKListCtrl& list, UINT vk, bool shift = false, bool ctrl = false)
     list.SendMessage(WM_KEYDOWN, vk, 1);
 }
 
+// Pumps until the list has taken two ticks of its timer (the only one running): a type-ahead
+// search ends at the first tick that finds no key since the tick before, however late the
+// ticks come on a loaded machine.
+void PumpUntilTheSearchEnds(TWKListCtrl& list)
+{
+    int ticks = 0;
+    const DWORD start = ::GetTickCount();
+    while (ticks < 2 && ::GetTickCount() - start < 10000)
+    {
+        MSG msg;
+        if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::Sleep(5);
+            continue;
+        }
+        if (msg.message == WM_TIMER && msg.hwnd == list.m_hWnd)
+            ++ticks;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
 } // namespace
 
 TEST(ListInput, ShiftCtrlAndSpace)
@@ -96,17 +118,17 @@ TEST(ListInput, TypeAhead)
     EXPECT_EQ(1, f.list.GetFocusItem());
     f.list.SendMessage(WM_CHAR, 'E', 1);
     EXPECT_EQ(2, f.list.GetFocusItem());
-    PumpFor(700);
+    PumpUntilTheSearchEnds(f.list);
     // The search wraps to row 0.
     f.list.SetFocusItem(3, TRUE);
     f.list.SendMessage(WM_CHAR, 'a', 1);
     EXPECT_EQ(0, f.list.GetFocusItem());
-    PumpFor(700);
+    PumpUntilTheSearchEnds(f.list);
     // A miss ignores keys until the search ends.
     f.list.SendMessage(WM_CHAR, 'z', 1);
     f.list.SendMessage(WM_CHAR, 'c', 1);
     EXPECT_EQ(0, f.list.GetFocusItem());
-    PumpFor(700);
+    PumpUntilTheSearchEnds(f.list);
     f.list.SendMessage(WM_CHAR, 'c', 1);
     EXPECT_EQ(3, f.list.GetFocusItem());
 }

@@ -97,7 +97,6 @@ struct ColourRun
 std::vector<std::pair<std::string, std::vector<ColourRun>>> ColourRuns(TWKEdit* e, TWKEditLine* pTop, int rows)
 {
     std::vector<std::pair<std::string, std::vector<ColourRun>>> out;
-    TWKEditCommentMemo memo;
     for (TWKEditLine* p = pTop; p && (int)out.size() < rows; p = p->pNext)
     {
         char buf[TWK_MAX_COLUMNS + 64];

@@ -131,6 +131,35 @@ void Paints(CWnd& host, const std::string& ini)
     ctrl.InitView();
     bench::Pump();
     at("40 lines of 600 words of 25 letters", 1);
+
+    // 20,000 short lines without an empty one, each with a quoted opener,
+    // the view at the end: the comment walk reads as far back as it may. The
+    // first paint after an edit above the view, then the same paint again.
+    text.clear();
+    for (int i = 0; i < 20000; i++)
+        text += "\tmov r1, \"/*\" ; x\r\n";
+    bench::SetText(e, text);
+    ctrl.InitView();
+    bench::Pump();
+    ctrl.SetTopLine(20000 - rows + 2, FALSE);
+    std::vector<double> first, again;
+    for (int i = 0; i < std::max(g_nRuns, 5); i++)
+    {
+        TWKEditPos pos = {e->GetFirstLine(), 0};
+        e->InsertChar(pos, 'x', TRUE, FALSE);
+        e->DeleteChar(pos, FALSE);
+        double t0 = bench::Now();
+        paint();
+        double t1 = bench::Now();
+        paint();
+        double t2 = bench::Now();
+        first.push_back((t1 - t0) * 1000);
+        again.push_back((t2 - t1) * 1000);
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(again.begin(), again.end());
+    printf("  %-44s after an edit %7.2f ms   again %7.2f ms\n", "20,000 lines, no empty one, at the end",
+           first[first.size() / 2], again[again.size() / 2]);
     ctrl.DestroyWindow();
 }
 

@@ -339,8 +339,8 @@ vt_i686_tests() (
   VT_WINESERVERS=()
   trap vt_cleanup EXIT
   unset DISPLAY
-  # No window manager here yet: under emulation the program's About box, its window position
-  # at start and the New Project dialog's part menu failed under openbox (to be mended).
+  # No window manager here yet: under emulation with openbox the two IDEs' end-to-end test
+  # and the menu titles' Alt-drags failed both tries (to be mended).
   VT_NO_WM=1 vt_start_display || exit 1
   vt_use_arch i686 "$dir" || exit 1
   vt_start_wine

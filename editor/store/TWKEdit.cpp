@@ -50,7 +50,8 @@ TWKEdit::TWKEdit()
       m_crBackground(RGB(255, 255, 255)), m_pFocusWnd(NULL), m_pFoldBuffer(NULL),
       m_pKeywordTable(NULL), m_nSavedUndoPos(0), m_nChangeDepth(0), m_bTextChanged(FALSE),
       m_bReplaying(FALSE), m_nRecordsAdded(0), m_nScopeRecords(0), m_pReplayLine(NULL), m_nReplayLineNo(0),
-      m_nMarkedLines(0), m_pLongWords(NULL), m_pHintLine(NULL), m_nHintLine(0), m_bReplayKeptLines(FALSE)
+      m_nMarkedLines(0), m_pLongWords(NULL), m_pCommentStates(NULL), m_dwTextChanges(0),
+      m_nCommentLinesWorked(0), m_pHintLine(NULL), m_nHintLine(0), m_bReplayKeptLines(FALSE)
 {
     strcpy(m_szLineEnd, "\r\n");
     m_ftLoadedWrite = FILETIME();
@@ -86,6 +87,7 @@ void TWKEdit::Initialize()
     // A lock still held here belongs to a text that is being discarded.
     CloseLockedFile();
     m_pFirstLine = NewLine(64);
+    NoteTextChange();
     m_pUndo = (TWKEditUndoRecord*)AllocZeroed(sizeof(TWKEditUndoRecord) * TWK_UNDO_SIZE);
     SetModified(FALSE);
     SetReadOnly(FALSE);
@@ -100,6 +102,8 @@ void TWKEdit::FreeAll()
 {
     FreeLines(m_pFirstLine);
     m_pFirstLine = NULL;
+    NoteTextChange();
+    FreeCommentStates();
     m_nMarkedLines = 0;
     FreeUndo();
     free(m_pUndo);
@@ -226,6 +230,7 @@ int TWKEdit::InsertLineAfter(TWKEditLine* pNew, TWKEditLine* pAfter)
 {
     if (!pNew || !pAfter)
         return -1;
+    NoteTextChange();
     TWKEditLine* pOld = pAfter->pNext;
     if (pOld)
         pOld->pPrev = pNew;
@@ -266,6 +271,7 @@ int TWKEdit::InsertLineBefore(TWKEditLine* pNew, TWKEditLine* pBefore)
 {
     if (!pNew || !pBefore)
         return -1;
+    NoteTextChange();
     TWKEditLine* pPrev = pBefore->pPrev;
     if (pPrev)
         pPrev->pNext = pNew;

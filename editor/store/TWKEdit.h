@@ -13,6 +13,8 @@
 class CWnd;
 class TWKEditRegExp;
 struct TWKEditLongWords;
+struct TWKEditCommentStates;
+struct TWKEditCommentPairStates;
 struct TWKEditSearchInfo;
 
 // Column limit of a line, tabs expanded, line-end bytes one column each.
@@ -358,6 +360,13 @@ public:
     LPSTR FindString(LPSTR pszPattern, LPSTR pszText, int nCount);
     static LPSTR FindLastString(LPCSTR pszPattern, LPCSTR pszText, int nCount);
     static int IsInQuotes(LPCSTR pszText, LPCSTR pszPos);
+    // The comment states the walks found are kept until the text changes:
+    // the editing primitives, Undo, Redo and loading say so themselves; code
+    // that changes lines by hand (their text, or the list) calls this.
+    void NoteTextChange() { ++m_dwTextChanges; }
+    // Lines whose comment state the walks worked out, since the store was
+    // made: a paint that finds every answer kept adds none.
+    LONG GetCommentLinesWorked() const { return m_nCommentLinesWorked; }
 
     // --- text search (defined with the search code) ---
     int Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo);
@@ -501,6 +510,13 @@ private:
     int m_nReplayLineNo;
     int m_nMarkedLines;   // lines that may carry a selection mark
     TWKEditLongWords* m_pLongWords;   // owned; NULL until a long word is met
+    TWKEditCommentStates* m_pCommentStates;   // owned; NULL until a comment walk
+    DWORD m_dwTextChanges;
+    LONG m_nCommentLinesWorked;
+    // The kept states of one delimiter pair, emptied when the text or the
+    // comment settings changed since they were found.
+    TWKEditCommentPairStates& CommentStatesOf(LPCSTR pszOpen, LPCSTR pszClose, LPCSTR pszOther);
+    void FreeCommentStates();
     TWKEditLine* m_pHintLine;   // SetLineHint, during one Undo or Redo
     int m_nHintLine;
     BOOL m_bReplayKeptLines;

@@ -125,6 +125,7 @@ TWKEditLine* TWKEdit::BuildLines(LPCSTR pszText, int* pnError)
         *pnError = 0;
     if (!pszText)
         return NULL;
+    NoteTextChange();   // the new lines take the place of others
     return BuildLinesEx(pszText, (int)strlen(pszText), &bNotice, pnError, NULL);
 }
 
@@ -385,6 +386,7 @@ int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL
 
 int TWKEdit::ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize)
 {
+    NoteTextChange();
     int nRead = 0;
     int rc = ReadChunk(hFile, pBuffer, nChunkSize, &nRead);
     if (rc || nRead == 0)

@@ -692,45 +692,86 @@ LPCSTR LastInLine(LPCSTR pszPattern, LPCSTR pszText, int n)
     return NULL;
 }
 
-// The answers of the last comment walks, kept only while a
-// TWKEditCommentMemo lives (a paint: the text does not change meanwhile).
-struct CommentMemo
-{
-    const TWKEdit* pEdit;
-    LPCSTR pszOpen, pszClose, pszOther;
-    TWKEditLine* pLine;   // the line last asked about, NULL for none
-    int nResult;
-};
-thread_local int t_nMemoDepth = 0;
-thread_local CommentMemo t_memos[4];
-thread_local int t_nMemoNext = 0;
+} // namespace
 
-CommentMemo* FindCommentMemo(const TWKEdit* pEdit, LPCSTR pszOpen, LPCSTR pszClose, LPCSTR pszOther)
+// The comment states found for the lines of one delimiter pair: -1 for a
+// line outside a comment; otherwise the bytes from the line holding the
+// opener down to the line above (the look-back a state may still reach).
+struct TWKEditCommentPairStates
 {
-    if (t_nMemoDepth == 0)
-        return NULL;
-    for (CommentMemo& m : t_memos)
-        if (m.pEdit == pEdit && m.pszOpen == pszOpen && m.pszClose == pszClose && m.pszOther == pszOther)
-            return &m;
-    CommentMemo& m = t_memos[t_nMemoNext++ % 4];
-    m = {pEdit, pszOpen, pszClose, pszOther, NULL, 0};
-    return &m;
+    std::string strKey;   // opener, closer and other opener
+    std::unordered_map<TWKEditLine*, int> lines;
+};
+
+// Every pair's states, and what they were found for.
+struct TWKEditCommentStates
+{
+    DWORD dwChanges = 0;
+    TWKEditLine* pFirst = NULL;
+    int nLineCount = 0;
+    std::string strSettings;
+    std::vector<TWKEditCommentPairStates> pairs;
+};
+
+namespace {
+
+const int kOutside = -1;
+// Lines kept at most: a paint needs a screenful, the walk above it a part.
+const size_t kMaxKeptLines = 1 << 16;
+
+void AppendField(std::string& s, LPCSTR psz)
+{
+    s += psz ? psz : "";
+    s += '\0';
 }
 
 } // namespace
 
-TWKEditCommentMemo::TWKEditCommentMemo()
+void TWKEdit::FreeCommentStates()
 {
-    if (t_nMemoDepth++ == 0)
-        for (CommentMemo& m : t_memos)
-            m = {};
+    delete m_pCommentStates;
+    m_pCommentStates = NULL;
 }
 
-TWKEditCommentMemo::~TWKEditCommentMemo()
+TWKEditCommentPairStates& TWKEdit::CommentStatesOf(LPCSTR pszOpen, LPCSTR pszClose, LPCSTR pszOther)
 {
-    if (--t_nMemoDepth == 0)
-        for (CommentMemo& m : t_memos)
-            m = {};
+    // The settings the states rest on: the delimiters (public, and set by
+    // hand as well as read) and the case rule.
+    std::string settings;
+    for (LPCSTR psz : {m_szCommentStart1, m_szCommentEnd1, m_szCommentStart2, m_szCommentEnd2})
+        AppendField(settings, psz);
+    for (INT_PTR i = 0; i < m_arrCommentPairs.GetSize(); ++i)
+    {
+        TWKEditCommentPair* pPair = (TWKEditCommentPair*)m_arrCommentPairs.GetAt(i);
+        AppendField(settings, pPair->strOpen);
+        AppendField(settings, pPair->strClose);
+    }
+    settings += m_bCaseSensitive ? 'C' : 'c';
+
+    if (!m_pCommentStates)
+        m_pCommentStates = new TWKEditCommentStates;
+    TWKEditCommentStates& all = *m_pCommentStates;
+    // Changes the primitives do not see (a new head put in by hand, lines
+    // counted again) count as changes too.
+    if (all.dwChanges != m_dwTextChanges || all.pFirst != m_pFirstLine || all.nLineCount != m_nLineCount ||
+        all.strSettings != settings)
+    {
+        all.pairs.clear();
+        all.dwChanges = m_dwTextChanges;
+        all.pFirst = m_pFirstLine;
+        all.nLineCount = m_nLineCount;
+        all.strSettings = settings;
+    }
+    std::string key;
+    AppendField(key, pszOpen);
+    AppendField(key, pszClose);
+    key += pszOther ? pszOther : "\n";   // no delimiter holds a line end
+    for (TWKEditCommentPairStates& states : all.pairs)
+        if (states.strKey == key)
+            return states;
+    all.pairs.emplace_back();
+    all.pairs.back().strKey = key;
+    return all.pairs.back();
 }
 
 int TWKEdit::IsInCommentPair(TWKEditLine* pLine, LPSTR pszOpen, LPSTR pszClose, LPSTR pszOther)
@@ -805,59 +846,66 @@ int TWKEdit::IsInCommentPair(TWKEditLine* pLine, LPSTR pszOpen, LPSTR pszClose, 
     };
     auto isEmpty = [](TWKEditLine* p) { return p->pText == NULL || p->nLength == 0; };
 
-    // While a paint runs, a line a little below the last one asked about
-    // needs only the lines from that one down looked at: the rest of its
-    // walk is that line's walk. (Rows the painter skips, empty ones, leave
-    // such gaps.)
-    CommentMemo* pMemo = FindCommentMemo(this, pszOpen, pszClose, pszOther);
-    TWKEditLine* pKnown = NULL;
-    if (pMemo && pMemo->pLine)
+    // A line's state follows from the line above and that line's state:
+    // the walk goes up only to a line whose state is kept, then works the
+    // states out downwards and keeps them. The walk of a line reads at most
+    // kCommentLookBackBytes above it, and a state carries how far back its
+    // opener lies, so that what is kept answers as that walk would.
+    std::unordered_map<TWKEditLine*, int>& kept = CommentStatesOf(pszOpen, pszClose, pszOther).lines;
+    TWKEditLine* pFrom = pLine;
+    int nState = kOutside;
+    BOOL bSure = TRUE;   // nState is the line's own, not a guess from where the walk stopped
+    int nAbove = 0;      // lines between pFrom and pLine
+    for (int nRead = 0;; ++nAbove)
     {
-        const int kReach = 256;
-        TWKEditLine* p = pLine;
-        for (int k = 0; p && k <= kReach && !pKnown; k++, p = p->pPrev)
-            if (p == pMemo->pLine)
-                pKnown = p;
-    }
-    int nResult = 0;
-    if (pKnown)
-    {
-        // The state of each line from the one after pKnown down to pLine,
-        // from the state of the line above it.
-        nResult = pMemo->nResult;
-        for (TWKEditLine* p = pKnown; p != pLine; p = p->pNext)
+        auto it = kept.find(pFrom);
+        if (it != kept.end())
         {
-            if (isEmpty(p))
-                nResult = 0;
-            else if (LPCSTR q = lastOpener(p))
-                nResult = closedAfter(p, q) ? 0 : 1;
-            else
-                nResult = nResult && !closes(p) ? 1 : 0;
-        }
-    }
-    else
-    {
-        int nRead = 0;
-        for (TWKEditLine* p = pLine->pPrev; p != NULL; p = p->pPrev)
-        {
-            if (isEmpty(p) || (nRead += p->nLength) > kCommentLookBackBytes)
-                break;
-            LPCSTR q = lastOpener(p);
-            if (q == NULL)
-                continue;
-            nResult = closedAfter(p, q) ? 0 : 1;
-            for (TWKEditLine* m = p->pNext; nResult && m != NULL && m != pLine; m = m->pNext)
-                if (isEmpty(m) || closes(m))
-                    nResult = 0;
+            nState = it->second;
             break;
         }
+        TWKEditLine* p = pFrom->pPrev;
+        if (p == NULL || isEmpty(p))
+            break;
+        if ((nRead += p->nLength) > kCommentLookBackBytes)
+        {
+            // pLine's walk ends here; the lines above it may see further.
+            bSure = FALSE;
+            break;
+        }
+        pFrom = p;
     }
-    if (pMemo)
+    if (nAbove == 0)
+        return nState != kOutside;
+
+    if (kept.size() + (size_t)nAbove > kMaxKeptLines)
+        kept.clear();
+    int nLeft = nAbove;
+    for (TWKEditLine* p = pFrom; p != pLine; p = p->pNext, --nLeft)
     {
-        pMemo->pLine = pLine;
-        pMemo->nResult = nResult;
+        ++m_nCommentLinesWorked;
+        BOOL bDecided = TRUE;   // the state below does not rest on this line's own
+        if (isEmpty(p))
+            nState = kOutside;
+        else if (LPCSTR q = lastOpener(p))
+            nState = closedAfter(p, q) || p->nLength > kCommentLookBackBytes ? kOutside : p->nLength;
+        else if (nState == kOutside && bSure)
+            ;
+        else if (closes(p))
+            nState = kOutside;
+        else
+        {
+            bDecided = FALSE;
+            if (nState != kOutside)
+                nState = nState + p->nLength > kCommentLookBackBytes ? kOutside : nState + p->nLength;
+        }
+        bSure = bSure || bDecided;
+        // pLine's own state always answers as its walk would; of the lines
+        // on the way, those near it and every 64th.
+        if (p->pNext == pLine || (bSure && (nLeft <= 256 || nLeft % 64 == 0)))
+            kept[p->pNext] = nState;
     }
-    return nResult;
+    return nState != kOutside;
 }
 
 int TWKEditClassifyLine(TWKEdit* pEdit, TWKEditLine* pLine, BYTE* pClasses, int nSize)

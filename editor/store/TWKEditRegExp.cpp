@@ -624,17 +624,34 @@ int TWKEditRegExp::TakeMatch(const char* pszText, int nLength, int nStart)
     return nStart;
 }
 
-int TWKEditRegExp::ExecLast(const char* pszText, int nLength, int nMaxEnd)
+BOOL TWKEditRegExp::BeginExec(const char* pszText, int nLength, long long* pnSteps)
 {
     ClearMatch();
     if (m_prog.empty() || pszText == NULL || nLength < 0 || !HasRequired(pszText, nLength))
-        return -1;
+        return FALSE;
+    // One bit per (instruction, position), kept over all start positions.
     if (!PrepareVisited(nLength))
     {
         m_bLimitHit = TRUE;
-        return -1;
+        return FALSE;
     }
-    long long steps = m_bSharedBudget ? m_nBudget : (long long)kStepLimit;
+    *pnSteps = m_bSharedBudget ? m_nBudget : (long long)kStepLimit;
+    return TRUE;
+}
+
+void TWKEditRegExp::EndExec(long long nSteps)
+{
+    m_stack.clear();
+    ClearVisited();
+    if (m_bSharedBudget)
+        m_nBudget = nSteps;
+}
+
+int TWKEditRegExp::ExecLast(const char* pszText, int nLength, int nMaxEnd)
+{
+    long long steps = 0;
+    if (!BeginExec(pszText, nLength, &steps))
+        return -1;
     m_ends.clear();
     // Matches taken in turn from the left stop at the first that ends past
     // nMaxEnd; none can when nMaxEnd is the text's end, and the last match
@@ -676,15 +693,12 @@ int TWKEditRegExp::ExecLast(const char* pszText, int nLength, int nMaxEnd)
     {
         // Once more at that start, for its groups.
         int r = Run(pszText, nLength, last, steps);
-        ClearVisited();
         if (r < 0)
             m_bLimitHit = TRUE;
         else if (r > 0)
             found = TakeMatch(pszText, nLength, last);
     }
-    m_stack.clear();
-    if (m_bSharedBudget)
-        m_nBudget = steps;
+    EndExec(steps);
     return found;
 }
 
@@ -695,17 +709,9 @@ int TWKEditRegExp::Exec(const char* pszText)
 
 int TWKEditRegExp::Exec(const char* pszText, int nLength)
 {
-    ClearMatch();
-    if (m_prog.empty() || pszText == NULL || nLength < 0 || !HasRequired(pszText, nLength))
+    long long steps = 0;
+    if (!BeginExec(pszText, nLength, &steps))
         return -1;
-
-    // One bit per (instruction, position), kept over all start positions.
-    if (!PrepareVisited(nLength))
-    {
-        m_bLimitHit = TRUE;
-        return -1;
-    }
-    long long steps = m_bSharedBudget ? m_nBudget : (long long)kStepLimit;
     int found = -1;
     for (int s = 0; s <= nLength; ++s)
     {
@@ -730,10 +736,7 @@ int TWKEditRegExp::Exec(const char* pszText, int nLength)
             break;
         }
     }
-    m_stack.clear();
-    ClearVisited();
-    if (m_bSharedBudget)
-        m_nBudget = steps;
+    EndExec(steps);
     if (found < 0)
         return -1;
     return TakeMatch(pszText, nLength, found);

@@ -82,6 +82,13 @@ private:
     friend struct Parser;
 
     void ClearMatch();
+    // What every Exec does first: the last match cleared and the steps this
+    // one may take (the shared budget's rest, or kStepLimit of its own);
+    // FALSE when the text cannot hold a match or the visited table cannot be
+    // had (a limit hit).
+    BOOL BeginExec(const char* pszText, int nLength, long long* pnSteps);
+    // And last: the tables cleared, the shared budget left with what is left.
+    void EndExec(long long nSteps);
     void Emit(const Node* p);
     int EmitInst(int op, int arg = 0, int x = 0, int y = 0);
     BOOL MatchOne(const Inst& in, unsigned char c) const;

@@ -455,6 +455,7 @@ private:
 
 void TWKEdit::NoteChange()
 {
+    NoteTextChange();
     m_bTextChanged = TRUE;
     SetModified(TRUE);
 }

@@ -304,7 +304,13 @@ int TWKEditCore<Base>::InitView()
     ::SetRectEmpty(&m_rcClient);
     if (this->m_hWnd)
         this->GetClientRect(&m_rcClient);
-    m_bCaretCreated = FALSE;
+    // A caret the window shows is made again for the new start (its font may differ), not
+    // forgotten: a forgotten one outlived the focus, blinking where no paint hid it.
+    if (m_bCaretCreated)
+    {
+        ::DestroyCaret();
+        m_bCaretCreated = FALSE;
+    }
     ::SetRectEmpty(&m_rcAvoid);
     m_bUpdate = TRUE;
     m_hPrinterFont = NULL;
@@ -335,6 +341,14 @@ int TWKEditCore<Base>::InitView()
     }
     if (m_nTopLine != 0)
         SetScrollPos(SB_VERT, m_nTopLine - 1, TRUE);
+    // The focused window shows its caret at the text's start, a selection it had being gone.
+    if (this->m_hWnd && ::GetFocus() == this->m_hWnd)
+    {
+        this->CreateSolidCaret(2, m_nLineHeight);
+        m_bCaretCreated = TRUE;
+        this->ShowCaret();
+        PositionCaret();
+    }
     return 0;
 }
 
@@ -596,7 +610,6 @@ void TWKEditCore<Base>::PaintRows(CDC& dc, const RECT& rcPaint)
     int x0 = m_rcClient.left + m_nTextLeft;
     int nLineEnd = pEdit->m_nLineEndLen;
     char szText[TWK_LINE_BUFFER];
-    TWKEditCommentMemo memo;   // the rows are consecutive lines
 
     const COLORREF crGutter = GetGutterColor(pEdit->m_crBackground);
     TWKEditLine* p = m_pTopLine;

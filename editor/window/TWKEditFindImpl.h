@@ -604,6 +604,8 @@ int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFla
     TWKEditPos pos = {pEdit->GetFirstLine(), 0};
     TWKEditPos none = {NULL, 0};
     int rc = 0;
+    // Whether a replacement joins or splits lines (and so may free one).
+    bool bLines = !bRegex && strpbrk(pszReplace, "\r\n") != NULL;
     for (;;)
     {
         req.Refill();
@@ -611,6 +613,7 @@ int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFla
             break;   // done, or an expansion too long for its buffer
         TWKEditPos from, to;
         pEdit->MatchRange(pos, req.info.nMatchLen, &from, &to);
+        bLines = bLines || from.pLine != to.pLine || (bRegex && strpbrk(req.info.pszReplaceText, "\r\n"));
         // A regular expression's expansion is the match's own text.
         if (!matches.Add(from, to, bRegex ? req.info.pszReplaceText : NULL))
         {
@@ -635,7 +638,8 @@ int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFla
     m_nCaretLine = TWKEdit::GetLineNo(end.pLine);
     m_nCaretCol = pEdit->OffsetToColumn(end.pLine, end.nOffset);
     ClearSelectionMarks();
-    ValidateLines(m_pCaretLine);
+    if (bLines)
+        ValidateLines(m_pCaretLine);
     // The store's edits kept the line numbers and count. The window is
     // painted again as a whole: its bars are drawn with that paint.
     m_bBarsWithPaint = TRUE;

@@ -52,10 +52,15 @@ void CMainFrame::ClearOutputPage(int nPage)
     CString s;
     s.Format("clear %d", nPage);
     m_listOutputRequests.AddTail(s);
-    if (C_MessageCtrl* pPage = m_wndMessageBar.m_hWnd ? m_wndMessageBar.m_wndTabs.GetPageByIndex(nPage) : nullptr)
-        pPage->Clear(TRUE);
+    if (!m_wndMessageBar.m_hWnd)
+        return;
+    // The page cleared is the one in front: the user sees the step begin on it.
+    if (nPage != -1)
+        m_wndMessageBar.ActivatePage(nPage);
+    C_MessageCtrl* pPage = m_wndMessageBar.GetActivePage();
+    m_wndMessageBar.SendMessage(WM_COMMAND, ID_OUTPUT_CLEAR);
     // The "Build" page's records are gone, and with them their line ties.
-    if (nPage == OUTPUT_PAGE_BUILD)
+    if (pPage && pPage == m_wndMessageBar.GetBuildPage())
         m_wndProjectWnd.GetLineTies().Clear();
 }
 

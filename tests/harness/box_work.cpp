@@ -183,16 +183,24 @@ BoxWork::Result BoxWork::Fill(const ModalAnswer::Fill& fill)
     if (fill.kind == ModalAnswer::kMenu) {
         int r = m_owner.menuStep(fill.text, &m_lastHighlight);
         if (r == 2) {
-            // Closed from outside before the choice: the click that opened it opens it again
-            // (the step's limit still bounds the tries).
-            const ModalAnswer::Fill* opener = m_next > 0 ? &m_answer.fills[m_next - 1] : nullptr;
-            HWND control = opener && opener->kind == ModalAnswer::kClick ? FindControl(m_box, opener->id) : nullptr;
+            // Closed from outside before the choice (a window manager handing the activation
+            // to the box only after the press, another program taking the foreground): the
+            // click or press that opened it opens it again, and a submenu's way is walked
+            // again from there (the step's limit still bounds the tries).
+            size_t at = m_next;
+            while (at > 0 && m_answer.fills[at - 1].kind == ModalAnswer::kMenu)
+                --at;
+            const ModalAnswer::Fill* opener = at > 0 ? &m_answer.fills[at - 1] : nullptr;
+            HWND control = opener && (opener->kind == ModalAnswer::kClick || opener->kind == ModalAnswer::kMousePress)
+                               ? FindControl(m_box, opener->id)
+                               : nullptr;
             if (!control)
                 return kFailed;
-            // Another program's window took the foreground and with it the menu: the box
-            // is brought forward, as the user would click it, before the menu opens again.
+            // The box is brought forward, as the user would click it, before the menu opens again.
             SetForegroundWindow(m_box);
-            OpenMenu(control);
+            OpenMenu(control, opener->kind);
+            m_next = at;
+            m_lastHighlight = -2;
             return kWait;
         }
         return r == 1 ? kDone : r == 0 ? kWait : kFailed;
@@ -220,17 +228,12 @@ BoxWork::Result BoxWork::Fill(const ModalAnswer::Fill& fill)
     case ModalAnswer::kChoose:
         return Choose(control, fill.text);
     case ModalAnswer::kClick:
+    case ModalAnswer::kMousePress:
         if (m_next + 1 < m_answer.fills.size() && m_answer.fills[m_next + 1].kind == ModalAnswer::kMenu)
-            OpenMenu(control);
+            OpenMenu(control, fill.kind);
         else
-            PostClick(control);
+            PressControl(control, fill.kind);
         return kDone;
-    case ModalAnswer::kMousePress: {
-        RECT rc = {};
-        GetClientRect(control, &rc);
-        PostMessageA(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(rc.right / 2, rc.bottom / 2));
-        return kDone;
-    }
     case ModalAnswer::kCheckOpening:
         // The box it opens disables this one while it shows (its owner); it is done when
         // this box is enabled again.
@@ -256,12 +259,24 @@ BoxWork::Result BoxWork::Fill(const ModalAnswer::Fill& fill)
     }
 }
 
-// A click that opens the popup menu the next fill chooses from.
-void BoxWork::OpenMenu(HWND control)
+// A click, or a press of the right button, on the control.
+void BoxWork::PressControl(HWND control, ModalAnswer::Kind kind)
+{
+    if (kind == ModalAnswer::kClick) {
+        PostClick(control);
+        return;
+    }
+    RECT rc = {};
+    GetClientRect(control, &rc);
+    PostMessageA(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+}
+
+// A click or press that opens the popup menu the next fill chooses from.
+void BoxWork::OpenMenu(HWND control, ModalAnswer::Kind kind)
 {
     if (m_owner.menuArm)
         m_owner.menuArm(GetWindowThreadProcessId(m_box, nullptr));
-    PostClick(control);
+    PressControl(control, kind);
 }
 
 BoxWork::Result BoxWork::TypeText(HWND control, const std::string& text)

@@ -53,7 +53,8 @@ private:
     Result TypeText(HWND control, const std::string& text);
     Result Choose(HWND control, const std::string& item);
     Result ChooseTab(const std::string& title);
-    void OpenMenu(HWND control);
+    void PressControl(HWND control, ModalAnswer::Kind kind);
+    void OpenMenu(HWND control, ModalAnswer::Kind kind);
 
     HWND m_box;
     ModalAnswer m_answer;

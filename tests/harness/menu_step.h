@@ -3,6 +3,7 @@
 // that the cross-process answerer loads into the program.
 #pragma once
 #include <windows.h>
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -207,9 +208,18 @@ inline int MenuStep(const char* text, int* lastHighlight)
         return 2;
     }
     bool unready = false;
+    std::vector<HMENU> shown;
+    for (HWND window : windows)
+        shown.push_back(reinterpret_cast<HMENU>(SendMessageA(window, 0x01E1 /* MN_GETHMENU */, 0, 0)));
     for (HWND window : windows) {
         HMENU menu = reinterpret_cast<HMENU>(SendMessageA(window, 0x01E1 /* MN_GETHMENU */, 0, 0));
         int count = menu ? GetMenuItemCount(menu) : 0;
+        // A highlighted item's submenu that does not show yet is still to come (the step
+        // before opened it): the item may be in it.
+        for (int i = 0; i < count; ++i)
+            if ((GetMenuState(menu, i, MF_BYPOSITION) & MF_HILITE) && GetSubMenu(menu, i) &&
+                std::find(shown.begin(), shown.end(), GetSubMenu(menu, i)) == shown.end())
+                unready = true;
         // A popup window shows before its menu is tied to it: that is no answer yet.
         if (count <= 0)
             unready = true;
@@ -236,10 +246,10 @@ inline int MenuStep(const char* text, int* lastHighlight)
         LPARAM lParam = 1 | (MapVirtualKeyA(key, 0) << 16);
         PostMessageA(window, WM_KEYDOWN, key, lParam);
         *lastHighlight = closes ? kEnterPosted : highlight;
-        if (highlight == item && !closes) {
-            StopWatchingMenuLoops();
+        // A submenu opened: the watch stays armed for the step into it (the menus may close
+        // before it sees them).
+        if (highlight == item && !closes)
             return 1;
-        }
         return 0;
     }
     if (unready)

@@ -328,10 +328,10 @@ TEST(EditKeywords, CloserSearchedFromTheOpenersPlace)
 
 } // namespace
 
-// While a paint's memo lives, lines asked about in order, with gaps of any
-// size between them (the rows the painter skips), get the answers each gets
-// alone.
-TEST(EditKeywords, CommentStateWithGapsUnderThePaintsMemo)
+// The comment states kept between questions answer as the walk of each line
+// alone, whatever order the lines are asked in: downwards with gaps of any
+// size (the rows a paint skips), upwards, and from the middle.
+TEST(EditKeywords, KeptCommentStatesAnswerAsEachLinesOwnWalk)
 {
     Store s(kAsmKeywords, { { "Comment Start 1", "/*" }, { "Comment End 1", "*/" }, { "Comment Start 2", ";" } });
     unsigned seed = 7;
@@ -345,25 +345,30 @@ TEST(EditKeywords, CommentStateWithGapsUnderThePaintsMemo)
         text += "\r\n";
     }
     s.SetText(text + "end");
+    std::vector<TWKEditLine*> lines(1, nullptr);
     std::vector<int> alone(1, 0);
     for (TWKEditLine* p = s.e.GetFirstLine(); p; p = p->pNext)
     {
+        s.e.NoteTextChange();   // nothing kept: the line's own walk
         int pair = 0;
+        lines.push_back(p);
         alone.push_back(s.e.IsInComment(p, &pair) ? pair : 0);
     }
+    auto ask = [&](int n) {
+        int pair = 0;
+        return s.e.IsInComment(lines[n], &pair) ? pair : 0;
+    };
     for (int maxGap : {1, 3, 40, 300})
     {
-        TWKEditCommentMemo memo;
-        int n = 1;
-        for (TWKEditLine* p = s.e.GetFirstLine(); p;)
-        {
-            int pair = 0;
-            int state = s.e.IsInComment(p, &pair) ? pair : 0;
-            ASSERT_EQ(alone[n], state) << "line " << n << ", gaps up to " << maxGap;
-            for (int k = 1 + (int)(next() % maxGap); k > 0 && p; k--)
-                p = p->pNext, n++;
-        }
+        s.e.NoteTextChange();
+        for (int n = 1; n < (int)lines.size(); n += 1 + (int)(next() % maxGap))
+            ASSERT_EQ(alone[n], ask(n)) << "line " << n << ", gaps up to " << maxGap;
     }
+    s.e.NoteTextChange();
+    for (int n = (int)lines.size() - 1; n >= 1; n -= 1 + (int)(next() % 50))
+        ASSERT_EQ(alone[n], ask(n)) << "line " << n << ", upwards";
+    for (int n = 1; n < (int)lines.size(); n++)
+        ASSERT_EQ(alone[n], ask(n)) << "line " << n << ", every line after the others";
 }
 
 TEST(EditKeywords, CommentWalkReadsEachLineOnceAsTheQuoteRuleSays)
@@ -444,6 +449,22 @@ TEST(EditKeywords, CommentWalkLooksBackABoundedStretch)
     int pair = 0;
     EXPECT_EQ(1, s.e.IsInComment(s.e.GetLine(2000), &pair));   // about 200 KB below
     EXPECT_EQ(0, s.e.IsInComment(s.e.GetLine(2700), &pair));   // about 270 KB below
+
+    // What is kept from the walks of the lines above answers the same: asked
+    // line by line downwards, each line as its own walk.
+    std::vector<int> inOrder;
+    for (TWKEditLine* p = s.e.GetFirstLine(); p; p = p->pNext)
+        inOrder.push_back(s.e.IsInComment(p, &pair));
+    int nIn = 0;
+    for (int n = 2590; n <= 2660; n++)
+    {
+        s.e.NoteTextChange();
+        int alone = s.e.IsInComment(s.e.GetLine(n), &pair);
+        EXPECT_EQ(alone, inOrder[n - 1]) << "line " << n;
+        nIn += alone;
+    }
+    EXPECT_GT(nIn, 0);
+    EXPECT_LT(nIn, 71) << "the look-back ends between lines 2590 and 2660";
 }
 
 TEST(EditKeywords, LongKeywordsAnsweredFromTheWholeList)

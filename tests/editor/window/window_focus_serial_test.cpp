@@ -80,4 +80,33 @@ TEST(WindowCore, ACaretMovedAfterAPaintElsewhereLeavesNoBarBehind)
     EXPECT_EQ(0, vt::PixelsARepaintChanges(ctrl.m_hWnd));
 }
 
+// A new text in the focused window (the output pages clear theirs so): the window keeps one
+// caret, with or without a selection before, and the caret goes when the focus goes.
+TEST(WindowCore, ANewTextKeepsTheCaretWithTheFocusOnly)
+{
+    TWKEditCtrl ctrl;
+    vt::CtrlHost host(&ctrl);
+    host.SetText("alpha\r\nbeta");
+    auto caretWindow = [] {
+        GUITHREADINFO gui = {sizeof gui};
+        return ::GetGUIThreadInfo(::GetCurrentThreadId(), &gui) ? gui.hwndCaret : HWND(-1);
+    };
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "with a selection" : "with the caret");
+        host.TakeFocus();
+        ASSERT_EQ(ctrl.m_hWnd, ::GetFocus());
+        if (selected)
+            ctrl.SendMessage(WM_COMMAND, ID_TWK_SELECTALL);
+        ASSERT_EQ(selected ? nullptr : ctrl.m_hWnd, caretWindow());
+        ctrl.SetText("gamma");
+        EXPECT_EQ(ctrl.m_hWnd, caretWindow());
+        EXPECT_TRUE(ctrl.m_bCaretCreated);
+
+        host.host.SetFocus();
+        vt::PumpMessages();
+        EXPECT_EQ(nullptr, caretWindow()) << "a caret outlived the focus";
+        EXPECT_FALSE(ctrl.m_bCaretCreated);
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // drawing and the paint handler's rows, gutter and marks.
 #include "tests/editor/window/window_fixture.h"
 #include "editor/store/TWKEditColour.h"
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -219,12 +220,17 @@ std::vector<int> CommentStates(TWKEdit& e, TWKEditLine* pFrom)
     return out;
 }
 
-TEST(WindowPaint, ThePaintsCommentMemoAnswersAsTheWalkAfterRandomEdits)
+// The comment states the store keeps between paints follow every kind of
+// edit: after each, every line's state is that of a store given the same
+// text afresh.
+TEST(WindowPaint, KeptCommentStatesFollowRandomEdits)
 {
     vt::TempDir dir;
-    TWKEdit e;
+    TWKEdit e, fresh;
     ConfigureColouring(&e, dir);
-    const char* pieces[] = {"/*", "*/", ";", "\"", "'", "x", " ", "mov", "\\", "/", "*"};
+    ConfigureColouring(&fresh, dir);
+    const char* pieces[] = {"/*", "*/", ";", "\"", "'", "x", " ", "mov", "\\", "/", "*", "\r\n"};
+    const int nPieces = 12;
     unsigned seed = 2024;
     auto rnd = [&](unsigned n) {
         seed = seed * 1103515245u + 12345u;
@@ -234,7 +240,7 @@ TEST(WindowPaint, ThePaintsCommentMemoAnswersAsTheWalkAfterRandomEdits)
     for (int i = 0; i < 60; i++)
     {
         for (int k = rnd(6); k > 0; k--)
-            text += pieces[rnd(11)];
+            text += pieces[rnd(nPieces - 1)];
         text += i < 59 ? "\r\n" : "";
     }
     vt::SetStoreText(&e, text);
@@ -244,36 +250,46 @@ TEST(WindowPaint, ThePaintsCommentMemoAnswersAsTheWalkAfterRandomEdits)
         int lines = TWKEdit::RenumberLines(e.GetFirstLine());
         TWKEditLine* p = e.GetLine(1 + (int)rnd(lines));
         TWKEditPos pos = {p, (int)rnd(e.VisibleEnd(p) + 1)};
-        switch (rnd(4))
+        switch (rnd(8))
         {
         case 0:
         case 1:
-            e.InsertString(pos, pieces[rnd(11)], TRUE, FALSE);
+            e.InsertString(pos, pieces[rnd(nPieces - 1)], TRUE, TRUE);
             break;
         case 2:
             if (pos.nOffset < e.VisibleEnd(p))
-                e.DeleteChar(pos, FALSE);
+                e.DeleteChar(pos, TRUE);
             else if (p->pNext)
-                e.JoinLine(pos, FALSE);
+                e.JoinLine(pos, TRUE);
+            break;
+        case 3:
+            e.SplitLine(pos, TRUE);
+            break;
+        case 4:
+        {
+            std::string piece = std::string(pieces[rnd(nPieces)]) + pieces[rnd(nPieces)] + pieces[rnd(nPieces)];
+            e.InsertText(pos, piece.c_str(), (int)piece.size(), TRUE);
+            break;
+        }
+        case 5:
+        {
+            TWKEditLine* pTo = p->pNext && rnd(2) ? p->pNext : p;
+            TWKEditPos to = {pTo, (int)rnd(e.VisibleEnd(pTo) + 1)};
+            if (TWKEdit::IsPosAtOrBefore(pos, to))
+                e.DeleteRange(pos, to, TRUE);
+            break;
+        }
+        case 6:
+            e.Undo();
             break;
         default:
-            e.SplitLine(pos, FALSE);
+            e.Redo();
             break;
         }
-        std::vector<int> walk = CommentStates(e, e.GetFirstLine());
-        TWKEditLine* pMiddle = e.GetLine(1 + (int)rnd((unsigned)walk.size()));
-        int middle = 0;
-        for (TWKEditLine* q = e.GetFirstLine(); q != pMiddle; q = q->pNext)
-            middle++;
-        {
-            TWKEditCommentMemo memo;
-            ASSERT_EQ(walk, CommentStates(e, e.GetFirstLine())) << "round " << round;
-        }
-        {
-            TWKEditCommentMemo memo;   // a paint starting lower down
-            ASSERT_EQ(std::vector<int>(walk.begin() + middle, walk.end()), CommentStates(e, pMiddle)) << round;
-        }
-        for (int w : walk)
+        vt::SetStoreText(&fresh, vt::StoreText(&e));
+        std::vector<int> want = CommentStates(fresh, fresh.GetFirstLine());
+        ASSERT_EQ(want, CommentStates(e, e.GetFirstLine())) << "round " << round;
+        for (int w : want)
             checked += w != 0;
     }
     EXPECT_GT(checked, 400) << "the edits made comments to check";
@@ -300,6 +316,71 @@ struct Painted
         return s;
     }
 };
+
+// A paint of the text as it was works out no comment state again; an edit
+// above the view that opens or closes a comment there shows at the next
+// paint, whatever kind of edit it is.
+TEST(WindowPaint, CommentStatesAreKeptBetweenPaintsUntilTheTextChanges)
+{
+    vt::TempDir dir;
+    vt::TestCtrl ctrl;
+    vt::CtrlHost host(&ctrl);
+    TWKEdit* e = ctrl.GetEdit();
+    ConfigureColouring(e, dir);
+    auto lines = [](const char* first) {
+        std::string t = std::string(first) + "\r\n";
+        for (int i = 2; i <= 80; i++)
+            t += "mov xx\r\n";
+        return t;
+    };
+    LOGFONTA lf = {};
+    lf.lfHeight = -16;
+    lf.lfQuality = NONANTIALIASED_QUALITY;   // ink in the text's colours only
+    lstrcpyA(lf.lfFaceName, "Courier New");
+    host.SetText(lines("start"));
+    const std::string plain = dir.Write("plain.asm", lines("start")), open = dir.Write("open.asm", lines("/* start"));
+    // The ink of the view's first row (line 40), from a whole paint; and the
+    // lines whose comment state the paint worked out.
+    auto firstRow = [&](LONG* pnWorked) {
+        ctrl.SetFontIndirect(&lf);   // again after a load starts the view over
+        ctrl.SetTopLine(40, FALSE);
+        const int h = ctrl.m_nLineHeight, g = ctrl.m_nTextLeft;
+        LONG n = e->GetCommentLinesWorked();
+        Painted p(ctrl);
+        *pnWorked = e->GetCommentLinesWorked() - n;
+        std::set<COLORREF> ink = p.In(g, 0, ctrl.m_rcClient.right, h);
+        ink.erase(kBack);
+        return ink;
+    };
+    const std::set<COLORREF> comment = {kComment}, text = {kKeyword, kText};
+    LONG nWorked = 0;
+    ASSERT_EQ(text, firstRow(&nWorked));
+    EXPECT_GE(nWorked, 39) << "the first paint works the lines above out";
+    EXPECT_EQ(text, firstRow(&nWorked));
+    EXPECT_EQ(0, nWorked) << "a paint of the same text works nothing out again";
+
+    auto at = [&](int line, int offset) { return TWKEditPos{e->GetLine(line), offset}; };
+    struct Step { const char* what; std::function<void()> edit; std::set<COLORREF> want; } steps[] = {
+        {"an opener typed above", [&] { e->InsertString(at(10, 0), "/*", TRUE, TRUE); }, comment},
+        {"its undo", [&] { e->Undo(); }, text},
+        {"its redo", [&] { e->Redo(); }, comment},
+        {"a closer put in with a line", [&] { e->InsertText(at(20, 0), "*/\r\n", 4, TRUE); }, text},
+        {"the closer's line deleted", [&] { e->DeleteRange(at(20, 0), at(21, 0), TRUE); }, comment},
+        {"the opener deleted", [&] { e->DeleteChars(at(10, 0), 2, TRUE); }, text},
+        {"Replace All puts an opener in", [&] { ctrl.ReplaceAll("start", "/* start", 0); }, comment},
+        {"a text loaded without it", [&] { e->LoadFile(plain.c_str()); ctrl.InitView(); }, text},
+        {"a text loaded with it", [&] { e->LoadFile(open.c_str()); ctrl.InitView(); }, comment},
+        {"a line comment typed before it", [&] { e->InsertChar(at(1, 0), ';', TRUE, TRUE); }, text},
+    };
+    for (const Step& step : steps)
+    {
+        step.edit();
+        EXPECT_EQ(step.want, firstRow(&nWorked)) << step.what;
+        EXPECT_GT(nWorked, 0) << step.what;
+        EXPECT_EQ(step.want, firstRow(&nWorked)) << step.what << ", painted again";
+        EXPECT_EQ(0, nWorked) << step.what << ", painted again";
+    }
+}
 
 TEST(WindowPaint, PaintDrawsTheGutterPatternMarksAndBackgroundRows)
 {

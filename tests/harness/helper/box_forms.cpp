@@ -45,16 +45,45 @@ struct Form {
     std::string menu;
     std::string pressed = "0";
     std::string asked;
+    std::string shade;
     int menusToClose = 0;   // popup menus that close again as soon as they show
+    int submenusToClose = 0;   // the same, once a submenu has shown
+    HMENU submenu = nullptr;
 };
+
+// The shade button opens its menu, with a submenu, on a press of the right button (as a
+// button that reports presses does).
+void ShowShadeMenu(HWND dialog, Form* form)
+{
+    HMENU menu = CreatePopupMenu(), dark = CreatePopupMenu();
+    AppendMenuA(dark, MF_STRING, 1, "Deep &Green");
+    AppendMenuA(dark, MF_STRING, 2, "Deep &Blue");
+    AppendMenuA(menu, MF_STRING, 3, "&Light");
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(dark), "&Dark");
+    form->submenu = dark;
+    RECT rc;
+    GetWindowRect(GetDlgItem(dialog, IDC_HELPER_SHADE), &rc);
+    int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, rc.left, rc.bottom, 0, dialog, nullptr);
+    char text[64] = "";
+    if (chosen)
+        GetMenuStringA(menu, chosen, text, sizeof text, MF_BYCOMMAND);
+    form->shade = text;
+    form->submenu = nullptr;
+    DestroyMenu(menu);
+}
 
 // The press button notes a right-button press itself, as a button that reports presses does.
 WNDPROC g_buttonProc = nullptr;
 LRESULT CALLBACK PressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_RBUTTONDOWN)
-        if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(GetParent(hwnd), DWLP_USER)))
+        if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(GetParent(hwnd), DWLP_USER))) {
+            if (GetDlgCtrlID(hwnd) == IDC_HELPER_SHADE) {
+                ShowShadeMenu(GetParent(hwnd), form);
+                return 0;
+            }
             form->pressed = "1";
+        }
     return CallWindowProcA(g_buttonProc, hwnd, msg, wParam, lParam);
 }
 
@@ -69,6 +98,7 @@ INT_PTR CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         form = reinterpret_cast<Form*>(lParam);
         g_buttonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
             GetDlgItem(hwnd, IDC_HELPER_PRESS), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PressProc)));
+        SetWindowLongPtrA(GetDlgItem(hwnd, IDC_HELPER_SHADE), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PressProc));
         for (const char* item : {"Alpha", "Beta", "Gamma"})
             SendDlgItemMessageA(hwnd, IDC_HELPER_LIST_COMBO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         for (const char* item : {"North", "South"})
@@ -100,6 +130,13 @@ INT_PTR CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return FALSE;
     }
+    case WM_INITMENUPOPUP:
+        // A submenu to be closed with its menu as soon as it shows.
+        if (form->submenusToClose > 0 && reinterpret_cast<HMENU>(wParam) == form->submenu) {
+            --form->submenusToClose;
+            ++form->menusToClose;
+        }
+        return FALSE;
     case WM_ENTERIDLE:
         // As when another program takes the foreground the moment the menu shows.
         if (wParam == MSGF_MENU && form->menusToClose > 0) {
@@ -148,6 +185,7 @@ INT_PTR CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             Line(v, "page-edit", ItemText(form->page, IDC_HELPER_PAGE_EDIT));
             Line(v, "menu", form->menu);
             Line(v, "pressed", form->pressed);
+            Line(v, "shade", form->shade);
             Line(v, "asked", form->asked);
             EndDialog(hwnd, LOWORD(wParam));
             return TRUE;
@@ -224,10 +262,11 @@ int ShowRichBox()
     return static_cast<int>(DialogBoxParamA(Module(), MAKEINTRESOURCEA(IDD_HELPER_RICH), nullptr, RichProc, 0));
 }
 
-int ShowForm(std::string* values, int menusToClose)
+int ShowForm(std::string* values, int menusToClose, int submenusToClose)
 {
     Form form{values};
     form.menusToClose = menusToClose;
+    form.submenusToClose = submenusToClose;
     return static_cast<int>(DialogBoxParamA(Module(), MAKEINTRESOURCEA(IDD_HELPER_FORM), nullptr, FormProc,
                                             reinterpret_cast<LPARAM>(&form)));
 }

@@ -12,8 +12,9 @@ int ShowMessageBox();
 // system counts such a thread hung), and left a moment before its loop takes one.
 int ShowLateMessageBox();
 int ShowRichBox();
-// The first menusToClose popup menus of the form close again as soon as they show.
-int ShowForm(std::string* values, int menusToClose = 0);
+// The first menusToClose popup menus of the form close again as soon as they show, and the
+// first submenusToClose menus as soon as their submenu shows.
+int ShowForm(std::string* values, int menusToClose = 0, int submenusToClose = 0);
 int ShowSheet(std::string* values);
 int ShowFileDialog(const std::string& folder, std::string* values);
 

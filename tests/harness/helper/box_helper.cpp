@@ -1,9 +1,10 @@
 // A small program that shows one box and ends with the id of the button that closed it:
-//   box_helper msgbox|late-msgbox|rich|form|form-menu-closes|sheet|file [values-file]
+//   box_helper msgbox|late-msgbox|rich|form|form-menu-closes|form-submenu-closes|sheet|file [values-file]
 // The form, sheet and file dialog write what was filled in to the values file; in
-// form-menu-closes the form's first popup menu closes again as soon as it shows; in
-// late-msgbox the message box comes after six seconds without a message taken, and shows
-// a moment before its loop takes one (as a start that waited on a lock, under load).
+// form-menu-closes the form's first popup menu closes again as soon as it shows, in
+// form-submenu-closes as soon as its submenu shows; in late-msgbox the message box comes
+// after six seconds without a message taken, and shows a moment before its loop takes one
+// (as a start that waited on a lock, under load).
 #include <windows.h>
 #include <commctrl.h>
 #include <cstring>
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
         button = boxhelper::ShowForm(&values);
     else if (mode == "form-menu-closes")
         button = boxhelper::ShowForm(&values, 1);
+    else if (mode == "form-submenu-closes")
+        button = boxhelper::ShowForm(&values, 0, 1);
     else if (mode == "sheet")
         button = boxhelper::ShowSheet(&values);
     else if (mode == "file")

@@ -74,7 +74,7 @@ struct BoxCase {
 
 const BoxCase kMessageBox = {"msgbox", "Helper Box", "The second line.", {"Yes", "No", "Cancel"}};
 const BoxCase kRichBox = {"rich", "Helper Rich Box", "The rich text of the box.", {"Yes", "No To All", "Cancel"}};
-const BoxCase kForm = {"form", "Helper Dialog", "Fill in the form.", {"Colour...", "Press", "OK", "Cancel", "Apply Later"}};
+const BoxCase kForm = {"form", "Helper Dialog", "Fill in the form.", {"Colour...", "Press", "Shade", "OK", "Cancel", "Apply Later"}};
 
 // Each box is read, then answered by a button id, by a button's text, or by the default.
 struct AnswerCase {
@@ -173,6 +173,24 @@ TEST(RemoteAnswerer, FillsTheDialogBeforePressingItsButton)
         ASSERT_EQ(1u, answerer.Count()) << mode;
         EXPECT_EQ("", answerer.Last().error) << mode;
         ExpectFormFilled(helper.Filled());
+    }
+}
+
+// A popup menu opened by a press of the right button, closed from outside as it shows or as
+// its submenu shows (a window manager handing the box its activation only after the press):
+// the press opens it again and the way through its submenu is walked again.
+TEST(RemoteAnswerer, OpensAgainAMenuOfAPressAndItsSubmenu)
+{
+    for (const char* mode : {"form-menu-closes", "form-submenu-closes"}) {
+        Helper helper(mode);
+        ASSERT_TRUE(helper.Started());
+        vt::RemoteAnswerer answerer(helper.Id());
+        answerer.Queue(vt::ModalAnswer(IDOK).MousePress(IDC_HELPER_SHADE).Menu("Dark").Menu("Deep Blue"));
+        helper.Resume();
+        EXPECT_EQ(IDOK, helper.Result()) << mode;
+        ASSERT_EQ(1u, answerer.Count()) << mode;
+        EXPECT_EQ("", answerer.Last().error) << mode;
+        EXPECT_EQ("Deep &Blue", helper.Filled().at("shade")) << mode;
     }
 }
 

@@ -60,8 +60,17 @@ std::string EnterDebugMode(HWND frame)
     for (UINT id : { 0xE710, 0xE711, 0xE712 })
         EXPECT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, id, nullptr)) != FALSE; }, 30000))
             << std::hex << id;
-    vt::Settle(frame);
-    return BarPlaces(frame);
+    // The bars may show a moment before the frame has laid them out (seen under emulation
+    // with a window manager: a shown bar still 0x0): the layout is read once it holds.
+    std::string places;
+    vt::WaitUntil([&] {
+        vt::Settle(frame);
+        std::string now = BarPlaces(frame);
+        bool same = now == places;
+        places = now;
+        return same;
+    }, 30000);
+    return places;
 }
 
 void LeaveDebugMode(HWND frame)

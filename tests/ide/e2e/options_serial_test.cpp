@@ -215,8 +215,14 @@ TEST_F(Options, SaveAsTemplateThenNewProjectFromIt)
     answerer->Queue(open);
     answerer->Queue(vt::ModalAnswer(IDOK));   // the new folder is created
     PostMessageA(frame, WM_COMMAND, ID_FILE_NEW_PROJECT, 0);
-    ASSERT_TRUE(answerer->WaitForCount(3));
-    std::vector<vt::ModalSeen> seen = answerer->Seen();
+    std::vector<vt::ModalSeen> seen;
+    ASSERT_TRUE(answerer->WaitForCount(3)) << [&] {
+        std::string boxes;
+        for (const vt::ModalSeen& box : answerer->Seen())
+            boxes += "\"" + box.caption + "\" " + box.error + "\n";
+        return boxes;
+    }();
+    seen = answerer->Seen();
     EXPECT_EQ("Open template projects", seen[0].caption) << seen[0].text;
     EXPECT_EQ("", seen[0].error);
     EXPECT_EQ("New Project", seen[1].caption) << seen[1].text;

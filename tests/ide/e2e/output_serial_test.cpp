@@ -1,6 +1,6 @@
 // The real program's Output window: its three pages, and Find in Files run on the sample
 // folder, its dialog answered from outside, its lines read back through the frame's Select
-// All and Copy and the clipboard.
+// All and Copy and the clipboard; Clean by keys then shows the page it clears.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <functional>
@@ -10,6 +10,7 @@
 #include "tests/harness/box_work.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ protected:
     HWND m_pages[3] = {};
 };
 
-TEST_F(OutputEndToEnd, FindInFilesFillsItsPageWithTheSampleLines)
+TEST_F(OutputEndToEnd, FindInFilesFillsItsPageAndCleanShowsTheResultPage)
 {
     // The sample folder is the newest of the dialog's folders.
     const std::string folder = m_copy.Folder() + "sample\\";
@@ -171,6 +172,15 @@ TEST_F(OutputEndToEnd, FindInFilesFillsItsPageWithTheSampleLines)
     ASSERT_TRUE(done) << "the search did not end; lines: " << lines.size();
     EXPECT_EQ(expected, lines);
     EXPECT_EQ((std::vector<int>{ 0, 1, 0 }), Shown());
+
+    // Project/Clean by keys selects and clears the "Result" page: it comes to the front (Clean
+    // itself writes nothing there).
+    ASSERT_TRUE(vt::BringToFront(m_frame));
+    ASSERT_TRUE(vt::PressKeys("Alt+P"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(m_process->Id()) != nullptr; }));
+    ASSERT_TRUE(vt::PressKeys("L"));
+    EXPECT_TRUE(WaitUntil([&] { return Shown() == std::vector<int>{ 0, 0, 1 }; }, 10000))
+        << "in front: " << Shown()[0] << Shown()[1] << Shown()[2];
     m_process->Close();
 }
 

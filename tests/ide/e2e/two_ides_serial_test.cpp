@@ -27,6 +27,9 @@ struct Ide {
     {
         copy.WriteFramePlace(place);
         ASSERT_NO_FATAL_FAILURE(vt::StartIde(copy, &process, &frame, project));
+        // A window manager activates the new frame a while after it shows (long under
+        // emulation): keys meant for the other IDE wait until it has, or they would go here.
+        vt::WaitUntil([&] { return GetForegroundWindow() == frame; }, 30000);
         status = GetDlgItem(frame, 0xE801);
         ASSERT_NE(nullptr, status);
         vt::Settle(frame);
@@ -101,7 +104,9 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     const std::string source = a.copy.Folder() + "sample\\main.asm";
     ASSERT_NO_FATAL_FAILURE(b.Start({640, 0, 1280, 960}, project));
     HWND viewA = a.Open(source, "main.asm");
-    ASSERT_NE(nullptr, viewA) << "main.asm did not open in the first";
+    ASSERT_NE(nullptr, viewA) << "main.asm did not open in the first; boxes in the first " << a.Boxes().size()
+                              << ", in the second " << b.Boxes().size() << "; foreground: "
+                              << (GetForegroundWindow() == a.frame ? "first" : GetForegroundWindow() == b.frame ? "second" : "other");
     HWND viewB = b.Open(source, "main.asm");
     ASSERT_NE(nullptr, viewB) << "main.asm did not open in the second";
     vt::PressKeys(viewA, "Ctrl+End");

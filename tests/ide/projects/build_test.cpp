@@ -418,6 +418,74 @@ TEST_F(Build, CleanClearsOnlyTheResultPage)
     EXPECT_TRUE(p->GetProjectMgr()->IsBuildNeeded());
 }
 
+// Every step that selects and clears a page shows it: the page in front after the step is
+// the one it cleared, whichever was in front before (here "Find in Files", holding a line).
+TEST_F(Build, EachClearingStepBringsItsPageToTheFront)
+{
+    CMainFrame* p = frame.p;
+    C_MessageBar* pBar = p->GetMessageBar();
+    auto front = [&] {
+        C_MessageCtrl* pActive = pBar->GetActivePage();
+        for (int i = 0; i < 3; i++)
+            if (pActive && pActive == pBar->m_wndTabs.GetPageByIndex(i))
+                return i;
+        return -1;
+    };
+    auto findInFilesInFront = [&] {
+        C_MessageCtrl* pFind = pBar->GetFindInFilesPage();
+        pFind->Clear(TRUE);
+        tagMessageRecord rec = Record(CU_REC_PLAIN, "an old search line");
+        pFind->SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
+        pBar->ActivatePage(OUTPUT_PAGE_FINDINFILES);
+        return front() == OUTPUT_PAGE_FINDINFILES && !pFind->IsEmpty();
+    };
+
+    ASSERT_TRUE(findInFilesInFront());
+    Open(sample.Project());
+    EXPECT_EQ(OUTPUT_PAGE_RESULT, front()) << "open";
+
+    // The step is looked at before the worker's first record can arrive (it waits for this thread).
+    ASSERT_TRUE(findInFilesInFront());
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    ASSERT_TRUE(p->m_bBuilding);
+    EXPECT_EQ(OUTPUT_PAGE_BUILD, front()) << "build";
+    ASSERT_TRUE(WaitBuilt(p));
+
+    CAsmIDEDoc* pMain = OpenDoc(sample.Folder() + "main.asm");
+    ASSERT_TRUE(pMain);
+    vt::PumpMessages();
+    ASSERT_TRUE(findInFilesInFront());
+    p->SendMessage(WM_COMMAND, ID_PROJECT_COMPILE);
+    ASSERT_TRUE(p->m_bBuilding);
+    EXPECT_EQ(OUTPUT_PAGE_BUILD, front()) << "compile";
+    ASSERT_TRUE(WaitBuilt(p));
+
+    ASSERT_TRUE(findInFilesInFront());
+    p->SendMessage(WM_COMMAND, ID_PROJECT_CLEAN);
+    EXPECT_EQ(OUTPUT_PAGE_RESULT, front()) << "clean";
+
+    // Clear with no page named clears the one in front and leaves it there.
+    ASSERT_TRUE(findInFilesInFront());
+    p->ClearOutputPage(-1);
+    EXPECT_EQ(OUTPUT_PAGE_FINDINFILES, front());
+    EXPECT_TRUE(pBar->GetFindInFilesPage()->IsEmpty());
+
+    // The close selects and clears the three pages in turn: "Result" stays in front, all empty.
+    ASSERT_TRUE(findInFilesInFront());
+    ASSERT_TRUE(p->CloseProject(FALSE));
+    EXPECT_EQ(OUTPUT_PAGE_RESULT, front()) << "close";
+    for (int i = 0; i < 3; i++)
+        EXPECT_TRUE(pBar->m_wndTabs.GetPageByIndex(i)->IsEmpty()) << i;
+
+    ASSERT_TRUE(findInFilesInFront());
+    std::string folder = sample.dir.Path() + "\\fresh\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    p->GetProjectWnd()->NewProject(folder.c_str(), "Fresh.wbi", "KV61A-S28", PM_KIND_NORMAL, FALSE, "");
+    ASSERT_TRUE(p->m_bProjectOpen);
+    EXPECT_EQ(OUTPUT_PAGE_RESULT, front()) << "new project";
+    answerer.Queue(IDNO);   // the new project is modified: its close asks
+}
+
 // Compile from the file tree with its caret on a folder: the file last selected by a click is compiled.
 TEST_F(Build, ACompileOfTheTreeWithoutAFileAtItsCaretCompilesTheClickedFile)
 {

@@ -124,6 +124,16 @@ protected:
     {
         m_copy.WriteFramePlace(place);
         ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
+        // The frame shows before the program opens the project, its message loop not yet
+        // running: under emulation the menu bar was read before it was painted (no titles).
+        // The start is over once the project's rows are in the file tree.
+        const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+        ASSERT_TRUE(vt::WaitUntil([&] {
+            HWND tree = FindById(m_frame, kFileTree, kProjectTabs);
+            vt::Capture shot = tree ? vt::CaptureWindow(tree) : vt::Capture();
+            RECT all = { 0, 0, shot.cx, shot.cy };
+            return !shot.Empty() && shot.Count(all, text) > 50;
+        }, 60000)) << "the project's rows did not show in the file tree";
         vt::Settle(m_frame);
     }
     void TearDown() override
@@ -212,8 +222,7 @@ TEST_F(FrameworkInIde, MenuTitlesAltDraggedOffLeaveTheMenuBar)
                 merged.push_back(item);
         return merged;
     };
-    titles = titlesNow();
-    ASSERT_GE(titles.size(), 5u);
+    ASSERT_TRUE(vt::WaitUntil([&] { return (titles = titlesNow()).size() >= 5u; })) << titles.size() << " titles";
     RECT rc, client;
     GetClientRect(menuBar, &rc);
     GetClientRect(m_frame, &client);

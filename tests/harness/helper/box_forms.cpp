@@ -51,6 +51,20 @@ struct Form {
     HMENU submenu = nullptr;
 };
 
+// Shows the menu below the dialog's control and answers the chosen item's text ("" for none);
+// the menu is destroyed.
+std::string ChooseFromMenuBelow(HWND dialog, int id, HMENU menu)
+{
+    RECT rc;
+    GetWindowRect(GetDlgItem(dialog, id), &rc);
+    int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, rc.left, rc.bottom, 0, dialog, nullptr);
+    char text[64] = "";
+    if (chosen)
+        GetMenuStringA(menu, chosen, text, sizeof text, MF_BYCOMMAND);
+    DestroyMenu(menu);
+    return text;
+}
+
 // The shade button opens its menu, with a submenu, on a press of the right button (as a
 // button that reports presses does).
 void ShowShadeMenu(HWND dialog, Form* form)
@@ -61,15 +75,8 @@ void ShowShadeMenu(HWND dialog, Form* form)
     AppendMenuA(menu, MF_STRING, 3, "&Light");
     AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(dark), "&Dark");
     form->submenu = dark;
-    RECT rc;
-    GetWindowRect(GetDlgItem(dialog, IDC_HELPER_SHADE), &rc);
-    int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, rc.left, rc.bottom, 0, dialog, nullptr);
-    char text[64] = "";
-    if (chosen)
-        GetMenuStringA(menu, chosen, text, sizeof text, MF_BYCOMMAND);
-    form->shade = text;
+    form->shade = ChooseFromMenuBelow(dialog, IDC_HELPER_SHADE, menu);
     form->submenu = nullptr;
-    DestroyMenu(menu);
 }
 
 // The press button notes a right-button press itself, as a button that reports presses does.
@@ -151,14 +158,7 @@ INT_PTR CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
             AppendMenuA(menu, MF_STRING, 2, "&Green\tCtrl+G");
             AppendMenuA(menu, MF_STRING, 3, "&Blue");
-            RECT rc;
-            GetWindowRect(GetDlgItem(hwnd, IDC_HELPER_MENU), &rc);
-            int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, rc.left, rc.bottom, 0, hwnd, nullptr);
-            char text[64] = "";
-            if (chosen)
-                GetMenuStringA(menu, chosen, text, sizeof text, MF_BYCOMMAND);
-            form->menu = text;
-            DestroyMenu(menu);
+            form->menu = ChooseFromMenuBelow(hwnd, IDC_HELPER_MENU, menu);
             return TRUE;
         }
         if (LOWORD(wParam) == IDC_HELPER_ASK && HIWORD(wParam) == BN_CLICKED) {

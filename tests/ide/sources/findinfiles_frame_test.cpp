@@ -5,6 +5,15 @@
 
 namespace {
 
+// Waits until the frame is gone, its messages handled meanwhile. The frame's end posts the
+// quit that ends a main window's loop, and that quit may end the wait first.
+bool FrameGoes(HWND hFrame, DWORD ms)
+{
+    auto gone = [](void* h) -> BOOL { return !IsWindow((HWND)h); };
+    AfxWaitResult r = AfxWaitPumping(nullptr, gone, hFrame, ms);
+    return r == AFX_WAIT_DONE || (r == AFX_WAIT_QUIT && !IsWindow(hFrame));
+}
+
 using vt::MainFrame;
 
 // The records the "Find in Files" page is sent, seen on their way in.
@@ -134,8 +143,7 @@ TEST(FindInFilesFrame, CloseDuringASearchWaitsForTheThreadsLastRecords)
     HWND hFrame = f.hWnd;
     f.Command(ID_EDIT_FIND_IN_FILES);
     // The close ("Wait for ... terminated !!" answered) waits for the thread's last records.
-    auto gone = [](void* h) -> BOOL { return !IsWindow((HWND)h); };
-    ASSERT_EQ(AfxWaitPumping(nullptr, gone, hFrame, 20000), AFX_WAIT_DONE);
+    ASSERT_TRUE(FrameGoes(hFrame, 20000));
     f.p = nullptr;
     EXPECT_TRUE(PageWatch::Ended());
     ASSERT_GE(answerer.Count(), 2u);
@@ -206,8 +214,7 @@ TEST(FindInFilesFrame, CloseDoesNotWaitLongForASearchThatStays)
     EXPECT_TRUE(IsWindow(f.hWnd));
     EXPECT_EQ(answerer.Count(), 2u);
     SetEvent(search.hRelease);
-    auto gone = [](void* h) -> BOOL { return !IsWindow((HWND)h); };
-    ASSERT_EQ(AfxWaitPumping(nullptr, gone, f.hWnd, 20000), AFX_WAIT_DONE);
+    ASSERT_TRUE(FrameGoes(f.hWnd, 20000));
     f.p = nullptr;
 }
 
@@ -235,8 +242,7 @@ TEST(FindInFilesFrame, ACompletionDuringTheClosesWaitLetsTheCloseGoOn)
     f.p->m_bFinding = TRUE;
     vt::ModalAnswerer answerer;
     f.p->SendMessage(WM_CLOSE);
-    auto gone = [](void* h) -> BOOL { return !IsWindow((HWND)h); };
-    EXPECT_EQ(AfxWaitPumping(nullptr, gone, f.hWnd, 10000), AFX_WAIT_DONE) << "the frame stayed";
+    EXPECT_TRUE(FrameGoes(f.hWnd, 10000)) << "the frame stayed";
     if (!IsWindow(f.hWnd))
         f.p = nullptr;
     ASSERT_EQ(answerer.Count(), 1u);

@@ -357,6 +357,75 @@ void TypeText(const std::string& text)
     }
 }
 
+namespace {
+
+const char* ServerKeyName(WORD vk)
+{
+    switch (vk) {
+    case VK_MENU: return "Alt_L";
+    case VK_CONTROL: return "Control_L";
+    case VK_SHIFT: return "Shift_L";
+    default: return nullptr;
+    }
+}
+
+// Starts the X server's own key tool (a Unix program, which Wine starts as such); false when
+// there is no display or no tool, or it could not be started.
+bool ServerKey(const char* key, bool up)
+{
+    static const char tool[] = "Z:\\usr\\bin\\xdotool";
+    if (!key || !GetEnvironmentVariableA("DISPLAY", nullptr, 0)
+        || GetFileAttributesA(tool) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    std::string line = std::string("xdotool ") + (up ? "keyup " : "keydown ") + key;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(tool, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    // Wine gives no handle of a Unix process to wait on: the caller waits for the key.
+    if (pi.hProcess) {
+        WaitForSingleObject(pi.hProcess, 10000);
+        CloseHandle(pi.hProcess);
+    }
+    if (pi.hThread)
+        CloseHandle(pi.hThread);
+    return true;
+}
+
+bool KeyIsDown(WORD vk)
+{
+    return (GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+} // namespace
+
+HeldKey::HeldKey(WORD vk) : m_vk(vk)
+{
+    // The server's key reaches Wine through the focused window's thread: seen once that
+    // thread has taken it. Where it does not arrive (no X window of Wine's has the focus),
+    // it is let go there and sent as other input is.
+    const char* name = ServerKeyName(vk);
+    if (ServerKey(name, false)) {
+        if (WaitUntil([&] { return KeyIsDown(vk); }, 3000)) {
+            m_onServer = true;
+            return;
+        }
+        ServerKey(name, true);
+    }
+    SendKey(vk, false);
+}
+
+HeldKey::~HeldKey()
+{
+    if (m_onServer) {
+        ServerKey(ServerKeyName(m_vk), true);
+        WaitUntil([&] { return !KeyIsDown(m_vk); }, 3000);
+    } else {
+        SendKey(m_vk, true);
+    }
+}
+
 // ---- waiting
 
 bool WaitUntil(const std::function<bool()>& done, DWORD ms)

@@ -339,9 +339,7 @@ vt_i686_tests() (
   VT_WINESERVERS=()
   trap vt_cleanup EXIT
   unset DISPLAY
-  # No window manager here yet: under emulation with openbox the two IDEs' end-to-end test
-  # and the menu titles' Alt-drags failed both tries (to be mended).
-  VT_NO_WM=1 vt_start_display || exit 1
+  vt_start_display || exit 1
   vt_use_arch i686 "$dir" || exit 1
   vt_start_wine
   vt_log "32-bit: the end-to-end and component tests$([ -n "$VT_EMULATED" ] && echo " under $("$VT_QEMU" --version | head -1)")"

@@ -2,6 +2,7 @@
 #include "tests/harness/box_work.h"
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace vt {
@@ -157,6 +158,83 @@ WORD KeyNamed(const std::string& name)
     return 0;
 }
 
+// Runs the X server's own input tool (xdotool, a Unix program, which Wine starts as such) with
+// those arguments; false when there is no display or no tool, or it could not be started.
+// Wine gives no handle of a Unix process to wait on: with `output`, the tool's first line is
+// waited for in a file it writes (empty when none came in 10 s).
+bool RunServerTool(const std::string& arguments, std::string* output = nullptr)
+{
+    static const char tool[] = "Z:\\usr\\bin\\xdotool";
+    if (output)
+        output->clear();
+    if (!GetEnvironmentVariableA("DISPLAY", nullptr, 0) || GetFileAttributesA(tool) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    std::string line = "xdotool " + arguments;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    char dir[MAX_PATH] = "", path[MAX_PATH] = "";
+    HANDLE out = INVALID_HANDLE_VALUE;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    if (output) {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        if (GetTempPathA(MAX_PATH, dir) && GetTempFileNameA(dir, "vtx", 0, path))
+            out = CreateFileA(path, GENERIC_WRITE, share, &inherit, CREATE_ALWAYS, 0, nullptr);
+        if (out == INVALID_HANDLE_VALUE)
+            return false;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        si.hStdOutput = out;
+        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
+    PROCESS_INFORMATION pi = {};
+    bool started = CreateProcessA(tool, &line[0], nullptr, nullptr, output != nullptr, 0, nullptr, nullptr, &si, &pi);
+    if (pi.hProcess)
+        CloseHandle(pi.hProcess);
+    if (pi.hThread)
+        CloseHandle(pi.hThread);
+    if (output) {
+        CloseHandle(out);
+        for (DWORD start = GetTickCount(); started && GetTickCount() - start < 10000; Sleep(5)) {
+            char text[256] = "";
+            DWORD n = 0;
+            HANDLE in = CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (in != INVALID_HANDLE_VALUE) {
+                ReadFile(in, text, sizeof text - 1, &n, nullptr);
+                CloseHandle(in);
+            }
+            text[n] = 0;
+            if (const char* end = strchr(text, '\n')) {
+                output->assign(text, static_cast<size_t>(end - text));
+                break;
+            }
+        }
+        DeleteFileA(path);
+    }
+    return started;
+}
+
+// The X window of a top-level window (Wine keeps its number among the window's properties); 0 when none.
+uintptr_t ServerWindow(HWND top)
+{
+    return reinterpret_cast<uintptr_t>(GetPropA(top, "__wine_x11_whole_window"));
+}
+
+// The X window with the keyboard focus; 0 when that cannot be told.
+uintptr_t ServerFocus()
+{
+    std::string line;
+    RunServerTool("getwindowfocus -f", &line);
+    return static_cast<uintptr_t>(strtoul(line.c_str(), nullptr, 10));
+}
+
+// The window that takes the input of `hwnd`'s top-level window: a window disabled by its modal
+// box gives it to the box.
+HWND FrontOf(HWND hwnd)
+{
+    HWND top = TopOf(hwnd);
+    return IsWindowEnabled(top) ? top : GetLastActivePopup(top);
+}
+
 } // namespace
 
 // ---- finding
@@ -181,19 +259,37 @@ HWND FindControlByText(HWND parent, const std::string& text)
 
 bool BringToFront(HWND hwnd, DWORD ms)
 {
-    HWND top = TopOf(hwnd);
-    // A window disabled by its modal box: the box is what takes the input.
-    HWND want = IsWindowEnabled(top) ? top : GetLastActivePopup(top);
+    HWND want = FrontOf(hwnd);
     if (GetForegroundWindow() == want)
         return true;
     DWORD start = GetTickCount();
     do {
         SetForegroundWindow(want);
         if (GetForegroundWindow() == want)
-            return true;
+            break;
         Sleep(10);
     } while (GetTickCount() - start < ms);
+    if (GetForegroundWindow() != want)
+        return false;
+    // A window manager keeps its own focus, which the activation does not move, and hands the
+    // activation back to the window it holds for focused (when a box of it closes, say): the
+    // window is activated through the manager too, as a click on its task bar button does.
+    uintptr_t server = ServerWindow(want);
+    if (!server || ServerFocus() == server)
+        return true;
+    RunServerTool("windowactivate " + std::to_string(server));
+    DWORD spent = GetTickCount() - start;
+    WaitUntil([&] { return GetForegroundWindow() == want && ServerFocus() == server; }, ms > spent ? ms - spent : 0);
     return GetForegroundWindow() == want;
+}
+
+bool WaitForServerFocus(HWND hwnd, DWORD ms)
+{
+    return WaitUntil([&] {
+        HWND want = FrontOf(hwnd);
+        uintptr_t server = ServerWindow(want), focus = ServerFocus();
+        return !server || !focus || focus == server;
+    }, ms);
 }
 
 // ---- the mouse
@@ -229,6 +325,20 @@ void ClickWindow(HWND hwnd, Button button)
     RECT rc;
     GetClientRect(hwnd, &rc);
     ClickAt(hwnd, {rc.right / 2, rc.bottom / 2}, button);
+}
+
+void ClickOnServer(HWND hwnd, POINT client)
+{
+    POINT screen = ToScreen(hwnd, client);
+    CheckTarget(hwnd, screen);
+    // The pointer's place is printed after the click: the tool has done it then.
+    std::string done;
+    if (RunServerTool("mousemove --sync " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
+                      " click 1 getmouselocation", &done) && !done.empty())
+        return;
+    MoveTo(screen);
+    SendMouseInput(MOUSEEVENTF_LEFTDOWN);
+    SendMouseInput(MOUSEEVENTF_LEFTUP);
 }
 
 bool ClickControl(HWND parent, int id)
@@ -369,28 +479,9 @@ const char* ServerKeyName(WORD vk)
     }
 }
 
-// Starts the X server's own key tool (a Unix program, which Wine starts as such); false when
-// there is no display or no tool, or it could not be started.
 bool ServerKey(const char* key, bool up)
 {
-    static const char tool[] = "Z:\\usr\\bin\\xdotool";
-    if (!key || !GetEnvironmentVariableA("DISPLAY", nullptr, 0)
-        || GetFileAttributesA(tool) == INVALID_FILE_ATTRIBUTES)
-        return false;
-    std::string line = std::string("xdotool ") + (up ? "keyup " : "keydown ") + key;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(tool, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    // Wine gives no handle of a Unix process to wait on: the caller waits for the key.
-    if (pi.hProcess) {
-        WaitForSingleObject(pi.hProcess, 10000);
-        CloseHandle(pi.hProcess);
-    }
-    if (pi.hThread)
-        CloseHandle(pi.hThread);
-    return true;
+    return key && RunServerTool(std::string(up ? "keyup " : "keydown ") + key);
 }
 
 bool KeyIsDown(WORD vk)

@@ -24,8 +24,14 @@ HWND FindControlByText(HWND parent, const std::string& text);
 // ---- the front
 
 // Brings the top-level window of `hwnd` to the front and gives it the activation, as a
-// click on its caption would; false when it did not become the foreground window in `ms`.
+// click on its caption would (under a window manager, through the manager); false when it did
+// not become the foreground window in `ms`.
 bool BringToFront(HWND hwnd, DWORD ms = 3000);
+// Waits until the X server's keyboard focus is on the top-level window of `hwnd` (or on its
+// modal box). A window manager focuses a new window a while after it shows (long under
+// emulation) and so activates it: input meant for another window waits until it has. true at
+// once where the focus cannot be told (no X display or no xdotool); false past `ms`.
+bool WaitForServerFocus(HWND hwnd, DWORD ms);
 
 // ---- the mouse (points in the window's client coordinates)
 
@@ -41,6 +47,11 @@ void ClickWindow(HWND hwnd, Button button = Button::Left);
 // Clicks the control with that id / that text below `parent`; false when there is none.
 bool ClickControl(HWND parent, int id);
 bool ClickControl(HWND parent, const std::string& text);
+// A left click pressed on the X server (xdotool, through XTEST) at a client point of the
+// window, as a hand gives it: a window manager sees it and activates the window under it its
+// own way; nothing is activated first. Returns once the server has taken it. Without an X
+// display or xdotool, sent as other input is.
+void ClickOnServer(HWND hwnd, POINT client);
 // Presses at `from`, moves there in `steps` moves, releases at `to` (client points).
 void Drag(HWND hwnd, POINT from, POINT to, int steps = 8, Button button = Button::Left);
 // Moves the pointer to a client point without pressing (hover, tooltips).

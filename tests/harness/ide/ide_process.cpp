@@ -3,6 +3,7 @@
 #include "support/system/InstanceRegistry.h"
 #include "tests/harness/box_work.h"
 #include "tests/harness/sample_copy.h"
+#include "tests/harness/user_input.h"
 #include <cstdio>
 #include <functional>
 
@@ -208,6 +209,8 @@ void StartIde(const ProgramCopy& copy, std::unique_ptr<IdeProcess>* process, HWN
     ASSERT_TRUE((*process)->Started());
     *frame = (*process)->MainWindow();
     ASSERT_NE(nullptr, *frame) << "the main window did not show";
+    // Where the window manager gives a new window no focus, the start goes on without it.
+    WaitForServerFocus(*frame, 20000);
 }
 
 std::vector<HWND> ProcessWindows(DWORD processId, bool shownOnly)

@@ -67,19 +67,6 @@ std::string BoxText(HWND box)
     return text;
 }
 
-// A click as a hand gives it to a window behind another: no activation asked first, the window
-// manager and the program make of it what they do.
-void ClickThrough(HWND hwnd, POINT client)
-{
-    ClientToScreen(hwnd, &client);
-    SetCursorPos(client.x, client.y);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof in[0]);
-}
-
 // The window takes a key and shows it: the view's pixels change once "x" is typed into it.
 bool TypingShows(HWND view)
 {
@@ -125,7 +112,7 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     }, 30000)) << "the second did not save";
 
     // A click into the first: it asks, once, and a click on Yes reloads the text.
-    ClickThrough(viewA, {40, 8});
+    vt::ClickOnServer(viewA, {40, 8});
     HWND box = nullptr;
     ASSERT_TRUE(vt::WaitUntil([&] {
         std::vector<HWND> boxes = a.Boxes();
@@ -134,13 +121,13 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     }, 30000)) << "no question";
     EXPECT_EQ("File " + source + " has been modified outside IDE, reload it ?", BoxText(box));
     // Activating the first again asks nothing more while the question stands.
-    ClickThrough(viewA, {40, 8});
+    vt::ClickOnServer(viewA, {40, 8});
     vt::Settle(box);
     EXPECT_EQ(1u, a.Boxes().size()) << "asked twice";
     HWND yes = vt::FindControlByText(box, "Yes");
     RECT rcYes = {};
     GetClientRect(yes, &rcYes);
-    ClickThrough(yes, {rcYes.right / 2, rcYes.bottom / 2});
+    vt::ClickOnServer(yes, {rcYes.right / 2, rcYes.bottom / 2});
     EXPECT_TRUE(vt::WaitUntil([&] { return !IsWindow(box); }, 20000)) << "the click on Yes did nothing";
     EXPECT_TRUE(a.Boxes().empty());
     // The reloaded text is a line longer.

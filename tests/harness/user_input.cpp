@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace vt {
 
@@ -369,15 +370,22 @@ const char* ServerKeyName(WORD vk)
     }
 }
 
-// Starts the X server's own key tool (a Unix program, which Wine starts as such); false when
-// there is no display or no tool, or it could not be started.
+// Starts the X server's own key tool (a Unix program, which Wine starts as such) on the key;
+// a key pressed goes to the window Wine has in front, its X window given the X focus first
+// (the server sends keys to the window with its focus, which a window manager may have left
+// on another program's). False when there is no display or no tool, or it could not start.
 bool ServerKey(const char* key, bool up)
 {
     static const char tool[] = "Z:\\usr\\bin\\xdotool";
     if (!key || !GetEnvironmentVariableA("DISPLAY", nullptr, 0)
         || GetFileAttributesA(tool) == INVALID_FILE_ATTRIBUTES)
         return false;
-    std::string line = std::string("xdotool ") + (up ? "keyup " : "keydown ") + key;
+    std::string line = "xdotool ";
+    HWND front = GetForegroundWindow();
+    auto xid = reinterpret_cast<uintptr_t>(front ? GetPropA(front, "__wine_x11_whole_window") : nullptr);
+    if (!up && xid)
+        line += "windowfocus --sync " + std::to_string(xid) + " ";
+    line += std::string(up ? "keyup " : "keydown ") + key;
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};

@@ -35,7 +35,7 @@ vt_phase_report() {
 
 vt_install() {
   local missing=
-  for c in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres wine wineserver cmake ninja Xvfb xauth openbox; do
+  for c in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres wine wineserver cmake ninja Xvfb xauth openbox xdotool; do
     command -v "$c" >/dev/null 2>&1 || missing=1
   done
   [ -f /usr/src/googletest/CMakeLists.txt ] || missing=1
@@ -43,14 +43,14 @@ vt_install() {
   # Wine's own fonts (Marlett draws caption buttons and arrows) are only recommended.
   dpkg -s wine32:i386 g++-mingw-w64-x86-64-posix fonts-wine >/dev/null 2>&1 || missing=1
   [ -z "$missing" ] && return 0
-  vt_log "installing the cross compiler, Wine and its fonts, Xvfb, openbox and GoogleTest"
+  vt_log "installing the cross compiler, Wine and its fonts, Xvfb, openbox, xdotool and GoogleTest"
   local sudo=
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo dpkg --add-architecture i386
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
     wine wine32:i386 wine64 fonts-wine g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix \
-    cmake ninja-build xvfb xauth openbox googletest >/dev/null
+    cmake ninja-build xvfb xauth openbox xdotool googletest >/dev/null
 }
 
 # The program is 32-bit. Some kernels cannot execute 32-bit code at all (IA-32 emulation

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace vt {
 
@@ -354,6 +355,82 @@ void TypeText(const std::string& text)
         SendKey(LOBYTE(scan), true);
         if (shift)
             SendKey(VK_SHIFT, true);
+    }
+}
+
+namespace {
+
+const char* ServerKeyName(WORD vk)
+{
+    switch (vk) {
+    case VK_MENU: return "Alt_L";
+    case VK_CONTROL: return "Control_L";
+    case VK_SHIFT: return "Shift_L";
+    default: return nullptr;
+    }
+}
+
+// Starts the X server's own key tool (a Unix program, which Wine starts as such) on the key;
+// a key pressed goes to the window Wine has in front, its X window given the X focus first
+// (the server sends keys to the window with its focus, which a window manager may have left
+// on another program's). False when there is no display or no tool, or it could not start.
+bool ServerKey(const char* key, bool up)
+{
+    static const char tool[] = "Z:\\usr\\bin\\xdotool";
+    if (!key || !GetEnvironmentVariableA("DISPLAY", nullptr, 0)
+        || GetFileAttributesA(tool) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    std::string line = "xdotool ";
+    HWND front = GetForegroundWindow();
+    auto xid = reinterpret_cast<uintptr_t>(front ? GetPropA(front, "__wine_x11_whole_window") : nullptr);
+    if (!up && xid)
+        line += "windowfocus --sync " + std::to_string(xid) + " ";
+    line += std::string(up ? "keyup " : "keydown ") + key;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(tool, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    // Wine gives no handle of a Unix process to wait on: the caller waits for the key.
+    if (pi.hProcess) {
+        WaitForSingleObject(pi.hProcess, 10000);
+        CloseHandle(pi.hProcess);
+    }
+    if (pi.hThread)
+        CloseHandle(pi.hThread);
+    return true;
+}
+
+bool KeyIsDown(WORD vk)
+{
+    return (GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+} // namespace
+
+HeldKey::HeldKey(WORD vk) : m_vk(vk)
+{
+    // The server's key reaches Wine through the focused window's thread: seen once that
+    // thread has taken it. Where it does not arrive (no X window of Wine's has the focus),
+    // it is let go there and sent as other input is.
+    const char* name = ServerKeyName(vk);
+    if (ServerKey(name, false)) {
+        if (WaitUntil([&] { return KeyIsDown(vk); }, 3000)) {
+            m_onServer = true;
+            return;
+        }
+        ServerKey(name, true);
+    }
+    SendKey(vk, false);
+}
+
+HeldKey::~HeldKey()
+{
+    if (m_onServer) {
+        ServerKey(ServerKeyName(m_vk), true);
+        WaitUntil([&] { return !KeyIsDown(m_vk); }, 3000);
+    } else {
+        SendKey(m_vk, true);
     }
 }
 

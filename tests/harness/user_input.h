@@ -61,6 +61,23 @@ bool PressKeys(HWND hwnd, const std::string& chord);
 // keyboard layout as Unicode input); "\n" is Enter, "\t" is Tab.
 void TypeText(const std::string& text);
 
+// A modifier (VK_MENU, VK_CONTROL or VK_SHIFT) held down, as a user holds one for a mouse
+// gesture, from construction to destruction. Under Wine the modifiers' state is taken again
+// from the X server whenever the pointer enters a window: one pressed only through SendInput
+// is dropped by the next mouse move. So on an X display it is pressed on the server itself
+// (xdotool, through XTEST), to the window with the focus, as a user's key is.
+class HeldKey {
+public:
+    explicit HeldKey(WORD vk);
+    ~HeldKey();
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+
+private:
+    WORD m_vk;
+    bool m_onServer = false;
+};
+
 // ---- waiting
 
 // Runs `done` every few milliseconds (pumping this thread's messages) until it returns true;

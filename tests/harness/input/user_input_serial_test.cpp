@@ -11,6 +11,7 @@ namespace {
 struct Seen {
     std::vector<UINT> mouse;      // button messages, in order
     std::vector<POINT> at;        // their client points
+    std::vector<bool> alt;        // Alt down at each of them
     std::vector<std::string> keys;   // "Ctrl+Shift+Z"-style, from WM_KEYDOWN and the key state
     std::string chars;            // WM_CHAR
     int wheel = 0;
@@ -23,6 +24,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
         g_seen->mouse.push_back(msg);
         g_seen->at.push_back({(short)LOWORD(lp), (short)HIWORD(lp)});
+        g_seen->alt.push_back(GetKeyState(VK_MENU) < 0);
         if (msg == WM_LBUTTONDOWN)
             SetCapture(hwnd);
         if (msg == WM_LBUTTONUP)
@@ -32,6 +34,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         if (wp & MK_LBUTTON) {
             g_seen->mouse.push_back(msg);
             g_seen->at.push_back({(short)LOWORD(lp), (short)HIWORD(lp)});
+            g_seen->alt.push_back(GetKeyState(VK_MENU) < 0);
         }
         return 0;
     case WM_MOUSEWHEEL:
@@ -130,6 +133,24 @@ TEST(UserInput, ClicksDoubleClicksAndDragsArriveWhereAimed)
 
     vt::Wheel(t.hwnd, {50, 50}, -2);
     ASSERT_TRUE(vt::WaitUntil([&] { return t.seen.wheel == -2 * WHEEL_DELTA; }));
+}
+
+// A modifier held for a drag is down for each of its messages: Wine takes the modifiers from
+// the X server again as the pointer enters a window, where a key only sent as input is up.
+TEST(UserInput, AKeyHeldForADragIsDownThroughIt)
+{
+    Target t;
+    for (int i = 0; i < 3; i++) {
+        t.seen = {};
+        {
+            vt::HeldKey alt(VK_MENU);
+            vt::Drag(t.hwnd, {20, 20}, {260, 150}, 10);
+            ASSERT_TRUE(vt::WaitUntil([&] { return !t.seen.mouse.empty() && t.seen.mouse.back() == WM_LBUTTONUP; }));
+        }
+        for (size_t m = 0; m < t.seen.alt.size(); m++)
+            EXPECT_TRUE(t.seen.alt[m]) << "drag " << i << ", message " << m << " of " << t.seen.alt.size();
+        EXPECT_TRUE(vt::WaitUntil([] { return GetKeyState(VK_MENU) >= 0; })) << "Alt let go after the drag";
+    }
 }
 
 TEST(UserInput, ChordsAndTypedTextReachTheFocus)

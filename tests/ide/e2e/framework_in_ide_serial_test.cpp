@@ -30,21 +30,6 @@ HWND FindById(HWND parent, int id, int parentId = 0)
     return nullptr;
 }
 
-// Holds a key down through the input queue while it lives.
-struct HeldKey {
-    WORD vk;
-    explicit HeldKey(WORD key) : vk(key) { Send(false); }
-    ~HeldKey() { Send(true); }
-    void Send(bool up) const
-    {
-        INPUT in = {};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = vk;
-        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        SendInput(1, &in, sizeof in);
-    }
-};
-
 // What a bar shows, left to right: its images (the columns that hold other pixels than the
 // bar's face), and its separators (a shadow line beside a highlight line, the bar's height).
 struct Item {
@@ -157,7 +142,7 @@ protected:
     {
         ASSERT_TRUE(vt::BringToFront(bar));
         {
-            HeldKey alt(VK_MENU);
+            vt::HeldKey alt(VK_MENU);
             vt::Drag(bar, from, POINT{ from.x + dx, from.y + dy }, 10);
         }
         vt::Settle(m_frame);

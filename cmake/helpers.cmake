@@ -33,12 +33,9 @@ function(vt_test name)
     file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND srcs ${s})
   endforeach()
-  # Tests this tree does not run are only compiled, so that they still build for it.
+  # Tests this tree does not run are not built (a second architecture's CI tree: they build
+  # and run on the first); what their folder says of them asks if(TARGET) first.
   if(VT_RUN_TESTS_IN AND NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "${VT_RUN_TESTS_IN}")
-    add_library(${name} OBJECT ${srcs})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} ${A_RESOURCES} vt_harness)
-    target_precompile_headers(${name} REUSE_FROM vt_test_pch)
-    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/scripts/compile_check.sh)
     return()
   endif()
   add_executable(${name} ${srcs})

@@ -170,7 +170,7 @@ vt_set_arch() {
 
 # vt_configure DIR ARCH TESTS(ON|OFF): a build tree, made once.
 # A fourth argument names the test folders (a regex) whose tests are built to run; the
-# others are only compiled.
+# others are not built.
 # VT_TESTS_WHOLE=ON|OFF, when set, chooses one ctest test per test executable or per case
 # (unset: as the tree was configured, per case in a new tree).
 vt_configure() {

@@ -4,7 +4,13 @@
 
 IMPLEMENT_DYNCREATE(TWKMiniDockFrameWnd, CMiniDockFrameWnd)
 
+namespace {
+const UINT WM_TWK_KEEPABOVEOWNER = WM_USER + 1103;
+} // namespace
+
 BEGIN_MESSAGE_MAP(TWKMiniDockFrameWnd, CMiniDockFrameWnd)
+    ON_WM_WINDOWPOSCHANGED()
+    ON_MESSAGE(WM_TWK_KEEPABOVEOWNER, OnKeepAboveOwner)
     ON_WM_NCLBUTTONDOWN()
     ON_WM_NCLBUTTONDBLCLK()
     ON_WM_PARENTNOTIFY()
@@ -58,6 +64,28 @@ void TWKMiniDockFrameWnd::PlaceOnWorkArea(int& x, int& y, CSize size)
 void TWKMiniDockFrameWnd::BringToTop()
 {
     SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// Without a window manager the platform raises a top-level window whenever the focus moves to one
+// of its windows, above its own floating frames too, and the exposure that follows puts it above
+// them in the window order as well. A frame shown while its owner was still laying itself out (the editing
+// layout restored on leaving debug mode, whose workspace tab takes the focus) stayed hidden
+// behind the owner, painted, until some input let the thread's idle time put it back. Once the
+// work in hand is done the frame puts itself back above its owner; its message also counts as
+// new work, so that the idle time comes again after the paints.
+void TWKMiniDockFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CMiniDockFrameWnd::OnWindowPosChanged(lpwndpos);
+    if (lpwndpos->flags & SWP_SHOWWINDOW)
+        PostMessage(WM_TWK_KEEPABOVEOWNER);
+}
+
+LRESULT TWKMiniDockFrameWnd::OnKeepAboveOwner(WPARAM, LPARAM)
+{
+    HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    if (hOwner && IsWindowVisible() && ::IsWindowVisible(hOwner))
+        RaiseOwnedFrames(hOwner);
+    return 0;
 }
 
 void TWKMiniDockFrameWnd::ActivateTopParent()

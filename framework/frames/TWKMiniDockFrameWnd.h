@@ -30,6 +30,8 @@ protected:
     void BringToTop();
     void ActivateTopParent();
 
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg LRESULT OnKeepAboveOwner(WPARAM, LPARAM);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
     afx_msg void OnParentNotify(UINT message, LPARAM lParam);

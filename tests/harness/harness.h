@@ -187,6 +187,10 @@ bool SetWriteTimeFromNow(const std::string& path, int nSeconds);
 // Closes the top-level window of another process (WM_CLOSE) and waits for that process to
 // end, ending it after `ms` when it does not.
 void CloseProcessWindow(HWND hwnd, DWORD ms = 5000);
+// Closes the shown top-level windows of that class that programs this process started show
+// (an editor a test had the IDE start), waiting for each program to end: a program left
+// running keeps the test's run waiting for it. The number closed.
+int CloseStartedPrograms(const char* windowClass);
 
 // What the test application's WinHelp was asked, oldest first.
 struct HelpRequest {

@@ -1,5 +1,8 @@
 #include "tests/harness/harness.h"
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
+#include <algorithm>
+#include <vector>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -111,6 +114,48 @@ void CloseProcessWindow(HWND hwnd, DWORD ms) {
             TerminateProcess(process, 1);
         CloseHandle(process);
     }
+}
+
+namespace {
+
+struct StartedWindows {
+    std::vector<DWORD> pids;
+    const char* cls;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectStarted(HWND hwnd, LPARAM lp)
+{
+    auto* s = reinterpret_cast<StartedWindows*>(lp);
+    char cls[64] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (IsWindowVisible(hwnd) && lstrcmpA(cls, s->cls) == 0
+        && std::find(s->pids.begin(), s->pids.end(), pid) != s->pids.end())
+        s->found.push_back(hwnd);
+    return TRUE;
+}
+
+} // namespace
+
+int CloseStartedPrograms(const char* windowClass)
+{
+    StartedWindows s;
+    s.cls = windowClass;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32 pe = {};
+    pe.dwSize = sizeof pe;
+    for (BOOL more = Process32First(snap, &pe); more; more = Process32Next(snap, &pe))
+        if (pe.th32ParentProcessID == GetCurrentProcessId())
+            s.pids.push_back(pe.th32ProcessID);
+    CloseHandle(snap);
+    EnumWindows(CollectStarted, reinterpret_cast<LPARAM>(&s));
+    for (HWND hwnd : s.found)
+        CloseProcessWindow(hwnd);
+    return static_cast<int>(s.found.size());
 }
 
 } // namespace vt

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace vt {
 
@@ -479,9 +480,21 @@ const char* ServerKeyName(WORD vk)
     }
 }
 
+// Presses or lets go a key on the X server; a key pressed goes to the window Wine has in front,
+// its X window given the X focus first (the server sends keys to the window with its focus,
+// which a window manager may have left on another program's). False when there is no display
+// or no tool, or it could not start.
 bool ServerKey(const char* key, bool up)
 {
-    return key && RunServerTool(std::string(up ? "keyup " : "keydown ") + key);
+    if (!key)
+        return false;
+    std::string line;
+    HWND front = GetForegroundWindow();
+    uintptr_t xid = front ? ServerWindow(front) : 0;
+    if (!up && xid)
+        line += "windowfocus --sync " + std::to_string(xid) + " ";
+    // The caller waits for the key.
+    return RunServerTool(line + (up ? "keyup " : "keydown ") + key);
 }
 
 bool KeyIsDown(WORD vk)

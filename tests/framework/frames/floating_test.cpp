@@ -299,6 +299,43 @@ TEST_F(Floating, AClickInsideAFrameBehindAnotherBringsItToTheFrontWithoutActivat
     EXPECT_TRUE(above(hBack, hFront));
 }
 
+TEST_F(Floating, AFrameShownAndThenLeftBelowItsOwnerIsAboveItOnceTheMessagesAreHandled)
+{
+    // Without a window manager the platform raises the owner over its floating frames when the
+    // focus moves into it: a frame shown while the owner was being laid out (a layout restored
+    // on leaving debug mode) stayed hidden behind it, painted, until some input came.
+    CHookBar* bar = Bar(0xE722, "Tools");
+    f.p->FloatControlBar(bar, CPoint(100, 100));
+    HWND hFloat = FrameOf(bar)->m_hWnd;
+    // The windows' first exposures handled: the owner's can itself move it above the frame.
+    vt::PumpMessages(100);
+    auto aboveOwner = [&] {
+        for (HWND h = ::GetWindow(hFloat, GW_HWNDNEXT); h; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (h == f.p->m_hWnd)
+                return true;
+        return false;
+    };
+    ::ShowWindow(hFloat, SW_HIDE);
+    ::ShowWindow(hFloat, SW_SHOWNA);
+    // Its exposure and paint handled, posted messages left waiting: the platform puts a
+    // window it exposes above what covers it.
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 100;) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+        ::Sleep(10);
+    }
+    // The platform's move, which keeps an owned window above its owner itself: the frame
+    // goes below while it has no owner.
+    ::SetWindowLongPtrA(hFloat, GWLP_HWNDPARENT, 0);
+    ::SetWindowPos(hFloat, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowLongPtrA(hFloat, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(f.p->m_hWnd));
+    ASSERT_FALSE(aboveOwner());
+    vt::PumpMessages();
+    EXPECT_TRUE(aboveOwner());
+    EXPECT_TRUE(::IsWindowVisible(hFloat));
+}
+
 TEST_F(Floating, CaptionAndFrameStartTheBarsDragUnlessTheFrameHoldsSeveralBars)
 {
     CHookBar* single = Bar(0xE720, "Single");

@@ -285,9 +285,9 @@ TEST_F(MainWindow, AFloatedToolbarOfHiddenButtonsComesBackAtItsSize)
     ASSERT_TRUE(vt::BringToFront(m_frame));
     ASSERT_TRUE(vt::PressKeys("Ctrl+Q"));
     ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(registers); }, 30000)) << "debug mode stayed";
-    // Its size only: on an X server without a window manager the bar's place on the screen
-    // shows other pixels after debug mode (seen on both builds; to be found).
-    sameAsFloated("after debug mode", false);
+    // Without a window manager the floating frame shown by the editing layout could end up
+    // below the main window and stay out of sight until the next input.
+    sameAsFloated("after debug mode", true);
 
     Stop();
 }

@@ -344,6 +344,12 @@ TEST_F(Options, PreviewAndEditFromTheFileTree)
     std::string log = copy.Folder() + "Pixmere.log";
     EXPECT_TRUE(WaitUntil([&] { return vt::ReadFileBytes(log).find("logo.bmp") != std::string::npos; }))
         << vt::ReadFileBytes(log);
+    // The editor it started closed as a user closes it: left open, it outlives the test by a
+    // minute, and the run waits for it.
+    HWND editor = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (editor = FindWindowA("VtBrokerReceiver", "Pixmere")) != nullptr; }));
+    if (editor)
+        vt::CloseProcessWindow(editor);
     process->Close();
     EXPECT_NE(-1, process->Wait());
     bool asked = false;

@@ -4,6 +4,7 @@
 // commands around them (object-file projects, duplicate, wizard items).
 #include "tests/ide/app/mainframe_fixture.h"
 #include "tests/harness/sample_copy.h"
+#include "tests/harness/user_input.h"
 #include "tests/ide/projects/filetree_fixture.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
@@ -446,6 +447,8 @@ TEST_F(Workspace, PopupCommandRangesOpenIncludesAndRunActions)
     wnd->SetProjectModified(FALSE);
     frame.Command(ID_FILEVIEW_FILE_ACTION_FIRST + 1);
     EXPECT_TRUE(wnd->IsProjectModified());
+    // The action started the file's editor: closed as a user closes it.
+    EXPECT_TRUE(vt::WaitUntil([] { return vt::CloseStartedPrograms("VtBrokerReceiver") > 0; }));
 
     // A sub-folder action opens the files it hands back.
     HTREEITEM hIcons = FindNode(view, "Icons");

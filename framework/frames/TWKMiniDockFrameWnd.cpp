@@ -66,12 +66,13 @@ void TWKMiniDockFrameWnd::BringToTop()
     SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-// Without a window manager the platform can move the owner above a floating frame shown while
-// the owner was still laying itself out and painting (the editing layout restored on leaving
-// debug mode): an exposure of the owner is taken for its lying on top. The frame, painted, then
-// stays hidden behind the owner until some input lets the thread's idle time put it back. Once
-// the work in hand is done the frame puts itself back above its owner; its message also counts
-// as new work, so that the idle time comes again after the paints.
+// Without a window manager the platform raises a top-level window whenever the focus moves to one
+// of its windows, above its own floating frames too, and the exposure that follows puts it above
+// them in the window order as well. A frame shown while its owner was still laying itself out (the editing
+// layout restored on leaving debug mode, whose workspace tab takes the focus) stayed hidden
+// behind the owner, painted, until some input let the thread's idle time put it back. Once the
+// work in hand is done the frame puts itself back above its owner; its message also counts as
+// new work, so that the idle time comes again after the paints.
 void TWKMiniDockFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
     CMiniDockFrameWnd::OnWindowPosChanged(lpwndpos);

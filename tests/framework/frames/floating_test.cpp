@@ -301,9 +301,9 @@ TEST_F(Floating, AClickInsideAFrameBehindAnotherBringsItToTheFrontWithoutActivat
 
 TEST_F(Floating, AFrameShownAndThenLeftBelowItsOwnerIsAboveItOnceTheMessagesAreHandled)
 {
-    // Without a window manager the platform can raise the owner over a floating frame shown
-    // while the owner was being laid out (a layout restored on leaving debug mode): the frame
-    // stayed hidden behind it, painted, until some input came.
+    // Without a window manager the platform raises the owner over its floating frames when the
+    // focus moves into it: a frame shown while the owner was being laid out (a layout restored
+    // on leaving debug mode) stayed hidden behind it, painted, until some input came.
     CHookBar* bar = Bar(0xE722, "Tools");
     f.p->FloatControlBar(bar, CPoint(100, 100));
     HWND hFloat = FrameOf(bar)->m_hWnd;

@@ -197,8 +197,13 @@ int IdeProcess::Wait(DWORD ms)
 
 void IdeProcess::Close()
 {
-    if (HWND hwnd = MainWindow(0))
+    if (HWND hwnd = MainWindow(0)) {
+        DWORD start = GetTickCount();
         CloseProcessWindow(hwnd, 30000);
+        // Said, so that a close that waits out its limit (a question nobody answers) is seen.
+        if (GetTickCount() - start >= 30000)
+            fprintf(stderr, "the program did not end within 30 s of its close: ended by force\n");
+    }
 }
 
 void StartIde(const ProgramCopy& copy, std::unique_ptr<IdeProcess>* process, HWND* frame,

@@ -48,7 +48,13 @@ function(vt_test name)
   endif()
   set(props)
   if(A_SERIAL)
-    list(APPEND props RUN_SERIAL TRUE LABELS serial)
+    # The end-to-end runs of the real program are told apart (one label: ctest -L serial
+    # takes both).
+    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/ide/e2e$")
+      list(APPEND props RUN_SERIAL TRUE LABELS serial_e2e)
+    else()
+      list(APPEND props RUN_SERIAL TRUE LABELS serial)
+    endif()
   endif()
   # Tests of double-byte text run under a code page that has lead bytes.
   if(name MATCHES "_dbcs")

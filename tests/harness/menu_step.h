@@ -211,8 +211,9 @@ inline int MenuStep(const char* text, int* lastHighlight)
     std::vector<HMENU> shown;
     for (HWND window : windows)
         shown.push_back(reinterpret_cast<HMENU>(SendMessageA(window, 0x01E1 /* MN_GETHMENU */, 0, 0)));
-    for (HWND window : windows) {
-        HMENU menu = reinterpret_cast<HMENU>(SendMessageA(window, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    for (size_t w = 0; w < windows.size(); ++w) {
+        HWND window = windows[w];
+        HMENU menu = shown[w];
         int count = menu ? GetMenuItemCount(menu) : 0;
         // A highlighted item's submenu that does not show yet is still to come (the step
         // before opened it): the item may be in it.

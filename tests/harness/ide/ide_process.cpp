@@ -206,6 +206,12 @@ void IdeProcess::Close()
     }
 }
 
+void IdeProcess::CloseWithoutSaving()
+{
+    RemoteAnswerer no(Id(), IDNO);
+    Close();
+}
+
 void StartIde(const ProgramCopy& copy, std::unique_ptr<IdeProcess>* process, HWND* frame,
               const std::string& arguments, int showCommand)
 {

@@ -81,6 +81,10 @@ public:
     int Wait(DWORD ms = 60000);
     // Closes the main window as a user does and waits for the end (CloseProcessWindow).
     void Close();
+    // Closes it as a user leaving without saving: the questions the close asks (whether to
+    // save the project or a source) are answered No. Left standing, they hold the close to
+    // its limit.
+    void CloseWithoutSaving();
 
 private:
     PROCESS_INFORMATION m_pi = {};

@@ -40,12 +40,8 @@ protected:
     }
     void TearDown() override
     {
-        if (!m_process)
-            return;
-        // Leaving asks whether to save the project: No, as a user leaving without saving (a
-        // question left standing holds the close to its limit).
-        vt::RemoteAnswerer no(m_process->Id(), IDNO);
-        m_process->Close();
+        if (m_process)
+            m_process->CloseWithoutSaving();
     }
     std::string CaretPane() const { return vt::StatusPaneText(m_process->Handle(), m_status, 3); }
     int CaretLine() const

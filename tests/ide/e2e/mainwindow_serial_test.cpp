@@ -34,10 +34,7 @@ protected:
     }
     void Stop()
     {
-        // A question the close asks (whether to save the project) answered No, as a user
-        // leaving without saving: left standing, it holds the close to its limit.
-        vt::RemoteAnswerer no(m_process->Id(), IDNO);
-        m_process->Close();
+        m_process->CloseWithoutSaving();
         m_process.reset();
         m_frame = nullptr;
     }

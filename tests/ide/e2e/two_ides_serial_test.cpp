@@ -143,8 +143,7 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
 
     // Closed without saving what was typed.
     for (Ide* ide : {&a, &b}) {
-        vt::RemoteAnswerer no(ide->process->Id(), IDNO);
-        ide->process->Close();
+        ide->process->CloseWithoutSaving();
         EXPECT_NE(-1, ide->process->Wait());
     }
 }

@@ -15,6 +15,8 @@ class TWKEditRegExp;
 struct TWKEditLongWords;
 struct TWKEditCommentStates;
 struct TWKEditCommentPairStates;
+struct TWKEditKeywordRuns;
+struct TWKEditKeywordRun;
 struct TWKEditSearchInfo;
 
 // Column limit of a line, tabs expanded, line-end bytes one column each.
@@ -367,6 +369,16 @@ public:
     // Lines whose comment state the walks worked out, since the store was
     // made: a paint that finds every answer kept adds none.
     LONG GetCommentLinesWorked() const { return m_nCommentLinesWorked; }
+    // The keyword runs of a line's text (NUL-ended: the raw line or its
+    // expansion) as GetNextColorRun finds them, each with the colour it sets,
+    // to the text's end. They are kept per line between paints and found
+    // again only when the text given differs from the one kept or the keyword
+    // settings changed; *ppRuns holds until the next call. A NULL line keeps
+    // nothing.
+    int KeywordRunsOf(TWKEditLine* pLine, LPSTR pszText, const TWKEditKeywordRun** ppRuns);
+    // Lines whose keywords were looked up, since the store was made: a paint
+    // of rows as they were adds none.
+    LONG GetKeywordLinesWorked() const { return m_nKeywordLinesWorked; }
 
     // --- text search (defined with the search code) ---
     int Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo);
@@ -393,6 +405,12 @@ private:
     // A word of the table's length or longer: a keyword of the keyword
     // section, and its colour (asked of the file once per word).
     BOOL LookUpLongWord(LPCSTR pszWord, COLORREF* pcr);
+    // GetNextWord and GetNextColorRun with the text's NUL and the end of its
+    // words (the line end left out) worked out by the caller: a line's runs
+    // are found in one pass, not one strlen of the rest per word.
+    LPCSTR WordsEnd(LPCSTR pszText, LPCSTR pszNul);
+    LPSTR NextWordIn(LPSTR pszText, LPCSTR pszNul, LPCSTR pszEnd, int* pnLength);
+    int NextColorRunIn(LPSTR* ppScan, LPCSTR pszNul, LPCSTR pszEnd, int* pnStart, int* pnEnd);
     void FreeLongWords();
     // A column block deleted by its columns (what a selection shows), or by
     // the byte width a column insert put in (its undo).
@@ -517,6 +535,9 @@ private:
     // comment settings changed since they were found.
     TWKEditCommentPairStates& CommentStatesOf(LPCSTR pszOpen, LPCSTR pszClose, LPCSTR pszOther);
     void FreeCommentStates();
+    TWKEditKeywordRuns* m_pKeywordRuns;   // owned; NULL until a line is coloured
+    LONG m_nKeywordLinesWorked;
+    void FreeKeywordRuns();
     TWKEditLine* m_pHintLine;   // SetLineHint, during one Undo or Redo
     int m_nHintLine;
     BOOL m_bReplayKeptLines;

@@ -13,6 +13,13 @@ enum
     CLASS_COMMENT = 16,  // part of a comment, delimiters included
 };
 
+// A keyword of a line: bytes [nStart, nEnd) and its colour.
+struct TWKEditKeywordRun
+{
+    int nStart, nEnd;
+    COLORREF cr;
+};
+
 // Fills the classes of the line's first nSize bytes the way the painter
 // colours them: keywords, then comments, then quoted strings outside
 // comments. Returns the number of bytes classified.

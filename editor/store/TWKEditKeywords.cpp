@@ -22,6 +22,7 @@ struct TWKEditLongWords
 {
     std::unordered_set<std::string> names;   // in capitals
     std::unordered_map<std::string, COLORREF> answers;   // CLR_INVALID: not a keyword
+    std::vector<bool> lengths;   // lengths[n]: a name of n characters is listed
 };
 
 namespace {
@@ -103,6 +104,7 @@ int TWKEdit::LoadChromaSettings()
 
 void TWKEdit::LoadCharTables()
 {
+    FreeKeywordRuns();
     memset(m_ExtraWordChars, 0, sizeof m_ExtraWordChars);
     memset(m_TerminatorChars, 0, sizeof m_TerminatorChars);
     memset(m_StartChars, 0, sizeof m_StartChars);
@@ -178,10 +180,16 @@ BOOL TWKEdit::LookUpLongWord(LPCSTR pszWord, COLORREF* pcr)
             {
                 std::string name(p);
                 UpperAscii(&name[0], name.size());
+                if (name.size() >= m_pLongWords->lengths.size())
+                    m_pLongWords->lengths.resize(name.size() + 1);
+                m_pLongWords->lengths[name.size()] = true;
                 m_pLongWords->names.insert(name);
             }
     }
-    std::string upper(pszWord);
+    size_t nWord = strlen(pszWord);
+    if (nWord >= m_pLongWords->lengths.size() || !m_pLongWords->lengths[nWord])
+        return FALSE;   // no name of the list has its length
+    std::string upper(pszWord, nWord);
     UpperAscii(&upper[0], upper.size());
     if (!m_pLongWords->names.count(upper))
         return FALSE;   // the file has no such key: no need to ask it
@@ -202,6 +210,7 @@ BOOL TWKEdit::LookUpLongWord(LPCSTR pszWord, COLORREF* pcr)
 void TWKEdit::FreeKeywords()
 {
     FreeLongWords();
+    FreeKeywordRuns();
     free(m_pKeywordTable);
     m_pKeywordTable = NULL;
     free(m_pFoldBuffer);
@@ -287,6 +296,7 @@ int TWKEdit::LoadKeywords()
     free(m_pKeywordTable);
     m_pKeywordTable = NULL;
     FreeLongWords();
+    FreeKeywordRuns();
 
     HANDLE h = CreateFileA(m_strKeywordFile, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, NULL);
@@ -317,6 +327,7 @@ int TWKEdit::BuildKeywordTable(TWKEditKeywordSlot* pTable, LPCSTR pszKeyList)
 {
     if (pTable == NULL || pszKeyList == NULL)
         return 0;
+    FreeKeywordRuns();
     int nUsed = 0;
     for (LPCSTR p = pszKeyList; *p; p += strlen(p) + 1)
     {
@@ -347,14 +358,28 @@ LPSTR TWKEdit::GetNextWord(LPSTR pszText, int* pnLength)
         *pnLength = 0;
     if (pszText == NULL)
         return NULL;
-    size_t total = strlen(pszText);
-    if (total < 2)
-        return NULL;
-    const char* end = pszText + total;
-    size_t le = strlen(m_szLineEnd);
-    if (le > 0 && total >= le && memcmp(end - le, m_szLineEnd, le) == 0)
-        end -= le;
+    LPCSTR pszNul = pszText + strlen(pszText);
+    return NextWordIn(pszText, pszNul, WordsEnd(pszText, pszNul), pnLength);
+}
 
+LPCSTR TWKEdit::WordsEnd(LPCSTR pszText, LPCSTR pszNul)
+{
+    size_t total = (size_t)(pszNul - pszText);
+    size_t le = strlen(m_szLineEnd);
+    if (le > 0 && total >= le && memcmp(pszNul - le, m_szLineEnd, le) == 0)
+        return pszNul - le;
+    return pszNul;
+}
+
+LPSTR TWKEdit::NextWordIn(LPSTR pszText, LPCSTR pszNul, LPCSTR pszEnd, int* pnLength)
+{
+    // The line end is left out the same measured from any place of the
+    // text, so the caller works the ends out once for a whole line.
+    if (pnLength)
+        *pnLength = 0;
+    if (pszNul - pszText < 2)
+        return NULL;
+    const char* end = pszEnd;
     auto isWord = [this](char c) { return c == '_' || IsWordChar((unsigned char)c); };
     char* p = pszText;
     while (p < end && !isWord(*p))
@@ -393,12 +418,18 @@ int TWKEdit::GetNextColorRun(LPSTR* ppScan, int* pnStart, int* pnEnd)
         return 0;
     if (m_pKeywordTable == NULL && !LoadKeywords())
         return 0;
+    LPCSTR pszNul = *ppScan + strlen(*ppScan);
+    return NextColorRunIn(ppScan, pszNul, WordsEnd(*ppScan, pszNul), pnStart, pnEnd);
+}
+
+int TWKEdit::NextColorRunIn(LPSTR* ppScan, LPCSTR pszNul, LPCSTR pszEnd, int* pnStart, int* pnEnd)
+{
     char* scan = *ppScan;
     char* p = scan;
     for (;;)
     {
         int len = 0;
-        char* w = GetNextWord(p, &len);
+        char* w = NextWordIn(p, pszNul, pszEnd, &len);
         if (w == NULL)
             return 0;
         char copy[260];
@@ -447,6 +478,111 @@ int TWKEdit::GetNextColorRun(LPSTR* ppScan, int* pnStart, int* pnEnd)
         if (*p == '\0')
             return 0;
     }
+}
+
+// The keyword runs found for the lines last coloured, and the settings they
+// rest on besides the text (public, so set by hand as well as loaded).
+struct TWKEditKeywordRuns
+{
+    struct Kept
+    {
+        std::string text;   // the text the runs were found in, to its NUL
+        std::vector<TWKEditKeywordRun> runs;
+    };
+    std::unordered_map<TWKEditLine*, Kept> lines;
+    size_t nBytes = 0;
+    const TWKEditKeywordSlot* pTable = NULL;
+    BOOL bCaseSensitive = FALSE;
+    char szLineEnd[3] = {};
+    DWORD extra[256], terminators[256], starts[256];
+    CString strFile, strKey;
+};
+
+namespace {
+
+// Lines and text kept at most: a paint needs a screenful, a few windows on
+// one text a few; a text of a million lines keeps no more.
+const size_t kMaxKeywordLines = 1024;
+const size_t kMaxKeywordBytes = 4u << 20;
+
+} // namespace
+
+void TWKEdit::FreeKeywordRuns()
+{
+    delete m_pKeywordRuns;
+    m_pKeywordRuns = NULL;
+}
+
+int TWKEdit::KeywordRunsOf(TWKEditLine* pLine, LPSTR pszText, const TWKEditKeywordRun** ppRuns)
+{
+    thread_local std::vector<TWKEditKeywordRun> loose;   // a line without a node: nothing kept
+    *ppRuns = NULL;
+    if (pszText == NULL || (m_pKeywordTable == NULL && !LoadKeywords()))
+        return 0;
+    if (!m_pKeywordRuns)
+        m_pKeywordRuns = new TWKEditKeywordRuns;
+    TWKEditKeywordRuns& all = *m_pKeywordRuns;
+    if (all.pTable != m_pKeywordTable || all.bCaseSensitive != m_bCaseSensitive ||
+        strcmp(all.szLineEnd, m_szLineEnd) != 0 || memcmp(all.extra, m_ExtraWordChars, sizeof all.extra) != 0 ||
+        memcmp(all.terminators, m_TerminatorChars, sizeof all.terminators) != 0 ||
+        memcmp(all.starts, m_StartChars, sizeof all.starts) != 0 || all.strFile != m_strKeywordFile ||
+        all.strKey != m_strKeywordsKey)
+    {
+        all.lines.clear();
+        all.nBytes = 0;
+        all.pTable = m_pKeywordTable;
+        all.bCaseSensitive = m_bCaseSensitive;
+        CopyCut(all.szLineEnd, m_szLineEnd, sizeof all.szLineEnd);
+        memcpy(all.extra, m_ExtraWordChars, sizeof all.extra);
+        memcpy(all.terminators, m_TerminatorChars, sizeof all.terminators);
+        memcpy(all.starts, m_StartChars, sizeof all.starts);
+        all.strFile = m_strKeywordFile;
+        all.strKey = m_strKeywordsKey;
+    }
+    size_t nText = strlen(pszText);
+    std::vector<TWKEditKeywordRun>* pRuns = &loose;
+    if (pLine)
+    {
+        auto it = all.lines.find(pLine);
+        if (it != all.lines.end())
+        {
+            if (it->second.text.size() == nText && memcmp(it->second.text.data(), pszText, nText) == 0)
+            {
+                *ppRuns = it->second.runs.data();
+                return (int)it->second.runs.size();
+            }
+            all.nBytes -= it->second.text.size();
+            all.lines.erase(it);
+        }
+        if (all.lines.size() >= kMaxKeywordLines || all.nBytes + nText > kMaxKeywordBytes)
+        {
+            all.lines.clear();
+            all.nBytes = 0;
+        }
+        TWKEditKeywordRuns::Kept& kept = all.lines[pLine];
+        kept.text.assign(pszText, nText);
+        all.nBytes += nText;
+        pRuns = &kept.runs;
+    }
+    pRuns->clear();
+    ++m_nKeywordLinesWorked;
+    // GetNextColorRun leaves each keyword's colour in m_crKeyword; the
+    // caller sets them again as it goes through the runs.
+    const COLORREF crBefore = m_crKeyword;
+    LPSTR scan = pszText;
+    LPCSTR pszNul = pszText + nText, pszEnd = WordsEnd(pszText, pszNul);
+    int a = 0, b = 0;
+    while (NextColorRunIn(&scan, pszNul, pszEnd, &a, &b))
+    {
+        int from = (int)(scan - pszText);
+        pRuns->push_back({from, from + (b - a), m_crKeyword});
+        scan += b - a;
+        if (*scan == '\0')
+            break;
+    }
+    m_crKeyword = crBefore;
+    *ppRuns = pRuns->data();
+    return (int)pRuns->size();
 }
 
 LPSTR TWKEdit::FindString(LPSTR pszPattern, LPSTR pszText, int nCount)
@@ -926,22 +1062,20 @@ int TWKEditClassifyText(TWKEdit* pEdit, TWKEditLine* pLine, LPSTR text, int len,
         return 0;
     memset(pClasses, CLASS_TEXT, len);
 
-    // Keywords.
-    LPSTR scan = text;
-    int a = 0, b = 0;
-    while (pEdit->GetNextColorRun(&scan, &a, &b))
+    // Keywords, as kept for the line when its text is as it was.
+    const TWKEditKeywordRun* pRuns = NULL;
+    int nRuns = pEdit->KeywordRunsOf(pLine, text, &pRuns);
+    for (int r = 0; r < nRuns; ++r)
     {
-        int from = (int)(scan - text);
+        pEdit->m_crKeyword = pRuns[r].cr;
+        int from = pRuns[r].nStart;
         if (from >= len)
             break;
-        int to = from + (b - a) < len ? from + (b - a) : len;
+        int to = pRuns[r].nEnd < len ? pRuns[r].nEnd : len;
         for (int i = from; i < to; ++i)
             pClasses[i] |= CLASS_KEYWORD;
         if (pfnKeyword)
             pfnKeyword(pContext, from, to);
-        scan += b - a;
-        if (*scan == '\0')
-            break;
     }
 
     // Comments: the first may be one running on from the lines above.

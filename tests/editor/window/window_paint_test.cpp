@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -220,17 +221,46 @@ std::vector<int> CommentStates(TWKEdit& e, TWKEditLine* pFrom)
     return out;
 }
 
-// The comment states the store keeps between paints follow every kind of
-// edit: after each, every line's state is that of a store given the same
-// text afresh.
-TEST(WindowPaint, KeptCommentStatesFollowRandomEdits)
+// Each line's classes and keyword runs (start, end, colour), as a paint finds
+// them; bKeptRunsOff drops the store's kept runs first (worked out afresh).
+struct LineColours
+{
+    std::vector<BYTE> classes;
+    std::vector<std::tuple<int, int, COLORREF>> runs;
+    bool operator==(const LineColours& o) const { return classes == o.classes && runs == o.runs; }
+};
+std::vector<LineColours> Colours(TWKEdit& e, bool bKeptRunsOff)
+{
+    std::vector<LineColours> out;
+    if (bKeptRunsOff)
+        e.LoadCharTables();   // drops them; the lines alive are each their own
+    for (TWKEditLine* p = e.GetFirstLine(); p; p = p->pNext)
+    {
+        LineColours c;
+        c.classes.resize((size_t)p->nLength + 1);
+        auto note = [](void* pContext, int nStart, int nEnd) {
+            auto* pk = static_cast<std::pair<TWKEdit*, LineColours*>*>(pContext);
+            pk->second->runs.emplace_back(nStart, nEnd, pk->first->m_crKeyword);
+        };
+        std::pair<TWKEdit*, LineColours*> context(&e, &c);
+        c.classes.resize(TWKEditClassifyText(&e, p, p->pText ? p->pText : (LPSTR)"", p->pText ? p->nLength : 0,
+                                             c.classes.data(), note, &context));
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The comment states and keyword runs the store keeps between paints follow
+// every kind of edit: after each, every line colours as the same text given
+// to a store afresh, its runs worked out anew.
+TEST(WindowPaint, KeptColouringFollowsRandomEdits)
 {
     vt::TempDir dir;
     TWKEdit e, fresh;
     ConfigureColouring(&e, dir);
     ConfigureColouring(&fresh, dir);
-    const char* pieces[] = {"/*", "*/", ";", "\"", "'", "x", " ", "mov", "\\", "/", "*", "\r\n"};
-    const int nPieces = 12;
+    const char* pieces[] = {"/*", "*/", ";", "\"", "'", "x", " ", "mov", "\\", "/", "*", "jmp", "add", "\r\n"};
+    const int nPieces = 14;
     unsigned seed = 2024;
     auto rnd = [&](unsigned n) {
         seed = seed * 1103515245u + 12345u;
@@ -244,14 +274,19 @@ TEST(WindowPaint, KeptCommentStatesFollowRandomEdits)
         text += i < 59 ? "\r\n" : "";
     }
     vt::SetStoreText(&e, text);
-    int checked = 0;
+    int checked = 0, nRuns = 0;
+    LONG nLinesColoured = 0, nLinesWorked = 0;
     for (int round = 0; round < 400; round++)
     {
         int lines = TWKEdit::RenumberLines(e.GetFirstLine());
         TWKEditLine* p = e.GetLine(1 + (int)rnd(lines));
         TWKEditPos pos = {p, (int)rnd(e.VisibleEnd(p) + 1)};
-        switch (rnd(8))
+        switch (rnd(9))
         {
+        case 8:   // the line keeps its length
+            if (pos.nOffset < e.VisibleEnd(p))
+                e.InsertChar(pos, "mjx;*/\""[rnd(7)], FALSE, TRUE);
+            break;
         case 0:
         case 1:
             e.InsertString(pos, pieces[rnd(nPieces - 1)], TRUE, TRUE);
@@ -291,8 +326,17 @@ TEST(WindowPaint, KeptCommentStatesFollowRandomEdits)
         ASSERT_EQ(want, CommentStates(e, e.GetFirstLine())) << "round " << round;
         for (int w : want)
             checked += w != 0;
+        LONG nBefore = e.GetKeywordLinesWorked();
+        std::vector<LineColours> colours = Colours(e, false);
+        ASSERT_TRUE(colours == Colours(fresh, true)) << "round " << round;
+        nLinesColoured += (LONG)colours.size();
+        nLinesWorked += e.GetKeywordLinesWorked() - nBefore;
+        for (const LineColours& c : colours)
+            nRuns += (int)c.runs.size();
     }
     EXPECT_GT(checked, 400) << "the edits made comments to check";
+    EXPECT_GT(nRuns, 400) << "and keywords";
+    EXPECT_LT(nLinesWorked * 4, nLinesColoured) << "most lines were as kept";
 }
 
 // Pixels of the control as painted on its window.
@@ -317,9 +361,10 @@ struct Painted
     }
 };
 
-// A paint of the text as it was works out no comment state again; an edit
-// above the view that opens or closes a comment there shows at the next
-// paint, whatever kind of edit it is.
+// A paint of the text as it was works out no comment state again and looks
+// no keyword up again; an edit above the view that opens or closes a comment
+// there shows at the next paint, whatever kind of edit it is, and so does a
+// change of the row or of the keyword settings.
 TEST(WindowPaint, CommentStatesAreKeptBetweenPaintsUntilTheTextChanges)
 {
     vt::TempDir dir;
@@ -341,13 +386,15 @@ TEST(WindowPaint, CommentStatesAreKeptBetweenPaintsUntilTheTextChanges)
     const std::string plain = dir.Write("plain.asm", lines("start")), open = dir.Write("open.asm", lines("/* start"));
     // The ink of the view's first row (line 40), from a whole paint; and the
     // lines whose comment state the paint worked out.
+    LONG nKeywordLines = 0;   // the rows whose keywords the paint looked up
     auto firstRow = [&](LONG* pnWorked) {
         ctrl.SetFontIndirect(&lf);   // again after a load starts the view over
         ctrl.SetTopLine(40, FALSE);
         const int h = ctrl.m_nLineHeight, g = ctrl.m_nTextLeft;
-        LONG n = e->GetCommentLinesWorked();
+        LONG n = e->GetCommentLinesWorked(), k = e->GetKeywordLinesWorked();
         Painted p(ctrl);
         *pnWorked = e->GetCommentLinesWorked() - n;
+        nKeywordLines = e->GetKeywordLinesWorked() - k;
         std::set<COLORREF> ink = p.In(g, 0, ctrl.m_rcClient.right, h);
         ink.erase(kBack);
         return ink;
@@ -356,8 +403,10 @@ TEST(WindowPaint, CommentStatesAreKeptBetweenPaintsUntilTheTextChanges)
     LONG nWorked = 0;
     ASSERT_EQ(text, firstRow(&nWorked));
     EXPECT_GE(nWorked, 39) << "the first paint works the lines above out";
+    EXPECT_GT(nKeywordLines, 0);
     EXPECT_EQ(text, firstRow(&nWorked));
     EXPECT_EQ(0, nWorked) << "a paint of the same text works nothing out again";
+    EXPECT_EQ(0, nKeywordLines) << "nor looks a keyword up again";
 
     auto at = [&](int line, int offset) { return TWKEditPos{e->GetLine(line), offset}; };
     struct Step { const char* what; std::function<void()> edit; std::set<COLORREF> want; } steps[] = {
@@ -371,14 +420,23 @@ TEST(WindowPaint, CommentStatesAreKeptBetweenPaintsUntilTheTextChanges)
         {"a text loaded without it", [&] { e->LoadFile(plain.c_str()); ctrl.InitView(); }, text},
         {"a text loaded with it", [&] { e->LoadFile(open.c_str()); ctrl.InitView(); }, comment},
         {"a line comment typed before it", [&] { e->InsertChar(at(1, 0), ';', TRUE, TRUE); }, text},
+        {"a keyword typed on the row", [&] { e->InsertString(at(40, 0), "jmp ", TRUE, TRUE); }, {kJump, kKeyword, kText}},
+        {"the keyword overwritten", [&] {
+             for (int i = 0; i < 3; i++)
+                 e->InsertChar(at(40, i), "mov"[i], FALSE, TRUE);
+         }, text},
+        {"the case rule set by hand", [&] { e->m_bCaseSensitive = TRUE; }, {kText}},
+        {"the settings read again", [&] { e->LoadSettings(); }, text},
+        {"a start character set by hand", [&] { e->m_StartChars['o'] = 'o'; }, {kText}},
     };
     for (const Step& step : steps)
     {
         step.edit();
         EXPECT_EQ(step.want, firstRow(&nWorked)) << step.what;
-        EXPECT_GT(nWorked, 0) << step.what;
+        EXPECT_GT(nWorked + nKeywordLines, 0) << step.what;
         EXPECT_EQ(step.want, firstRow(&nWorked)) << step.what << ", painted again";
         EXPECT_EQ(0, nWorked) << step.what << ", painted again";
+        EXPECT_EQ(0, nKeywordLines) << step.what << ", painted again";
     }
 }
 

@@ -478,27 +478,42 @@ int main()
             ctrl.SetScrollPos(SB_VERT, 0, FALSE);
         };
         fresh();
-        int nFound = 0;
-        double dSearch = Median(5, [] {}, [&] {
-            TWKEditSearchInfo info = {};
-            info.dwFlags = SEARCH_FORWARD | SEARCH_MATCHCASE;
-            info.pszFindText = "needle";
-            TWKEditPos pos = {e->GetFirstLine(), 0}, none = {NULL, 0};
-            nFound = 0;
-            while (e->Search(&pos, none, &info))
-                nFound++, pos.nOffset += info.nMatchLen;
-        });
-        int nMarked = 0;
-        double dMark = Median(5, [&] { fresh(); }, [&] {
-            TWKEditSearchInfo info = {};
-            info.dwFlags = SEARCH_MATCHCASE;
-            info.pszFindText = "needle";
-            ctrl.MarkAll(&info);
-            nMarked = e->m_nBookmarkCount;
-        });
-        int nReplaced = 0;
-        double dReplace = Median(5, [&] { fresh(); },
-                                 [&] { nReplaced = ctrl.ReplaceAll("needle", "pin", SEARCH_MATCHCASE); });
+        // The search, Mark All and Replace All taken in turn, five times,
+        // so that all three see the same machine; the medians of each.
+        int nFound = 0, nMarked = 0, nReplaced = 0;
+        std::vector<double> t[3];
+        auto timed = [&](std::vector<double>& v, const std::function<void()>& run) {
+            auto t0 = std::chrono::steady_clock::now();
+            run();
+            ::GdiFlush();
+            v.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        };
+        for (int i = 0; i < 5; i++)
+        {
+            timed(t[0], [&] {
+                TWKEditSearchInfo info = {};
+                info.dwFlags = SEARCH_FORWARD | SEARCH_MATCHCASE;
+                info.pszFindText = "needle";
+                TWKEditPos pos = {e->GetFirstLine(), 0}, none = {NULL, 0};
+                nFound = 0;
+                while (e->Search(&pos, none, &info))
+                    nFound++, pos.nOffset += info.nMatchLen;
+            });
+            fresh();
+            timed(t[1], [&] {
+                TWKEditSearchInfo info = {};
+                info.dwFlags = SEARCH_MATCHCASE;
+                info.pszFindText = "needle";
+                ctrl.MarkAll(&info);
+                nMarked = e->m_nBookmarkCount;
+            });
+            fresh();
+            timed(t[2], [&] { nReplaced = ctrl.ReplaceAll("needle", "pin", SEARCH_MATCHCASE); });
+            fresh();
+        }
+        for (auto& v : t)
+            std::sort(v.begin(), v.end());
+        double dSearch = t[0][2], dMark = t[1][2], dReplace = t[2][2];
         // What the user waits for: Replace All and the paint that shows it.
         double dReplacePaint = Median(5, [&] { fresh(); }, [&] {
             ctrl.ReplaceAll("needle", "pin", SEARCH_MATCHCASE);

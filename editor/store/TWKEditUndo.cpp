@@ -311,12 +311,18 @@ public:
     bool Add(int nLine, int nOffset, int nOldLines, int nOldEnd, LPCSTR pszOld, int nNewLines, int nNewEnd,
              LPCSTR pszNew)
     {
-        size_t nOld = strlen(pszOld), nNew = strlen(pszNew);
+        return Add(nLine, nOffset, nOldLines, nOldEnd, pszOld, strlen(pszOld), nNewLines, nNewEnd, pszNew,
+                   strlen(pszNew));
+    }
+    // The same with the texts' lengths known (they need no NUL).
+    bool Add(int nLine, int nOffset, int nOldLines, int nOldEnd, LPCSTR pszOld, size_t nOld, int nNewLines,
+             int nNewEnd, LPCSTR pszNew, size_t nNew)
+    {
         if (!Reserve(&m_pData, m_nSize, &m_nCapacity, 7 * kMaxNumber + nOld + nNew + 2))
             return false;
         int nFlags = 0;
-        bool bOldAgain = m_nOld != 0 && strcmp((LPCSTR)m_pData + m_nOld, pszOld) == 0;
-        bool bNewAgain = m_nNew != 0 && strcmp((LPCSTR)m_pData + m_nNew, pszNew) == 0;
+        bool bOldAgain = m_nOld != 0 && m_nOldLen == nOld && memcmp(m_pData + m_nOld, pszOld, nOld) == 0;
+        bool bNewAgain = m_nNew != 0 && m_nNewLen == nNew && memcmp(m_pData + m_nNew, pszNew, nNew) == 0;
         bool bOldSpan = nOldLines != 0 || (size_t)nOldEnd != nOld;
         bool bNewSpan = nNewLines != 0 || (size_t)nNewEnd != nNew;
         nFlags = (bOldAgain ? REPLACED_OLD_AGAIN : 0) | (bNewAgain ? REPLACED_NEW_AGAIN : 0) |
@@ -330,14 +336,14 @@ public:
             PutNumber(m_pData, &m_nSize, (unsigned)nOldEnd);
         }
         if (!bOldAgain)
-            m_nOld = PutText(pszOld, nOld);
+            m_nOld = PutText(pszOld, nOld), m_nOldLen = nOld;
         if (bNewSpan)
         {
             PutNumber(m_pData, &m_nSize, (unsigned)nNewLines);
             PutNumber(m_pData, &m_nSize, (unsigned)nNewEnd);
         }
         if (!bNewAgain)
-            m_nNew = PutText(pszNew, nNew);
+            m_nNew = PutText(pszNew, nNew), m_nNewLen = nNew;
         m_nLine = nLine + nOldLines;
         return true;
     }
@@ -356,7 +362,8 @@ private:
     size_t PutText(LPCSTR psz, size_t n)
     {
         size_t nAt = m_nSize;
-        memcpy(m_pData + m_nSize, psz, n + 1);
+        memcpy(m_pData + m_nSize, psz, n);
+        m_pData[m_nSize + n] = 0;
         m_nSize += n + 1;
         return nAt;
     }
@@ -364,6 +371,7 @@ private:
     BYTE* m_pData = NULL;
     size_t m_nSize = 0, m_nCapacity = 0;
     size_t m_nOld = 0, m_nNew = 0;   // where the last texts are
+    size_t m_nOldLen = 0, m_nNewLen = 0;
     int m_nLine = 0;
 };
 
@@ -1690,6 +1698,10 @@ int TWKEdit::ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszT
         free(pszCopy);
         return true;
     };
+    // The common text put in: whether it holds line ends, its length.
+    const bool bTextLines = strpbrk(pszText, "\r\n") != NULL;
+    const int nTextLength = (int)strlen(pszText);
+    bool bChanged = false;
     while (in.Next(&m))
     {
         TWKEditPos from, to;
@@ -1698,6 +1710,41 @@ int TWKEdit::ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszT
         LPCSTR pszPut = m.pszText ? m.pszText : pszText;
         const int nToLine = m.nLine + m.nLines;
         const int nToOffset = m.nLines ? m.nEnd : m.nOffset + m.nEnd;
+        // A part of one line replaced by a text without line ends, in a
+        // line too short to reach the column limit with any tab size: the
+        // bytes change in place, what deleting and inserting would do.
+        TWKEditLine* pLine = from.pLine;
+        const int nPut = m.pszText ? (int)strlen(pszPut) : nTextLength;
+        if (!m.nLines && pLine->pText && from.nOffset >= 0 && from.nOffset <= to.nOffset &&
+            to.nOffset <= VisibleEnd(pLine) &&
+            (long long)(pLine->nLength + nPut) * m_nTabSize + m_nLineEndLen <= TWK_MAX_COLUMNS - m_nLineEndLen &&
+            !(m.pszText ? strpbrk(pszPut, "\r\n") != NULL : bTextLines))
+        {
+            LPSTR t = pLine->pText;
+            const int nOld = to.nOffset - from.nOffset;
+            if (nPut > 0 && !GrowLine(pLine, pLine->nLength - nOld + nPut + m_nLineEndLen + 1))
+            {
+                rc = IDS_TWK_NOMEMORY;
+                break;
+            }
+            t = pLine->pText;
+            if (bUndo && !out.Add(m.nLine, m.nOffset, 0, m.nEnd, t + from.nOffset, (size_t)nOld, 0, nPut, pszPut,
+                                  (size_t)nPut))
+            {
+                rc = IDS_TWK_NOMEMORY;
+                break;
+            }
+            if (nOld != nPut)
+                memmove(t + from.nOffset + nPut, t + to.nOffset, pLine->nLength - to.nOffset + 1);
+            memcpy(t + from.nOffset, pszPut, nPut);
+            pLine->nLength += nPut - nOld;
+            bChanged = bChanged || nOld || nPut;
+            pEnd->pLine = pLine;
+            pEnd->nOffset = from.nOffset + nPut;
+            cur.Past(pLine, nToLine, pEnd->nOffset - nToOffset);
+            (*pnDone)++;
+            continue;
+        }
         if (bUndo && !copyReplaced(from, to))
         {
             rc = IDS_TWK_NOMEMORY;
@@ -1732,6 +1779,8 @@ int TWKEdit::ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszT
         cur.Past(end.pLine, nToLine, end.nOffset - nToOffset);
         (*pnDone)++;
     }
+    if (bChanged)
+        NoteChange();
     if (bUndo && *pnDone)
     {
         TWKEditUndoRecord r = MakeRecord(UNDO_TEXT_REPLACED, list.m_nFirstLine, 0, pEnd->pLine->nLineNo, pEnd->nOffset);

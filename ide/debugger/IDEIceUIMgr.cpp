@@ -238,6 +238,38 @@ int C_IDEIceUIMgr::PlaceBarsTheLayoutLacks()
     return nPlaced;
 }
 
+BOOL C_IDEIceUIMgr::ShownBarsHaveRoom()
+{
+    // Room for the caption, the page tabs and a row or two, and for a column of names or an
+    // address and some cells.
+    const CSize kRoom(100, 60);
+    // A frame that does not show has placed nothing yet: its layout is taken as stored.
+    if (!m_pFrame->IsWindowVisible() || m_pFrame->IsIconic())
+        return TRUE;
+    m_pFrame->RecalcLayout();
+    for (int i = 0; i < 7; i++) {
+        TWKControlBar* pBar = BarAt(i);
+        if (!pBar->GetSafeHwnd() || !pBar->IsVisible())
+            continue;
+        CRect r;
+        pBar->GetWindowRect(&r);
+        if (r.Width() < kRoom.cx || r.Height() < kRoom.cy)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void C_IDEIceUIMgr::PlaceBarsAnew()
+{
+    for (int i = 0; i < 7; i++) {
+        TWKControlBar* pBar = BarAt(i);
+        if (!pBar->GetSafeHwnd())
+            continue;
+        ShowBar(pBar, FALSE);
+        DockBar(*pBar, m_pFrame, *kSevenBars[i]);
+    }
+}
+
 void C_IDEIceUIMgr::ShowBar(CControlBar* pBar, BOOL bShow)
 {
     if (pBar->GetSafeHwnd())
@@ -265,7 +297,10 @@ void C_IDEIceUIMgr::ShowDebugWindows()
         if (!m_pIceMgr || !m_pIceMgr->SupportsCallStack() || (m_pFrame->m_dwEnforceDisable & kEnforceNoCallStack)
             || !m_pIceMgr->IsCallStackAllowed())
             ShowBar(&m_CallStackBar, FALSE);
-        return;
+        if (ShownBarsHaveRoom())
+            return;
+        // Not a layout to work in: the default one, from the bars' first places.
+        PlaceBarsAnew();
     }
     // The default debug layout: the workspace and the output make room.
     ShowBar(m_pFrame->GetProjectWnd(), FALSE);

@@ -108,6 +108,11 @@ private:
     // After a restore: a bar the saved layout did not name is docked at its place again, hidden;
     // the number so placed.
     int PlaceBarsTheLayoutLacks();
+    // After a restore: every shown bar has room to work in (a stored layout may squeeze them
+    // all into one row, or keep sizes too small to show anything).
+    BOOL ShownBarsHaveRoom();
+    // Each bar docked at its place at its first size, hidden: the start of the default layout.
+    void PlaceBarsAnew();
     void HideBars();
     TWKControlBar* BarAt(int i);
     void ShowBar(CControlBar* pBar, BOOL bShow);

@@ -4,6 +4,11 @@
 // and stepping with the board's stop message.
 #include "tests/ide/debugger/debugmode_fixture.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
+#include "ide/debugger/IDEIceUIMgr.h"
+#include "ide/debugger/IDEListTab.h"
+#include <functional>
+#include <string>
+#include <vector>
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
 #include "ide/debugger/IDEIceMgr.h"
@@ -132,6 +137,126 @@ TEST_F(DebugMode, StartAndCloseSwapMenusWriteTheProfileAndShowTheActions)
     hMenu = p->GetCurrentMenu();
     EXPECT_FALSE(HasItem(hMenu, ID_DEBUG_CLOSE));
     EXPECT_TRUE(HasItem(hMenu, ID_DEBUG_START));
+}
+
+// The profile section of a saved layout that holds the bar with that id ("" when none).
+std::string StoredBarSection(LPCSTR lpszLayout, UINT nBarID)
+{
+    for (int i = 0; i < 64; i++) {
+        std::string section = std::string(lpszLayout) + "-Bar" + std::to_string(i);
+        if (vt::ProfileInt(section.c_str(), "BarID", 0) == (int)nBarID)
+            return section;
+    }
+    return "";
+}
+
+// The Debug toolbar's stored buttons without the board's actions (and the separator before them).
+void StoreTheDebugToolbarWithoutTheActions()
+{
+    std::string section = StoredBarSection("BarState\\DebugBarState", IDW_DEBUG_TOOLBAR);
+    ASSERT_FALSE(section.empty());
+    BYTE* pBlob = nullptr;
+    UINT nBytes = 0;
+    ASSERT_TRUE(AfxGetApp()->GetProfileBinary(section.c_str(), "Buttons", &pBlob, &nBytes));
+    std::vector<BYTE> kept;
+    for (UINT at = 0; at + 5 <= nBytes; at += 5 + pBlob[at + 4]) {
+        UINT nID = pBlob[at] | (pBlob[at + 1] << 8) | (pBlob[at + 2] << 16) | ((UINT)pBlob[at + 3] << 24);
+        if (nID >= ID_ICE_ACTION_FIRST && nID <= ID_ICE_ACTION_LAST)
+            continue;
+        kept.insert(kept.end(), pBlob + at, pBlob + at + 5 + pBlob[at + 4]);
+    }
+    delete[] pBlob;
+    ASSERT_LT(kept.size(), nBytes) << "the actions were stored";
+    AfxGetApp()->WriteProfileBinary(section.c_str(), "Buttons", kept.data(), (UINT)kept.size());
+}
+
+// A debug layout stored in a state it cannot be worked in: every bottom bar shown in one row
+// (as debug mode left it after a restore that squeezed them), bar sizes too small to show
+// anything, the Debug toolbar without the board's actions. Entering debug mode gives every
+// shown debug bar room to work in, the Memory bar a row of its own, and every action button.
+TEST_F(DebugMode, AStoredDebugLayoutComesBackWithRoomForTheBarsAndEveryActionButton)
+{
+    CMainFrame* p = frame.p;
+    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(p->GetIceUIMgr());
+    ASSERT_TRUE(ui);
+    TWKCustomToolBar* pDebugBar = frame.ToolBar(IDW_DEBUG_TOOLBAR);
+    ASSERT_TRUE(pDebugBar);
+    const UINT kDebugBars[] = { 0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE715 };
+    struct Stored {
+        const char* pszName;
+        std::function<void()> store;   // in debug mode; left after it
+    };
+    const Stored kStored[] = {
+        { "every bottom bar in one row",
+          [&] {
+              p->ShowControlBar(p->GetMessageBar(), TRUE, FALSE);
+              for (UINT nID : kDebugBars)
+                  p->ShowControlBar(p->GetControlBar(nID), TRUE, FALSE);
+              p->RecalcLayout();
+          } },
+        { "bar sizes too small",
+          [&] {
+              frame.Command(ID_DEBUG_CLOSE);
+              for (UINT nID : kDebugBars) {
+                  std::string section = StoredBarSection("BarState\\DebugBarState", nID);
+                  ASSERT_FALSE(section.empty()) << std::hex << nID;
+                  for (const char* pszSize : { "MRUHorzDockCX", "MRUHorzDockCY", "MRUVertDockCX", "MRUVertDockCY" })
+                      AfxGetApp()->WriteProfileInt(section.c_str(), pszSize, 6);
+                  AfxGetApp()->WriteProfileString(section.c_str(), "PctWidth", "10000");
+              }
+          } },
+        { "the Debug toolbar without the actions",
+          [&] {
+              frame.Command(ID_DEBUG_CLOSE);
+              StoreTheDebugToolbarWithoutTheActions();
+          } },
+    };
+    // Each stored in the debug mode the one before gave.
+    p->m_bAskBuild = FALSE;
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(p->IsDebugging());
+    vt::PumpMessages();
+    for (const Stored& stored : kStored) {
+        SCOPED_TRACE(stored.pszName);
+        stored.store();
+        if (p->IsDebugging())
+            frame.Command(ID_DEBUG_CLOSE);
+        ASSERT_FALSE(p->IsDebugging());
+
+        p->m_bAskBuild = FALSE;
+        frame.Command(ID_DEBUG_START);
+        ASSERT_TRUE(p->IsDebugging());
+        vt::PumpMessages();
+        CRect rcFrame;
+        p->GetClientRect(&rcFrame);
+        std::string places;
+        for (UINT nID : kDebugBars) {
+            CControlBar* pBar = p->GetControlBar(nID);
+            CRect r;
+            if (pBar && pBar->IsVisible())
+                pBar->GetWindowRect(&r);
+            places += std::to_string(nID & 0xF) + ": " + std::to_string(r.Width()) + "x" + std::to_string(r.Height())
+                      + "\n";
+        }
+        C_IDEListBar* memory = ui->GetListBar(2);
+        ASSERT_TRUE(memory->IsVisible()) << places;
+        CRect rcMemory;
+        memory->GetWindowRect(&rcMemory);
+        EXPECT_GT(rcMemory.Width(), rcFrame.Width() / 2) << "the memory bar has its row\n" << places;
+        for (UINT nID : kDebugBars) {
+            CControlBar* pBar = p->GetControlBar(nID);
+            if (!pBar || !pBar->IsVisible())
+                continue;
+            CRect r;
+            pBar->GetWindowRect(&r);
+            EXPECT_GE(r.Width(), 100) << std::hex << nID << "\n" << places;
+            EXPECT_GE(r.Height(), 60) << std::hex << nID << "\n" << places;
+        }
+        for (UINT nID : { (UINT)ID_ICE_ACTION_FIRST, (UINT)ID_ICE_ACTION_FIRST + 1 }) {
+            EXPECT_GE(pDebugBar->CommandToIndex(nID), 0) << nID;
+            EXPECT_TRUE(HasItem(p->GetCurrentMenu(), nID)) << nID;
+        }
+    }
 }
 
 TEST_F(DebugMode, TheBuildQuestionComesFirstAndNoToAllLastsUntilCloseDebugger)

@@ -233,18 +233,28 @@ TEST_F(FrameworkInIde, MenuTitlesAltDraggedOffLeaveTheMenuBar)
 }
 
 // Down past the bottom of the file tree brings the next row just into view: the focused row
-// is then the last one shown whole, the view one row on (the height sum from the last shown
-// row scrolled two rows on every other Down, the focused row one above the bottom). Page Down
-// and End leave the focus on the last row shown whole too. Read from the focused row's focus
-// rectangle: with rows of one height its place gives the top row.
+// is then the last one shown whole and the view one row on (the height sum from the last
+// shown row scrolled two rows on every other Down, the focused row one above the bottom).
+// Page Down and End leave the focus on the last row shown whole too, Page Down from there
+// the view a page on. The focused row's place is read from its focus rectangle (with rows
+// of one height it counts the rows from the top row), the top row from outside, as the
+// position of the tree's vertical bar.
 TEST_F(FrameworkInIde, FileTreeKeysBringTheFocusedRowJustIntoView)
 {
     // A frame small enough for the sample's tree to overflow once the project is in it.
     Start(RECT{ 120, 80, 900, 580 });
     HWND tree = FindById(m_frame, kFileTree, kProjectTabs);
     ASSERT_NE(nullptr, tree) << "the project's file tree";
-    ASSERT_TRUE(vt::WaitUntil([&] { return FindById(tree, kListVertBar) != nullptr; }, 30000))
+    HWND bar = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] { return (bar = FindById(tree, kListVertBar)) != nullptr; }, 30000))
         << "the tree shows no vertical scroll bar at this size";
+    // The bar's range is the tree's rows, its position the top row.
+    auto scrolled = [&] {
+        SCROLLINFO si = { sizeof(si), SIF_ALL };
+        if (!GetScrollInfo(bar, SB_CTL, &si))
+            si.nPos = -1;
+        return si;
+    };
     // The rows' area: the client less the scroll bars (each overlaps it by a pixel).
     RECT client;
     GetClientRect(tree, &client);
@@ -288,41 +298,53 @@ TEST_F(FrameworkInIde, FileTreeKeysBringTheFocusedRowJustIntoView)
         vt::ClickAt(tree, POINT{ width / 2, height - 2 });
         vt::PressKeys("Home");
         PointerAway();
-        return vt::WaitUntil([&] { return focused(&top, &bottom) && top == 0; }, 3000);
+        return vt::WaitUntil([&] { return focused(&top, &bottom) && top == 0 && scrolled().nPos == 0; }, 3000);
     }, 30000)) << "the first row focused";
     const int row = bottom - top, shown = height / row;   // rows shown whole
+    const SCROLLINFO all = scrolled();
+    const int rows = all.nMax + 1;
     ASSERT_GE(row, 8);
     ASSERT_GE(shown, 3);
+    printf("rows %d of %d px, %d shown whole (bar: page %u of %d rows)\n", row, height, shown, all.nPage, rows);
     // A key, the tree painted anew (each key here changes what it shows: a stale picture may
     // show the focused row where the key should leave it), then the focused row's place from
-    // the top row.
-    auto press = [&](const char* key, int index) {
+    // the top row and the top row.
+    auto press = [&](const char* key, int index, int first) {
         std::vector<DWORD> before = vt::CaptureWindow(tree).bits;
         if (!vt::PressKeys(tree, key))
             return ::testing::AssertionFailure() << key << " was not sent";
         if (!vt::WaitUntil([&] { return vt::CaptureWindow(tree).bits != before; }))
             return ::testing::AssertionFailure() << "the tree did not change on " << key;
         bool seen = false;
-        if (vt::WaitUntil([&] { return (seen = focused(&top, &bottom)) && top == index * row && bottom == top + row; }, 5000))
+        if (vt::WaitUntil([&] {
+                return (seen = focused(&top, &bottom)) && top == index * row && bottom == top + row
+                    && scrolled().nPos == first;
+            }, 5000))
             return ::testing::AssertionSuccess();
+        const int at = scrolled().nPos;
         if (!seen)
             return ::testing::AssertionFailure() << key << ": the focused row is not in view";
-        return ::testing::AssertionFailure() << key << ": the focused row at " << top << ".." << bottom << ", not "
-                                             << index * row << ".." << (index + 1) * row << " (rows of " << row
-                                             << ", " << height << " high)";
+        return ::testing::AssertionFailure() << key << ": the focused row at " << top << ".." << bottom << ", the top row "
+                                             << at << ", not " << index * row << ".." << (index + 1) * row
+                                             << " below row " << first << " (rows of " << row << ", " << height
+                                             << " high)";
     };
 
+    // The bar's page is the rows shown whole; rows enough to go past the bottom a few times.
+    ASSERT_EQ(shown, static_cast<int>(all.nPage));
+    const int past = std::min(rows - shown, 4);
+    ASSERT_GE(past, 2) << rows << " rows, " << shown << " shown";
     // Down to the last row shown whole: nothing scrolls.
     for (int i = 1; i < shown; i++)
-        ASSERT_TRUE(press("Down", i));
-    // On past the bottom: a row a key, the focused row the last shown whole.
-    for (int i = 0; i < 3; i++)
-        EXPECT_TRUE(press("Down", shown - 1)) << "past the bottom, " << i + 1;
-    // Page Down from the top (to the bottom row) and on (a page on), and End: the focus on
-    // the last row shown whole.
-    ASSERT_TRUE(press("Home", 0));
-    EXPECT_TRUE(press("PgDn", shown - 1));
-    EXPECT_TRUE(press("PgDn", shown - 1)) << "a page on";
-    ASSERT_TRUE(press("Home", 0));
-    EXPECT_TRUE(press("End", shown - 1));
+        ASSERT_TRUE(press("Down", i, 0));
+    // On past the bottom: the view a row a key, the focused row the last shown whole.
+    for (int i = 1; i <= past; i++)
+        EXPECT_TRUE(press("Down", shown - 1, i)) << "past the bottom, " << i;
+    // Page Down from the top: the focus to the bottom row; again: the view a page on (at most
+    // to the last page), the focus on the bottom row. End: the last page.
+    ASSERT_TRUE(press("Home", 0, 0));
+    EXPECT_TRUE(press("PgDn", shown - 1, 0));
+    EXPECT_TRUE(press("PgDn", shown - 1, std::min(shown, rows - shown))) << "a page on";
+    ASSERT_TRUE(press("Home", 0, 0));
+    EXPECT_TRUE(press("End", shown - 1, rows - shown));
 }

@@ -263,8 +263,9 @@ TEST_F(MainWindow, AFloatedToolbarOfHiddenButtonsComesBackAtItsSize)
         ASSERT_FALSE(shot.Empty()) << "the bar came back docked";
         EXPECT_EQ(floated.right - floated.left, now.right - now.left);
         EXPECT_EQ(floated.bottom - floated.top, now.bottom - now.top);
-        if (looks)
+        if (looks) {
             EXPECT_EQ(0, vt::detail::PixelsDiffering(shotFloated, shot)) << "the bar looks otherwise";
+        }
     };
 
     // A new start.

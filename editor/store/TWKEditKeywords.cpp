@@ -934,9 +934,10 @@ namespace {
 const int kOutside = -1;
 // Lines kept at most: a paint needs a screenful, the walk above it a part.
 const size_t kMaxKeptLines = 1 << 16;
-// Prints kept at most: the lines of a few walks. Dropping them is safe: a
-// line without a print counts as changed now.
-const size_t kMaxPrints = 1 << 17;
+// Prints kept at most: the lines of a few walks (a paint's reads some
+// thousands at most; the table is then 4 MB). Dropping them is safe: a line
+// without a print counts as changed now.
+const size_t kMaxPrints = 1 << 15;
 // Lines a kept state is looked at over at most: where a walk holds more
 // (short lines without an empty one among them), working the states out
 // again costs less than looking at each line's print. The walks take prints

@@ -3,6 +3,7 @@
 #include "editor/store/TWKEdit.h"
 #include "afx/app.h"
 #include <psapi.h>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -98,22 +99,41 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    PROCESS_MEMORY_COUNTERS before = Memory();
-    TWKEdit* e = new TWKEdit;
-    double t0 = Now();
-    int rcLoad = e->LoadFile(src.c_str());
-    double tLoad = Now() - t0;
-    PROCESS_MEMORY_COUNTERS loaded = Memory();
-    t0 = Now();
-    int rcSave = e->SaveFile(dstStore.c_str());
-    double tSave = Now() - t0;
-    PROCESS_MEMORY_COUNTERS peak = Memory();
-    int nStoreLines = e->m_nLineCount;
-    t0 = Now();
-    delete e;
-    double tFree = Now() - t0;
-
-    double tPlain = PlainCopy(src.c_str(), dstPlain.c_str());
+    // The store's load and save and the plain copy taken in turn, three
+    // times, so that both see the same machine: the medians of each. The
+    // memory figures are those of the first load.
+    PROCESS_MEMORY_COUNTERS before = {}, loaded = {}, peak = {};
+    int rcLoad = 0, rcSave = 0, nStoreLines = 0;
+    double tLoads[3], tSaves[3], tTotals[3], tFrees[3], tPlains[3];
+    for (int round = 0; round < 3; round++)
+    {
+        PROCESS_MEMORY_COUNTERS m0 = Memory();
+        TWKEdit* e = new TWKEdit;
+        double t0 = Now();
+        int rc = e->LoadFile(src.c_str());
+        tLoads[round] = Now() - t0;
+        PROCESS_MEMORY_COUNTERS m1 = Memory();
+        t0 = Now();
+        int rc2 = e->SaveFile(dstStore.c_str());
+        tSaves[round] = Now() - t0;
+        tTotals[round] = tLoads[round] + tSaves[round];
+        PROCESS_MEMORY_COUNTERS m2 = Memory();
+        if (round == 0)
+        {
+            before = m0, loaded = m1, peak = m2;
+            rcLoad = rc, rcSave = rc2, nStoreLines = e->m_nLineCount;
+        }
+        t0 = Now();
+        delete e;
+        tFrees[round] = Now() - t0;
+        tPlains[round] = PlainCopy(src.c_str(), dstPlain.c_str());
+    }
+    auto median = [](double* t) {
+        std::sort(t, t + 3);
+        return t[1];
+    };
+    double tLoad = median(tLoads), tSave = median(tSaves), tTotal = median(tTotals), tFree = median(tFrees);
+    double tPlain = median(tPlains);
     std::string a, b;
     {
         HANDLE h1 = CreateFileA(dstStore.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
@@ -127,9 +147,9 @@ int main(int argc, char** argv)
     double mb = bytes.size() / 1048576.0;
     printf("file: %zu bytes (%.1f MB), %d lines in the store, load %d save %d, saved copy %s\n", bytes.size(), mb,
            nStoreLines, rcLoad, rcSave, same ? "identical" : "DIFFERENT");
-    printf("store: load %.3f s, save %.3f s, total %.3f s (free %.3f s)\n", tLoad, tSave, tLoad + tSave, tFree);
+    printf("store: load %.3f s, save %.3f s, total %.3f s (free %.3f s), medians of 3\n", tLoad, tSave, tTotal, tFree);
     printf("plain: read+write %.3f s\n", tPlain);
-    printf("ratio store/plain: %.2f\n", (tLoad + tSave) / tPlain);
+    printf("ratio store/plain: %.2f\n", tTotal / tPlain);
     printf("memory: loaded text %.1f MB private (%.2f x file), peak %.1f MB private during load+save\n",
            (loaded.PagefileUsage - before.PagefileUsage) / 1048576.0,
            (double)(loaded.PagefileUsage - before.PagefileUsage) / bytes.size(),

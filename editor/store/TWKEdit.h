@@ -362,10 +362,15 @@ public:
     LPSTR FindString(LPSTR pszPattern, LPSTR pszText, int nCount);
     static LPSTR FindLastString(LPCSTR pszPattern, LPCSTR pszText, int nCount);
     static int IsInQuotes(LPCSTR pszText, LPCSTR pszPos);
-    // The comment states the walks found are kept until the text changes:
-    // the editing primitives, Undo, Redo and loading say so themselves; code
-    // that changes lines by hand (their text, or the list) calls this.
+    // The comment states the walks found are kept, and looked at again after
+    // the text changes: the editing primitives, Undo, Redo and loading say so
+    // themselves; code that changes lines by hand (their text, or the list)
+    // calls this. A kept state holds while the lines its walk read are as
+    // they were, so an edit costs the next paint the states from the edited
+    // line down.
     void NoteTextChange() { ++m_dwTextChanges; }
+    // Forgets every kept comment state: the next walks work each out afresh.
+    void FreeCommentStates();
     // Lines whose comment state the walks worked out, since the store was
     // made: a paint that finds every answer kept adds none.
     LONG GetCommentLinesWorked() const { return m_nCommentLinesWorked; }
@@ -531,10 +536,9 @@ private:
     TWKEditCommentStates* m_pCommentStates;   // owned; NULL until a comment walk
     DWORD m_dwTextChanges;
     LONG m_nCommentLinesWorked;
-    // The kept states of one delimiter pair, emptied when the text or the
-    // comment settings changed since they were found.
+    // The kept states of one delimiter pair, emptied when the comment
+    // settings changed since they were found.
     TWKEditCommentPairStates& CommentStatesOf(LPCSTR pszOpen, LPCSTR pszClose, LPCSTR pszOther);
-    void FreeCommentStates();
     TWKEditKeywordRuns* m_pKeywordRuns;   // owned; NULL until a line is coloured
     LONG m_nKeywordLinesWorked;
     void FreeKeywordRuns();

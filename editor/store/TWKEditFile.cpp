@@ -12,6 +12,25 @@ const int kWriteBuffer = 64 * 1024;
 
 inline bool IsEol(char c) { return c == '\r' || c == '\n'; }
 
+// Where the first CR or LF lies in the bytes, nCount when none does. A word
+// at a time: nearly all of a file's bytes are a line's text.
+inline int FindEol(const char* p, int nCount)
+{
+    const size_t kOnes = (size_t)-1 / 255, kHighs = kOnes * 0x80;
+    int i = 0;
+    for (; nCount - i >= (int)sizeof(size_t); i += (int)sizeof(size_t))
+    {
+        size_t w;
+        memcpy(&w, p + i, sizeof w);
+        size_t cr = w ^ (kOnes * '\r'), lf = w ^ (kOnes * '\n');
+        if (((cr - kOnes) & ~cr & kHighs) | ((lf - kOnes) & ~lf & kHighs))
+            break;   // a byte of this word is one of them
+    }
+    while (i < nCount && !IsEol(p[i]))
+        i++;
+    return i;
+}
+
 // CR LF is one line end in every type: a one-byte type's file some of whose
 // lines end in CR LF (edited elsewhere) keeps its lines.
 inline bool IsCrLf(char a, char b) { return a == '\r' && b == '\n'; }
@@ -139,9 +158,7 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
     int remaining = nLength;
     while (remaining > 0)
     {
-        int n = 0;
-        while (n < remaining && !IsEol(cur[n]))
-            n++;
+        int n = FindEol(cur, remaining);
         bool bEnd = n < remaining;
         const bool bCrLf = m_nLineEndLen == 2 && m_szLineEnd[0] == '\r';
         if (bEnd && bCrLf && IsCrCrLf(cur + n, remaining - n))

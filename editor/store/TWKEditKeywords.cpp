@@ -830,22 +830,102 @@ LPCSTR LastInLine(LPCSTR pszPattern, LPCSTR pszText, int n)
 
 } // namespace
 
-// The comment states found for the lines of one delimiter pair: -1 for a
-// line outside a comment; otherwise the bytes from the line holding the
-// opener down to the line above (the look-back a state may still reach).
+// What the comment walks read of a line: a hash of its bytes and the line
+// above it, and since when (in the count of TWKEditCommentStates::dwEpoch)
+// the line has been so. Looked at again once in each epoch a line is met.
+struct TWKEditLinePrint
+{
+    unsigned long long hash = 0;
+    TWKEditLine* pPrev = NULL;
+    DWORD dwSince = 0;     // 0: none taken yet
+    DWORD dwChecked = 0;
+};
+
+// A kept comment state: -1 for a line outside a comment; otherwise the
+// bytes from the line holding the opener down to the line above (the
+// look-back a state may still reach). It rests on the line's link to the
+// line above and on the lines its walk reads (up to an empty line or the
+// look-back): it holds while each of them has been as it is since before
+// the state was found.
+struct TWKEditKeptState
+{
+    int nState;
+    DWORD dwFound;   // the epoch it was found in
+    DWORD dwValid;   // the last epoch it was seen to hold in
+    DWORD dwRests;   // the latest dwSince among the lines it rests on, as then
+};
+
+// The prints by line, in one table of open addressing: a walk takes one for
+// each line it reads, and a node of its own each cost more than reading the
+// line. Prints are dropped all at once, never one by one.
+class TWKEditPrintTable
+{
+public:
+    // The line's print, a fresh one (dwSince 0) when it has none; good until
+    // the next call.
+    TWKEditLinePrint& At(TWKEditLine* pLine)
+    {
+        if ((m_nUsed + 1) * 2 > m_slots.size())
+            Grow();
+        size_t mask = m_slots.size() - 1;
+        size_t i = (size_t)(((unsigned long long)(UINT_PTR)pLine * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (m_slots[i].pLine != NULL && m_slots[i].pLine != pLine)
+            i = (i + 1) & mask;
+        if (m_slots[i].pLine == NULL)
+        {
+            m_slots[i].pLine = pLine;
+            m_slots[i].print = TWKEditLinePrint();
+            ++m_nUsed;
+        }
+        return m_slots[i].print;
+    }
+    size_t size() const { return m_nUsed; }
+    void clear()
+    {
+        std::vector<Slot>().swap(m_slots);
+        m_nUsed = 0;
+    }
+
+private:
+    struct Slot
+    {
+        TWKEditLine* pLine;
+        TWKEditLinePrint print;
+    };
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{NULL, TWKEditLinePrint()});
+        m_nUsed = 0;
+        for (const Slot& slot : old)
+            if (slot.pLine != NULL)
+                At(slot.pLine) = slot.print;
+    }
+    std::vector<Slot> m_slots;
+    size_t m_nUsed = 0;
+};
+
+// The comment states found for the lines of one delimiter pair.
 struct TWKEditCommentPairStates
 {
     std::string strKey;   // opener, closer and other opener
-    std::unordered_map<TWKEditLine*, int> lines;
+    std::unordered_map<TWKEditLine*, TWKEditKeptState> lines;
 };
 
-// Every pair's states, and what they were found for.
+// Every pair's states, the prints of the lines they rest on, and what they
+// were found for. An epoch ends with each change of the text: a state is
+// not dropped then, but looked at again when it is next asked for, and
+// holds when the lines it rests on are as they were; so an edit costs the
+// next paint the lines from the edited one down, not all.
 struct TWKEditCommentStates
 {
+    DWORD dwEpoch = 1;
     DWORD dwChanges = 0;
     TWKEditLine* pFirst = NULL;
     int nLineCount = 0;
     std::string strSettings;
+    TWKEditPrintTable prints;
     std::vector<TWKEditCommentPairStates> pairs;
 };
 
@@ -854,11 +934,40 @@ namespace {
 const int kOutside = -1;
 // Lines kept at most: a paint needs a screenful, the walk above it a part.
 const size_t kMaxKeptLines = 1 << 16;
+// Prints kept at most: the lines of a few walks (a paint's reads some
+// thousands at most; the table is then 4 MB). Dropping them is safe: a line
+// without a print counts as changed now.
+const size_t kMaxPrints = 1 << 15;
+// Lines a kept state is looked at over at most: where a walk holds more
+// (short lines without an empty one among them), working the states out
+// again costs less than looking at each line's print. The walks take prints
+// only of the lines near a line asked about.
+const int kMaxCheckedLines = 4096;
 
 void AppendField(std::string& s, LPCSTR psz)
 {
     s += psz ? psz : "";
     s += '\0';
+}
+
+unsigned long long HashLineBytes(const TWKEditLine* p)
+{
+    int n = p->pText ? p->nLength : 0;
+    const unsigned char* s = (const unsigned char*)p->pText;
+    unsigned long long h = 0x9E3779B97F4A7C15ull ^ (unsigned long long)(unsigned)n;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        unsigned long long w;
+        memcpy(&w, s + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    unsigned long long w = 0;
+    if (n > i)
+        memcpy(&w, s + i, (size_t)(n - i));
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
 }
 
 } // namespace
@@ -887,17 +996,23 @@ TWKEditCommentPairStates& TWKEdit::CommentStatesOf(LPCSTR pszOpen, LPCSTR pszClo
     if (!m_pCommentStates)
         m_pCommentStates = new TWKEditCommentStates;
     TWKEditCommentStates& all = *m_pCommentStates;
-    // Changes the primitives do not see (a new head put in by hand, lines
-    // counted again) count as changes too.
-    if (all.dwChanges != m_dwTextChanges || all.pFirst != m_pFirstLine || all.nLineCount != m_nLineCount ||
-        all.strSettings != settings)
+    if (all.strSettings != settings)
     {
         all.pairs.clear();
+        all.prints.clear();
+        all.strSettings = settings;
+    }
+    // Changes the primitives do not see (a new head put in by hand, lines
+    // counted again) end an epoch too.
+    if (all.dwChanges != m_dwTextChanges || all.pFirst != m_pFirstLine || all.nLineCount != m_nLineCount)
+    {
+        ++all.dwEpoch;
         all.dwChanges = m_dwTextChanges;
         all.pFirst = m_pFirstLine;
         all.nLineCount = m_nLineCount;
-        all.strSettings = settings;
     }
+    if (all.prints.size() > kMaxPrints)
+        all.prints.clear();
     std::string key;
     AppendField(key, pszOpen);
     AppendField(key, pszClose);
@@ -983,30 +1098,110 @@ int TWKEdit::IsInCommentPair(TWKEditLine* pLine, LPSTR pszOpen, LPSTR pszClose, 
     auto isEmpty = [](TWKEditLine* p) { return p->pText == NULL || p->nLength == 0; };
 
     // A line's state follows from the line above and that line's state:
-    // the walk goes up only to a line whose state is kept, then works the
-    // states out downwards and keeps them. The walk of a line reads at most
-    // kCommentLookBackBytes above it, and a state carries how far back its
-    // opener lies, so that what is kept answers as that walk would.
-    std::unordered_map<TWKEditLine*, int>& kept = CommentStatesOf(pszOpen, pszClose, pszOther).lines;
+    // the walk goes up only to a line whose state is kept and still holds,
+    // then works the states out downwards and keeps them. The walk of a line
+    // reads at most kCommentLookBackBytes above it, and a state carries how
+    // far back its opener lies, so that what is kept answers as that walk
+    // would.
+    TWKEditCommentPairStates& pair = CommentStatesOf(pszOpen, pszClose, pszOther);
+    std::unordered_map<TWKEditLine*, TWKEditKeptState>& kept = pair.lines;
+    TWKEditCommentStates& all = *m_pCommentStates;
+    const DWORD dwEpoch = all.dwEpoch;
+    // The print of a line as it stands, taken again when its bytes or the
+    // line above differ from what a walk read.
+    auto since = [&](TWKEditLine* p) {
+        TWKEditLinePrint& pr = all.prints.At(p);
+        if (pr.dwChecked != dwEpoch)
+        {
+            unsigned long long h = HashLineBytes(p);
+            if (pr.dwSince == 0 || pr.hash != h || pr.pPrev != p->pPrev)
+            {
+                pr.hash = h;
+                pr.pPrev = p->pPrev;
+                pr.dwSince = dwEpoch;
+            }
+            pr.dwChecked = dwEpoch;
+        }
+        return pr.dwSince;
+    };
+    // Whether the state kept for line q holds: the lines its walk reads, and
+    // q's link to the line above, are as they were when it was found. The
+    // look stops at a line whose state was seen to hold in this epoch (the
+    // rest of q's walk is part of that line's). *ppFailed gets the line
+    // that changed, NULL when the look gave up.
+    auto holds = [&](TWKEditLine* q, TWKEditKeptState& ks, TWKEditLine** ppFailed) {
+        if (ks.dwValid == dwEpoch)
+            return true;
+        DWORD dwLatest = since(q);
+        *ppFailed = q;
+        if (dwLatest > ks.dwFound)
+            return false;
+        int nRead = 0, nLines = 0;
+        for (TWKEditLine* x = q->pPrev; x != NULL; x = x->pPrev)
+        {
+            if (++nLines > kMaxCheckedLines)
+            {
+                *ppFailed = NULL;
+                return false;
+            }
+            DWORD d = since(x);
+            dwLatest = d > dwLatest ? d : dwLatest;
+            *ppFailed = x;
+            if (dwLatest > ks.dwFound)
+                return false;
+            if (isEmpty(x) || (nRead += x->nLength) > kCommentLookBackBytes)
+                break;
+            auto it = kept.find(x);
+            if (it != kept.end() && it->second.dwValid == dwEpoch)
+            {
+                dwLatest = it->second.dwRests > dwLatest ? it->second.dwRests : dwLatest;
+                if (dwLatest > ks.dwFound)
+                    return false;
+                break;
+            }
+        }
+        ks.dwValid = dwEpoch;
+        ks.dwRests = dwLatest;
+        return true;
+    };
+
     TWKEditLine* pFrom = pLine;
     int nState = kOutside;
     BOOL bSure = TRUE;   // nState is the line's own, not a guess from where the walk stopped
     int nAbove = 0;      // lines between pFrom and pLine
+    DWORD dwLatest = 0;  // the latest dwSince among the lines the states below rest on
+    TWKEditLine* pChanged = NULL;   // a changed line above: the kept states below it are passed
+    BOOL bGaveUp = FALSE;           // a look gave up: so would the others, the states are worked out
     for (int nRead = 0;; ++nAbove)
     {
-        auto it = kept.find(pFrom);
+        if (pFrom == pChanged)
+            pChanged = NULL;
+        auto it = pChanged || bGaveUp ? kept.end() : kept.find(pFrom);
         if (it != kept.end())
         {
-            nState = it->second;
-            break;
+            TWKEditLine* pFailed = NULL;
+            if (holds(pFrom, it->second, &pFailed))
+            {
+                nState = it->second.nState;
+                dwLatest = it->second.dwRests;
+                break;
+            }
+            kept.erase(it);
+            pChanged = pFailed != pFrom ? pFailed : NULL;
+            bGaveUp = pFailed == NULL;
         }
         TWKEditLine* p = pFrom->pPrev;
         if (p == NULL || isEmpty(p))
+        {
+            if (p)
+                dwLatest = since(p);
             break;
+        }
         if ((nRead += p->nLength) > kCommentLookBackBytes)
         {
             // pLine's walk ends here; the lines above it may see further.
             bSure = FALSE;
+            dwLatest = since(p);
             break;
         }
         pFrom = p;
@@ -1017,9 +1212,19 @@ int TWKEdit::IsInCommentPair(TWKEditLine* pLine, LPSTR pszOpen, LPSTR pszClose, 
     if (kept.size() + (size_t)nAbove > kMaxKeptLines)
         kept.clear();
     int nLeft = nAbove;
+    // Far above pLine the lines are read without their prints (a state
+    // there would give its look up): the states below such a line hold in
+    // this epoch only, as if found before any (0).
+    BOOL bUnprinted = FALSE;
     for (TWKEditLine* p = pFrom; p != pLine; p = p->pNext, --nLeft)
     {
         ++m_nCommentLinesWorked;
+        DWORD d = dwEpoch;
+        if (nLeft <= kMaxCheckedLines + 256)
+            d = since(p);
+        else
+            bUnprinted = TRUE;
+        dwLatest = d > dwLatest ? d : dwLatest;
         BOOL bDecided = TRUE;   // the state below does not rest on this line's own
         if (isEmpty(p))
             nState = kOutside;
@@ -1039,7 +1244,10 @@ int TWKEdit::IsInCommentPair(TWKEditLine* pLine, LPSTR pszOpen, LPSTR pszClose, 
         // pLine's own state always answers as its walk would; of the lines
         // on the way, those near it and every 64th.
         if (p->pNext == pLine || (bSure && (nLeft <= 256 || nLeft % 64 == 0)))
-            kept[p->pNext] = nState;
+        {
+            DWORD dNext = since(p->pNext);
+            kept[p->pNext] = {nState, bUnprinted ? 0 : dwEpoch, dwEpoch, dNext > dwLatest ? dNext : dwLatest};
+        }
     }
     return nState != kOutside;
 }

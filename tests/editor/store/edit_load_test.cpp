@@ -167,6 +167,33 @@ TEST(EditLoad, LargeFileAcrossChunksRoundTrips)
     EXPECT_TRUE(SameBytes(t.Save(), bytes));
 }
 
+// Lines of every byte value but NUL, CR, LF and 26, each ending at every
+// place in a machine word: each line end is found where it is, and bytes
+// that differ from CR or LF in one bit (0x0C, 0x8A, 0x8D) are text.
+TEST(EditLoad, EveryByteValueAtEveryAlignmentIsTextOrALineEnd)
+{
+    std::string text;
+    for (int c = 1; c < 256; c++)
+        if (c != '\r' && c != '\n' && c != 26)
+            text += (char)c;
+    for (const char* end : {"\r\n", "\n"})
+    {
+        std::string bytes;
+        std::vector<std::string> want;
+        for (int i = 0; i < 40; i++)
+        {
+            // Line lengths 0 to 39, their text a rotation of every value.
+            std::string line = (text + text).substr(i * 7 % text.size(), i);
+            bytes += line + end;
+            want.push_back(line + end);
+        }
+        RoundTrip t;
+        ASSERT_EQ(t.Load(bytes), 0) << end;
+        EXPECT_EQ(Lines(t.e), want);
+        EXPECT_TRUE(SameBytes(t.Save(), bytes));
+    }
+}
+
 TEST(EditLoad, LineJoinedAcrossChunksKeepsTheColumnLimit)
 {
     vt::ModalAnswerer boxes;

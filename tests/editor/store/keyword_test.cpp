@@ -1,5 +1,6 @@
 // Keyword colouring: settings, keyword files, words, comments and quotes.
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -349,7 +350,7 @@ TEST(EditKeywords, KeptCommentStatesAnswerAsEachLinesOwnWalk)
     std::vector<int> alone(1, 0);
     for (TWKEditLine* p = s.e.GetFirstLine(); p; p = p->pNext)
     {
-        s.e.NoteTextChange();   // nothing kept: the line's own walk
+        s.e.FreeCommentStates();   // nothing kept: the line's own walk
         int pair = 0;
         lines.push_back(p);
         alone.push_back(s.e.IsInComment(p, &pair) ? pair : 0);
@@ -360,11 +361,11 @@ TEST(EditKeywords, KeptCommentStatesAnswerAsEachLinesOwnWalk)
     };
     for (int maxGap : {1, 3, 40, 300})
     {
-        s.e.NoteTextChange();
+        s.e.FreeCommentStates();
         for (int n = 1; n < (int)lines.size(); n += 1 + (int)(next() % maxGap))
             ASSERT_EQ(alone[n], ask(n)) << "line " << n << ", gaps up to " << maxGap;
     }
-    s.e.NoteTextChange();
+    s.e.FreeCommentStates();
     for (int n = (int)lines.size() - 1; n >= 1; n -= 1 + (int)(next() % 50))
         ASSERT_EQ(alone[n], ask(n)) << "line " << n << ", upwards";
     for (int n = 1; n < (int)lines.size(); n++)
@@ -435,6 +436,57 @@ TEST(EditKeywords, CommentWalkReadsEachLineOnceAsTheQuoteRuleSays)
     }
 }
 
+// After edits far above, the comment states kept from before answer as the
+// same text given to a store afresh: asked from the bottom up first (the
+// walks then meet states of before the edit), then every line. The store
+// holds an opener on line 1 and rows below it. With bAboveKept, the lines
+// above an edit work nothing out again.
+static void KeptStatesFollowEdits(Store& s, const std::string& row, bool bAboveKept)
+{
+    int pair = 0;
+    for (TWKEditLine* p = s.e.GetFirstLine(); p; p = p->pNext)
+        s.e.IsInComment(p, &pair);
+    auto at = [&](int line, int offset) { return TWKEditPos{s.e.GetLine(line), offset}; };
+    const std::string longRow = row + "\r\n";
+    // Each with the first line it changes: the states above it are kept.
+    struct Step { const char* what; int nFirst; std::function<void()> edit; } steps[] = {
+        {"the opener overwritten", 1, [&] { s.e.InsertChar(at(1, 0), 'x', FALSE, TRUE); }},
+        {"its undo", 1, [&] { s.e.Undo(); }},
+        {"a line put in below it", 500, [&] { s.e.InsertText(at(500, 0), longRow.c_str(), (int)longRow.size(), TRUE); }},
+        {"an empty line put in", 1500, [&] { s.e.SplitLine(at(1500, 0), TRUE); }},
+        {"the empty line taken out", 1500, [&] { s.e.Undo(); }},
+        {"the first line taken out", 1, [&] { s.e.DeleteRange(at(1, 0), at(2, 0), TRUE); }},
+        {"the text as it was", 1, [&] { s.e.Undo(); s.e.Undo(); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.edit();
+        LONG nBefore = s.e.GetCommentLinesWorked();
+        int n = 1;
+        for (TWKEditLine* p = s.e.GetFirstLine(); n < step.nFirst; p = p->pNext, n++)
+            s.e.IsInComment(p, &pair);
+        if (bAboveKept)
+        {
+            EXPECT_EQ(0, s.e.GetCommentLinesWorked() - nBefore) << step.what << ": the lines above it are as kept";
+        }
+        Store fresh(kAsmKeywords, { { "Comment Start 1", "/*" }, { "Comment End 1", "*/" } });
+        fresh.SetText(storetest::Text(s.e));
+        std::vector<int> want;
+        std::vector<TWKEditLine*> lines;
+        for (TWKEditLine* p = fresh.e.GetFirstLine(); p; p = p->pNext)
+            want.push_back(fresh.e.IsInComment(p, &pair));
+        for (TWKEditLine* p = s.e.GetFirstLine(); p; p = p->pNext)
+            lines.push_back(p);
+        ASSERT_EQ(want.size(), lines.size());
+        for (n = (int)want.size(); n >= 1; n -= 97)
+            ASSERT_EQ(want[n - 1], s.e.IsInComment(lines[n - 1], &pair)) << step.what << ", line " << n;
+        std::vector<int> got;
+        for (TWKEditLine* p : lines)
+            got.push_back(s.e.IsInComment(p, &pair));
+        ASSERT_EQ(want, got) << step.what;
+    }
+}
+
 TEST(EditKeywords, CommentWalkLooksBackABoundedStretch)
 {
     // An opener that nothing closes colours the lines below it only as far
@@ -458,13 +510,28 @@ TEST(EditKeywords, CommentWalkLooksBackABoundedStretch)
     int nIn = 0;
     for (int n = 2590; n <= 2660; n++)
     {
-        s.e.NoteTextChange();
+        s.e.FreeCommentStates();
         int alone = s.e.IsInComment(s.e.GetLine(n), &pair);
         EXPECT_EQ(alone, inOrder[n - 1]) << "line " << n;
         nIn += alone;
     }
     EXPECT_GT(nIn, 0);
     EXPECT_LT(nIn, 71) << "the look-back ends between lines 2590 and 2660";
+
+    KeptStatesFollowEdits(s, row, true);
+}
+
+// Lines of 20 bytes: a walk holds more lines than a kept state is looked at
+// over, and the states are worked out again instead (those of a walk from
+// far below too).
+TEST(EditKeywords, KeptStatesFollowEditsAmongShortLines)
+{
+    Store s(kAsmKeywords, { { "Comment Start 1", "/*" }, { "Comment End 1", "*/" } });
+    std::string text = "/* open\r\n", row(18, 'x');
+    for (int i = 0; i < 15000; i++)
+        text += row + "\r\n";
+    s.SetText(text);
+    KeptStatesFollowEdits(s, row, false);
 }
 
 TEST(EditKeywords, LongKeywordsAnsweredFromTheWholeList)

@@ -251,8 +251,8 @@ std::vector<LineColours> Colours(TWKEdit& e, bool bKeptRunsOff)
 }
 
 // The comment states and keyword runs the store keeps between paints follow
-// every kind of edit: after each, every line colours as the same text given
-// to a store afresh, its runs worked out anew.
+// every kind of edit: after each, the lines asked for colour as the same text
+// given to a store afresh, its states and runs worked out anew.
 TEST(WindowPaint, KeptColouringFollowsRandomEdits)
 {
     vt::TempDir dir;
@@ -276,7 +276,7 @@ TEST(WindowPaint, KeptColouringFollowsRandomEdits)
     vt::SetStoreText(&e, text);
     int checked = 0, nRuns = 0;
     LONG nLinesColoured = 0, nLinesWorked = 0;
-    for (int round = 0; round < 400; round++)
+    for (int round = 0; round < 1500; round++)
     {
         int lines = TWKEdit::RenumberLines(e.GetFirstLine());
         TWKEditLine* p = e.GetLine(1 + (int)rnd(lines));
@@ -322,15 +322,37 @@ TEST(WindowPaint, KeptColouringFollowsRandomEdits)
             break;
         }
         vt::SetStoreText(&fresh, vt::StoreText(&e));
+        fresh.FreeCommentStates();
         std::vector<int> want = CommentStates(fresh, fresh.GetFirstLine());
-        ASSERT_EQ(want, CommentStates(e, e.GetFirstLine())) << "round " << round;
+        // A few lines in any order, whose walks meet states kept from
+        // several edits before.
+        std::vector<TWKEditLine*> all;
+        for (TWKEditLine* q = e.GetFirstLine(); q; q = q->pNext)
+            all.push_back(q);
+        for (int k = 1 + (int)rnd(4); k > 0; k--)
+        {
+            int n = (int)rnd((unsigned)all.size()), pair = 0;
+            int in = e.IsInComment(all[n], &pair);
+            ASSERT_EQ(want[n], 10 * in + (in ? pair : 0)) << "round " << round << ", line " << n + 1;
+        }
         for (int w : want)
             checked += w != 0;
+        if (round % 10 < 8)
+            continue;
+        // Every line's colours in two rounds out of ten (a paint of the whole
+        // text asks for every line's state); the second after one edit.
+        if (round % 10 == 9)
+        {
+            ASSERT_EQ(want, CommentStates(e, e.GetFirstLine())) << "round " << round;
+        }
         LONG nBefore = e.GetKeywordLinesWorked();
         std::vector<LineColours> colours = Colours(e, false);
         ASSERT_TRUE(colours == Colours(fresh, true)) << "round " << round;
-        nLinesColoured += (LONG)colours.size();
-        nLinesWorked += e.GetKeywordLinesWorked() - nBefore;
+        if (round % 10 == 9)
+        {
+            nLinesColoured += (LONG)colours.size();
+            nLinesWorked += e.GetKeywordLinesWorked() - nBefore;
+        }
         for (const LineColours& c : colours)
             nRuns += (int)c.runs.size();
     }
@@ -364,7 +386,8 @@ struct Painted
 // A paint of the text as it was works out no comment state again and looks
 // no keyword up again; an edit above the view that opens or closes a comment
 // there shows at the next paint, whatever kind of edit it is, and so does a
-// change of the row or of the keyword settings.
+// change of the row or of the keyword settings; one below the view costs the
+// paint nothing.
 TEST(WindowPaint, CommentStatesAreKeptBetweenPaintsUntilTheTextChanges)
 {
     vt::TempDir dir;
@@ -438,6 +461,13 @@ TEST(WindowPaint, CommentStatesAreKeptBetweenPaintsUntilTheTextChanges)
         EXPECT_EQ(0, nWorked) << step.what << ", painted again";
         EXPECT_EQ(0, nKeywordLines) << step.what << ", painted again";
     }
+    // An edit below the view changes nothing the paint shows works out.
+    ASSERT_LT(40 + ctrl.m_rcClient.bottom / ctrl.m_nLineHeight, 79);
+    const std::set<COLORREF> before = firstRow(&nWorked);
+    e->InsertString(at(79, 0), "/*", TRUE, TRUE);
+    EXPECT_EQ(before, firstRow(&nWorked));
+    EXPECT_EQ(0, nWorked) << "an opener typed below the view";
+    EXPECT_EQ(0, nKeywordLines) << "an opener typed below the view";
 }
 
 TEST(WindowPaint, PaintDrawsTheGutterPatternMarksAndBackgroundRows)

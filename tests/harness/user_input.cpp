@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace vt {
@@ -400,7 +401,9 @@ void Wheel(HWND hwnd, POINT client, int notches)
 
 // ---- the keyboard
 
-bool PressKeys(const std::string& chord)
+namespace {
+
+bool PressChord(const std::string& chord, bool holdOnServer)
 {
     std::vector<WORD> mods;
     std::string rest = chord;
@@ -423,6 +426,16 @@ bool PressKeys(const std::string& chord)
     WORD vk = KeyNamed(rest);
     if (!vk)
         return false;
+    if (holdOnServer) {
+        std::vector<std::unique_ptr<HeldKey>> held;
+        for (WORD m : mods)
+            held.push_back(std::make_unique<HeldKey>(m));
+        SendKey(vk, false);
+        SendKey(vk, true);
+        while (!held.empty())
+            held.pop_back();
+        return true;
+    }
     for (WORD m : mods)
         SendKey(m, false);
     SendKey(vk, false);
@@ -432,10 +445,24 @@ bool PressKeys(const std::string& chord)
     return true;
 }
 
+} // namespace
+
+bool PressKeys(const std::string& chord)
+{
+    return PressChord(chord, false);
+}
+
 bool PressKeys(HWND hwnd, const std::string& chord)
 {
     BringToFront(hwnd);
-    return PressKeys(chord);
+    // Another program reads the pointer's crossing events (a click's move, the window
+    // manager's focus) when it gets to them, and takes the modifiers' state from the X server
+    // there: one sent only through SendInput can be let go before the key arrives, and Alt+F
+    // types an F. Its modifiers are held as a user holds them. This process's own windows
+    // have read those events by the time it sends.
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    return PressChord(chord, pid && pid != GetCurrentProcessId());
 }
 
 void TypeText(const std::string& text)

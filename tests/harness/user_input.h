@@ -66,7 +66,8 @@ void Wheel(HWND hwnd, POINT client, int notches);
 // The modifiers are pressed, the key pressed and released, the modifiers released.
 // false when the chord names no key (nothing is sent).
 bool PressKeys(const std::string& chord);
-// The same, but with `hwnd`'s top-level window brought to the front first.
+// The same, but with `hwnd`'s top-level window brought to the front first; the modifiers of a
+// window of another program are held as HeldKey holds them.
 bool PressKeys(HWND hwnd, const std::string& chord);
 // Types the text as key strokes (Shift where a character needs it; characters outside the
 // keyboard layout as Unicode input); "\n" is Enter, "\t" is Tab.

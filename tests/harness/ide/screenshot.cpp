@@ -229,6 +229,6 @@ int main(int argc, char** argv)
         Sleep(500);
     }
     bool ok = WriteBmp(argv[1], main);
-    process.Close();
+    process.CloseWithoutSaving();   // the opened files mark the project changed
     return ok ? 0 : 1;
 }

@@ -1720,14 +1720,13 @@ int TWKEdit::ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszT
             (long long)(pLine->nLength + nPut) * m_nTabSize + m_nLineEndLen <= TWK_MAX_COLUMNS - m_nLineEndLen &&
             !(m.pszText ? strpbrk(pszPut, "\r\n") != NULL : bTextLines))
         {
-            LPSTR t = pLine->pText;
             const int nOld = to.nOffset - from.nOffset;
             if (nPut > 0 && !GrowLine(pLine, pLine->nLength - nOld + nPut + m_nLineEndLen + 1))
             {
                 rc = IDS_TWK_NOMEMORY;
                 break;
             }
-            t = pLine->pText;
+            LPSTR t = pLine->pText;
             if (bUndo && !out.Add(m.nLine, m.nOffset, 0, m.nEnd, t + from.nOffset, (size_t)nOld, 0, nPut, pszPut,
                                   (size_t)nPut))
             {

@@ -221,18 +221,15 @@ void C_IDEIceUIMgr::HideBars()
     ShowBar(&m_CallStackBar, FALSE);
 }
 
-int C_IDEIceUIMgr::PlaceBarsTheLayoutLacks()
+int C_IDEIceUIMgr::PlaceBars(BOOL bEvery)
 {
-    // A layout saved before the bars were made (a start's default layout) lists none of them:
-    // they are docked at their places, hidden, for the default debug layout to show. A restore
-    // leaves such a bar outside every dock bar's rows.
     int nPlaced = 0;
     for (int i = 0; i < 7; i++) {
         TWKControlBar* pBar = BarAt(i);
-        if (!pBar->GetSafeHwnd() || (pBar->m_pDockBar && pBar->m_pDockBar->FindBar(pBar) > 0))
+        if (!pBar->GetSafeHwnd() || (!bEvery && pBar->m_pDockBar && pBar->m_pDockBar->FindBar(pBar) > 0))
             continue;
-        DockBar(*pBar, m_pFrame, *kSevenBars[i]);
         ShowBar(pBar, FALSE);
+        DockBar(*pBar, m_pFrame, *kSevenBars[i]);
         nPlaced++;
     }
     return nPlaced;
@@ -259,17 +256,6 @@ BOOL C_IDEIceUIMgr::ShownBarsHaveRoom()
     return TRUE;
 }
 
-void C_IDEIceUIMgr::PlaceBarsAnew()
-{
-    for (int i = 0; i < 7; i++) {
-        TWKControlBar* pBar = BarAt(i);
-        if (!pBar->GetSafeHwnd())
-            continue;
-        ShowBar(pBar, FALSE);
-        DockBar(*pBar, m_pFrame, *kSevenBars[i]);
-    }
-}
-
 void C_IDEIceUIMgr::ShowBar(CControlBar* pBar, BOOL bShow)
 {
     if (pBar->GetSafeHwnd())
@@ -288,7 +274,7 @@ void C_IDEIceUIMgr::ShowDebugWindows()
     // A saved layout that lacks the debug bars is no debug layout (one saved while they were
     // not made yet): it is left for the default one, which makes room for them.
     BOOL bRestored = !m_bIgnoreSavedBarState && m_pFrame->RestoreBarState(kDebugBarState);
-    if (bRestored && PlaceBarsTheLayoutLacks() == 0) {
+    if (bRestored && PlaceBars(FALSE) == 0) {
         for (C_IDEListBar& bar : m_ListBars)
             if (!BarHasPages(&bar))
                 ShowBar(&bar, FALSE);
@@ -300,7 +286,7 @@ void C_IDEIceUIMgr::ShowDebugWindows()
         if (ShownBarsHaveRoom())
             return;
         // Not a layout to work in: the default one, from the bars' first places.
-        PlaceBarsAnew();
+        PlaceBars(TRUE);
     }
     // The default debug layout: the workspace and the output make room.
     ShowBar(m_pFrame->GetProjectWnd(), FALSE);
@@ -312,7 +298,7 @@ void C_IDEIceUIMgr::ShowDebugWindows()
 
 void C_IDEIceUIMgr::HideDebugWindows()
 {
-    // Bars not made yet are not in it: the next showing places them (PlaceBarsTheLayoutLacks).
+    // Bars not made yet are not in it: the next showing places them (PlaceBars).
     m_pFrame->SaveBarState(kDebugBarState);
     HideBars();
 }

@@ -105,14 +105,14 @@ private:
     BOOL HasDisAsmWindow() const;
     BOOL CreateBars();
     C_IDEListTab* Tab(int i);
-    // After a restore: a bar the saved layout did not name is docked at its place again, hidden;
-    // the number so placed.
-    int PlaceBarsTheLayoutLacks();
+    // Bars docked at their first places, hidden, for the default debug layout to show: every
+    // bar, or (after a restore) those the saved layout did not name (a layout saved before the
+    // bars were made lists none; a restore leaves such a bar outside every dock bar's rows).
+    // The number so placed.
+    int PlaceBars(BOOL bEvery);
     // After a restore: every shown bar has room to work in (a stored layout may squeeze them
     // all into one row, or keep sizes too small to show anything).
     BOOL ShownBarsHaveRoom();
-    // Each bar docked at its place at its first size, hidden: the start of the default layout.
-    void PlaceBarsAnew();
     void HideBars();
     TWKControlBar* BarAt(int i);
     void ShowBar(CControlBar* pBar, BOOL bShow);

@@ -43,11 +43,28 @@ TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
     f.list.SetFocus();
     ASSERT_EQ(f.list.m_hWnd, ::GetFocus());
     // The pointer on the cut label: its tip shows.
-    ASSERT_TRUE(f.list.GetListTip()->Show(0x2000 | LVHT_ONITEMLABEL, 0, 0, 10, 8));
+    CRect rcLabel;
+    ASSERT_TRUE(f.list.GetItemRect(0, &rcLabel, LVIR_LABEL));
+    const CPoint onLabel(rcLabel.left + 10, rcLabel.CenterPoint().y);
+    CPoint screen = onLabel;
+    ::ClientToScreen(f.list.m_hWnd, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    auto move = [&](CPoint at) { f.list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y)); };
+    move(onLabel);
+    ASSERT_TRUE(f.list.GetListTip()->IsShowing());
     ASSERT_EQ(f.list.m_hWnd, ::GetCapture());
 
     other.SetFocus();
     EXPECT_EQ(other.m_hWnd, ::GetFocus());
     EXPECT_FALSE(f.list.GetListTip()->IsShowing());
     EXPECT_EQ(nullptr, ::GetCapture());
+    // The click's own moves, come in late at the same point, bring no tip back.
+    move(onLabel);
+    EXPECT_FALSE(f.list.GetListTip()->IsShowing());
+    EXPECT_EQ(nullptr, ::GetCapture());
+    // The pointer moved on along the label: a tip as for any list of the active window.
+    ::SetCursorPos(screen.x + 2, screen.y);
+    move(onLabel + CPoint(2, 0));
+    EXPECT_TRUE(f.list.GetListTip()->IsShowing());
+    f.list.GetListTip()->Hide();
 }

@@ -510,7 +510,7 @@ const char* ServerKeyName(WORD vk)
 // Presses or lets go a key on the X server; a key pressed goes to the window Wine has in front,
 // its X window given the X focus first (the server sends keys to the window with its focus,
 // which a window manager may have left on another program's). False when there is no display
-// or no tool, or it could not start.
+// or no tool, or it could not start or did not end in 10 s.
 bool ServerKey(const char* key, bool up)
 {
     if (!key)
@@ -520,8 +520,11 @@ bool ServerKey(const char* key, bool up)
     uintptr_t xid = front ? ServerWindow(front) : 0;
     if (!up && xid)
         line += "windowfocus --sync " + std::to_string(xid) + " ";
-    // The caller waits for the key.
-    return RunServerTool(line + (up ? "keyup " : "keydown ") + key);
+    // The tool says where the focus is once it has sent the key: a press given up on and its
+    // release are then never sent by two tools running at once, the release first. The caller
+    // waits for the key to reach Wine.
+    std::string focus;
+    return RunServerTool(line + (up ? "keyup " : "keydown ") + key + " getwindowfocus -f", &focus) && !focus.empty();
 }
 
 bool KeyIsDown(WORD vk)
@@ -538,7 +541,7 @@ HeldKey::HeldKey(WORD vk) : m_vk(vk)
     // it is let go there and sent as other input is.
     const char* name = ServerKeyName(vk);
     if (ServerKey(name, false)) {
-        if (WaitUntil([&] { return KeyIsDown(vk); }, 3000)) {
+        if (WaitUntil([&] { return KeyIsDown(vk); }, 10000)) {
             m_onServer = true;
             return;
         }
@@ -551,7 +554,7 @@ HeldKey::~HeldKey()
 {
     if (m_onServer) {
         ServerKey(ServerKeyName(m_vk), true);
-        WaitUntil([&] { return !KeyIsDown(m_vk); }, 3000);
+        WaitUntil([&] { return !KeyIsDown(m_vk); }, 10000);
     } else {
         SendKey(m_vk, true);
     }

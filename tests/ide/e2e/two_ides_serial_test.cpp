@@ -43,6 +43,10 @@ struct Ide {
             return nullptr;
         HWND child = nullptr;
         vt::WaitUntil([&] { return (child = vt::FindDocumentFrame(frame, name)) != nullptr; }, 30000);
+        // The Open box has gone: the window manager hands its focus back to the frame when it
+        // gets to it, and a key meant for the other program could come here after.
+        vt::WaitForServerFocus(frame, 10000);
+        vt::Settle(frame);
         return child ? GetWindow(child, GW_CHILD) : nullptr;
     }
     std::string CaretPane() const { return vt::StatusPaneText(process->Handle(), status, 3); }

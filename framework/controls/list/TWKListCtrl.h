@@ -531,9 +531,6 @@ protected:
     int m_nHorzOffset;
     int m_nVertOffset;
     CPoint m_ptMouseDown;
-    // Where the pointer was when the focus left; no tip there until it moves (screen).
-    CPoint m_ptFocusLeft;
-    BOOL m_bTipHeld;
     CString m_strSavedLabel;
     CString m_strTypeAhead;
     CPtrArray m_columns;       // TWKListColumn*, display order

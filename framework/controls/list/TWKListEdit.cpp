@@ -61,6 +61,7 @@ BEGIN_MESSAGE_MAP(TWKListTip, CWnd)
     ON_WM_PAINT()
     ON_WM_DESTROY()
     ON_WM_TIMER()
+    ON_WM_NCHITTEST()
 END_MESSAGE_MAP()
 
 namespace {
@@ -150,7 +151,10 @@ BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int, int)
         return FALSE;
     }
     if (m_nRow == nRow && m_nColumn == nSubItem)
+    {
+        TakeCaptureIfFocused();
         return TRUE;
+    }
     Hide();
     rcLabel.left -= 2;
     rcLabel.right += 2;
@@ -167,12 +171,23 @@ BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int, int)
     ClampToScreen(&rcScreen);
     SetWindowPos(&CWnd::wndTop, rcScreen.left - 1, rcScreen.top, rcScreen.Width() + 3, rcCell.Height(),
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    m_pClient->CaptureMouse(TRUE);
-    m_bCapturing = TRUE;
+    TakeCaptureIfFocused();
     SetTimer(kLeaveTimer, kLeaveCheckMs, NULL);
     Invalidate();
     UpdateWindow();
     return TRUE;
+}
+
+// The capture follows the pointer off the cell. Not taken while another window has the focus:
+// the next click anywhere would come to the list and take the focus back (the moves of a
+// double-click that opened a document come in after it). The leave check hides the tip then.
+void TWKListTip::TakeCaptureIfFocused()
+{
+    HWND hList = m_pClient->GetListWindow();
+    if (m_bCapturing || !hList || ::GetFocus() != hList)
+        return;
+    m_pClient->CaptureMouse(TRUE);
+    m_bCapturing = TRUE;
 }
 
 BOOL TWKPointerRestsOn(HWND hWnd, HWND hBeside)
@@ -205,6 +220,12 @@ void TWKListTip::OnTimer(UINT_PTR nIDEvent)
         KillTimer(kLeaveTimer);
     else if (!IsStillWanted())
         Hide();
+}
+
+// A click on the tip is the list's, with or without the capture.
+LRESULT TWKListTip::OnNcHitTest(CPoint)
+{
+    return HTTRANSPARENT;
 }
 
 void TWKListTip::Refresh()

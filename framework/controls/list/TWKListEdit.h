@@ -48,10 +48,12 @@ protected:
     BOOL m_bCapturing;
 
     BOOL IsStillWanted() const;
+    void TakeCaptureIfFocused();
 
     afx_msg void OnPaint();
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -553,16 +553,7 @@ void TWKListBaseC::OnMouseMove(UINT nFlags, CPoint point)
     }
     if ((m_dwListStyleEx & TWKLVS_EX_LABELTIPS) && (m_dwListStyle & LVS_NOLABELWRAP))
     {
-        if (m_bTipHeld)
-        {
-            // The moves of a click that sent the focus elsewhere come in late, at the same
-            // point: a tip shown for them would hold the mouse while another window has the focus.
-            CPoint ptScreen(point);
-            ::ClientToScreen(m_hWnd, &ptScreen);
-            if (ptScreen != m_ptFocusLeft || ::GetFocus() == m_hWnd)
-                m_bTipHeld = FALSE;
-        }
-        if (!m_bItemDrag && !m_bHeaderDrag && nRow != m_nEditRow && !m_bTipHeld)
+        if (!m_bItemDrag && !m_bHeaderDrag && nRow != m_nEditRow)
             m_pTip->Show(nHit, nRow, nColumn, point.x, point.y);
         else
             m_pTip->Hide();
@@ -794,7 +785,6 @@ void TWKListBaseC::OnKillFocus(CWnd* pNewWnd)
     // The tip holds the mouse capture: kept after the focus went (a double-click that opened a
     // document), the next click anywhere would come here and take the focus back.
     m_pTip->Hide();
-    m_bTipHeld = ::GetCursorPos(&m_ptFocusLeft);
     EndLabelEdit(TRUE);
     if ((m_dwListStyle & LVS_SINGLESEL) && m_nFocusRow >= 0)
         InvalidateItem(m_nFocusRow, TRUE, FALSE, FALSE, FALSE);

@@ -103,8 +103,7 @@ TWKListBaseC::TWKListBaseC()
       m_dwScrollBars(0), m_bOverDivider(FALSE), m_bSelVeto(FALSE), m_bEndEditGuard(FALSE),
       m_bAutoUpdate(FALSE), m_bItemDrag(FALSE), m_bHeaderDrag(FALSE), m_bArmed(FALSE), m_bAutoSysColors(FALSE),
       m_hColumnCursor(NULL), m_pItemFont(NULL), m_pHeaderFont(NULL), m_pHeaderDragImage(NULL),
-      m_nHorzOffset(0), m_nVertOffset(0), m_ptFocusLeft(0, 0), m_bTipHeld(FALSE),
-      m_pNotifyWnd(NULL), m_nPressedColumn(-1), m_nHeaderDropTarget(-1)
+      m_nHorzOffset(0), m_nVertOffset(0), m_pNotifyWnd(NULL), m_nPressedColumn(-1), m_nHeaderDropTarget(-1)
 {
     for (CImageList*& p : m_pImageLists)
         p = NULL;

@@ -198,6 +198,7 @@ TEST(ListEdit, TipShowsForACutLabelOnly)
     ListFixture f(LVS_REPORT | LVS_NOLABELWRAP, 300, 150, TWKLVS_EX_LABELTIPS);
     ::SetForegroundWindow(f.parent.m_hWnd);
     ::SetActiveWindow(f.parent.m_hWnd);
+    f.list.SetFocus();   // the tip holds the mouse only for the list with the focus
     const char* label = "Label that gets a tip";
     int w;
     {

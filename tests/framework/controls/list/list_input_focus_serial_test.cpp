@@ -28,9 +28,10 @@ TEST(ListInput, SlowSecondClickStartsTheEdit)
     }
 }
 
-// The label tip holds the mouse capture while it shows. A double-click that opens a document
-// moves the focus away with the pointer still on the label: the tip goes then, or the next
-// click anywhere would come to the list and take the focus back to it.
+// The label tip holds the mouse capture while it shows and the list has the focus. A double-click
+// that opens a document moves the focus away with the pointer still on the label: the tip lets
+// the mouse go then, and the click's own moves, which come in after, bring it back without the
+// capture, or the next click anywhere would come to the list and take the focus back to it.
 TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
 {
     ListFixture f(LVS_REPORT | LVS_NOLABELWRAP, 300, 150, TWKLVS_EX_LABELTIPS);
@@ -42,7 +43,6 @@ TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
     f.list.RecalcLayout();
     f.list.SetFocus();
     ASSERT_EQ(f.list.m_hWnd, ::GetFocus());
-    // The pointer on the cut label: its tip shows.
     CRect rcLabel;
     ASSERT_TRUE(f.list.GetItemRect(0, &rcLabel, LVIR_LABEL));
     const CPoint onLabel(rcLabel.left + 10, rcLabel.CenterPoint().y);
@@ -50,21 +50,28 @@ TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
     ::ClientToScreen(f.list.m_hWnd, &screen);
     ::SetCursorPos(screen.x, screen.y);
     auto move = [&](CPoint at) { f.list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y)); };
+    TWKListTip* pTip = f.list.GetListTip();
+    // The pointer on the cut label: its tip shows and holds the mouse.
     move(onLabel);
-    ASSERT_TRUE(f.list.GetListTip()->IsShowing());
+    ASSERT_TRUE(pTip->IsShowing());
     ASSERT_EQ(f.list.m_hWnd, ::GetCapture());
 
     other.SetFocus();
     EXPECT_EQ(other.m_hWnd, ::GetFocus());
-    EXPECT_FALSE(f.list.GetListTip()->IsShowing());
+    EXPECT_FALSE(pTip->IsShowing());
     EXPECT_EQ(nullptr, ::GetCapture());
-    // The click's own moves, come in late at the same point, bring no tip back.
+    // The late moves: the tip, as for any list of the active window, but the mouse stays free.
     move(onLabel);
-    EXPECT_FALSE(f.list.GetListTip()->IsShowing());
+    EXPECT_TRUE(pTip->IsShowing());
     EXPECT_EQ(nullptr, ::GetCapture());
-    // The pointer moved on along the label: a tip as for any list of the active window.
-    ::SetCursorPos(screen.x + 2, screen.y);
-    move(onLabel + CPoint(2, 0));
-    EXPECT_TRUE(f.list.GetListTip()->IsShowing());
-    f.list.GetListTip()->Hide();
+    // A click on the tip is the list's.
+    CRect rcTip;
+    pTip->GetWindowRect(&rcTip);
+    EXPECT_EQ(f.list.m_hWnd, ::WindowFromPoint(rcTip.CenterPoint()));
+    // The focus back: the shown tip takes the mouse again.
+    f.list.SetFocus();
+    move(onLabel + CPoint(1, 0));
+    EXPECT_EQ(f.list.m_hWnd, ::GetCapture());
+    pTip->Hide();
+    EXPECT_EQ(nullptr, ::GetCapture());
 }

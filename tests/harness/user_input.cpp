@@ -455,6 +455,14 @@ bool PressKeys(const std::string& chord)
 bool PressKeys(HWND hwnd, const std::string& chord)
 {
     BringToFront(hwnd);
+    // A user types once the window shows it has the focus: a busy program activated from outside
+    // gives the focus back to its child a moment after it has become the foreground.
+    HWND front = FrontOf(hwnd);
+    WaitUntil([&] {
+        GUITHREADINFO info = {sizeof info};
+        return GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &info) && info.hwndFocus &&
+               TopOf(info.hwndFocus) == front;
+    }, 3000);
     // Another program reads the pointer's crossing events (a click's move, the window
     // manager's focus) when it gets to them, and takes the modifiers' state from the X server
     // there: one sent only through SendInput can be let go before the key arrives, and Alt+F

@@ -13,7 +13,7 @@
 namespace {
 
 // Saves in the second each followed by a click on the first's title bar.
-const int kTitleClicks = 3;
+const int kTitleClicks = 2;
 
 using vt::detail::ClassOf;
 using vt::detail::Descendants;

@@ -577,8 +577,11 @@ int CMainFrame::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
     int nResult = TWKMDIFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
     // A click that activates the frame checks the files as well: under a window manager every
     // focus it hands the frame (a click on its title bar) asks this first, and a frame the
-    // program still counts as active gets no activation with it.
-    if (nResult != MA_NOACTIVATE && nResult != MA_NOACTIVATEANDEAT)
+    // program still counts as active gets no activation with it. A click on the caption is
+    // answered "no activation" by the default handling (the caption's own handling activates),
+    // and it is that click the manager's focus comes as.
+    const BOOL bActivates = nResult == MA_ACTIVATE || nResult == MA_ACTIVATEANDEAT || nHitTest == HTCAPTION;
+    if (bActivates && nResult != MA_NOACTIVATEANDEAT)
         RefreshDocumentsSoon();
     return nResult;
 }

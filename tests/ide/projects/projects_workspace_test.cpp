@@ -389,6 +389,35 @@ TEST_F(Workspace, TheActivationAsksAboutAChangedDocumentOnceItIsDone)
     EXPECT_EQ(0, strncmp(pDoc->m_Edit.GetFirstLine()->pText, "second", 6));
 }
 
+// A click on the title bar of a frame already active, as a window manager's focus comes
+// through Wine: a mouse activation and no activation. A change made meanwhile is asked
+// about once; a second click with no new change asks nothing.
+TEST_F(Workspace, AClickOnTheActiveFramesTitleAsksAboutAChangedDocumentOnce)
+{
+    std::string path = sample.dir.Path() + "\\outside.txt";
+    vt::WriteFileBytes(path, "first\r\n");
+    auto* pDoc = dynamic_cast<CAsmIDEDoc*>(wnd->OpenSourceFile(path.c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+    ASSERT_TRUE(pDoc);
+    frame.p->ShowWindow(SW_SHOW);
+    frame.p->SetActiveWindow();
+    vt::PumpMessages();
+    ASSERT_EQ(frame.p->GetSafeHwnd(), ::GetActiveWindow());
+    answerer.Clear();
+
+    Rewrite(path, "second\r\n", 10);
+    answerer.Queue(IDNO);
+    auto click = [&] {
+        frame.p->SendMessage(WM_MOUSEACTIVATE, (WPARAM)frame.p->GetSafeHwnd(), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN));
+        vt::PumpMessages();
+    };
+    click();
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", answerer.Last().text);
+    EXPECT_EQ(0, strncmp(pDoc->m_Edit.GetFirstLine()->pText, "first", 5));
+    click();
+    EXPECT_EQ(1u, answerer.Count()) << "asked again with no new change";
+}
+
 TEST_F(Workspace, CancelAtCloseAllOrASaveQuestionKeepsTheProjectOpen)
 {
     Open();

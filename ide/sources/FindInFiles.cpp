@@ -465,15 +465,54 @@ private:
 
 } // namespace
 
-// The subfolders come in the order a listing of "*.*" gives them, from the
-// first such pattern's listing, so that a folder is listed once. The stop is
-// looked at in every folder and between the entries of a listing: a walk
-// through a large tree with few matching files ends at once.
-bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
-                     BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile)
+namespace {
+
+// What makes a folder the same folder whatever the path that reached it (a link to it).
+struct FolderId {
+    DWORD dwVolume, dwIndexHigh, dwIndexLow;
+    bool operator==(const FolderId& o) const
+    {
+        return dwVolume == o.dwVolume && dwIndexHigh == o.dwIndexHigh && dwIndexLow == o.dwIndexLow;
+    }
+};
+
+bool GetFolderId(const std::string& strFolder, FolderId& id)
+{
+    HANDLE h = ::CreateFileA(strFolder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool bGot = ::GetFileInformationByHandle(h, &info) != FALSE;
+    ::CloseHandle(h);
+    if (bGot)
+        id = { info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow };
+    return bGot;
+}
+
+bool ListFolder(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
+                BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile,
+                std::vector<FolderId>& path)
 {
     if (*pStop)
         return false;
+    // On the path while its entries are listed. A folder whose identity cannot be read is
+    // searched: only a known repeat is left out.
+    struct OnPath {
+        std::vector<FolderId>* pPath = nullptr;
+        ~OnPath()
+        {
+            if (pPath)
+                pPath->pop_back();
+        }
+    } onPath;
+    FolderId id;
+    if (bSubfolders && GetFolderId(strFolder, id)) {
+        if (std::find(path.begin(), path.end(), id) != path.end())
+            return true;
+        path.push_back(id);
+        onPath.pPath = &path;
+    }
     std::vector<std::string> subfolders;
     bool bListed = false;
     for (const std::string& strPattern : patterns) {
@@ -513,9 +552,24 @@ bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const s
         ::FindClose(hFind);
     }
     for (const std::string& strName : subfolders)
-        if (!ListSearchFiles(pStop, strFolder + strName + "\\", patterns, TRUE, onFile))
+        if (!ListFolder(pStop, strFolder + strName + "\\", patterns, TRUE, onFile, path))
             return false;
     return !*pStop;
+}
+
+} // namespace
+
+// The subfolders come in the order a listing of "*.*" gives them, from the
+// first such pattern's listing, so that a folder is listed once. The stop is
+// looked at in every folder and between the entries of a listing: a walk
+// through a large tree with few matching files ends at once. A folder already
+// being searched further up the path (reached again through a link) is not
+// entered again: a link to a folder above would lead round for ever.
+bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
+                     BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile)
+{
+    std::vector<FolderId> path;
+    return ListFolder(pStop, strFolder, patterns, bSubfolders, onFile, path);
 }
 
 BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPCSTR lpszText, BOOL bMatchCase,

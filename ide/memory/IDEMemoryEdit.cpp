@@ -361,7 +361,9 @@ CString C_MemoryEdit::DataText(const BYTE* pBytes, int nCount, int nFirstPos) co
         }
     } else {
         for (int i = 0; i < nCount; ++i) {
-            if (m_nDisplayMode == MEMMODE_NIBBLE)
+            if (m_nDisplayMode == MEMMODE_NIBBLE && !HighHalfIsCell(nFirstPos + i))
+                sprintf(sz, "%X   ", pBytes[i] & 0x0F);
+            else if (m_nDisplayMode == MEMMODE_NIBBLE)
                 sprintf(sz, "%X %X ", pBytes[i] & 0x0F, pBytes[i] >> 4);
             else
                 sprintf(sz, "%02X ", pBytes[i]);
@@ -1042,6 +1044,16 @@ void C_IDEMemoryEdit::DeleteRetired()
     for (C_MemoryBlock* pBlock : m_Retired)
         delete pBlock;
     m_Retired.clear();
+}
+
+bool C_IDEMemoryEdit::HighHalfIsCell(int nPos) const
+{
+    for (POSITION p = m_MemoryMap.GetHeadPosition(); p;) {
+        const auto* pBlock = static_cast<const C_MemoryBlock*>(m_MemoryMap.GetNext(p));
+        if (pBlock->m_nEnd > (DWORD)nPos)
+            return (DWORD)nPos < pBlock->GetStart() || pBlock->HighHalfIsCell((DWORD)nPos - pBlock->GetStart());
+    }
+    return true;
 }
 
 void C_IDEMemoryEdit::AddNibbleBlock(DWORD nSpace, DWORD dwAddress, DWORD nLength, BYTE* pData, int nItem,

@@ -170,6 +170,9 @@ protected:
     int SelectionEndFor(int nPos, int nPart) const;
     void WriteChar(UINT nChar);
     virtual void AddContextCommands(CMenu* /*pPopup*/) {}
+    // Whether the high half of the byte at nPos is a cell (it is not past the last cell of a
+    // 4-bit block of an odd number of cells): shown blank in the nibble mode when not.
+    virtual bool HighHalfIsCell(int /*nPos*/) const { return true; }
 
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -233,4 +236,5 @@ protected:
     void DeleteRetired();
 
     void AddContextCommands(CMenu* pPopup) override;
+    bool HighHalfIsCell(int nPos) const override;
 };

@@ -527,6 +527,9 @@ TEST_F(DebugListsOddMemory, LongCellsAndAnOddNumberOfNibblesInTheWindowAndTheDum
     nibbles.m_nCaretPart = MEMPART_DIGIT2;   // the high half: no cell
     nibbles.SendMessage(WM_CHAR, '5', 1);
     EXPECT_EQ(0u, board.Count("47 WriteMemory 5 0 15"));
+    // Shown: the last byte's low digit, and a blank for the half that is no cell.
+    const BYTE last[2] = { 0x39, 0x29 };
+    EXPECT_EQ("9 3 9   ", std::string((LPCSTR)nibbles.DataText(last, 2, 6)));
     // A byte typed into a 32-bit cell goes to that byte of the cell.
     C_IDEMemoryEdit& longs = memory->GetAgent(4)->GetWindow()->m_MemoryEdit;
     memory->ActivateTab(4);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 
@@ -1413,6 +1414,30 @@ BOOL ProjectMgr::Build(BOOL rebuild)
 
 // ---------------------------------------------------------------------------------------------
 
+// The device clock in MHz as the page takes it: digits with at most one decimal point, from
+// kMinClockMHz to kMaxClockMHz; blanks around it are dropped. Empty when the text is not one.
+const double kMinClockMHz = 0.032, kMaxClockMHz = 100;
+
+std::string ClockText(const char* text)
+{
+    std::string t = text ? text : "";
+    const size_t first = t.find_first_not_of(" \t"), last = t.find_last_not_of(" \t");
+    t = first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
+    int digits = 0, points = 0;
+    for (char c : t) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return std::string();
+    }
+    if (digits == 0 || points > 1)
+        return std::string();
+    const double mhz = strtod(t.c_str(), nullptr);
+    return mhz >= kMinClockMHz && mhz <= kMaxClockMHz ? t : std::string();
+}
+
 INT_PTR CALLBACK DevicePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     ProjectMgr* mgr = reinterpret_cast<ProjectMgr*>(GetWindowLongPtrA(hwnd, DWLP_USER));
@@ -1427,9 +1452,20 @@ INT_PTR CALLBACK DevicePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         if (wParam == 0) {
             char buf[64] = {0};
             GetDlgItemTextA(hwnd, IDC_PM_CLOCK, buf, sizeof(buf));
-            answer = *buf ? 1 : 0;
-            if (answer && mgr)
-                mgr->m_clockEdit = buf;
+            const std::string clock = ClockText(buf);
+            answer = clock.empty() ? 0 : 1;
+            if (answer && mgr) {
+                mgr->m_clockEdit = clock;
+            } else if (!answer) {
+                // Refused with the reason, the text left for the user to mend.
+                char text[160];
+                snprintf(text, sizeof(text), "The device clock must be a number of MHz from %g to %g.",
+                         kMinClockMHz, kMaxClockMHz);
+                MessageBoxA(hwnd, text, "Error: ", MB_OK | MB_ICONSTOP);
+                HWND edit = GetDlgItem(hwnd, IDC_PM_CLOCK);
+                SetFocus(edit);
+                SendMessageA(edit, EM_SETSEL, 0, -1);
+            }
         }
         SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, answer);
         return TRUE;

@@ -598,9 +598,30 @@ TEST(ProjectMgr, OptionsAndTheExtraPage)
     ASSERT_TRUE(pm->CreateExtraOptionPage(owner.hwnd, pages, labels));
     EXPECT_STREQ("Device", labels);
     ASSERT_TRUE(IsWindow(pages[0]));
-    EXPECT_EQ(0, SendMessageA(pages[0], PM_WM_OPTION_PAGE, 0, 0));   // the edit is empty
-    SetDlgItemTextA(pages[0], 1001, "12");
-    EXPECT_EQ(1, SendMessageA(pages[0], PM_WM_OPTION_PAGE, 0, 0));
+    // The clock: a number of MHz in range, or refused with a message and the text kept.
+    struct ClockCase {
+        const char* text;
+        const char* taken;   // nullptr: refused
+    };
+    const ClockCase clocks[] = {
+        {"", nullptr}, {"abc", nullptr}, {"12abc", nullptr}, {"-8", nullptr}, {"1e3", nullptr},
+        {"1.2.3", nullptr}, {".", nullptr}, {"0", nullptr}, {"0.01", nullptr}, {"100.5", nullptr},
+        {"4.5", "4.5"}, {" 16 ", "16"}, {"0.032", "0.032"}, {"100", "100"}, {"12", "12"},
+    };
+    for (const ClockCase& c : clocks) {
+        SCOPED_TRACE(c.text);
+        vt::ModalAnswerer answerer;
+        SetDlgItemTextA(pages[0], 1001, c.text);
+        EXPECT_EQ(c.taken ? 1 : 0, SendMessageA(pages[0], PM_WM_OPTION_PAGE, 0, 0));
+        ASSERT_EQ(c.taken ? 0u : 1u, answerer.Count());
+        if (!c.taken) {
+            EXPECT_EQ("Error: ", answerer.Last().caption);
+            EXPECT_NE(std::string::npos, answerer.Last().text.find("clock must be a number")) << answerer.Last().text;
+            char text[64] = {0};
+            GetDlgItemTextA(pages[0], 1001, text, sizeof(text));
+            EXPECT_STREQ(c.text, text);
+        }
+    }
     ASSERT_TRUE(pm->ApplyOptions(options));
     options->Release();
     DestroyWindow(pages[0]);

@@ -566,4 +566,5 @@ private:
     int m_nHintLine;
     BOOL m_bReplayKeptLines;
     int m_nReplayError;
+    BOOL m_bReplacementsMovedLines;   // the last type-12 replay added or removed lines
 };

@@ -296,16 +296,20 @@ struct PlainArray
     ~PlainArray() { free(p); }
     bool Push(const T& v)
     {
-        if (n == nCapacity)
-        {
-            size_t nNew = nCapacity ? nCapacity * 2 : 64;
-            T* q = (T*)realloc(p, nNew * sizeof(T));
-            if (!q)
-                return false;
-            p = q;
-            nCapacity = nNew;
-        }
+        if (n == nCapacity && !Reserve(nCapacity ? nCapacity * 2 : 64))
+            return false;
         p[n++] = v;
+        return true;
+    }
+    bool Reserve(size_t nNew)
+    {
+        if (nNew <= nCapacity)
+            return true;
+        T* q = (T*)realloc(p, nNew * sizeof(T));
+        if (!q)
+            return false;
+        p = q;
+        nCapacity = nNew;
         return true;
     }
 };
@@ -1894,7 +1898,11 @@ int TWKEdit::ReplayReplacements(const TWKEditUndoRecord& rec, BOOL bRedo)
     ByteBuffer bytes;
     PlainArray<size_t> starts;
     PlainArray<ReplayRun> runs;
-    bool bOk = true;
+    // Room for as many runs and lines as the record can name at 3 bytes an
+    // entry, grown from there only for texts with line ends in them.
+    int nRecordSize;
+    memcpy(&nRecordSize, rec.pszText, sizeof(int));
+    bool bOk = runs.Reserve((size_t)nRecordSize / 3 + 1) && starts.Reserve((size_t)nRecordSize / 3 + 2);
     auto put = [&](LPCSTR p, size_t n) {
         if (bOk && !bytes.Put(p, n))
             bOk = false;
@@ -2070,7 +2078,11 @@ int TWKEdit::ReplayReplacements(const TWKEditUndoRecord& rec, BOOL bRedo)
         }
     }
     NoteChange();
-    if (runs.n)
+    // Replacements within lines keep every node and number: no walk to the end.
+    m_bReplacementsMovedLines = FALSE;
+    for (size_t r = 0; r < runs.n && !m_bReplacementsMovedLines; r++)
+        m_bReplacementsMovedLines = runs.p[r].nLines != runs.p[r].nOut;
+    if (m_bReplacementsMovedLines)
         m_nLineCount = RenumberFrom(runs.p[0].pFirst);
     return 0;
 }
@@ -2538,8 +2550,10 @@ int TWKEdit::Replay(BOOL bRedo)
     {
         // Undo takes the record below the position, Redo the one at it.
         TWKEditUndoRecord rec = m_pUndo[bRedo ? m_nUndoPos : m_nUndoPos - 1];
+        m_bReplacementsMovedLines = TRUE;
         rc = bRedo ? ReplayRedo(rec) : ReplayUndo(rec);
-        if (!KeepsLines(rec) || rc)
+        bool bKept = KeepsLines(rec) || (rec.nType == UNDO_TEXT_REPLACED && !m_bReplacementsMovedLines);
+        if (!bKept || rc)
             bLines = true, m_pReplayLine = NULL, m_pHintLine = NULL;
         if (rc)
             break;

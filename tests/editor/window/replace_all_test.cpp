@@ -198,7 +198,7 @@ TEST(ReplaceAll, UndoOfOneRecordGrowsWithTheText)
     TWKEdit* e = h.ctrl.GetEdit();
     vt::HangGuard guard("Undo of a Replace All in one record", 60000);
     double t[2] = {};
-    const int kLines[2] = {20000, 80000};
+    const int kLines[2] = {30000, 120000};
     for (int k = 0; k < 2; k++)
     {
         std::string text;
@@ -206,8 +206,8 @@ TEST(ReplaceAll, UndoOfOneRecordGrowsWithTheText)
             text += i % 11 == 0 ? "\tLDI\tA, 1\r\n" : "\tNOP\r\n";
         h.Start(text, 0);
         ASSERT_GT(h.ctrl.ReplaceAll("LDI", "LDX", 0), 768);
-        // The least of three: what the machine did besides can only add.
-        for (int i = 0; i < 3; i++)
+        // The least of seven: what the machine did besides can only add.
+        for (int i = 0; i < 7; i++)
         {
             LARGE_INTEGER f, a, b;
             ::QueryPerformanceFrequency(&f);
@@ -220,7 +220,7 @@ TEST(ReplaceAll, UndoOfOneRecordGrowsWithTheText)
             ASSERT_EQ(1, e->Redo());
         }
     }
-    EXPECT_LT(t[1], 8 * t[0]) << "Undo of 20,000 lines " << t[0] * 1000 << " ms, of 80,000 " << t[1] * 1000 << " ms";
+    EXPECT_LT(t[1], 8 * t[0]) << "Undo of 30,000 lines " << t[0] * 1000 << " ms, of 120,000 " << t[1] * 1000 << " ms";
 }
 
 // Each replacement of a few is an undo group of its own, and Undo takes back

@@ -613,8 +613,25 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     // unless the parent is not a dialog at all.
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST &&
         (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
-        return ::IsDialogMessageA(m_hWnd, pMsg);
+        return ::IsDialogMessageA(NavigatingDialog(m_hWnd), pMsg);
     return FALSE;
+}
+
+HWND CDialog::NavigatingDialog(HWND hWnd)
+{
+    // Up through control parents (a page, the tab window holding it) to the outermost dialog
+    // whose navigation walks into them: the page's own would keep Tab inside the page.
+    HWND hDialog = hWnd;
+    for (HWND h = hWnd; (::GetWindowLongA(h, GWL_STYLE) & WS_CHILD) && (::GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);) {
+        h = ::GetParent(h);
+        if (!h)
+            break;
+        char cls[16] = "";
+        ::GetClassNameA(h, cls, sizeof cls);
+        if (lstrcmpA(cls, "#32770") == 0)
+            hDialog = h;
+    }
+    return hDialog;
 }
 
 // ---------------------------------------------------------------------------

@@ -99,6 +99,9 @@ public:
 
     // Modeless dialogs: keyboard navigation through IsDialogMessage.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The dialog whose navigation serves hWnd: hWnd, or the outermost dialog that holds it
+    // through control parents.
+    static HWND NavigatingDialog(HWND hWnd);
 
     UINT m_nIDHelp = 0;
     LPCSTR m_lpszTemplateName = nullptr;

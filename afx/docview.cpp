@@ -280,7 +280,7 @@ BOOL CDocument::SaveModified()
         return TRUE;
     CString name = m_strPathName;
     if (name.IsEmpty())
-        name = m_strTitle;
+        name = GetUntitledName();
     if (name.IsEmpty())
         name = LoadFrameworkString(AFX_IDS_UNTITLED, "Untitled");
     CString prompt = LoadFrameworkString(AFX_IDP_ASK_TO_SAVE, "Save changes to %1?");
@@ -312,7 +312,7 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace)
     if (newName.IsEmpty()) {
         newName = m_strPathName;
         if (newName.IsEmpty()) {
-            newName = m_strTitle;
+            newName = GetUntitledName();
             CString ext;
             if (m_pDocTemplate && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty()) {
                 int semi = ext.Find(';');
@@ -321,6 +321,12 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace)
                 if (ext[0] == '*')
                     ext = ext.Mid(1);
                 newName += ext;
+            }
+            CString folder = GetUntitledFolder();
+            if (!folder.IsEmpty() && !newName.IsEmpty()) {
+                if (folder[folder.GetLength() - 1] != '\\' && folder[folder.GetLength() - 1] != '/')
+                    folder += '\\';
+                newName = folder + newName;
             }
         }
         CWinApp* pApp = AfxGetApp();

@@ -80,6 +80,12 @@ public:
     // lpszPathName NULL asks for a name; bReplace makes it the document's.
     virtual BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE);
     virtual BOOL DoFileSave();
+    // The name the questions and Save As use for a document without a file: the title,
+    // unless the title shows more than the name.
+    virtual CString GetUntitledName() const { return m_strTitle; }
+    // The folder Save As opens in for a document without a file; empty: where the file
+    // dialog is left.
+    virtual CString GetUntitledFolder() const { return CString(); }
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 

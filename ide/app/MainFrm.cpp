@@ -181,6 +181,7 @@ void CMainFrame::RemoveWheelHook()
 BEGIN_MESSAGE_MAP(CMainFrame, TWKMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_ACTIVATE()
+    ON_WM_MOUSEACTIVATE()
     ON_WM_TIMER()
     ON_WM_CLOSE()
     ON_WM_INITMENUPOPUP()
@@ -567,11 +568,27 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
     TWKMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
     if (nState == WA_INACTIVE)
         return;
+    RefreshDocumentsSoon();
+    LoadFindHistory();
+}
+
+int CMainFrame::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+{
+    int nResult = TWKMDIFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+    // A click that activates the frame checks the files as well: under a window manager every
+    // focus it hands the frame (a click on its title bar) asks this first, and a frame the
+    // program still counts as active gets no activation with it.
+    if (nResult != MA_NOACTIVATE && nResult != MA_NOACTIVATEANDEAT)
+        RefreshDocumentsSoon();
+    return nResult;
+}
+
+void CMainFrame::RefreshDocumentsSoon()
+{
     // Asked once the activation is done: a box shown from inside it takes the activation
     // while the window manager is still handing it to the frame, and neither ever gets it.
     if (!m_bRefreshPosted && PostMessage(WM_MAIN_REFRESH_DOCUMENTS))
         m_bRefreshPosted = TRUE;
-    LoadFindHistory();
 }
 
 LRESULT CMainFrame::OnRefreshDocuments(WPARAM, LPARAM)

@@ -116,6 +116,8 @@ public:
     // FALSE when the user cancelled a save question.
     BOOL CloseProject(BOOL bAsk);
     void RefreshDocuments();
+    // RefreshDocuments posted, once, to run after the activation under way.
+    void RefreshDocumentsSoon();
     BOOL OpenObjFile(LPCSTR lpszPath);
     void DoFileOpen();
     // The File Open dialog's filter text.
@@ -342,6 +344,7 @@ protected:
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnClose();
     // The close's steps, run by OnClose when no other close runs.

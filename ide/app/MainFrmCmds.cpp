@@ -23,25 +23,6 @@ namespace {
 
 const char kFindSection[] = "Settings\\Find";
 
-// A menu item's text: the bitmap menus keep it in their own record once the
-// item is theirs.
-CString MenuItemText(TWKBmpMenuPlugIn* pPlugIn, HMENU hMenu, int nPos)
-{
-    char szText[256] = "";
-    MENUITEMINFOA mii = { sizeof(mii), MIIM_TYPE | MIIM_DATA };
-    mii.dwTypeData = szText;
-    mii.cch = sizeof szText;
-    if (!::GetMenuItemInfoA(hMenu, nPos, TRUE, &mii))
-        return CString();
-    if (!(mii.fType & MFT_OWNERDRAW))
-        return CString(szText);
-    TWKBmpMenuInfo* pInfo = pPlugIn ? pPlugIn->GetMenuInfo(hMenu) : nullptr;
-    auto* pItem = reinterpret_cast<TWKBmpMenuItemInfo*>(mii.dwItemData);
-    if (pInfo && pItem && pInfo->Contains(pItem))
-        return pItem->m_strText;
-    return CString();
-}
-
 CString WithoutAmpersands(CString str)
 {
     str.Remove('&');
@@ -57,11 +38,13 @@ CString ItemName(const CString& strText)
     return str;
 }
 
+// By the name as shown: the letters are no part of it.
 int FindItemByName(TWKBmpMenuPlugIn* pPlugIn, HMENU hMenu, LPCSTR lpszName)
 {
+    CString strName = WithoutAmpersands(lpszName);
     int nCount = ::GetMenuItemCount(hMenu);
     for (int i = 0; i < nCount; i++)
-        if (ItemName(MenuItemText(pPlugIn, hMenu, i)).CompareNoCase(lpszName) == 0)
+        if (WithoutAmpersands(ItemName(TWKMenuItemText(pPlugIn, hMenu, i))).CompareNoCase(strName) == 0)
             return i;
     return -1;
 }
@@ -254,7 +237,7 @@ CMenu* CMainFrame::FindPopup(LPCSTR lpszTitle, BOOL bNoCase, BOOL bKeepAmpersand
         HMENU hPopup = ::GetSubMenu(hMenu, i);
         if (!hPopup)
             continue;
-        CString strText = MenuItemText(pPlugIn, hMenu, i);
+        CString strText = TWKMenuItemText(pPlugIn, hMenu, i);
         if (!bKeepAmpersands)
             strText = WithoutAmpersands(strText);
         if (bNoCase ? strText.CompareNoCase(lpszTitle) == 0 : strText == lpszTitle)
@@ -284,17 +267,19 @@ void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
         TWKBmpMenuPlugIn* pPlugIn = GetBmpMenuPlugIn();
         for (int i = 0; hMenu && i < ::GetMenuItemCount(hMenu); i++) {
             HMENU hPopup = ::GetSubMenu(hMenu, i);
-            if (!hPopup || MenuItemText(pPlugIn, hMenu, i).Find("Tool") < 0)
+            if (!hPopup || TWKMenuItemText(pPlugIn, hMenu, i).Find("Tool") < 0)
                 continue;
             // Without a rebuild of the popup the item may be there already.
             if (::GetMenuState(hPopup, ID_TOOLS_RESOURCE_OPTIONS, MF_BYCOMMAND) == (UINT)-1)
                 ::AppendMenuA(hPopup, MF_STRING, ID_TOOLS_RESOURCE_OPTIONS, "Resource &Options");
+            if (m_pToolsMgr)
+                m_pToolsMgr->GiveToolMnemonics(hPopup);
             RedrawMenuBar();
             break;
         }
     }
     if (m_bTemplateProject && !m_strProjectPath.IsEmpty())
-        ModifyMenuItem("File", "SaveAs Template", MENUITEM_ENSURE, 4, ID_FILE_SAVEAS_TEMPLATE);
+        ModifyMenuItem("File", "SaveAs Te&mplate", MENUITEM_ENSURE, 4, ID_FILE_SAVEAS_TEMPLATE);
 }
 
 void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint point)
@@ -331,6 +316,7 @@ BOOL CMainFrame::AppendMenuItems(LPCSTR lpszPopup, int nCount, const UINT* pIDs,
         return TRUE;
     }
     TWKBmpMenuPlugIn* pPlugIn = GetBmpMenuPlugIn();
+    int nFirstNew = ::GetMenuItemCount(hPopup);
     for (int i = 0; i < nCount; i++) {
         CString strText = CString("  ") + ppszNames[i];
         if (pAccels) {
@@ -341,6 +327,8 @@ BOOL CMainFrame::AppendMenuItems(LPCSTR lpszPopup, int nCount, const UINT* pIDs,
         if (FindItemByName(pPlugIn, hPopup, ppszNames[i]) < 0)
             ::AppendMenuA(hPopup, MF_STRING, pIDs[i], strText);
     }
+    // The names are the emulator's: each gets a letter the menu's own items leave free.
+    TWKGiveMnemonics(hPopup, nFirstNew, ::GetMenuItemCount(hPopup) - 1, pPlugIn);
     RedrawMenuBar();
     RemoveTrailingSeparator(hPopup);
     RedrawMenuBar();

@@ -343,7 +343,13 @@ void CMainFrame::OnDebugConfiguration()
 
 void CMainFrame::OnViewDebugWindow()
 {
-    if (CControlBar* pBar = GetControlBar(m_nDebugUpdateID + 0x6625))
+    CControlBar* pBar = GetControlBar(m_nDebugUpdateID + 0x6625);
+    if (!pBar)
+        return;
+    auto* pUIMgr = dynamic_cast<C_IDEIceUIMgr*>(m_pIceUIMgr);
+    if (pUIMgr && !pBar->IsVisible())
+        pUIMgr->ShowBarWithRoom(pBar);
+    else
         ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
 }
 

@@ -78,7 +78,7 @@ void CMainFrame::OnEditFindInFiles()
 
 void CMainFrame::OnUpdateEditFindInFiles(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetText(m_bFinding ? "Stop Find in Files" : "Find in Files...");
+    pCmdUI->SetText(m_bFinding ? "Stop F&ind in Files" : "F&ind in Files...");
 }
 
 void CMainFrame::OnFindInFilesDone()

@@ -7,6 +7,9 @@
 #include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 #include "support/ui/CUMsgHandler.h"
+#include "framework/frames/TWKDockBar.h"
+#include <algorithm>
+#include <vector>
 
 // ---- page routing
 
@@ -221,45 +224,102 @@ void C_IDEIceUIMgr::HideBars()
     ShowBar(&m_CallStackBar, FALSE);
 }
 
-int C_IDEIceUIMgr::PlaceBars(BOOL bEvery)
+void C_IDEIceUIMgr::PlaceBar(int i)
+{
+    TWKControlBar* pBar = BarAt(i);
+    ShowBar(pBar, FALSE);
+    DockBar(*pBar, m_pFrame, *kSevenBars[i]);
+}
+
+int C_IDEIceUIMgr::PlaceUnnamedBars()
 {
     int nPlaced = 0;
     for (int i = 0; i < 7; i++) {
         TWKControlBar* pBar = BarAt(i);
-        if (!pBar->GetSafeHwnd() || (!bEvery && pBar->m_pDockBar && pBar->m_pDockBar->FindBar(pBar) > 0))
+        if (!pBar->GetSafeHwnd() || (pBar->m_pDockBar && pBar->m_pDockBar->FindBar(pBar) > 0))
             continue;
-        ShowBar(pBar, FALSE);
-        DockBar(*pBar, m_pFrame, *kSevenBars[i]);
+        PlaceBar(i);
         nPlaced++;
     }
     return nPlaced;
 }
 
-BOOL C_IDEIceUIMgr::ShownBarsHaveRoom()
+void C_IDEIceUIMgr::PlaceCrampedBars()
 {
-    // Room for the caption, the page tabs and a row or two, and for a column of names or an
-    // address and some cells.
-    const CSize kRoom(100, 60);
+    // Room for the caption strip with its buttons: a bar smaller than this shows nothing of
+    // itself, and a user cannot take hold of it.
+    const int kCaptionRoom = 30;
     // A frame that does not show has placed nothing yet: its layout is taken as stored.
     if (!m_pFrame->IsWindowVisible() || m_pFrame->IsIconic())
-        return TRUE;
+        return;
     m_pFrame->RecalcLayout();
+    std::vector<int> cramped;
     for (int i = 0; i < 7; i++) {
         TWKControlBar* pBar = BarAt(i);
-        if (!pBar->GetSafeHwnd() || !pBar->IsVisible())
+        if (!pBar->GetSafeHwnd() || !pBar->IsVisible() || pBar->IsFloating())
             continue;
         CRect r;
         pBar->GetWindowRect(&r);
-        if (r.Width() < kRoom.cx || r.Height() < kRoom.cy)
-            return FALSE;
+        if (r.Width() < kCaptionRoom || r.Height() < kCaptionRoom)
+            cramped.push_back(i);
     }
-    return TRUE;
+    // All placed first, then shown one by one beside those already shown.
+    for (int i : cramped)
+        PlaceBar(i);
+    for (int i : cramped)
+        ShowBarWithRoom(BarAt(i));
 }
 
 void C_IDEIceUIMgr::ShowBar(CControlBar* pBar, BOOL bShow)
 {
     if (pBar->GetSafeHwnd())
         m_pFrame->ShowControlBar(pBar, bShow, FALSE);
+}
+
+void C_IDEIceUIMgr::ShowBarWithRoom(CControlBar* pBar)
+{
+    // Room for the caption, the page tabs and a row of cells, along the row.
+    const CSize kRoom(100, 60);
+    auto* pDockBar = dynamic_cast<TWKDockBar*>(pBar->m_pDockBar);
+    TWKControlBar* pNew = TWKAsControlBar(pBar);
+    if (pBar->IsVisible() || !pDockBar || pDockBar->m_bFloating || !pNew) {
+        ShowBar(pBar, TRUE);
+        return;
+    }
+    // The shares of the row's shown bars before: the dock bar would give the new one half of
+    // the row, taken from them all, and every bar shown after it halves the others again.
+    CPtrList row;
+    pDockBar->GetBarsInRow(&row, pBar);
+    std::vector<std::pair<TWKControlBar*, float>> others;
+    float fSum = 0.0f;
+    for (POSITION pos = row.GetHeadPosition(); pos;) {
+        TWKControlBar* p = TWKAsControlBar(static_cast<CControlBar*>(row.GetNext(pos)));
+        if (p && p != pNew && p->IsVisible() && p->m_fPctWidth > 0.0f) {
+            others.emplace_back(p, p->m_fPctWidth);
+            fSum += p->m_fPctWidth;
+        }
+    }
+    CRect rcDock;
+    pDockBar->GetWindowRect(&rcDock);
+    const BOOL bHorz = (pDockBar->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+    const int nLength = bHorz ? rcDock.Width() : rcDock.Height();
+    ShowBar(pBar, TRUE);
+    if (others.empty() || fSum <= 0.0f || nLength <= 0)
+        return;
+    // An equal share for the new bar, less where that would leave another one without its room.
+    const int nRoom = bHorz ? kRoom.cx : kRoom.cy;
+    float fSmallest = 1.0f;
+    for (const auto& other : others)
+        fSmallest = std::min(fSmallest, other.second / fSum);
+    float fNew = 1.0f / (float)(others.size() + 1);
+    const float fKeep = 1.0f - (float)nRoom / (fSmallest * (float)nLength);
+    const float fOwn = std::min(0.5f, (float)nRoom / (float)nLength);
+    fNew = std::max(std::min(fNew, fKeep), fOwn);
+    for (const auto& other : others)
+        other.first->m_fPctWidth = (1.0f - fNew) * other.second / fSum;
+    pNew->m_fPctWidth = fNew;
+    pDockBar->m_pAnchorBar = nullptr;
+    m_pFrame->RecalcLayout();
 }
 
 BOOL C_IDEIceUIMgr::BarHasPages(CWnd* pBar)
@@ -274,7 +334,7 @@ void C_IDEIceUIMgr::ShowDebugWindows()
     // A saved layout that lacks the debug bars is no debug layout (one saved while they were
     // not made yet): it is left for the default one, which makes room for them.
     BOOL bRestored = !m_bIgnoreSavedBarState && m_pFrame->RestoreBarState(kDebugBarState);
-    if (bRestored && PlaceBars(FALSE) == 0) {
+    if (bRestored && PlaceUnnamedBars() == 0) {
         for (C_IDEListBar& bar : m_ListBars)
             if (!BarHasPages(&bar))
                 ShowBar(&bar, FALSE);
@@ -283,10 +343,10 @@ void C_IDEIceUIMgr::ShowDebugWindows()
         if (!m_pIceMgr || !m_pIceMgr->SupportsCallStack() || (m_pFrame->m_dwEnforceDisable & kEnforceNoCallStack)
             || !m_pIceMgr->IsCallStackAllowed())
             ShowBar(&m_CallStackBar, FALSE);
-        if (ShownBarsHaveRoom())
-            return;
-        // Not a layout to work in: the default one, from the bars' first places.
-        PlaceBars(TRUE);
+        // The layout comes back as the user left it; only a bar too small to show its
+        // caption goes back to its first place.
+        PlaceCrampedBars();
+        return;
     }
     // The default debug layout: the workspace and the output make room.
     ShowBar(m_pFrame->GetProjectWnd(), FALSE);
@@ -298,7 +358,7 @@ void C_IDEIceUIMgr::ShowDebugWindows()
 
 void C_IDEIceUIMgr::HideDebugWindows()
 {
-    // Bars not made yet are not in it: the next showing places them (PlaceBars).
+    // Bars not made yet are not in it: the next showing places them (PlaceUnnamedBars).
     m_pFrame->SaveBarState(kDebugBarState);
     HideBars();
 }

@@ -3,6 +3,7 @@
 #include "ide/projects/IDEInputNameDlg.h"
 #include "ide/projects/ProjectMgrPtr.h"
 #include "afx/commdlg.h"
+#include "framework/controls/menus/TWKBmpMenuPlugIn.h"
 #include "framework/controls/list/TWKListEdit.h"
 #include "support/config/CStringHelpers.h"
 #include "support/ui/DirDialog.h"
@@ -254,11 +255,14 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
             return FALSE;
         if (count() > 0)
             pMenu->AppendMenu(MF_SEPARATOR);
+        int nFirstPos = count();
         for (int i = 0; i < n; ++i) {
             pMenu->AppendMenu(MF_STRING, nFirst + i, pActions->GetAt(i));
             if (m_pOwner && pPath)
                 m_pOwner->NotifyMenuEntry(pMenu, nFirst + i, strFolder, *pPath, i);
         }
+        // The project manager names the actions: each gets a letter the menu leaves free.
+        TWKGiveMnemonics(pMenu->m_hMenu, nFirstPos, count() - 1);
         return TRUE;
     };
     int nSub = -1;
@@ -284,6 +288,7 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
                     sub.CreatePopupMenu();
                     for (int i = 0; i < m_includedFiles.GetCount() && i < 2048; ++i)
                         sub.AppendMenu(MF_STRING, ID_FILEVIEW_INCLUDED_FIRST + i, m_includedFiles.GetAt(i));
+                    TWKGiveMnemonics(sub.m_hMenu, 0, (int)sub.GetMenuItemCount() - 1);
                     pMenu->AppendMenu(MF_POPUP, (UINT_PTR)sub.Detach(), "&Included Files");
                 }
                 C_CUStringList embedded;
@@ -299,8 +304,8 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
                             continue;
                         CMenu file;
                         file.CreatePopupMenu();
-                        file.AppendMenu(MF_STRING, nID, "Preview");
-                        file.AppendMenu(MF_STRING, nID, "Edit");
+                        file.AppendMenu(MF_STRING, nID, "&Preview");
+                        file.AppendMenu(MF_STRING, nID, "&Edit");
                         I_PMSourceFile* pSource = m_pOwner ? m_pOwner->GetSourceFileObject(strFile) : NULL;
                         I_CUElementList<tagPMReference*>* pRefs = pSource ? pSource->GetReferences() : NULL;
                         if (pRefs && pRefs->GetCount() > 0) {
@@ -314,8 +319,10 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
                                 }
                             }
                         }
+                        TWKGiveMnemonics(file.m_hMenu, 2, (int)file.GetMenuItemCount() - 1);
                         sub.AppendMenu(MF_POPUP, (UINT_PTR)file.Detach(), strFile);
                     }
+                    TWKGiveMnemonics(sub.m_hMenu, 0, (int)sub.GetMenuItemCount() - 1);
                     pMenu->AppendMenu(MF_POPUP, (UINT_PTR)sub.Detach(), "&Embeded Files");
                 }
                 I_PMEquationSet* pSet = m_pOwner ? m_pOwner->GetEquationObject(strPath) : NULL;
@@ -338,8 +345,10 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
                                 eq.AppendMenu(MF_STRING, ID_FILEVIEW_EQUATION_FIRST + i, strEntry);
                             }
                         }
+                        TWKGiveMnemonics(eq.m_hMenu, 0, (int)eq.GetMenuItemCount() - 1);
                         sub.AppendMenu(MF_POPUP, (UINT_PTR)eq.Detach(), pEq->GetName());
                     }
+                    TWKGiveMnemonics(sub.m_hMenu, 0, (int)sub.GetMenuItemCount() - 1);
                     pMenu->AppendMenu(MF_POPUP, (UINT_PTR)sub.Detach(), "&Audio Equations");
                 }
             }
@@ -357,8 +366,8 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
                           pFolder->CanHaveSubFolders() ? "Add &Files" : "Add &File");
         if (pFolder->CanHaveSubFolders() && nSub >= pFolder->GetFixedSubFolderCount()) {
             pMenu->AppendMenu(MF_SEPARATOR);
-            pMenu->AppendMenu(MF_STRING, ID_FILEVIEW_DELETE_SUBFOLDER, "Delete");
-            pMenu->AppendMenu(MF_STRING, ID_FILEVIEW_RENAME_SUBFOLDER, "Rename");
+            pMenu->AppendMenu(MF_STRING, ID_FILEVIEW_DELETE_SUBFOLDER, "&Delete");
+            pMenu->AppendMenu(MF_STRING, ID_FILEVIEW_RENAME_SUBFOLDER, "Re&name");
         }
         addActions(pFolder->GetSubFolderActions(), ID_FILEVIEW_SUBFOLDER_ACTION_FIRST, pFolder->GetName(), nullptr);
         break;
@@ -369,7 +378,7 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
                           pFolder->CanHaveSubFolders() ? "Add &Files" : "Add &File");
         if (pFolder->CanHaveSubFolders()) {
             pMenu->AppendMenu(MF_SEPARATOR);
-            pMenu->AppendMenu(MF_STRING, ID_FILEVIEW_ADD_SUBFOLDER, "Add Sub-Folder ...");
+            pMenu->AppendMenu(MF_STRING, ID_FILEVIEW_ADD_SUBFOLDER, "Add &Sub-Folder ...");
         }
         addActions(pFolder->GetFolderActions(), ID_FILEVIEW_FOLDER_ACTION_FIRST, pFolder->GetName(), nullptr);
         break;
@@ -384,8 +393,9 @@ CMenu* C_IDEFileView::BuildContextMenu(HTREEITEM hItem)
             }
         }
         pMenu->AppendMenu(MF_SEPARATOR);
-        pMenu->AppendMenu(MF_STRING, ID_FILE_SAVE_PROJECT, "Save &Project");
-        pMenu->AppendMenu(MF_STRING, ID_FILE_CLOSE_PROJECT, "&Close project");
+        // Letters the Project popup leaves free.
+        pMenu->AppendMenu(MF_STRING, ID_FILE_SAVE_PROJECT, "Save Projec&t");
+        pMenu->AppendMenu(MF_STRING, ID_FILE_CLOSE_PROJECT, "Close pro&ject");
         pMenu->AppendMenu(MF_STRING, ID_FILE_DUPLICATE_PROJECT, "&Duplicate project");
         break;
     }

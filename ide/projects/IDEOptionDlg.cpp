@@ -34,6 +34,13 @@ END_MESSAGE_MAP()
 
 C_IDEBaseTabDlg::C_IDEBaseTabDlg(UINT nIDTemplate, CWnd* pSheet) : CDialog(nIDTemplate, pSheet), m_pSheet(pSheet) {}
 
+BOOL C_IDEBaseTabDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
+        return FALSE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
 LRESULT C_IDEBaseTabDlg::OnPageMessage(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == 0)
@@ -215,6 +222,10 @@ BOOL C_IDEOptionDlg::OnInitDialog()
     rc.DeflateRect(10, 10);
     m_wndTab.Create(this, WS_CHILD | WS_VISIBLE | 0x20, IDC_OPTIONS_TABWND);
     m_wndTab.ModifyStyleEx(0, WS_EX_CONTROLPARENT);
+    // First in the Tab order: the page tabs, the page's fields, then OK and Cancel.
+    m_wndTab.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (CWnd* pStrip = m_wndTab.GetTabControl())
+        pStrip->ModifyStyle(0, WS_TABSTOP);
     m_wndTab.MoveWindow(&rc);
     m_wndTab.ShowWindow(SW_SHOW);
 
@@ -233,6 +244,37 @@ BOOL C_IDEOptionDlg::OnInitDialog()
     pPage->SetFocus();
     m_wndTab.ActivateTab(nTab);
     return FALSE;
+}
+
+BOOL C_IDEOptionDlg::PreTranslateMessage(MSG* pMsg)
+{
+    CWnd* pStrip = m_wndTab.m_hWnd ? m_wndTab.GetTabControl() : nullptr;
+    if (pMsg->message == WM_KEYDOWN && pStrip && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+        UINT nKey = (UINT)pMsg->wParam;
+        BOOL bCtrl = ::GetKeyState(VK_CONTROL) < 0, bShift = ::GetKeyState(VK_SHIFT) < 0;
+        BOOL bOnStrip = ::GetFocus() == pStrip->m_hWnd;
+        int nStep = 0;
+        if (bCtrl && nKey == VK_TAB)
+            nStep = bShift ? -1 : 1;
+        else if (bCtrl && (nKey == VK_NEXT || nKey == VK_PRIOR))
+            nStep = nKey == VK_NEXT ? 1 : -1;
+        else if (bOnStrip && (nKey == VK_LEFT || nKey == VK_UP || nKey == VK_RIGHT || nKey == VK_DOWN))
+            nStep = nKey == VK_LEFT || nKey == VK_UP ? -1 : 1;
+        int nCount = m_wndTab.GetTabCount(), nActive = 0;
+        if (nStep && nCount > 0 && m_wndTab.GetActiveTabIndex(nActive)) {
+            m_wndTab.ActivateTab((nActive + nStep + nCount) % nCount);
+            CWnd* pPage = nullptr;
+            if (bOnStrip || !m_wndTab.GetActiveTabWnd(pPage) || !pPage) {
+                pStrip->SetFocus();
+            } else {
+                // The new page's first field (the tabs when it has none); the old page is hidden now.
+                HWND hFirst = ::GetNextDlgTabItem(pPage->m_hWnd, nullptr, FALSE);
+                ::SetFocus(hFirst && ::IsChild(pPage->m_hWnd, hFirst) ? hFirst : pStrip->m_hWnd);
+            }
+            return TRUE;
+        }
+    }
+    return CDialog::PreTranslateMessage(pMsg);
 }
 
 void C_IDEOptionDlg::AddExtraPages()

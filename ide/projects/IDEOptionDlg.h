@@ -29,6 +29,9 @@ public:
     // Checks the page's fields and stores them; FALSE keeps the dialog open.
     virtual BOOL OnApplyPage() = 0;
     virtual BOOL OnPageNotify(LPARAM lParam) = 0;
+    // The keys are the dialog's: its navigation walks through the pages and Ctrl+Tab
+    // switches them.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     CWnd* m_pSheet;
@@ -98,6 +101,10 @@ public:
     CWnd* m_pExtraPages = nullptr;   // wrappers of the project manager's page windows
     int m_nExtraPages = 0;
     int m_nPage;
+
+    // Ctrl+Tab and Ctrl+Shift+Tab (and Ctrl+PgDn, Ctrl+PgUp) switch the pages from anywhere in
+    // the dialog; the arrows move along the page tabs when they have the focus.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     BOOL OnInitDialog() override;

@@ -134,6 +134,12 @@ BOOL CAsmIDEDoc::SaveModified()
     return CDocument::SaveModified();
 }
 
+CString CAsmIDEDoc::GetUntitledFolder() const
+{
+    CMainFrame* pFrame = MainFrame();
+    return pFrame && pFrame->m_bProjectOpen ? pFrame->GetProjectWnd()->GetProjectFolder() : CString();
+}
+
 BOOL CAsmIDEDoc::IsModified()
 {
     return m_Edit.IsModified();

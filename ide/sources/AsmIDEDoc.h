@@ -23,6 +23,10 @@ public:
     void OnCloseDocument() override;
     BOOL SaveModified() override;
     BOOL IsModified() override;
+    // The name the document was made with: the title carries the views' modified mark.
+    CString GetUntitledName() const override { return m_strFileName; }
+    // The open project's folder.
+    CString GetUntitledFolder() const override;
     // The views' titles follow the document's path.
     void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
 

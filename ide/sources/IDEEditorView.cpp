@@ -194,14 +194,14 @@ BOOL C_IDEEditorView::BuildEditorMenu(CMenu& menu, CMenu** ppPopup)
     if (!pPopup)
         return FALSE;
     int nState = CaretBreakState();
-    pPopup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_DEBUG_TOGGLE_BREAKPOINT, "Toggle Breakpoint\tF9");
+    pPopup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_DEBUG_TOGGLE_BREAKPOINT, "Toggle Brea&kpoint\tF9");
     pPopup->InsertMenu(1, MF_BYPOSITION | MF_STRING, ID_DEBUG_ENABLE_BREAKPOINT,
-                       nState == 0 || nState == 1 ? "Enable Breakpoint" : "Disable Breakpoint");
+                       nState == 0 || nState == 1 ? "Ena&ble Breakpoint" : "Disa&ble Breakpoint");
     pPopup->InsertMenu(2, MF_BYPOSITION | MF_SEPARATOR);
     pPopup->AppendMenu(MF_SEPARATOR);
-    pPopup->AppendMenu(MF_STRING, ID_TWK_TOGGLEBOOKMARK, "Toggle BookMark");
+    pPopup->AppendMenu(MF_STRING, ID_TWK_TOGGLEBOOKMARK, "Toggle Book&Mark");
     pPopup->AppendMenu(MF_SEPARATOR);
-    pPopup->AppendMenu(MF_STRING, ID_DEBUG_VIEW_DISASSEMBLY, "View Disassembly");
+    pPopup->AppendMenu(MF_STRING, ID_DEBUG_VIEW_DISASSEMBLY, "View Di&sassembly");
     *ppPopup = pPopup;
     return TRUE;
 }

@@ -2,6 +2,7 @@
 #include <vector>
 #include "framework/controls/dialogs/TWKUserTool.h"
 #include "framework/controls/dialogs/TWKUserToolsDlg.h"
+#include "framework/controls/menus/TWKBmpMenuPlugIn.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "framework/frames/TWKMDIFrameWnd.h"
@@ -231,6 +232,7 @@ void C_IDEToolsMgr::BuildToolsMenu(CMenu* /*pPopup*/, UINT /*nIndex*/, BOOL /*bS
     AppendUserToolsToMenu(pTools, m_nFirstUserID, &shown);
     ::AppendMenuA(hTools, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuA(hTools, MF_STRING, m_nCustomizeID, "C&ustomize...");
+    GiveToolMnemonics(hTools);
     FreeMenuBitmaps();
     for (INT_PTR i = 0; i < shown.GetSize(); ++i) {
         auto* pTool = static_cast<TWKUserTool*>(shown[i]);
@@ -242,6 +244,17 @@ void C_IDEToolsMgr::BuildToolsMenu(CMenu* /*pPopup*/, UINT /*nIndex*/, BOOL /*bS
         UINT nID = m_nFirstUserID + (UINT)i;
         ::SetMenuItemBitmaps(hTools, nID, MF_BYCOMMAND, m_hMenuBitmaps[i], m_hMenuBitmaps[i]);
     }
+}
+
+void C_IDEToolsMgr::GiveToolMnemonics(HMENU hTools)
+{
+    auto* pMDI = dynamic_cast<TWKMDIFrameWnd*>(m_pFrame);
+    int nCount = ::GetMenuItemCount(hTools);
+    int nLast = nCount - 1;
+    for (int i = 0; i < nCount; i++)
+        if (::GetMenuItemID(hTools, i) == m_nCustomizeID)
+            nLast = i - 1;
+    TWKGiveMnemonics(hTools, 0, nLast, pMDI ? pMDI->GetBmpMenuPlugIn() : nullptr);
 }
 
 BOOL C_IDEToolsMgr::GetToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)

@@ -39,6 +39,9 @@ public:
     void RefreshToolBar(LPCSTR lpszListFile = nullptr, LPCSTR lpszSection = nullptr, LPCSTR lpszKeyPrefix = nullptr);
     void RunTool(int nIndex);
     void BuildToolsMenu(CMenu* pPopup, UINT nIndex, BOOL bSysMenu);
+    // The tools' items, named by their files and the user, get letters that the Tools
+    // popup's own items leave free; again after the frame has added one of its own.
+    void GiveToolMnemonics(HMENU hTools);
     BOOL GetToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
     void Customize();
     BOOL ExecuteUserTool(UINT nID);

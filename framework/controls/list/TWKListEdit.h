@@ -32,6 +32,7 @@ public:
     virtual void Hide();
     virtual BOOL Show(UINT nHitFlags, int nRow, int nColumn, int x, int y);
     void SetText(LPCSTR lpszText) { m_strText = lpszText; }
+    const CString& GetText() const { return m_strText; }
     void Refresh();
     static void ClampToScreen(LPRECT lpRect);
 

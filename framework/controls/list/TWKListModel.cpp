@@ -884,6 +884,8 @@ TWKListItem* TWKListBaseC::CreateItem()
 
 int TWKListBaseC::InsertItemPtr(int nRow, TWKListItem* pItem)
 {
+    // The tip shows a row's text by the row's number: rows that move take it away.
+    m_pTip->Hide();
     int nCount = GetItemCount();
     if (nRow < 0 || nRow > nCount)
         nRow = nCount;
@@ -1285,6 +1287,7 @@ BOOL TWKListBaseC::DeleteItem(int nRow, int nCount)
         return FALSE;
     if (nCount > nTotal - nRow)
         nCount = nTotal - nRow;
+    m_pTip->Hide();
     if (m_hWnd)
         InvalidateItem(nRow > 0 ? nRow - 1 : 0, FALSE, TRUE, TRUE, FALSE);
     NotifyDeleteItem(nRow);
@@ -1324,6 +1327,7 @@ BOOL TWKListBaseC::DeleteItem(int nRow, int nCount)
 
 BOOL TWKListBaseC::DeleteAllItems()
 {
+    m_pTip->Hide();
     if (m_hWnd)
         CancelEditTimer();
     for (INT_PTR i = 0; i < m_rows.GetSize(); ++i)

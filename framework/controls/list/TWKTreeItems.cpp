@@ -334,6 +334,9 @@ void TWKTreeBaseC::InsertRowRun(int nRow, CPtrArray& nodes, BOOL bAnimate)
     INT_PTR nNew = nodes.GetSize();
     if (nNew == 0)
         return;
+    // The tip shows a row's text by the row's number: the rows below move.
+    if (GetListTip())
+        GetListTip()->Hide();
     int nCount = (int)m_rows.GetSize();
     if (nRow < 0 || nRow > nCount)
         nRow = nCount;

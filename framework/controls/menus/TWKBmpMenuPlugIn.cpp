@@ -124,6 +124,92 @@ char TWKFindMnemonic(LPCSTR lpszText, UINT nCodePage)
     return 0;
 }
 
+CString TWKMenuItemText(const TWKBmpMenuPlugIn* pPlugIn, HMENU hMenu, int nPos)
+{
+    char szText[kMaxMenuText] = "";
+    MENUITEMINFOA mii = { sizeof(mii), MIIM_TYPE | MIIM_DATA };
+    mii.dwTypeData = szText;
+    mii.cch = sizeof szText;
+    if (!::GetMenuItemInfoA(hMenu, nPos, TRUE, &mii))
+        return CString();
+    if (!(mii.fType & MFT_OWNERDRAW))
+        return (mii.fType & (MFT_SEPARATOR | MFT_BITMAP)) ? CString() : CString(szText);
+    TWKBmpMenuInfo* pInfo = pPlugIn ? pPlugIn->GetMenuInfo(hMenu) : nullptr;
+    auto* pItem = reinterpret_cast<TWKBmpMenuItemInfo*>(mii.dwItemData);
+    if (pInfo && pItem && pInfo->Contains(pItem))
+        return pItem->m_strText;
+    return CString();
+}
+
+void TWKGiveMnemonics(HMENU hPopup, int nFirst, int nLast, const TWKBmpMenuPlugIn* pPlugIn)
+{
+    int nCount = ::GetMenuItemCount(hPopup);
+    if (nLast >= nCount)
+        nLast = nCount - 1;
+    if (nFirst < 0)
+        nFirst = 0;
+    BOOL bUsed[256] = {};
+    for (int i = 0; i < nCount; i++)
+        if (i < nFirst || i > nLast)
+            bUsed[(BYTE)TWKFindMnemonic(TWKMenuItemText(pPlugIn, hPopup, i))] = TRUE;
+    CArray<int, int> needy;
+    for (int i = nFirst; i <= nLast; i++) {
+        BYTE b = (BYTE)TWKFindMnemonic(TWKMenuItemText(pPlugIn, hPopup, i));
+        if (b && !bUsed[b])
+            bUsed[b] = TRUE;
+        else
+            needy.Add(i);
+    }
+    for (INT_PTR k = 0; k < needy.GetSize(); k++) {
+        int i = needy[k];
+        CString strText = TWKMenuItemText(pPlugIn, hPopup, i);
+        if (strText.IsEmpty())
+            continue;
+        // The text as shown: a lone '&' gone, "&&" kept.
+        CString strShown;
+        for (int c = 0; c < strText.GetLength(); c++) {
+            if (strText[c] == '&' && c + 1 < strText.GetLength() && strText[c + 1] == '&')
+                strShown += strText[c++];
+            else if (strText[c] == '&')
+                continue;
+            strShown += strText[c];
+        }
+        int nPick = -1;
+        for (int c = 0; c < strShown.GetLength() && strShown[c] != '\t' && nPick < 0; c++) {
+            char ch = strShown[c];
+            if (::IsDBCSLeadByte((BYTE)ch)) {
+                c++;
+                continue;
+            }
+            if (ch == '&') {
+                c++;   // the first of a literal pair
+                continue;
+            }
+            BYTE b = (BYTE)TWKFoldMnemonic(ch);
+            if (::IsCharAlphaNumericA(ch) && b && !bUsed[b])
+                nPick = c;
+        }
+        if (nPick < 0)
+            continue;
+        bUsed[(BYTE)TWKFoldMnemonic(strShown[nPick])] = TRUE;
+        CString strNew = strShown.Left(nPick) + "&" + strShown.Mid(nPick);
+        if (strNew == strText)
+            continue;
+        MENUITEMINFOA mii = { sizeof(mii), MIIM_TYPE | MIIM_DATA };
+        if (!::GetMenuItemInfoA(hPopup, i, TRUE, &mii))
+            continue;
+        if (mii.fType & MFT_OWNERDRAW) {
+            auto* pItem = reinterpret_cast<TWKBmpMenuItemInfo*>(mii.dwItemData);
+            pItem->m_strText = strNew;
+            pItem->m_chMnemonic = TWKFindMnemonic(strNew);
+        } else {
+            MENUITEMINFOA set = { sizeof(set), MIIM_STRING };
+            set.dwTypeData = const_cast<LPSTR>((LPCSTR)strNew);
+            ::SetMenuItemInfoA(hPopup, i, TRUE, &set);
+        }
+    }
+}
+
 // ---- records
 
 TWKBmpMenuInfo::~TWKBmpMenuInfo()

@@ -14,6 +14,16 @@ char TWKFoldMnemonic(char ch, UINT nCodePage = CP_ACP);
 // literal ampersand), 0 when there is none.
 char TWKFindMnemonic(LPCSTR lpszText, UINT nCodePage = CP_ACP);
 
+class TWKBmpMenuPlugIn;
+
+// A menu item's text: the bitmap menus keep it in their own record once the item is
+// theirs (pPlugIn may be NULL); empty for a separator and another's owner-drawn item.
+CString TWKMenuItemText(const TWKBmpMenuPlugIn* pPlugIn, HMENU hMenu, int nPos);
+// Items nFirst to nLast of the popup, made at run time from names the program does not
+// choose, each get a letter no other item of the popup has: their own when free, else the
+// first free letter or digit of the text; none when every one is taken. The others keep theirs.
+void TWKGiveMnemonics(HMENU hPopup, int nFirst, int nLast, const TWKBmpMenuPlugIn* pPlugIn = nullptr);
+
 // One converted item; the item's data points at it.
 class TWKBmpMenuItemInfo : public CObject
 {

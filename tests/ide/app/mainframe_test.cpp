@@ -348,9 +348,10 @@ TEST(MainFrame, AppendMenuItemsAddsEachNameOnce)
     ASSERT_EQ(nBefore + 3, pDebug->GetMenuItemCount());
     char sz[64];
     pDebug->GetMenuString(62000, sz, sizeof sz, MF_BYCOMMAND);
-    EXPECT_STREQ("  Reset Target\tCtrl+F5", sz);
+    // Each with a letter the Debug popup leaves free.
+    EXPECT_STREQ("  &Reset Target\tCtrl+F5", sz);
     pDebug->GetMenuString(62001, sz, sizeof sz, MF_BYCOMMAND);
-    EXPECT_STREQ("  Dump Flash\t", sz);
+    EXPECT_STREQ("  &Dump Flash\t", sz);
     EXPECT_TRUE(f.p->AppendMenuItems("Debug", 2, ids, names, nullptr));
     EXPECT_EQ(nBefore + 3, pDebug->GetMenuItemCount());
 

@@ -11,6 +11,11 @@
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "editor/editorres.h"
 #include "tests/harness/menu_step.h"
+#include "tests/harness/menu_letters.h"
+#include "framework/controls/dialogs/TWKUserTool.h"
+#include "framework/controls/menus/TWKBmpMenuPlugIn.h"
+#include "ide/tools/IDEToolsMgr.h"
+#include "ide/sources/IDEBreakLineMap.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/app_loop.h"
 #include <map>
@@ -252,6 +257,150 @@ TEST_F(MenuKeys, EveryKeyShownRunsItsCommandInEachContext)
     p->MDIActivate(pView->GetParentFrame());
     EXPECT_THAT(PressAllShown("debug mode, a source view", pView->m_hWnd),
                 IsSupersetOf({ "Ctrl+Q", "F5", "F10", "F11", "Shift+F11", "Ctrl+F10", "Ctrl+Shift+R" }));
+}
+
+// The items of every menu the frame shows in this context, each popup read once opening it
+// has updated it (the Tools popup is built then), as "context: path: fault" lines.
+std::vector<std::string> FrameLetterFaults(CMainFrame* p, const std::string& context)
+{
+    std::vector<std::string> faults;
+    TWKBmpMenuPlugIn* pPlugIn = p->GetBmpMenuPlugIn();
+    vt::LetterFaults(
+        p->GetCurrentMenu(), context + ": ", faults,
+        [&](HMENU hMenu, int i) { return std::string(TWKMenuItemText(pPlugIn, hMenu, i)); },
+        [&](HMENU hSub, int i) { p->SendMessage(WM_INITMENUPOPUP, (WPARAM)hSub, MAKELPARAM(i, FALSE)); },
+        [&](HMENU hMenu, int i) {
+            // The recent lists' "(none)" stands for no item.
+            if (vt::PlainItemText(hMenu, i) == "(none)")
+                return true;
+            // A name the emulator gives (not the program) may have no letter left to take.
+            UINT nID = ::GetMenuItemID(hMenu, i);
+            if (nID < ID_ICE_ACTION_FIRST || nID > ID_ICE_ACTION_LAST)
+                return false;
+            std::set<char> used;
+            for (int k = 0; k < ::GetMenuItemCount(hMenu); k++)
+                used.insert(vt::MenuLetter(std::string(TWKMenuItemText(pPlugIn, hMenu, k))));
+            for (char c : vt::detail::ShownText(TWKMenuItemText(pPlugIn, hMenu, i)))
+                if (std::isalnum((unsigned char)c) && !used.count((char)std::toupper((unsigned char)c)))
+                    return false;
+            return true;
+        });
+    return faults;
+}
+
+BOOL CALLBACK CheckMenuResource(HMODULE hModule, LPCSTR, LPSTR lpName, LONG_PTR lParam)
+{
+    auto* faults = reinterpret_cast<std::vector<std::string>*>(lParam);
+    HMENU hMenu = ::LoadMenuA(hModule, lpName);
+    std::string name = IS_INTRESOURCE(lpName) ? std::to_string((UINT_PTR)lpName) : std::string(lpName);
+    vt::LetterFaults(hMenu, "menu " + name + ": ", *faults, vt::PlainItemText, nullptr,
+                     [](HMENU h, int i) { return vt::PlainItemText(h, i) == "(none)"; });
+    ::DestroyMenu(hMenu);
+    return TRUE;
+}
+
+// Keys pressed from a thread of their own, as a user presses them while the menu loop runs
+// on the program's thread: the letter once a popup shows.
+class MenuKeysThread {
+public:
+    MenuKeysThread(std::string open, std::string letter) : m_open(std::move(open)), m_letter(std::move(letter))
+    {
+        m_hThread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~MenuKeysThread()
+    {
+        while (::MsgWaitForMultipleObjects(1, &m_hThread, FALSE, 20000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+            vt::SettleInApp();
+        ::CloseHandle(m_hThread);
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID pv)
+    {
+        auto* self = static_cast<MenuKeysThread*>(pv);
+        vt::PressKeys(self->m_open);
+        for (int i = 0; i < 200 && !vt::ShownMenuWindow(); i++)
+            ::Sleep(50);
+        vt::PressKeys(self->m_letter);
+        return 0;
+    }
+    std::string m_open, m_letter;
+    HANDLE m_hThread;
+};
+
+// Each item of every popup has a letter of its own: in the menu resources, and in the menus
+// the frame shows and builds (the Tools popup with the user's tools, the emulator's actions
+// in the Debug popup, the source view's own), with no document, with a source and while
+// debugging. Alt and a popup's letter, then an item's letter, runs that item.
+TEST_F(MenuKeys, EachItemOfEveryMenuHasALetterOfItsOwnAndItsLetterRunsIt)
+{
+    CMainFrame* p = frame.p;
+    std::vector<std::string> faults;
+    ::EnumResourceNamesA(::GetModuleHandleA(nullptr), RT_MENU, CheckMenuResource, (LONG_PTR)&faults);
+    EXPECT_THAT(faults, ::testing::IsEmpty());
+
+    // User tools whose names want the letters the Tools popup's items have.
+    C_IDEToolsMgr* pTools = p->GetToolsMgr();
+    ASSERT_TRUE(pTools);
+    CObArray& tools = pTools->GetUserTools();
+    for (const char* name : { "&Customizer", "Upload helper", "Options", "C&ustom two", "&&more" }) {
+        auto* pTool = new TWKUserTool;
+        pTool->strMenuText = name;
+        pTool->strCommand = "cmd.exe";
+        tools.Add(pTool);
+    }
+    p->m_bUserDefinedEditor = TRUE;
+    EXPECT_THAT(FrameLetterFaults(p, "no document"), ::testing::IsEmpty());
+
+    CAsmIDEDoc* pDoc = OpenSource();
+    ASSERT_TRUE(pDoc);
+    auto* pView = dynamic_cast<C_IDEEditorView*>(ViewOf(pDoc));
+    ASSERT_TRUE(pView);
+    EXPECT_THAT(FrameLetterFaults(p, "a source view"), ::testing::IsEmpty());
+    CMenu menu;
+    CMenu* pPopup = nullptr;
+    ASSERT_TRUE(pView->BuildEditorMenu(menu, &pPopup));
+    faults.clear();
+    vt::LetterFaults(pPopup->m_hMenu, "the source's own menu: ", faults);
+    EXPECT_THAT(faults, ::testing::IsEmpty());
+
+    // Edit's Column Mode by its letter, not Undo.
+    pView->SendMessage(WM_CHAR, 'x', 1);
+    ::SetFocus(pView->m_hWnd);
+    vt::SettleInApp();
+    int nMode = pView->m_nSelMode;
+    {
+        MenuKeysThread keys("Alt+E", "O");
+    }
+    EXPECT_TRUE(vt::WaitInApp([&] { return pView->m_nSelMode != nMode; })) << "Column Mode did not run";
+    EXPECT_TRUE(pDoc->IsModified()) << "Undo ran";
+
+    ASSERT_TRUE(p->StartDebug(nullptr));
+    vt::SettleInApp();
+    p->MDIActivate(pView->GetParentFrame());
+    vt::SettleInApp();
+    EXPECT_THAT(FrameLetterFaults(p, "debug mode"), ::testing::IsEmpty());
+    HMENU hBar = p->GetCurrentMenu();
+    bool bActions = false;
+    for (int i = 0; i < ::GetMenuItemCount(hBar); i++)
+        for (int k = 0; HMENU hSub = ::GetSubMenu(hBar, i); k++) {
+            if (k >= ::GetMenuItemCount(hSub))
+                break;
+            UINT nID = ::GetMenuItemID(hSub, k);
+            bActions |= nID >= ID_ICE_ACTION_FIRST && nID <= ID_ICE_ACTION_LAST;
+        }
+    EXPECT_TRUE(bActions) << "the emulator's actions were not in the menus";
+
+    // Debug's Toggle Breakpoint by its letter, not Stop.
+    ::SetFocus(pView->m_hWnd);
+    pView->GoToLine(11);
+    vt::SettleInApp();
+    int nState = GetLineBreakState(pView->m_pCaretLine);
+    {
+        MenuKeysThread keys("Alt+D", "K");
+    }
+    EXPECT_TRUE(vt::WaitInApp([&] { return GetLineBreakState(pView->m_pCaretLine) != nState; })) << "Toggle Breakpoint did not run";
+    DeleteUserTools(&tools);
 }
 
 } // namespace

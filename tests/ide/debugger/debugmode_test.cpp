@@ -4,6 +4,7 @@
 // and stepping with the board's stop message.
 #include "tests/ide/debugger/debugmode_fixture.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
+#include "framework/frames/TWKDockBar.h"
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/IDEListTab.h"
 #include <functional>
@@ -170,32 +171,98 @@ void StoreTheDebugToolbarWithoutTheActions()
     AfxGetApp()->WriteProfileBinary(section.c_str(), "Buttons", kept.data(), (UINT)kept.size());
 }
 
-// A debug layout stored in a state it cannot be worked in: every bottom bar shown in one row
-// (as debug mode left it after a restore that squeezed them), bar sizes too small to show
-// anything, the Debug toolbar without the board's actions. Entering debug mode gives every
-// shown debug bar room to work in, the Memory bar a row of its own, and every action button.
-TEST_F(DebugMode, AStoredDebugLayoutComesBackWithRoomForTheBarsAndEveryActionButton)
+// The debug bars and the output bar: where each stands in the frame (empty when hidden).
+const UINT kPlacedBars[] = { 0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE715, IDW_OUTPUT_BAR };
+
+std::vector<CRect> BarPlaces(CMainFrame* p)
+{
+    std::vector<CRect> places;
+    for (UINT nID : kPlacedBars) {
+        CRect r(0, 0, 0, 0);
+        CControlBar* pBar = p->GetControlBar(nID);
+        if (pBar && pBar->IsVisible()) {
+            pBar->GetWindowRect(&r);
+            p->ScreenToClient(&r);
+        }
+        places.push_back(r);
+    }
+    return places;
+}
+
+// The places for the messages, a line a bar ("-" when hidden).
+std::string DebugBarPlaces(CMainFrame* p)
+{
+    std::string text;
+    std::vector<CRect> places = BarPlaces(p);
+    for (size_t i = 0; i < places.size(); i++) {
+        const CRect& r = places[i];
+        char line[80];
+        snprintf(line, sizeof line, "%X: %d,%d %dx%d\n", kPlacedBars[i], (int)r.left, (int)r.top, r.Width(), r.Height());
+        text += r.IsRectEmpty() ? std::to_string(kPlacedBars[i]) + ": -\n" : line;
+    }
+    return text;
+}
+
+CRect BarRect(CMainFrame* p, UINT nID)
+{
+    CRect r;
+    CControlBar* pBar = p->GetControlBar(nID);
+    if (pBar && pBar->IsVisible())
+        pBar->GetWindowRect(&r);
+    return r;
+}
+
+// A row splitter of a dock bar dragged by a distance, as a user drags it: the row's bars
+// grow or shrink across it.
+void DragRowSplitter(CMainFrame* p, UINT nDockBarID, int nDistance)
+{
+    auto* pDockBar = dynamic_cast<TWKDockBar*>(p->GetControlBar(nDockBarID));
+    ASSERT_TRUE(pDockBar);
+    p->RecalcLayout();
+    for (INT_PTR i = 0; i < pDockBar->m_arrSplitters.GetSize(); i++) {
+        auto* pSplitter = static_cast<TWKDockBar::Splitter*>(pDockBar->m_arrSplitters[i]);
+        if (pSplitter->m_nKind == 0) {
+            pDockBar->ApplySplitterDrag(pSplitter, nDistance);
+            p->RecalcLayout();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row splitter in " << std::hex << nDockBarID;
+}
+
+// Stored debug layouts, each left in the debug mode the one before gave. A layout the user
+// made comes back as it was left: every bottom bar shown beside the Memory bar, which was made
+// tall, and the Register and Watch column dragged narrow (it came back as the default layout).
+// A layout whose bars are a few pixels in size (too small to show their captions) gets those
+// bars back at their first places, each with room to work in; the Debug toolbar stored
+// without the board's actions gets them back.
+TEST_F(DebugMode, AStoredDebugLayoutComesBackAsLeftWithRoomForTheBarsAndEveryActionButton)
 {
     CMainFrame* p = frame.p;
-    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(p->GetIceUIMgr());
-    ASSERT_TRUE(ui);
     TWKCustomToolBar* pDebugBar = frame.ToolBar(IDW_DEBUG_TOOLBAR);
     ASSERT_TRUE(pDebugBar);
     const UINT kDebugBars[] = { 0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE715 };
     struct Stored {
         const char* pszName;
         std::function<void()> store;   // in debug mode; left after it
+        bool bAsLeft;                  // comes back as it was left
     };
     const Stored kStored[] = {
-        { "every bottom bar in one row",
+        { "every bottom bar shown, the Memory bar tall, the left column narrow",
           [&] {
               p->ShowControlBar(p->GetMessageBar(), TRUE, FALSE);
-              for (UINT nID : kDebugBars)
-                  p->ShowControlBar(p->GetControlBar(nID), TRUE, FALSE);
-              p->RecalcLayout();
-          } },
-        { "bar sizes too small",
+              for (UINT nID : { (UINT)ID_VIEW_DEBUG_OPTION, (UINT)ID_VIEW_DEBUG_STACK, (UINT)ID_VIEW_DEBUG_CALLSTACK,
+                                (UINT)ID_VIEW_DEBUG_HISTORY })
+                  frame.Command(nID);
+              DragRowSplitter(p, AFX_IDW_DOCKBAR_BOTTOM, -150);
+              DragRowSplitter(p, AFX_IDW_DOCKBAR_LEFT, 85 - BarRect(p, 0xE710).Width());
+              ASSERT_EQ(85, BarRect(p, 0xE710).Width()) << DebugBarPlaces(p);
+              ASSERT_GE(BarRect(p, 0xE712).Height(), 250) << DebugBarPlaces(p);
+          },
+          true },
+        { "bar sizes of a few pixels",
           [&] {
+              p->ShowControlBar(p->GetMessageBar(), FALSE, FALSE);
               frame.Command(ID_DEBUG_CLOSE);
               for (UINT nID : kDebugBars) {
                   std::string section = StoredBarSection("BarState\\DebugBarState", nID);
@@ -204,59 +271,102 @@ TEST_F(DebugMode, AStoredDebugLayoutComesBackWithRoomForTheBarsAndEveryActionBut
                       AfxGetApp()->WriteProfileInt(section.c_str(), pszSize, 6);
                   AfxGetApp()->WriteProfileString(section.c_str(), "PctWidth", "10000");
               }
-          } },
+          },
+          false },
         { "the Debug toolbar without the actions",
           [&] {
               frame.Command(ID_DEBUG_CLOSE);
               StoreTheDebugToolbarWithoutTheActions();
-          } },
+          },
+          true },
     };
     // Each stored in the debug mode the one before gave.
     p->m_bAskBuild = FALSE;
     frame.Command(ID_DEBUG_START);
     ASSERT_TRUE(p->IsDebugging());
     vt::PumpMessages();
+    std::string left = DebugBarPlaces(p);
+    std::vector<CRect> leftRects = BarPlaces(p);
     for (const Stored& stored : kStored) {
         SCOPED_TRACE(stored.pszName);
-        stored.store();
-        if (p->IsDebugging())
+        ASSERT_NO_FATAL_FAILURE(stored.store());
+        if (p->IsDebugging()) {
+            p->RecalcLayout();
+            left = DebugBarPlaces(p);
+            leftRects = BarPlaces(p);
             frame.Command(ID_DEBUG_CLOSE);
+        }
         ASSERT_FALSE(p->IsDebugging());
 
         p->m_bAskBuild = FALSE;
         frame.Command(ID_DEBUG_START);
         ASSERT_TRUE(p->IsDebugging());
         vt::PumpMessages();
-        CRect rcFrame;
-        p->GetClientRect(&rcFrame);
-        std::string places;
-        for (UINT nID : kDebugBars) {
-            CControlBar* pBar = p->GetControlBar(nID);
-            CRect r;
-            if (pBar && pBar->IsVisible())
-                pBar->GetWindowRect(&r);
-            places += std::to_string(nID & 0xF) + ": " + std::to_string(r.Width()) + "x" + std::to_string(r.Height())
-                      + "\n";
+        p->RecalcLayout();
+        const std::string places = DebugBarPlaces(p);
+        if (stored.bAsLeft) {
+            // Each edge where it was, but for the rounding of the stored shares.
+            std::vector<CRect> now = BarPlaces(p);
+            for (size_t i = 0; i < now.size(); i++)
+                EXPECT_TRUE(std::abs(now[i].left - leftRects[i].left) <= 2 && std::abs(now[i].top - leftRects[i].top) <= 2
+                            && std::abs(now[i].right - leftRects[i].right) <= 2
+                            && std::abs(now[i].bottom - leftRects[i].bottom) <= 2)
+                    << std::hex << kPlacedBars[i] << " left:\n" << left << "now:\n" << places;
+        } else {
+            for (UINT nID : kDebugBars) {
+                if (!frame.Visible(nID))
+                    continue;
+                CRect r = BarRect(p, nID);
+                EXPECT_GE(r.Width(), 100) << std::hex << nID << "\n" << places;
+                EXPECT_GE(r.Height(), 60) << std::hex << nID << "\n" << places;
+            }
         }
-        C_IDEListBar* memory = ui->GetListBar(2);
-        ASSERT_TRUE(memory->IsVisible()) << places;
-        CRect rcMemory;
-        memory->GetWindowRect(&rcMemory);
-        EXPECT_GT(rcMemory.Width(), rcFrame.Width() / 2) << "the memory bar has its row\n" << places;
-        for (UINT nID : kDebugBars) {
-            CControlBar* pBar = p->GetControlBar(nID);
-            if (!pBar || !pBar->IsVisible())
-                continue;
-            CRect r;
-            pBar->GetWindowRect(&r);
-            EXPECT_GE(r.Width(), 100) << std::hex << nID << "\n" << places;
-            EXPECT_GE(r.Height(), 60) << std::hex << nID << "\n" << places;
-        }
+        EXPECT_TRUE(frame.Visible(0xE712)) << places;
         for (UINT nID : { (UINT)ID_ICE_ACTION_FIRST, (UINT)ID_ICE_ACTION_FIRST + 1 }) {
             EXPECT_GE(pDebugBar->CommandToIndex(nID), 0) << nID;
             EXPECT_TRUE(HasItem(p->GetCurrentMenu(), nID)) << nID;
         }
+        left = places;
+        leftRects = BarPlaces(p);
     }
+}
+
+// The bottom bars shown one by one for the first time beside the Memory bar of the default
+// debug layout (the option and stack pages, then the call stack and the history): each takes
+// its share of the row, and every shown bar keeps room for its caption, its page tabs and a row
+// (each new bar took half of the row from the others: the Memory bar ended at a sixteenth).
+TEST_F(DebugMode, BarsShownForTheFirstTimeLeaveEveryShownBarUsable)
+{
+    CMainFrame* p = frame.p;
+    p->m_bAskBuild = FALSE;
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(p->IsDebugging());
+    vt::PumpMessages();
+    p->RecalcLayout();
+    const std::string before = DebugBarPlaces(p);
+    for (UINT nID : { (UINT)ID_VIEW_DEBUG_OPTION, (UINT)ID_VIEW_DEBUG_STACK, (UINT)ID_VIEW_DEBUG_CALLSTACK,
+                      (UINT)ID_VIEW_DEBUG_HISTORY }) {
+        ASSERT_FALSE(frame.Visible(nID + 0x6625)) << nID;
+        ASSERT_EQ(1, Enabled(nID)) << nID;
+        frame.Command(nID);
+        vt::PumpMessages();
+        p->RecalcLayout();
+        ASSERT_TRUE(frame.Visible(nID + 0x6625)) << nID;
+        const std::string after = DebugBarPlaces(p);
+        for (UINT nBar : { 0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE715 }) {
+            if (!frame.Visible(nBar))
+                continue;
+            CRect r = BarRect(p, nBar);
+            EXPECT_GE(r.Width(), 100) << std::hex << nBar << "\nbefore:\n" << before << "after:\n" << after;
+            EXPECT_GE(r.Height(), 60) << std::hex << nBar << "\nbefore:\n" << before << "after:\n" << after;
+        }
+    }
+    // Hidden and shown again, a bar comes back beside the others as well.
+    frame.Command(ID_VIEW_DEBUG_MEMORY);
+    EXPECT_FALSE(frame.Visible(0xE712));
+    frame.Command(ID_VIEW_DEBUG_MEMORY);
+    p->RecalcLayout();
+    EXPECT_GE(BarRect(p, 0xE712).Width(), 100) << DebugBarPlaces(p);
 }
 
 TEST_F(DebugMode, TheBuildQuestionComesFirstAndNoToAllLastsUntilCloseDebugger)

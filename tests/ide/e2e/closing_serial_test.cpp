@@ -9,6 +9,7 @@
 #include "resources/ideres.h"
 #include "tests/harness/box_work.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
 #include "tests/harness/user_input.h"
 
@@ -135,3 +136,83 @@ TEST_F(Closing, AnEmulatorRefusingTheProjectsCloseIsSaidAndTheFrameCloses)
     EXPECT_NE(std::string::npos, seen[0].text.find("Sample.wbi")) << seen[0].text;
 }
 
+
+namespace {
+
+// The program's File popup opened by Alt+F and the item of that letter chosen, as a user does.
+void FileMenuLetter(HWND frame, DWORD processId, const char* letter)
+{
+    ASSERT_TRUE(vt::BringToFront(frame));
+    ASSERT_TRUE(vt::PressKeys("Alt+F"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(processId) != nullptr; }));
+    ASSERT_TRUE(vt::PressKeys(letter));
+}
+
+// The files of the folder whose names start so.
+std::vector<std::string> FilesNamed(const std::string& folder, const std::string& start)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + start + "*").c_str(), &fd);
+    for (BOOL more = h != INVALID_HANDLE_VALUE; more; more = FindNextFileA(h, &fd))
+        names.push_back(fd.cFileName);
+    if (h != INVALID_HANDLE_VALUE)
+        FindClose(h);
+    return names;
+}
+
+} // namespace
+
+// A user's road through the File menu by its letters with a new document: Save Project's own
+// letter saves the project (not New Project); Save As of the new document proposes its name
+// without the title's modified mark, in the project's folder; and Exit asks for the new
+// document by that name.
+TEST_F(Closing, FileLettersRunTheirItemsAndANewDocumentsNameCarriesNoModifiedMark)
+{
+    Start();
+    const std::string project = m_copy.Folder() + vt::ProgramCopy::SampleProject();
+    const std::string folder = m_copy.Folder() + "sample\\";
+    vt::RemoteAnswerer answerer(Id(), IDNO);
+
+    // File > New by its letter, and something typed: the title gets its " *".
+    ASSERT_NO_FATAL_FAILURE(FileMenuLetter(m_frame, Id(), "N"));
+    HWND text1 = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] { return (text1 = vt::FindDocumentFrame(m_frame, "text1")) != nullptr; }));
+    vt::TypeText("abc");
+    ASSERT_TRUE(vt::WaitUntil([&] { return WindowText(text1).find(" *") != std::string::npos; }))
+        << WindowText(text1);
+
+    // Save Project by its letter: the project is read-only, so saving it asks first. New
+    // Project would ask to save the current project instead.
+    ASSERT_TRUE(SetFileAttributesA(project.c_str(), FILE_ATTRIBUTE_READONLY));
+    answerer.Queue(vt::ModalAnswer(IDYES));
+    ASSERT_NO_FATAL_FAILURE(FileMenuLetter(m_frame, Id(), "T"));
+    ASSERT_TRUE(answerer.WaitForCount(1)) << "Save Project did not run";
+    EXPECT_EQ("The project is read-only, do you want to save it?", answerer.Last().text) << Captions(answerer.Seen());
+    SetFileAttributesA(project.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // Ctrl+S on the new document: Save As, its proposal taken as it stands.
+    answerer.Queue(vt::ModalAnswer(IDOK));
+    ASSERT_TRUE(vt::BringToFront(m_frame));
+    ASSERT_TRUE(vt::PressKeys("Ctrl+S"));
+    ASSERT_TRUE(answerer.WaitForCount(2));
+    EXPECT_TRUE(vt::WaitUntil([&] { return !FilesNamed(folder, "Text1").empty(); }))
+        << "nothing saved in the project's folder; " << Captions(answerer.Seen());
+    for (const std::string& name : FilesNamed(folder, "Text1"))
+        EXPECT_EQ(name.substr(0, name.find('.')), "Text1") << name;
+
+    // Another new document, typed into, and Exit by its letter: the question names it as it is.
+    ASSERT_NO_FATAL_FAILURE(FileMenuLetter(m_frame, Id(), "N"));
+    HWND text2 = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] { return (text2 = vt::FindDocumentFrame(m_frame, "text2")) != nullptr; }));
+    vt::TypeText("x");
+    ASSERT_TRUE(vt::WaitUntil([&] { return WindowText(text2).find(" *") != std::string::npos; }));
+    ASSERT_NO_FATAL_FAILURE(FileMenuLetter(m_frame, Id(), "X"));
+    EXPECT_EQ(0, m_process->Wait(60000)) << Captions(answerer.Seen());
+    bool asked = false;
+    for (const vt::ModalSeen& s : answerer.Seen()) {
+        asked |= s.text == "Save changes to Text2?";
+        EXPECT_EQ(std::string::npos, s.text.find(" *")) << s.text;
+    }
+    EXPECT_TRUE(asked) << Captions(answerer.Seen());
+}

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Saves in the second each followed by a click on the first's title bar.
+const int kTitleClicks = 2;
+
 using vt::detail::ClassOf;
 using vt::detail::Descendants;
 using vt::detail::WindowText;
@@ -139,6 +142,45 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     int before = atoi(endBefore.c_str() + 3);
     EXPECT_TRUE(vt::WaitUntil([&] { return lineA() == before + 1; }, 20000))
         << a.CaretPane() << " (was " << endBefore << ")";
+
+    // Again, a few times, as a user does it with the window manager: a click on the second's
+    // title bar, a line typed and saved there, a click on the first's title bar: each click
+    // on the first asks. Answered No: the first keeps its text, and the next save changes the
+    // file again.
+    auto titleBar = [](HWND frame, int x) {
+        RECT rc = {};
+        GetWindowRect(frame, &rc);
+        POINT top = {0, 0};
+        ClientToScreen(frame, &top);
+        return POINT{x, (rc.top - top.y) / 2};
+    };
+    const POINT titleA = titleBar(a.frame, 200), titleB = titleBar(b.frame, 200);
+    for (int round = 1; round <= kTitleClicks; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &saved);
+        vt::ClickOnServer(b.frame, titleB);
+        ASSERT_TRUE(vt::WaitUntil([&] { return GetForegroundWindow() == b.frame; }, 20000)) << "the second not active";
+        vt::PressKeys(viewB, "Ctrl+Home");
+        vt::TypeText("; again\n");
+        vt::PressKeys(viewB, "Ctrl+S");
+        ASSERT_TRUE(vt::WaitUntil([&] {
+            WIN32_FILE_ATTRIBUTE_DATA now = {};
+            GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &now);
+            return now.nFileSizeLow != saved.nFileSizeLow;
+        }, 30000)) << "the second did not save";
+        vt::ClickOnServer(a.frame, titleA);
+        box = nullptr;
+        ASSERT_TRUE(vt::WaitUntil([&] {
+            std::vector<HWND> boxes = a.Boxes();
+            box = boxes.empty() ? nullptr : boxes[0];
+            return box && IsWindowVisible(box) && vt::FindControlByText(box, "No");
+        }, 20000)) << "no question after a click on the title bar";
+        HWND no = vt::FindControlByText(box, "No");
+        RECT rcNo = {};
+        GetClientRect(no, &rcNo);
+        vt::ClickOnServer(no, {rcNo.right / 2, rcNo.bottom / 2});
+        ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindow(box); }, 20000)) << "the click on No did nothing";
+    }
 
     // Both take keys and paint them.
     EXPECT_TRUE(TypingShows(viewA)) << "the first does not paint";

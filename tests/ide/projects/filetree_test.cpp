@@ -3,6 +3,8 @@
 #include "tests/ide/projects/filetree_fixture.h"
 #include "ide/projects/IDEInputNameDlg.h"
 #include "framework/controls/list/TWKListEdit.h"
+#include "tests/harness/menu_letters.h"
+#include <gmock/gmock.h>
 
 using namespace IDETreeCode;
 
@@ -130,8 +132,8 @@ TEST(FileView, EachNodeKindGetsItsMenu)
     const Case cases[] = {
         {"main.asm", {"&Open", "Com&pile"}},
         {"notes.txt", {"&Open"}},
-        {"Icons", {"Add &Files", "-", "Delete", "Rename"}},
-        {"GraphicData", {"Add &Files", "-", "Add Sub-Folder ..."}},
+        {"Icons", {"Add &Files", "-", "&Delete", "Re&name"}},
+        {"GraphicData", {"Add &Files", "-", "Add &Sub-Folder ..."}},
     };
     for (const Case& c : cases) {
         HTREEITEM h = f.Find(c.label);
@@ -147,6 +149,10 @@ TEST(FileView, EachNodeKindGetsItsMenu)
         if (std::string(c.label) == "notes.txt") {
             EXPECT_EQ(1u, texts.size());
         }
+        // Each item a letter of its own, the project manager's actions too.
+        std::vector<std::string> faults;
+        vt::LetterFaults(pMenu->m_hMenu, std::string(c.label) + ": ", faults);
+        EXPECT_THAT(faults, ::testing::IsEmpty());
         pMenu->DestroyMenu();
         delete pMenu;
     }
@@ -154,8 +160,11 @@ TEST(FileView, EachNodeKindGetsItsMenu)
     ASSERT_NE(nullptr, pProject);
     std::vector<std::string> texts = f.MenuTexts(pProject);
     ASSERT_GE(texts.size(), 4u);
-    EXPECT_EQ((std::vector<std::string>{"-", "Save &Project", "&Close project", "&Duplicate project"}),
+    EXPECT_EQ((std::vector<std::string>{"-", "Save Projec&t", "Close pro&ject", "&Duplicate project"}),
               std::vector<std::string>(texts.end() - 4, texts.end()));
+    std::vector<std::string> faults;
+    vt::LetterFaults(pProject->m_hMenu, "project: ", faults);
+    EXPECT_THAT(faults, ::testing::IsEmpty());
     pProject->DestroyMenu();
     delete pProject;
     EXPECT_EQ(nullptr, f.view.BuildContextMenu(NULL));

@@ -212,11 +212,11 @@ TEST_F(Views, TheContextMenuIsTheEditPopupWithTheDebuggerItems)
     EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), ID_EDIT_FIND));   // the "&Edit" popup's own items
     char text[64] = "";
     pPopup->GetMenuString(0, text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ("Toggle Breakpoint\tF9", text);
+    EXPECT_STREQ("Toggle Brea&kpoint\tF9", text);
     pPopup->GetMenuString(1, text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ("Enable Breakpoint", text);
+    EXPECT_STREQ("Ena&ble Breakpoint", text);
     pPopup->GetMenuString((UINT)ids.size() - 3, text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ("Toggle BookMark", text);
+    EXPECT_STREQ("Toggle Book&Mark", text);
     menu.DestroyMenu();
 
     // An enabled breakpoint on the caret line offers Disable.
@@ -224,7 +224,7 @@ TEST_F(Views, TheContextMenuIsTheEditPopupWithTheDebuggerItems)
     CMenu menu2;
     ASSERT_TRUE(pView->BuildEditorMenu(menu2, &pPopup));
     pPopup->GetMenuString(1, text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ("Disable Breakpoint", text);
+    EXPECT_STREQ("Disa&ble Breakpoint", text);
     menu2.DestroyMenu();
     SetLineBreakState(pView->m_pCaretLine, 0);
 

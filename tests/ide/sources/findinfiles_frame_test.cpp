@@ -98,14 +98,14 @@ TEST(FindInFilesFrame, CommandStopsARunningSearchAndShowsItsStateAndTheFolderSta
     MainFrame f;
     PageWatch watch(f.p->GetMessageBar()->GetFindInFilesPage()->m_hWnd);
     const std::string folder = [] { char s[MAX_PATH]; GetCurrentDirectoryA(MAX_PATH, s); return std::string(s); }();
-    EXPECT_EQ(ItemText(f.p), "Find in Files...");
+    EXPECT_EQ(ItemText(f.p), "F&ind in Files...");
     vt::ModalAnswerer answerer;
     answerer.Queue(FindAnswer(dir));
     f.Command(ID_EDIT_FIND_IN_FILES);
     ASSERT_EQ(answerer.Count(), 1u);
     EXPECT_EQ(answerer.Last().caption, "Find in Files");
     // The thread waits for this thread to take its first record.
-    EXPECT_EQ(ItemText(f.p), "Stop Find in Files");
+    EXPECT_EQ(ItemText(f.p), "Stop F&ind in Files");
     EXPECT_EQ(FindButtonStyle(f), 0x20000u);
     // The command again at the first match stops the search; no dialog.
     PageWatch::pFrame = f.p;
@@ -118,7 +118,7 @@ TEST(FindInFilesFrame, CommandStopsARunningSearchAndShowsItsStateAndTheFolderSta
     size_t matches = std::count_if(PageWatch::recs.begin(), PageWatch::recs.end(),
                                    [](auto& r) { return r.first == 2; });
     EXPECT_EQ(matches, 1u);   // the stop is seen after the line that matched
-    EXPECT_EQ(ItemText(f.p), "Find in Files...");
+    EXPECT_EQ(ItemText(f.p), "F&ind in Files...");
     EXPECT_EQ(FindButtonStyle(f), 0u);
     char now[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, now);

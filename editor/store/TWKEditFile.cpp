@@ -97,16 +97,15 @@ int TWKEdit::ConvertLineEnds(LPSTR* ppBuffer, int nCount, int nType)
     const char* pszSeq = nType == 1 ? "\n\r" : nType == 2 ? "\n" : nType == 3 ? "\r" : "\r\n";
     const int nSeq = (int)strlen(pszSeq);
     int nSrcType = DetectLineEndType(pSrc, n);
-    const bool bTwoByte = nSrcType == 0 || nSrcType == 1 || nSrcType < 0;
 
-    // One line end is a CR or LF, with a two-byte source type taking one more
-    // CR or LF with it; no other byte is ever consumed, whatever the mix.
+    // One line end is a CR or LF, with the CR or LF after it when the two
+    // make one; no other byte is ever consumed, whatever the mix.
     size_t nOut = 0;
     for (int i = 0; i < n; i++)
     {
         if (IsEol(pSrc[i]))
         {
-            if (i + 1 < n && (bTwoByte ? IsEol(pSrc[i + 1]) : IsCrLf(pSrc[i], pSrc[i + 1])))
+            if (i + 1 < n && IsLineEndPair(pSrc[i], pSrc[i + 1], nSrcType))
                 i++;
             nOut += nSeq;
         }
@@ -123,7 +122,7 @@ int TWKEdit::ConvertLineEnds(LPSTR* ppBuffer, int nCount, int nType)
     {
         if (IsEol(pSrc[i]))
         {
-            if (i + 1 < n && (bTwoByte ? IsEol(pSrc[i + 1]) : IsCrLf(pSrc[i], pSrc[i + 1])))
+            if (i + 1 < n && IsLineEndPair(pSrc[i], pSrc[i + 1], nSrcType))
                 i++;
             memcpy(pDst + k, pszSeq, nSeq);
             k += nSeq;
@@ -206,7 +205,7 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
         {
             char c = *cur++;
             remaining--;
-            if (remaining > 0 && (m_nLineEndLen == 2 ? IsEol(*cur) : IsCrLf(c, *cur)))
+            if (remaining > 0 && IsLineEndPair(c, *cur, m_nLineEndType))
             {
                 cur++;
                 remaining--;
@@ -321,9 +320,10 @@ int TWKEdit::SetTypeFromFirstChunk(HANDLE hFile, LPSTR pBuffer, int nRead, BOOL 
 
 // Gives a line that a chunk ended inside its line end (a lone first byte)
 // the whole sequence; returns how many bytes of the next chunk that used.
-int TWKEdit::MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed)
+int TWKEdit::MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed, BOOL* pbBlankLine)
 {
     *pnUsed = 0;
+    *pbBlankLine = FALSE;
     int n = pLine->nLength;
     if (m_nLineEndLen != 2 || n == 0 || !IsEol(pLine->pText[n - 1]))
         return 0;
@@ -341,7 +341,7 @@ int TWKEdit::MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed)
         run[nRun++] = pLine->pText[i];
     for (int i = 0; i < 2 && pszNext[i]; i++)
         run[nRun++] = pszNext[i];
-    int nStray = 0, nEnd = nRun > 1 && IsEol(run[1]) ? 2 : 1;
+    int nStray = 0, nEnd = nRun > 1 && IsLineEndPair(run[0], run[1], m_nLineEndType) ? 2 : 1;
     if (bCrLf && IsCrCrLf(run, nRun))
         nStray = 1, nEnd = 3;
     int nText = n - nKept + nStray;
@@ -351,6 +351,8 @@ int TWKEdit::MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed)
     pLine->nLength = nText + m_nLineEndLen;
     pLine->pText[pLine->nLength] = 0;
     *pnUsed = nEnd > nKept ? nEnd - nKept : 0;
+    // CR CR kept and no LF after them: two line ends, the second a blank line.
+    *pbBlankLine = nKept == 2 && !nStray;
     return 0;
 }
 
@@ -383,7 +385,18 @@ int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL
         return IDS_TWK_CANTREAD;
     TWKEditLine* pLast = *ppLast;
     int nUsed = 0;
-    int rc = MendSplitLineEnd(pLast, pszText, &nUsed);
+    BOOL bBlankLine = FALSE;
+    int rc = MendSplitLineEnd(pLast, pszText, &nUsed, &bBlankLine);
+    if (!rc && bBlankLine)
+    {
+        TWKEditLine* pBlank = NewLine(m_nLineEndLen);
+        if (!pBlank)
+            return IDS_TWK_NOMEMORY;
+        memcpy(pBlank->pText, m_szLineEnd, m_nLineEndLen);
+        pBlank->nLength = m_nLineEndLen;
+        Link(pLast, pBlank);
+        *ppLast = pLast = pBlank;
+    }
     if (rc || nLength == nUsed)
         return rc;
     TWKEditLine* pChainLast = NULL;

@@ -2,6 +2,7 @@
 // files), saving and closing projects, the bar toggles of the View menu and
 // the open-document look-ups.
 #include "ide/app/MainFrm.h"
+#include "support/files/ProfileText.h"
 #include "ide/projects/IDEOptionDlg.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/app/AsmIDE.h"
@@ -481,7 +482,7 @@ BOOL CMainFrame::CloseProject(BOOL bAsk)
     ModifyMenuItem("File", "SaveAs Template", MENUITEM_REMOVE, 0, 0);
     if (!m_strProjectPath.IsEmpty() && Profile("VeltaneTool", "Version", m_strProjectPath).IsEmpty()
         && GetFileAttributesA(m_strProjectPath) != INVALID_FILE_ATTRIBUTES)
-        WritePrivateProfileStringA("VeltaneTool", "Version", "2.00", m_strProjectPath);
+        vt::WriteProfileKey(m_strProjectPath, "VeltaneTool", "Version", "2.00");
     // The emulator's refusal is not the user's Cancel: it is said, and the project is closed
     // on this side all the same (taken for a Cancel, it kept every later close, the frame's
     // among them, from ever ending).

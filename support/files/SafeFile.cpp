@@ -173,4 +173,13 @@ std::string SystemErrorText(DWORD error)
     return text;
 }
 
+BOOL ReportNotSaved(HWND owner, const char* path, DWORD error)
+{
+    if (!error)
+        return TRUE;
+    std::string text = std::string(path ? path : "") + "\nThe file could not be saved.\n" + SystemErrorText(error);
+    MessageBoxA(owner, text.c_str(), "Error: ", MB_OK | MB_ICONERROR);
+    return FALSE;
+}
+
 } // namespace vt

@@ -47,4 +47,8 @@ DWORD ReadWholeFile(const char* path, std::string& text);
 // system has none.
 std::string SystemErrorText(DWORD error);
 
+// Tells the user that the file could not be saved and why; nothing for error 0. FALSE after
+// an error.
+BOOL ReportNotSaved(HWND owner, const char* path, DWORD error);
+
 } // namespace vt

@@ -97,8 +97,17 @@ DWORD SafeFileWriter::Commit()
         error = GetLastError();
     m_file = INVALID_HANDLE_VALUE;
     DWORD attributes = GetFileAttributesA(m_target.c_str());
-    if (!error && !MoveFileExA(m_temp.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+    // Another program reading the old file for a moment (without delete sharing) keeps it from
+    // being replaced: tried again for a while before the save counts as failed.
+    for (int attempt = 0; !error; ++attempt) {
+        if (MoveFileExA(m_temp.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
+        DWORD moveError = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        if (attempt >= 20 || (moveError != ERROR_SHARING_VIOLATION && moveError != ERROR_ACCESS_DENIED))
+            error = moveError;
+        else
+            Sleep(25);
+    }
     if (error) {
         m_error = error;
         DeleteFileA(m_temp.c_str());

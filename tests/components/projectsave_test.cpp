@@ -10,7 +10,7 @@ namespace {
 
 const char kProjectsVar[] = "VT_SAVE_PROJECTS";
 const char kReadyVar[] = "VT_SAVE_READY";
-const int kProcesses = 5;
+const int kProcesses = 6;    // the last saves the first one's projects too: two writers a file
 const int kPerProcess = 4;   // projects saved at once by one process, each at its own point
 
 // The open-file lists the saves take turns with: each save changes the file.
@@ -57,6 +57,7 @@ TEST(ProjectSave, DISABLED_SavesUntilEnded)
         p = end ? end + 1 : p + strlen(p);
     }
     std::atomic<int> saving{0};
+    std::atomic<DWORD> failed{0};
     std::vector<std::thread> threads;
     for (const std::string& path : paths)
         threads.emplace_back([&, path] {
@@ -65,15 +66,17 @@ TEST(ProjectSave, DISABLED_SavesUntilEnded)
             if (!pm->OpenProject(path.c_str()))
                 return;
             for (int i = 0;; ++i) {
-                if (!pm->SaveProject(OpenList(FolderOf(path), i % 2).c_str()))
+                if (!pm->SaveProject(OpenList(FolderOf(path), i % 2).c_str())) {
+                    failed = GetLastError();
                     return;
+                }
                 if (i == 1 && ++saving == static_cast<int>(paths.size()))
                     SetEvent(event);
             }
         });
     for (std::thread& t : threads)
         t.join();
-    FAIL() << "a save failed";
+    FAIL() << "a save failed: " << failed;
 }
 
 TEST(ProjectSave, EndedByForceAtSeededMomentsLeavesTheOldOrTheNewFile)
@@ -95,7 +98,8 @@ TEST(ProjectSave, EndedByForceAtSeededMomentsLeavesTheOldOrTheNewFile)
     ASSERT_GT(forms[0].size(), 30000u);
 
     // Saving processes at once, each on copies of its own, each ended at a moment of the
-    // seeded sequence: twenty saves ended at twenty points.
+    // seeded sequence: twenty saves ended at twenty points. Two of them save the same files,
+    // as two IDEs on one project do.
     char exe[MAX_PATH];
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
     struct Saver {
@@ -107,8 +111,10 @@ TEST(ProjectSave, EndedByForceAtSeededMomentsLeavesTheOldOrTheNewFile)
         Saver& s = savers[i];
         std::string list;
         for (int k = 0; k < kPerProcess; ++k) {
-            s.projects.push_back(folder + "Sample" + std::to_string(i) + "_" + std::to_string(k) + ".wbi");
-            ASSERT_TRUE(vt::WriteFileBytes(s.projects.back(), forms[1]));
+            s.projects.push_back(folder + "Sample" + std::to_string(i % (kProcesses - 1)) + "_" + std::to_string(k) + ".wbi");
+            if (i < kProcesses - 1) {
+                ASSERT_TRUE(vt::WriteFileBytes(s.projects.back(), forms[1]));
+            }
             list += s.projects.back() + ";";
         }
         std::string ready = "vt-save-ready-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(i);
@@ -123,23 +129,27 @@ TEST(ProjectSave, EndedByForceAtSeededMomentsLeavesTheOldOrTheNewFile)
     SetEnvironmentVariableA(kProjectsVar, nullptr);
     SetEnvironmentVariableA(kReadyVar, nullptr);
     std::mt19937 seeded(80);
-    int moments = 0;
     for (int i = 0; i < kProcesses; ++i) {
         Saver& s = savers[i];
         HANDLE waits[2] = {s.ready, s.pi.hProcess};
         EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, waits, FALSE, 120000)) << "saver " << i << " did not save";
+    }
+    for (int i = 0; i < kProcesses; ++i) {
+        Saver& s = savers[i];
         Sleep(seeded() % 40);
         TerminateProcess(s.pi.hProcess, 9);
         WaitForSingleObject(s.pi.hProcess, 10000);
         CloseHandle(s.pi.hThread);
         CloseHandle(s.pi.hProcess);
         CloseHandle(s.ready);
-        for (const std::string& project : s.projects) {
+    }
+    int moments = 0;
+    for (int i = 0; i < kProcesses - 1; ++i)
+        for (const std::string& project : savers[i].projects) {
             std::string bytes = vt::ReadFileBytes(project);
             EXPECT_TRUE(bytes == forms[0] || bytes == forms[1]) << project << ": " << bytes.size() << " bytes left";
             ++moments;
         }
-    }
     EXPECT_EQ(20, moments);
 
     // The next open and save work, and take away what the ended saves left beside the file.

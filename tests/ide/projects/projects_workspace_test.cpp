@@ -4,6 +4,7 @@
 // commands around them (object-file projects, duplicate, wizard items).
 #include "tests/ide/app/mainframe_fixture.h"
 #include "support/files/SafeFile.h"
+#include "tests/harness/small_disk.h"
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/projects/filetree_fixture.h"
@@ -606,6 +607,33 @@ TEST_F(Workspace, ASaveOverAFileChangedOutsideAsksFirst)
     frame.p->OnFileSaveProject();
     EXPECT_EQ(0u, answerer.Count());
     EXPECT_FALSE(wnd->IsProjectModified());
+}
+
+// On a full disk Save Project says so with the system's reason, the file stays as it was and
+// the project stays modified.
+TEST_F(Workspace, SaveProjectOnAFullDisk)
+{
+    vt::SmallDisk disk(256);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a full disk needs mounting a small tmpfs, which only root may do";
+    vt::CopyTree(vt::ShippedSample(), disk.Path() + "\\sample");
+    std::string path = disk.Path() + "\\sample\\Sample.wbi";
+    ASSERT_TRUE(frame.p->OpenProject(path.c_str()));
+    vt::PumpMessages();
+    CloseAllDocs();
+    ASSERT_TRUE(frame.p->GetProjectMgr()->AddSubFolder("GraphicData", "Added"));
+    wnd->SetProjectModified(TRUE);
+    const std::string before = ReadAll(path);
+    disk.Fill();
+    answerer.Clear();
+    frame.p->OnFileSaveProject();
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("Unable to save project " + path + " !!\n" + vt::SystemErrorText(ERROR_DISK_FULL) +
+                  "\nIts changes are kept: save it again once the file can be written.",
+              answerer.Last().text);
+    EXPECT_TRUE(wnd->IsProjectModified());
+    EXPECT_EQ(before, ReadAll(path));
+    frame.p->CloseProject(FALSE);
 }
 
 TEST_F(Workspace, GarbledProjectFilesNeverCrash)

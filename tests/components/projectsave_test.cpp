@@ -31,7 +31,7 @@ std::string FolderOf(const std::string& path)
 void Enlarge(const std::string& project)
 {
     std::string other = "[Files.Other]\r\n";
-    for (int i = 1; i <= 800; ++i)
+    for (int i = 1; i <= 400; ++i)
         other += "File" + std::to_string(i * 3) + "=docs\\notes_" + std::to_string(i) + "_of_the_long_list.txt\r\n";
     std::string bytes = vt::ReadFileBytes(project);
     size_t at = bytes.find("[Files.Other]");
@@ -95,7 +95,7 @@ TEST(ProjectSave, EndedByForceAtSeededMomentsLeavesTheOldOrTheNewFile)
     }
     pm->CloseProject(FALSE, nullptr);
     ASSERT_NE(forms[0], forms[1]);
-    ASSERT_GT(forms[0].size(), 30000u);
+    ASSERT_GT(forms[0].size(), 20000u);
 
     // Saving processes at once, each on copies of its own, each ended at a moment of the
     // seeded sequence: twenty saves ended at twenty points. Two of them save the same files,

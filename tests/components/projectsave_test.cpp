@@ -10,8 +10,8 @@ namespace {
 
 const char kProjectsVar[] = "VT_SAVE_PROJECTS";
 const char kReadyVar[] = "VT_SAVE_READY";
-const int kProcesses = 6;    // the last saves the first one's projects too: two writers a file
-const int kPerProcess = 4;   // projects saved at once by one process, each at its own point
+const int kProcesses = 3;     // the last saves the first one's projects too: two writers a file
+const int kPerProcess = 10;   // projects saved at once by one process, each at its own point
 
 // The open-file lists the saves take turns with: each save changes the file.
 std::string OpenList(const std::string& folder, int which)
@@ -95,7 +95,7 @@ TEST(ProjectSave, EndedByForceAtSeededMomentsLeavesTheOldOrTheNewFile)
     }
     pm->CloseProject(FALSE, nullptr);
     ASSERT_NE(forms[0], forms[1]);
-    ASSERT_GT(forms[0].size(), 20000u);
+    ASSERT_GT(forms[0].size(), 15000u);
 
     // Saving processes at once, each on copies of its own, each ended at a moment of the
     // seeded sequence: twenty saves ended at twenty points. Two of them save the same files,

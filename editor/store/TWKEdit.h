@@ -11,6 +11,7 @@
 #include "editor/editorres.h"
 
 class CWnd;
+namespace vt { class SafeFileWriter; }
 class TWKEditRegExp;
 struct TWKEditLongWords;
 struct TWKEditCommentStates;
@@ -418,7 +419,7 @@ private:
     int MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed, BOOL* pbBlankLine);
     int JoinChainTo(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine** ppLast, BOOL* pbNotice);
     int AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL* pbNotice);
-    DWORD WriteLines(HANDLE h);
+    DWORD WriteLines(vt::SafeFileWriter& out);
     void CloseLockedFile();
     // A word of the table's length or longer: a keyword of the keyword
     // section, and its colour (asked of the file once per word).

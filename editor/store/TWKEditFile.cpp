@@ -1,6 +1,7 @@
 // The text store: file load and save, the line builder and line-end conversion.
 #include "editor/store/TWKEdit.h"
 #include "afx/app.h"
+#include "support/files/SafeFile.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -509,42 +510,8 @@ int TWKEdit::LoadFile(LPCSTR pszPath)
     return 0;
 }
 
-namespace {
-
-// Creates a new, unused file beside the target; 0 or the create's error code.
-DWORD CreateTempBeside(LPCSTR pszDir, LPSTR pszTemp, HANDLE* ph)
-{
-    DWORD dwSeed = GetTickCount() ^ (GetCurrentProcessId() << 16);
-    for (DWORD i = 0; i < 1000; i++)
-    {
-        wsprintfA(pszTemp, "%stwk%04X.tmp", pszDir, (unsigned)((dwSeed + i) & 0xFFFF));
-        *ph = CreateFileA(pszTemp, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL, NULL);
-        if (*ph != INVALID_HANDLE_VALUE)
-            return 0;
-        DWORD dw = GetLastError();
-        if (dw != ERROR_FILE_EXISTS && dw != ERROR_ALREADY_EXISTS)
-            return dw;
-    }
-    return ERROR_FILE_EXISTS;
-}
-
-// Writes all bytes; 0 or the error code (a short write counts as a full disk).
-DWORD WriteBytes(HANDLE h, LPCSTR p, size_t n)
-{
-    DWORD dwWritten = 0;
-    if (n == 0)
-        return 0;
-    if (WriteFile(h, p, (DWORD)n, &dwWritten, NULL) && dwWritten == n)
-        return 0;
-    DWORD dw = GetLastError();
-    return dw ? dw : ERROR_HANDLE_DISK_FULL;
-}
-
-} // namespace
-
 // Writes every line's bytes, gathered into large writes.
-DWORD TWKEdit::WriteLines(HANDLE h)
+DWORD TWKEdit::WriteLines(vt::SafeFileWriter& out)
 {
     LPSTR pOut = (LPSTR)malloc(kWriteBuffer);
     if (!pOut)
@@ -558,13 +525,13 @@ DWORD TWKEdit::WriteLines(HANDLE h)
         size_t n = (size_t)p->nLength;
         if (nPending + n > (size_t)kWriteBuffer)
         {
-            dwError = WriteBytes(h, pOut, nPending);
+            dwError = out.Write(pOut, nPending);
             nPending = 0;
         }
         if (dwError)
             break;
         if (n > (size_t)kWriteBuffer)
-            dwError = WriteBytes(h, p->pText, n);
+            dwError = out.Write(p->pText, n);
         else
         {
             memcpy(pOut + nPending, p->pText, n);
@@ -572,7 +539,7 @@ DWORD TWKEdit::WriteLines(HANDLE h)
         }
     }
     if (!dwError)
-        dwError = WriteBytes(h, pOut, nPending);
+        dwError = out.Write(pOut, nPending);
     free(pOut);
     return dwError;
 }
@@ -587,32 +554,23 @@ int TWKEdit::SaveFile(LPCSTR pszPath)
 
     // Write beside the target and replace it only after a complete write,
     // so a full disk or a failed write leaves the old file as it was.
-    char szFull[MAX_PATH], szDir[MAX_PATH], szTemp[MAX_PATH + 16];
+    char szFull[MAX_PATH];
     LPSTR pszName = NULL;
     if (!GetFullPathNameA(pszPath, MAX_PATH, szFull, &pszName) || !pszName)
         return ERROR_INVALID_NAME;
-    lstrcpynA(szDir, szFull, (int)(pszName - szFull) + 1);
-    HANDLE h = INVALID_HANDLE_VALUE;
-    DWORD dwError = CreateTempBeside(szDir, szTemp, &h);
+    vt::SafeFileWriter out;
+    DWORD dwError = out.Open(szFull);
+    if (!dwError)
+        dwError = WriteLines(out);
+    if (!dwError)
+        dwError = out.Commit();
     if (dwError)
         return (int)dwError;
-    dwError = WriteLines(h);
-    if (!CloseHandle(h) && !dwError)
-        dwError = GetLastError();
-    if (!dwError && !MoveFileExA(szTemp, szFull, MOVEFILE_REPLACE_EXISTING))
-        dwError = GetLastError();
-    if (dwError)
-    {
-        DeleteFileA(szTemp);
-        return (int)dwError;
-    }
-    if (dwAttr != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesA(szFull, dwAttr);
     m_nSavedUndoPos = m_nUndoPos;
 
     if (m_bLockFiles)
     {
-        h = CreateFileA(szFull, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE h = CreateFileA(szFull, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
         if (h == INVALID_HANDLE_VALUE)
             dwError = GetLastError();
         else

@@ -242,7 +242,7 @@ TEST(EditLoad, SaveToALockedTargetFailsAndKeepsTheOldFile)
     EXPECT_EQ(vt::ReadFileBytes(path), "old contents\r\n");
     // Nothing is left beside it.
     WIN32_FIND_DATAA fd;
-    HANDLE f = FindFirstFileA((t.dir.Path() + "\\*.tmp").c_str(), &fd);
+    HANDLE f = FindFirstFileA((t.dir.Path() + "\\*.vtsave").c_str(), &fd);
     EXPECT_EQ(f, INVALID_HANDLE_VALUE);
     if (f != INVALID_HANDLE_VALUE)
         FindClose(f);

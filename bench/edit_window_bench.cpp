@@ -24,8 +24,11 @@
 // matches), against the store's plain search stepping from match to match
 // over the same text (median of 5); goal: Replace All within 2 times the
 // search. Beside it, the one redraw of the scroll bar Replace All ends with,
-// and Replace All with the paint that shows it.
-// Run by hand under Xvfb.
+// and Replace All with the paint that shows it; and the Undo and the Redo of
+// that Replace All (one record) as the window's commands, each against that
+// run's Replace All (median of 5 with the range); goal: within 2 times.
+// Run by hand under Xvfb; with the argument "replace", only the find and
+// replace figures.
 #include "afx/afx.h"
 #include "bench/bench_app.h"
 #include "editor/window/TWKEditCtrl.h"
@@ -34,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,7 +236,7 @@ void Place(TWKEditCtrl& c, int nLine, int nCol)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     const int kLines = 1000000;
     char tmp[MAX_PATH];
@@ -246,8 +250,12 @@ int main()
 
     CWnd host;
     host.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, NULL, NULL);
+    // "replace" as the argument: only the find and replace figures.
+    const bool bReplaceOnly = argc > 1 && strcmp(argv[1], "replace") == 0;
     for (bool bEmpty : {true, false})
     {
+        if (bReplaceOnly)
+            break;
         TWKEditCtrl ctrl;
         ctrl.Create(NULL, "TWKEdit", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &host, 1);
         TWKEdit* e = ctrl.GetEdit();
@@ -482,6 +490,14 @@ int main()
         // so that all three see the same machine; the medians of each.
         int nFound = 0, nMarked = 0, nReplaced = 0;
         std::vector<double> t[3];
+        std::vector<double> undoRatio, redoRatio;
+        bool bUndoExact = true;
+        auto textOf = [](TWKEdit* pEdit) {
+            std::string s;
+            for (TWKEditLine* p = pEdit->GetFirstLine(); p; p = p->pNext)
+                s.append(p->pText ? p->pText : "", p->pText ? p->nLength : 0);
+            return s;
+        };
         auto timed = [&](std::vector<double>& v, const std::function<void()>& run) {
             auto t0 = std::chrono::steady_clock::now();
             run();
@@ -509,6 +525,14 @@ int main()
             });
             fresh();
             timed(t[2], [&] { nReplaced = ctrl.ReplaceAll("needle", "pin", SEARCH_MATCHCASE); });
+            // Its Undo and Redo as the user gives them (Ctrl+Z, Ctrl+Y), each
+            // against this Replace All's own time.
+            std::vector<double> ur[2];
+            timed(ur[0], [&] { ctrl.SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0); });
+            bUndoExact = bUndoExact && textOf(e) == text;
+            timed(ur[1], [&] { ctrl.SendMessage(WM_COMMAND, ID_EDIT_REDO, 0); });
+            undoRatio.push_back(ur[0][0] / t[2].back());
+            redoRatio.push_back(ur[1][0] / t[2].back());
             fresh();
         }
         for (auto& v : t)
@@ -529,6 +553,11 @@ int main()
         printf("  Replace All           %8.2f ms   Replace All/search %5.2f (goal 2)\n", dReplace, dReplace / dSearch);
         printf("  of which the scroll bar's move %5.2f ms   the rest/search %5.2f\n", dBar, (dReplace - dBar) / dSearch);
         printf("  Replace All and its paint %8.2f ms\n", dReplacePaint);
+        std::sort(undoRatio.begin(), undoRatio.end());
+        std::sort(redoRatio.begin(), redoRatio.end());
+        printf("  Undo of it / Replace All %5.2f (%.2f-%.2f)   Redo / Replace All %5.2f (%.2f-%.2f) (goal 2)%s\n",
+               undoRatio[2], undoRatio[0], undoRatio[4], redoRatio[2], redoRatio[0], redoRatio[4],
+               bUndoExact ? "" : "   UNDO GAVE ANOTHER TEXT");
         ctrl.DestroyWindow();
     }
     host.DestroyWindow();

@@ -86,6 +86,50 @@ vt_arch() {
   if vt_native_i386 || vt_can_emulate_i386; then echo i686; else echo x86_64; fi
 }
 
+# The address of the Debian archive this machine's apt already uses for bookworm: the URIs
+# line of a deb822 source (sources.list.d/*.sources) whose suites name bookworm, else the
+# address of a "deb" line for bookworm in sources.list or sources.list.d/*.list. Nothing here
+# names a host of its own: a machine set up to use a mirror keeps using it. VT_APT_DIR stands
+# for /etc/apt (the tests give a folder of their own). Fails when there is none.
+vt_debian_uri() {
+  local dir=${VT_APT_DIR:-/etc/apt} uri= f
+  shopt -s nullglob
+  local sources=("$dir"/sources.list.d/*.sources) lists=("$dir"/sources.list "$dir"/sources.list.d/*.list)
+  shopt -u nullglob
+  if [ ${#sources[@]} -gt 0 ]; then
+    # Stanzas are separated by blank lines; comments are skipped; keys are case-blind.
+    uri=$(awk '
+      function flush() { if (!found && deb && bookworm && u != "") { print u; found = 1 } deb = bookworm = 0; u = "" }
+      FNR == 1 { flush() }
+      /^[ \t]*#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      { key = tolower($1) }
+      key == "types:" { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+      key == "suites:" { for (i = 2; i <= NF; i++) if ($i == "bookworm") bookworm = 1 }
+      key == "uris:" { u = $2 }
+      END { flush() }' "${sources[@]}")
+  fi
+  if [ -z "$uri" ]; then
+    for f in "${lists[@]}"; do
+      [ -f "$f" ] || continue
+      # deb [options] uri suite component...
+      uri=$(awk '$1 == "deb" { n = 2; if ($2 ~ /^\[/) { while (n <= NF && $n !~ /\]$/) n++; n++ }
+                               if ($(n + 1) == "bookworm") { print $n; exit } }' "$f")
+      [ -n "$uri" ] && break
+    done
+  fi
+  [ -n "$uri" ] || return 1
+  printf '%s\n' "${uri%/}"
+}
+
+# Writes the backports source beside the machine's own Debian source, at its address.
+vt_write_backports_source() {
+  local list=$1 uri
+  uri=$(vt_debian_uri) || { vt_log "no Debian source for bookworm in ${VT_APT_DIR:-/etc/apt}: cannot add its backports"; return 1; }
+  printf '%s\n' 'Types: deb' "URIs: $uri" 'Suites: bookworm-backports' \
+    'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' >"$list"
+}
+
 vt_install_qemu() {
   if [ -x "$VT_QEMU" ] && "$VT_QEMU" --version 2>/dev/null | grep -q 'version \(9\|[1-9][0-9]\)\.'; then
     return 0
@@ -93,8 +137,7 @@ vt_install_qemu() {
   vt_log "installing qemu-user from bookworm-backports (32-bit Wine on a kernel without 32-bit code)"
   local list=/etc/apt/sources.list.d/vt-bookworm-backports.sources
   if [ ! -f "$list" ]; then
-    printf '%s\n' 'Types: deb' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm-backports' \
-      'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' >"$list"
+    vt_write_backports_source "$list" || return 1
   fi
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \

@@ -1,4 +1,5 @@
 #include "components/ToyTarget/ToyTarget.h"
+#include "support/files/SafeFile.h"
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -897,11 +898,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    DWORD error = vt::SafeWriteFile(path.c_str(), bytes);
+    SetLastError(error);
+    return error == 0;
 }
 
 namespace {

@@ -161,6 +161,8 @@ std::string FormatListingLine(const ListingLine& line);
 bool WriteListingFile(const std::string& path, const AssemblyResult& result);
 
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Written whole (a new file put in place): false leaves the old file and the system's error
+// as the last error.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 } // namespace toy

@@ -1,4 +1,5 @@
 #include "components/VeltaneProjectMgr/PmModel.h"
+#include "support/files/ProfileText.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -294,29 +295,18 @@ std::vector<std::string> ReadNumbered(const std::string& file, const std::string
     return values;
 }
 
-bool WriteKey(const std::string& file, const char* section, const char* key, const std::string& value)
-{
-    return WritePrivateProfileStringA(section, key, value.c_str(), file.c_str()) != FALSE;
-}
-
-bool WriteNumbered(const std::string& file, const std::string& section, const char* prefix,
+// The section's keys replaced by "<prefix>1", "<prefix>2", ...; with no values the section goes.
+void WriteNumbered(vt::ProfileText& profile, const std::string& section, const char* prefix,
                    const std::vector<std::string>& values)
 {
     if (values.empty()) {
-        // Deleting a section the file does not hold is no failure.
-        if (WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, file.c_str()))
-            return true;
-        char probe[4] = "";
-        return GetPrivateProfileSectionA(section.c_str(), probe, sizeof(probe), file.c_str()) == 0;
+        profile.DeleteSection(section);
+        return;
     }
-    // The section in one write: a key at a time rewrites the file once per entry.
-    std::string keys;
-    for (size_t i = 0; i < values.size(); ++i) {
-        keys += prefix + std::to_string(i + 1) + "=" + values[i];
-        keys += '\0';
-    }
-    keys += '\0';
-    return WritePrivateProfileSectionA(section.c_str(), keys.c_str(), file.c_str()) != FALSE;
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < values.size(); ++i)
+        keys.push_back(prefix + std::to_string(i + 1) + "=" + values[i]);
+    profile.SetSection(section, keys);
 }
 
 std::string FilesSection(const Folder& f, int sub)
@@ -455,25 +445,30 @@ bool Project::Load(const std::string& file)
     return true;
 }
 
-bool Project::Save(const std::string& file) const
+DWORD Project::Save(const std::string& file) const
 {
-    // Every write counts: a project file that took only some of them is no saved project.
+    // The keys are set in the file's text as the profile functions would set them one by one,
+    // and the text is written once, whole: a save ended half-way or refused by the disk leaves
+    // the old file.
+    vt::ProfileText profile;
+    if (DWORD error = profile.Load(file.c_str()))
+        return error;
     const Settings& s = settings;
-    bool ok = WriteKey(file, kProjectSection, "PartNumber", s.partNumber);
-    ok = WriteKey(file, kProjectSection, "Kind", std::to_string(s.kind)) && ok;
-    ok = WriteKey(file, kProjectSection, "SubType", std::to_string(s.subType)) && ok;
-    ok = WriteKey(file, kProjectSection, "OutputName", s.outputName) && ok;
-    ok = WriteKey(file, kProjectSection, "BuildTarget", std::to_string(s.buildTarget)) && ok;
-    ok = WriteKey(file, kProjectSection, "MaxErrors", std::to_string(s.maxErrors)) && ok;
-    ok = WriteKey(file, kProjectSection, "MaxWarnings", std::to_string(s.maxWarnings)) && ok;
-    ok = WriteKey(file, kProjectSection, "AutoSave", s.autoSave ? "1" : "0") && ok;
-    ok = WriteKey(file, kProjectSection, "AutoOpenReport", s.autoOpenReport ? "1" : "0") && ok;
-    ok = WriteKey(file, kProjectSection, "ManualModuleSelect", s.manualModuleSelect ? "1" : "0") && ok;
-    ok = WriteKey(file, kProjectSection, "AutoCheckModification", s.autoCheckModification ? "1" : "0") && ok;
-    ok = WriteKey(file, kProjectSection, "Incremental", std::to_string(s.incremental)) && ok;
-    ok = WriteKey(file, kProjectSection, "ScriptMode", std::to_string(s.scriptMode)) && ok;
+    profile.Set(kProjectSection, "PartNumber", s.partNumber);
+    profile.Set(kProjectSection, "Kind", std::to_string(s.kind));
+    profile.Set(kProjectSection, "SubType", std::to_string(s.subType));
+    profile.Set(kProjectSection, "OutputName", s.outputName);
+    profile.Set(kProjectSection, "BuildTarget", std::to_string(s.buildTarget));
+    profile.Set(kProjectSection, "MaxErrors", std::to_string(s.maxErrors));
+    profile.Set(kProjectSection, "MaxWarnings", std::to_string(s.maxWarnings));
+    profile.Set(kProjectSection, "AutoSave", s.autoSave ? "1" : "0");
+    profile.Set(kProjectSection, "AutoOpenReport", s.autoOpenReport ? "1" : "0");
+    profile.Set(kProjectSection, "ManualModuleSelect", s.manualModuleSelect ? "1" : "0");
+    profile.Set(kProjectSection, "AutoCheckModification", s.autoCheckModification ? "1" : "0");
+    profile.Set(kProjectSection, "Incremental", std::to_string(s.incremental));
+    profile.Set(kProjectSection, "ScriptMode", std::to_string(s.scriptMode));
     if (!s.clock.empty())
-        ok = WriteKey(file, "Device", "Clock", s.clock) && ok;
+        profile.Set("Device", "Clock", s.clock);
     auto relative = [this](const std::vector<std::string>& items) {
         std::vector<std::string> out;
         for (const std::string& i : items)
@@ -481,32 +476,27 @@ bool Project::Save(const std::string& file) const
         return out;
     };
     // Sections of sub-folders deleted or renamed since the file was written go.
-    for (const std::string& n : ReadList([&](char* b, DWORD size) {
-             return GetPrivateProfileSectionNamesA(b, size, file.c_str());
-         })) {
+    for (const std::string& n : profile.SectionNames()) {
         for (const auto& f : folders) {
             std::string prefix = FilesSection(*f, -1) + ".";
             if (n.size() > prefix.size() && SameText(n.substr(0, prefix.size()), prefix) &&
                 f->FindSubFolder(n.substr(prefix.size())) < 0)
-                ok = WriteNumbered(file, n, "File", {}) && ok;
+                WriteNumbered(profile, n, "File", {});
         }
     }
     for (const auto& f : folders) {
         if (f->Rule().canHaveSubFolders) {
             std::string subSection = std::string("SubFolders.") + f->Rule().name;
-            ok = WriteNumbered(file, subSection, "Name", f->subNames) && ok;
-            ok = WriteKey(file, subSection.c_str(), "Active", std::to_string(f->active)) && ok;
+            WriteNumbered(profile, subSection, "Name", f->subNames);
+            profile.Set(subSection, "Active", std::to_string(f->active));
         }
-        ok = WriteNumbered(file, FilesSection(*f, -1), "File", relative(f->files.items)) && ok;
+        WriteNumbered(profile, FilesSection(*f, -1), "File", relative(f->files.items));
         for (size_t i = 0; i < f->subNames.size(); ++i)
-            ok = WriteNumbered(file, FilesSection(*f, static_cast<int>(i)), "File", relative(f->subFiles[i]->items)) &&
-                 ok;
+            WriteNumbered(profile, FilesSection(*f, static_cast<int>(i)), "File", relative(f->subFiles[i]->items));
     }
-    ok = WriteNumbered(file, "Files.Root", "File", relative(rootFiles.items)) && ok;
-    ok = WriteNumbered(file, "OpenFiles", "File", relative(openFiles)) && ok;
-    // Flush the profile cache so that copies of the file see every key.
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
-    return ok && FileExists(file);
+    WriteNumbered(profile, "Files.Root", "File", relative(rootFiles.items));
+    WriteNumbered(profile, "OpenFiles", "File", relative(openFiles));
+    return profile.Save(file.c_str());
 }
 
 } // namespace pm

@@ -121,8 +121,9 @@ struct Project {
     void Reset();
     // Reads the component's keys; FALSE when the file is missing or no project file.
     bool Load(const std::string& file);
-    // Writes the component's keys only, so the IDE's keys stay as they are.
-    bool Save(const std::string& file) const;
+    // Writes the component's keys only, so the IDE's keys stay as they are; the file is
+    // written whole or not at all. 0 or the system's error code.
+    DWORD Save(const std::string& file) const;
     std::string Relative(const std::string& full) const;
     std::string Absolute(const std::string& stored) const;
     Folder* FindFolder(const std::string& name) const;

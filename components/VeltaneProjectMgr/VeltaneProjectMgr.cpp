@@ -6,10 +6,14 @@
 #include "components/VeltaneProjectMgr/resource.h"
 #include "components/ToyTarget/ToyTarget.h"
 #include "components/StandinTrace.h"
+#include "support/files/ProfileText.h"
+#include "support/files/SafeFile.h"
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <functional>
 #include <map>
 
 namespace pm {
@@ -532,8 +536,10 @@ public:
         p.settings.subType = kind >> 16;
         p.settings.outputName = p.name;
         p.settings.clock = "8";
-        if (!p.Save(path))
+        if (DWORD error = p.Save(path)) {
+            SetLastError(error);
             return FALSE;
+        }
         return Open(path);
     }
 
@@ -553,7 +559,10 @@ public:
             m_project.openFiles.push_back(p);
         if (m_project.settings.kind == PM_KIND_OBJ && !FileExists(m_project.path))
             return TRUE;   // a project around an object file lives in memory only
-        return m_project.Save(m_project.path) ? TRUE : FALSE;
+        // The caller tells the user why a save failed: the system's error stays the last one.
+        DWORD error = m_project.Save(m_project.path);
+        SetLastError(error);
+        return error ? FALSE : TRUE;
     }
 
     BOOL CloseProject(BOOL save, const char* openFiles) override
@@ -1136,7 +1145,9 @@ private:
         return files;
     }
 
-    bool CopyProject(const std::string& source, const std::string& target, const char* templateNote);
+    // edit changes the copy's keys before it is written; the copy is written whole.
+    bool CopyProject(const std::string& source, const std::string& target, const char* templateNote,
+                     const std::function<void(vt::ProfileText&)>& edit = nullptr);
 
     friend class BuildRun;
 
@@ -1364,9 +1375,10 @@ BOOL ProjectMgr::Build(BOOL rebuild)
         return FALSE;
     }
     std::string base = OutputBase();
-    run.Summary(s.outputName + ".obj");
-    if (run.m_errors)
+    if (run.m_errors) {
+        run.Summary(s.outputName + ".obj");
         return FALSE;
+    }
 
     MakeFolders(base);
     std::vector<std::string> parts = PartFiles();
@@ -1381,19 +1393,42 @@ BOOL ProjectMgr::Build(BOOL rebuild)
     toy::ObjectFile second;
     second.partNumber = s.partNumber;
     second.segments = data;
-    bool ok = toy::WriteObjectFile(parts[0], object) && toy::WriteObjectFile(parts[1], second) &&
-              toy::WriteMapFile(base + ".map", combined) && toy::WriteListingFile(base + ".lst", combined);
     std::vector<std::string> userFiles = {parts[0], parts[1]};
     userFiles.insert(userFiles.end(), embedded.begin(), embedded.end());
-    ok = ok && toy::WriteWholeFile(parts[2], MakeImage(userFiles));
+    // Each output is written whole; the first that cannot be written ends the build as failed,
+    // and the outputs this build wrote before it go, so that no mix of two builds stays.
+    std::vector<std::string> written;
+    std::string failed;
+    DWORD error = 0;
+    auto output = [&](const std::string& path, const std::function<bool()>& write) {
+        if (!failed.empty())
+            return;
+        if (write()) {
+            written.push_back(path);
+        } else {
+            failed = path;
+            error = GetLastError();
+        }
+    };
+    output(parts[0], [&] { return toy::WriteObjectFile(parts[0], object); });
+    output(parts[1], [&] { return toy::WriteObjectFile(parts[1], second); });
+    output(base + ".map", [&] { return toy::WriteMapFile(base + ".map", combined); });
+    output(base + ".lst", [&] { return toy::WriteListingFile(base + ".lst", combined); });
+    output(parts[2], [&] { return toy::WriteWholeFile(parts[2], MakeImage(userFiles)); });
     if (GetPrivateProfileIntA("VeltaneTool", "HASSYSDISK", 0, m_project.path.c_str()) == 1)
-        ok = ok && toy::WriteWholeFile(parts[3], MakeImage({parts[0]}));
+        output(parts[3], [&] { return toy::WriteWholeFile(parts[3], MakeImage({parts[0]})); });
     else
         DeleteFileA(parts[3].c_str());
-    if (!ok) {
-        run.Emit(CU_REC_ERROR, "", 0, "error: cannot write the output files in " + FolderOf(base));
+    if (!failed.empty()) {
+        for (const std::string& w : written)
+            DeleteFileA(w.c_str());
+        run.Emit(CU_REC_ERROR, "", 0,
+                 "error: cannot write the output file " + failed + ": " + vt::SystemErrorText(error ? error : ERROR_WRITE_FAULT));
+        ++run.m_errors;
+        run.Summary(s.outputName + ".obj");
         return FALSE;
     }
+    run.Summary(s.outputName + ".obj");
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string bytes;
         if (toy::ReadWholeFile(parts[i], bytes) && (rebuild || bytes != before[i]))
@@ -1413,6 +1448,30 @@ BOOL ProjectMgr::Build(BOOL rebuild)
 
 // ---------------------------------------------------------------------------------------------
 
+// The device clock in MHz as the page takes it: digits with at most one decimal point, from
+// kMinClockMHz to kMaxClockMHz; blanks around it are dropped. Empty when the text is not one.
+const double kMinClockMHz = 0.032, kMaxClockMHz = 100;
+
+std::string ClockText(const char* text)
+{
+    std::string t = text ? text : "";
+    const size_t first = t.find_first_not_of(" \t"), last = t.find_last_not_of(" \t");
+    t = first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
+    int digits = 0, points = 0;
+    for (char c : t) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return std::string();
+    }
+    if (digits == 0 || points > 1)
+        return std::string();
+    const double mhz = strtod(t.c_str(), nullptr);
+    return mhz >= kMinClockMHz && mhz <= kMaxClockMHz ? t : std::string();
+}
+
 INT_PTR CALLBACK DevicePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     ProjectMgr* mgr = reinterpret_cast<ProjectMgr*>(GetWindowLongPtrA(hwnd, DWLP_USER));
@@ -1427,9 +1486,20 @@ INT_PTR CALLBACK DevicePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         if (wParam == 0) {
             char buf[64] = {0};
             GetDlgItemTextA(hwnd, IDC_PM_CLOCK, buf, sizeof(buf));
-            answer = *buf ? 1 : 0;
-            if (answer && mgr)
-                mgr->m_clockEdit = buf;
+            const std::string clock = ClockText(buf);
+            answer = clock.empty() ? 0 : 1;
+            if (answer && mgr) {
+                mgr->m_clockEdit = clock;
+            } else if (!answer) {
+                // Refused with the reason, the text left for the user to mend.
+                char text[160];
+                snprintf(text, sizeof(text), "The device clock must be a number of MHz from %g to %g.",
+                         kMinClockMHz, kMaxClockMHz);
+                MessageBoxA(hwnd, text, "Error: ", MB_OK | MB_ICONSTOP);
+                HWND edit = GetDlgItem(hwnd, IDC_PM_CLOCK);
+                SetFocus(edit);
+                SendMessageA(edit, EM_SETSEL, 0, -1);
+            }
         }
         SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, answer);
         return TRUE;
@@ -1533,23 +1603,39 @@ BOOL ProjectMgr::RunWizard(DWORD kind, void* record, DWORD size)
     if (DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_PM_WIZARD), m_owner, WizardProc,
                         reinterpret_cast<LPARAM>(&data)) != IDOK)
         return FALSE;
-    WritePrivateProfileStringA("Wizards", info->key, data.value.c_str(), m_project.path.c_str());
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, m_project.path.c_str());
-    return TRUE;
+    DWORD error = vt::WriteProfileKey(m_project.path.c_str(), "Wizards", info->key, data.value.c_str());
+    SetLastError(error);
+    return error ? FALSE : TRUE;
 }
 
 // Copies a project file with the files it lists that lie in its folder; other files stay where
 // they are, named by their full paths. The IDE's keys travel with the copy.
-bool ProjectMgr::CopyProject(const std::string& source, const std::string& target, const char* templateNote)
+bool ProjectMgr::CopyProject(const std::string& source, const std::string& target, const char* templateNote,
+                             const std::function<void(vt::ProfileText&)>& edit)
 {
     Project from;
     if (!from.Load(source))
         return false;
     std::string targetFolder = FolderOf(target);
     MakeFolders(target);
-    if (!CopyFileA(source.c_str(), target.c_str(), FALSE))
+    std::string bytes;
+    if (DWORD error = vt::ReadWholeFile(source.c_str(), bytes)) {
+        SetLastError(error);
         return false;
+    }
+    if (edit) {
+        vt::ProfileText copy;
+        copy.Parse(bytes);
+        edit(copy);
+        if (copy.Changed())
+            bytes = copy.Text();
+    }
+    // A copy over an existing project replaces it whole, read-only or not.
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (DWORD error = vt::SafeWriteFile(target.c_str(), bytes)) {
+        SetLastError(error);
+        return false;
+    }
     std::vector<std::string> files = from.AllFiles();
     for (const std::string& s : files) {
         toy::Assembler assembler;
@@ -1584,17 +1670,14 @@ BOOL ProjectMgr::SaveAsTemplate(const char* path, DWORD a, DWORD b, DWORD c)
     if (!SameText(ExtOf(target), ".wbt"))
         target += ".wbt";
     SaveProject(nullptr);
-    if (!CopyProject(m_project.path, target, "Template"))
-        return FALSE;
     std::string part = m_project.settings.partNumber;
     std::string chip = part.substr(0, part.find('-'));
-    WritePrivateProfileStringA("Project", "BodyName", chip.c_str(), target.c_str());
-    WritePrivateProfileStringA("Project", "ProjectType", std::to_string(m_project.settings.kind).c_str(),
-                               target.c_str());
-    WritePrivateProfileStringA("Project", "ProjectSubType", std::to_string(m_project.settings.subType).c_str(),
-                               target.c_str());
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, target.c_str());
-    return TRUE;
+    const Settings& s = m_project.settings;
+    return CopyProject(m_project.path, target, "Template", [&](vt::ProfileText& t) {
+        t.Set("Project", "BodyName", chip);
+        t.Set("Project", "ProjectType", std::to_string(s.kind));
+        t.Set("Project", "ProjectSubType", std::to_string(s.subType));
+    }) ? TRUE : FALSE;
 }
 
 BOOL ProjectMgr::CreateFromTemplate(const char* folder, const char* name, const char* partNumber, DWORD kind,
@@ -1604,14 +1687,13 @@ BOOL ProjectMgr::CreateFromTemplate(const char* folder, const char* name, const 
     std::string path;
     if (!templatePath || !NewProjectPath(folder, name, partNumber, path))
         return FALSE;
-    if (!CopyProject(templatePath, path, nullptr))
-        return FALSE;
-    for (const char* key : {"BodyName", "ProjectType", "ProjectSubType"})
-        WritePrivateProfileStringA("Project", key, nullptr, path.c_str());
-    WritePrivateProfileStringA("Project", "PartNumber", partNumber, path.c_str());
-    WritePrivateProfileStringA("Project", "OutputName", TitleOf(path).c_str(), path.c_str());
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
-    return Open(path) ? TRUE : FALSE;
+    bool copied = CopyProject(templatePath, path, nullptr, [&](vt::ProfileText& t) {
+        for (const char* key : {"BodyName", "ProjectType", "ProjectSubType"})
+            t.DeleteKey("Project", key);
+        t.Set("Project", "PartNumber", partNumber ? partNumber : "");
+        t.Set("Project", "OutputName", TitleOf(path));
+    });
+    return copied && Open(path) ? TRUE : FALSE;
 }
 
 class Agent : public I_ProjectAgent {

@@ -97,6 +97,7 @@ struct Config {
     DWORD clearStatus = 0;     // status bits never reported
     bool copyHandles = false;  // a copied item keeps the source's handle and value
     bool flipShownOnWrite = false;   // a memory write hides the written item, or shows it again
+    bool oddMemory = false;    // two more memory pages: 15 4-bit cells, and 32-bit cells
     std::string trace;
 
     std::string Value(const char* section, const char* key, const char* def = "") const
@@ -142,6 +143,7 @@ struct Config {
         clearStatus = strtoul(Value("Switches", "ClearStatus", "0").c_str(), nullptr, 0);
         copyHandles = GetPrivateProfileIntA("Switches", "CopyHandles", 0, file.c_str()) != 0;
         flipShownOnWrite = GetPrivateProfileIntA("Switches", "FlipShownOnWrite", 0, file.c_str()) != 0;
+        oddMemory = GetPrivateProfileIntA("Switches", "OddMemory", 0, file.c_str()) != 0;
         if (GetPrivateProfileIntA("Trace", "Enable", 0, file.c_str())) {
             trace = Value("Trace", "File", "ZComTrace.log");
             if (trace.find(':') == std::string::npos)
@@ -1262,7 +1264,10 @@ int Page::IsShown()
 // The bytes a memory item's cells take in its page's buffer.
 static DWORD BlockBytes(int kind, DWORD cells)
 {
-    return kind == ICE_KIND_WORDS ? 2 * cells : kind == ICE_KIND_NIBBLES ? (cells + 1) / 2 : cells;
+    return kind == ICE_KIND_WORDS ? 2 * cells
+           : kind == ICE_KIND_DWORD ? 4 * cells
+           : kind == ICE_KIND_NIBBLES ? (cells + 1) / 2
+                                      : cells;
 }
 
 void Board::BuildPages()
@@ -1297,12 +1302,17 @@ void Board::BuildPages()
     flags->access = ICE_ACCESS_NO_VALUE;
     flags->handle = 6;
     page("Watch", ICE_PAGE_WATCH);
-    struct { const char* name; int space; int kind; DWORD length; bool hide; } mem[] = {
-        {"I/O Cells", toy::SPACE_IO, ICE_KIND_NIBBLES, toy::kIoSize, false},
-        {"Table Words", toy::SPACE_TABLE, ICE_KIND_WORDS, 64, false},
-        {"RAM Bytes", toy::SPACE_RAM, ICE_KIND_BYTES, toy::kRamSize, true},
+    struct { const char* name; int space; int kind; DWORD length; bool hide, test; } mem[] = {
+        {"I/O Cells", toy::SPACE_IO, ICE_KIND_NIBBLES, toy::kIoSize, false, false},
+        {"Table Words", toy::SPACE_TABLE, ICE_KIND_WORDS, 64, false, false},
+        {"RAM Bytes", toy::SPACE_RAM, ICE_KIND_BYTES, toy::kRamSize, true, false},
+        // The test switch's: the table's 16-bit cells shown as 32-bit ones.
+        {"Odd Cells", toy::SPACE_IO, ICE_KIND_NIBBLES, toy::kIoSize - 1, false, true},
+        {"Long Cells", toy::SPACE_TABLE, ICE_KIND_DWORD, 8, false, true},
     };
     for (auto& m : mem) {
+        if (m.test && !m_config.oddMemory)
+            continue;
         Page* p = page(m.name, ICE_PAGE_MEMORY);
         p->hideInSubroutine = m.hide;
         Item* i = p->Add(m.name);
@@ -1589,21 +1599,32 @@ int Board::ReadMemory(DWORD space, DWORD address, void* buffer)
     Trace("48 ReadMemory %lu %lu", space, address);
     if (!buffer)
         return -1;
+    // The page whose buffer is given, else the first of that space.
+    Page* page = nullptr;
     for (auto& p : m_pages) {
         if (p->type != ICE_PAGE_MEMORY || p->items.empty() || static_cast<DWORD>(p->items[0]->space) != space)
             continue;
-        Item* i = p->items[0].get();
+        if (!page)
+            page = p.get();
+        if (p->buffer.data() == buffer) {
+            page = p.get();
+            break;
+        }
+    }
+    if (page) {
+        Item* i = page->items[0].get();
         Lock l(this);
         // A read anywhere in the item refreshes all of it and the item keeps its place: a block
         // that moved to every address read would move a memory view's lines at every repaint.
-        // Laid out as the interface says: 4-bit cells two to a byte, words low byte first.
+        // Laid out as the interface says: 4-bit cells two to a byte, wider ones low byte first.
         uint8_t* out = static_cast<uint8_t*>(buffer);
         memset(out, 0, i->block.length);
         for (DWORD n = 0; n < static_cast<DWORD>(i->width); ++n) {
             DWORD v = ReadCell(i->space, i->block.address + n);
-            if (i->kind == ICE_KIND_WORDS) {
-                out[2 * n] = static_cast<uint8_t>(v);
-                out[2 * n + 1] = static_cast<uint8_t>(v >> 8);
+            if (i->kind == ICE_KIND_WORDS || i->kind == ICE_KIND_DWORD) {
+                const DWORD size = i->kind == ICE_KIND_WORDS ? 2 : 4;
+                for (DWORD b = 0; b < size; ++b)
+                    out[size * n + b] = static_cast<uint8_t>(v >> (8 * b));
             } else if (i->kind == ICE_KIND_NIBBLES) {
                 out[n / 2] = static_cast<uint8_t>(out[n / 2] | (v & 0xF) << (n % 2 * 4));
             } else {
@@ -1635,9 +1656,10 @@ int Board::WriteMemory(int page, int item, int offset, int value)
         DWORD at = i->block.address + static_cast<DWORD>(offset), cell = static_cast<DWORD>(value) & 0xFF;
         if (i->kind == ICE_KIND_NIBBLES) {
             cell = static_cast<DWORD>(value) & 0xF;
-        } else if (i->kind == ICE_KIND_WORDS) {
-            at = i->block.address + static_cast<DWORD>(offset) / 2;
-            int shift = offset % 2 * 8;
+        } else if (i->kind == ICE_KIND_WORDS || i->kind == ICE_KIND_DWORD) {
+            const int size = i->kind == ICE_KIND_WORDS ? 2 : 4;
+            at = i->block.address + static_cast<DWORD>(offset / size);
+            int shift = offset % size * 8;
             cell = (ReadCell(i->space, at) & ~(0xFFu << shift)) | cell << shift;
         }
         WriteCell(i->space, at, cell);

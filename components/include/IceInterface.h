@@ -94,9 +94,14 @@ public:
 };
 
 // A memory item's block: the item's cells from its address on, in the page's buffer. Its length
-// counts the bytes of its data, laid out by the item's kind: 4-bit cells two to a byte, the
-// lower address in the low half (n bytes hold addresses A to A + 2n - 1); 16-bit cells two bytes
-// each, low byte first (n bytes hold A to A + n/2 - 1); any other kind a byte per cell.
+// counts the bytes of its data, for every kind, laid out by the item's kind:
+// - 4-bit cells two to a byte, the lower address in the low half. The item's width (GetWidth)
+//   counts its cells, and the block holds (width + 1) / 2 bytes: addresses A to A + width - 1.
+//   With an odd width the high half of the last byte is no cell (read as 0, never written).
+// - 16-bit cells two bytes each, low byte first: n bytes hold A to A + n/2 - 1.
+// - 32-bit cells four bytes each, low byte first: n bytes hold A to A + n/4 - 1.
+// - any other kind a byte per cell: n bytes hold A to A + n - 1.
+// A write names a byte of the data by its offset; for 4-bit items, a cell (offset = address - A).
 class I_IceMemoryBlock {
 public:
     virtual void Reserved0() = 0;

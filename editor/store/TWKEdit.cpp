@@ -51,7 +51,8 @@ TWKEdit::TWKEdit()
       m_pKeywordTable(NULL), m_nSavedUndoPos(0), m_nChangeDepth(0), m_bTextChanged(FALSE),
       m_bReplaying(FALSE), m_nRecordsAdded(0), m_nScopeRecords(0), m_pReplayLine(NULL), m_nReplayLineNo(0),
       m_nMarkedLines(0), m_pLongWords(NULL), m_pCommentStates(NULL), m_dwTextChanges(0),
-      m_nCommentLinesWorked(0), m_pKeywordRuns(NULL), m_nKeywordLinesWorked(0), m_pHintLine(NULL), m_nHintLine(0), m_bReplayKeptLines(FALSE)
+      m_nCommentLinesWorked(0), m_pKeywordRuns(NULL), m_nKeywordLinesWorked(0), m_pHintLine(NULL), m_nHintLine(0), m_bReplayKeptLines(FALSE),
+      m_nReplayError(0), m_bReplacementsMovedLines(FALSE)
 {
     strcpy(m_szLineEnd, "\r\n");
     m_ftLoadedWrite = FILETIME();

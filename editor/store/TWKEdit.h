@@ -11,6 +11,7 @@
 #include "editor/editorres.h"
 
 class CWnd;
+namespace vt { class SafeFileWriter; }
 class TWKEditRegExp;
 struct TWKEditLongWords;
 struct TWKEditCommentStates;
@@ -245,13 +246,15 @@ public:
     static int IsPosAtOrBefore(TWKEditPos a, TWKEditPos b);
     int IsWordChar(UINT ch);
     // nLength less the line end when the line ends with the store's sequence
-    // (inline: every edit of a line asks).
+    // (inline: every edit of a line asks). Both bytes of a two-byte sequence
+    // count: a line may end in a lone CR that is its text.
     int VisibleEnd(TWKEditLine* pLine)
     {
         if (!pLine || !pLine->pText)
             return 0;
         int n = pLine->nLength;
-        if (n >= m_nLineEndLen && pLine->pText[n - m_nLineEndLen] == m_szLineEnd[0])
+        if (n >= m_nLineEndLen && pLine->pText[n - m_nLineEndLen] == m_szLineEnd[0] &&
+            (m_nLineEndLen < 2 || pLine->pText[n - 1] == m_szLineEnd[1]))
             return n - m_nLineEndLen;
         return n;
     }
@@ -267,6 +270,13 @@ public:
     // Returns the new length, or -1 (buffer untouched) when memory runs out.
     static int ConvertLineEnds(LPSTR* ppBuffer, int nCount, int nType);
     static int CheckNulls(LPCSTR pszText, int nCount, int nPrevious);
+    // Whether a line-end byte and the CR or LF after it are one line end in a
+    // text of the type: CR LF always, LF CR in type 1; two equal bytes (a
+    // blank line written LF LF by another system) are two.
+    static bool IsLineEndPair(char a, char b, int nType)
+    {
+        return (a == '\r' && b == '\n') || (nType == TWK_LINEEND_LFCR && a == '\n' && b == '\r');
+    }
 
     // --- editing primitives ---
     int InsertChar(TWKEditPos pos, char ch, BOOL bInsert, BOOL bUndo);
@@ -306,9 +316,9 @@ public:
     // text put in.
     int ReplaceRange(TWKEditPos from, TWKEditPos to, LPCSTR pszText, BOOL bUndo, TWKEditPos* pEnd = NULL);
     // Replaces ranges given in text order, not overlapping, each by its text,
-    // the last first (so that the positions of the others stay good). Each
-    // replacement is one undo group; when the log could not keep them all,
-    // the whole change is one record. A range that would make a line too
+    // from the first on. Each replacement is one undo group (Undo takes back
+    // the last first); when the log could not keep them all, the whole
+    // change is one record. A range that would make a line too
     // long is left as it is. Returns 0 or the first refusal, which ends the
     // run; *pnDone gets the ranges replaced, *pEnd the end of the last one's
     // text (a NULL line when none was replaced).
@@ -324,8 +334,12 @@ public:
     // A group id that no neighbouring record carries, so that two groups
     // opened within one clock tick are still undone one at a time.
     DWORD NewUndoGroupId();
+    // 1 when something was undone (redone); 0 when there was nothing to, or
+    // when a replay failed: the text and the position are then as before
+    // the call, and GetReplayError gives the reason (0 for nothing to do).
     int Undo();
     int Redo();
+    int GetReplayError() const { return m_nReplayError; }
     // TRUE when one Undo or Redo takes the neighbouring records a and b
     // together: the same non-zero group, or a run of one-character records
     // of one kind on one line.
@@ -402,10 +416,10 @@ private:
     // Reading a file in chunks (ReadLines).
     static int ReadChunk(HANDLE hFile, LPSTR pBuffer, int nChunkSize, int* pnRead);
     int SetTypeFromFirstChunk(HANDLE hFile, LPSTR pBuffer, int nRead, BOOL bFull);
-    int MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed);
+    int MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed, BOOL* pbBlankLine);
     int JoinChainTo(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine** ppLast, BOOL* pbNotice);
     int AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL* pbNotice);
-    DWORD WriteLines(HANDLE h);
+    DWORD WriteLines(vt::SafeFileWriter& out);
     void CloseLockedFile();
     // A word of the table's length or longer: a keyword of the keyword
     // section, and its colour (asked of the file once per word).
@@ -442,13 +456,20 @@ private:
     // record of type 12 (when bUndo); results as ReplaceRanges.
     int ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszText, BOOL bUndo, int* pnDone,
                                   TWKEditPos* pEnd);
-    // Each replacement one undo group (when bUndo), the last first.
+    // Each replacement one undo group (when bUndo), from the first on.
     int ReplaceRangesGrouped(const TWKEditReplacement* pRanges, int nCount, BOOL bUndo, int* pnDone,
                              TWKEditPos* pEnd);
-    // Replays a type-12 record: Redo puts the texts in again, Undo the texts they replaced.
-    void ReplayReplacements(const TWKEditUndoRecord& rec, BOOL bRedo);
-    void ReplayUndo(const TWKEditUndoRecord& rec);
-    void ReplayRedo(const TWKEditUndoRecord& rec);
+    // Replays a type-12 record: Redo puts the texts in again, Undo the texts
+    // they replaced. Every line it changes is made first, then all are put
+    // in place at once: 0, or IDS_TWK_NOMEMORY with the text as it was.
+    int ReplayReplacements(const TWKEditUndoRecord& rec, BOOL bRedo);
+    // 0, or the code of a replayed primitive that failed (memory, the
+    // column limit); the others' codes are ignored as they always were.
+    int ReplayUndo(const TWKEditUndoRecord& rec);
+    int ReplayRedo(const TWKEditUndoRecord& rec);
+    // Undo (bRedo FALSE) or Redo: one record or chain; a failure puts back
+    // what the call had replayed and leaves the position.
+    int Replay(BOOL bRedo);
     // While Undo or Redo replays records that keep the lines as they are, a
     // run of them on one line finds it once.
     TWKEditPos PosOf(int nLine, int nOffset);
@@ -545,4 +566,6 @@ private:
     TWKEditLine* m_pHintLine;   // SetLineHint, during one Undo or Redo
     int m_nHintLine;
     BOOL m_bReplayKeptLines;
+    int m_nReplayError;
+    BOOL m_bReplacementsMovedLines;   // the last type-12 replay added or removed lines
 };

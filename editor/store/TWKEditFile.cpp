@@ -1,6 +1,7 @@
 // The text store: file load and save, the line builder and line-end conversion.
 #include "editor/store/TWKEdit.h"
 #include "afx/app.h"
+#include "support/files/SafeFile.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -97,16 +98,15 @@ int TWKEdit::ConvertLineEnds(LPSTR* ppBuffer, int nCount, int nType)
     const char* pszSeq = nType == 1 ? "\n\r" : nType == 2 ? "\n" : nType == 3 ? "\r" : "\r\n";
     const int nSeq = (int)strlen(pszSeq);
     int nSrcType = DetectLineEndType(pSrc, n);
-    const bool bTwoByte = nSrcType == 0 || nSrcType == 1 || nSrcType < 0;
 
-    // One line end is a CR or LF, with a two-byte source type taking one more
-    // CR or LF with it; no other byte is ever consumed, whatever the mix.
+    // One line end is a CR or LF, with the CR or LF after it when the two
+    // make one; no other byte is ever consumed, whatever the mix.
     size_t nOut = 0;
     for (int i = 0; i < n; i++)
     {
         if (IsEol(pSrc[i]))
         {
-            if (i + 1 < n && (bTwoByte ? IsEol(pSrc[i + 1]) : IsCrLf(pSrc[i], pSrc[i + 1])))
+            if (i + 1 < n && IsLineEndPair(pSrc[i], pSrc[i + 1], nSrcType))
                 i++;
             nOut += nSeq;
         }
@@ -123,7 +123,7 @@ int TWKEdit::ConvertLineEnds(LPSTR* ppBuffer, int nCount, int nType)
     {
         if (IsEol(pSrc[i]))
         {
-            if (i + 1 < n && (bTwoByte ? IsEol(pSrc[i + 1]) : IsCrLf(pSrc[i], pSrc[i + 1])))
+            if (i + 1 < n && IsLineEndPair(pSrc[i], pSrc[i + 1], nSrcType))
                 i++;
             memcpy(pDst + k, pszSeq, nSeq);
             k += nSeq;
@@ -206,7 +206,7 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
         {
             char c = *cur++;
             remaining--;
-            if (remaining > 0 && (m_nLineEndLen == 2 ? IsEol(*cur) : IsCrLf(c, *cur)))
+            if (remaining > 0 && IsLineEndPair(c, *cur, m_nLineEndType))
             {
                 cur++;
                 remaining--;
@@ -321,9 +321,10 @@ int TWKEdit::SetTypeFromFirstChunk(HANDLE hFile, LPSTR pBuffer, int nRead, BOOL 
 
 // Gives a line that a chunk ended inside its line end (a lone first byte)
 // the whole sequence; returns how many bytes of the next chunk that used.
-int TWKEdit::MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed)
+int TWKEdit::MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed, BOOL* pbBlankLine)
 {
     *pnUsed = 0;
+    *pbBlankLine = FALSE;
     int n = pLine->nLength;
     if (m_nLineEndLen != 2 || n == 0 || !IsEol(pLine->pText[n - 1]))
         return 0;
@@ -341,7 +342,7 @@ int TWKEdit::MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed)
         run[nRun++] = pLine->pText[i];
     for (int i = 0; i < 2 && pszNext[i]; i++)
         run[nRun++] = pszNext[i];
-    int nStray = 0, nEnd = nRun > 1 && IsEol(run[1]) ? 2 : 1;
+    int nStray = 0, nEnd = nRun > 1 && IsLineEndPair(run[0], run[1], m_nLineEndType) ? 2 : 1;
     if (bCrLf && IsCrCrLf(run, nRun))
         nStray = 1, nEnd = 3;
     int nText = n - nKept + nStray;
@@ -351,6 +352,8 @@ int TWKEdit::MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed)
     pLine->nLength = nText + m_nLineEndLen;
     pLine->pText[pLine->nLength] = 0;
     *pnUsed = nEnd > nKept ? nEnd - nKept : 0;
+    // CR CR kept and no LF after them: two line ends, the second a blank line.
+    *pbBlankLine = nKept == 2 && !nStray;
     return 0;
 }
 
@@ -383,7 +386,18 @@ int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL
         return IDS_TWK_CANTREAD;
     TWKEditLine* pLast = *ppLast;
     int nUsed = 0;
-    int rc = MendSplitLineEnd(pLast, pszText, &nUsed);
+    BOOL bBlankLine = FALSE;
+    int rc = MendSplitLineEnd(pLast, pszText, &nUsed, &bBlankLine);
+    if (!rc && bBlankLine)
+    {
+        TWKEditLine* pBlank = NewLine(m_nLineEndLen);
+        if (!pBlank)
+            return IDS_TWK_NOMEMORY;
+        memcpy(pBlank->pText, m_szLineEnd, m_nLineEndLen);
+        pBlank->nLength = m_nLineEndLen;
+        Link(pLast, pBlank);
+        *ppLast = pLast = pBlank;
+    }
     if (rc || nLength == nUsed)
         return rc;
     TWKEditLine* pChainLast = NULL;
@@ -496,42 +510,8 @@ int TWKEdit::LoadFile(LPCSTR pszPath)
     return 0;
 }
 
-namespace {
-
-// Creates a new, unused file beside the target; 0 or the create's error code.
-DWORD CreateTempBeside(LPCSTR pszDir, LPSTR pszTemp, HANDLE* ph)
-{
-    DWORD dwSeed = GetTickCount() ^ (GetCurrentProcessId() << 16);
-    for (DWORD i = 0; i < 1000; i++)
-    {
-        wsprintfA(pszTemp, "%stwk%04X.tmp", pszDir, (unsigned)((dwSeed + i) & 0xFFFF));
-        *ph = CreateFileA(pszTemp, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL, NULL);
-        if (*ph != INVALID_HANDLE_VALUE)
-            return 0;
-        DWORD dw = GetLastError();
-        if (dw != ERROR_FILE_EXISTS && dw != ERROR_ALREADY_EXISTS)
-            return dw;
-    }
-    return ERROR_FILE_EXISTS;
-}
-
-// Writes all bytes; 0 or the error code (a short write counts as a full disk).
-DWORD WriteBytes(HANDLE h, LPCSTR p, size_t n)
-{
-    DWORD dwWritten = 0;
-    if (n == 0)
-        return 0;
-    if (WriteFile(h, p, (DWORD)n, &dwWritten, NULL) && dwWritten == n)
-        return 0;
-    DWORD dw = GetLastError();
-    return dw ? dw : ERROR_HANDLE_DISK_FULL;
-}
-
-} // namespace
-
 // Writes every line's bytes, gathered into large writes.
-DWORD TWKEdit::WriteLines(HANDLE h)
+DWORD TWKEdit::WriteLines(vt::SafeFileWriter& out)
 {
     LPSTR pOut = (LPSTR)malloc(kWriteBuffer);
     if (!pOut)
@@ -545,13 +525,13 @@ DWORD TWKEdit::WriteLines(HANDLE h)
         size_t n = (size_t)p->nLength;
         if (nPending + n > (size_t)kWriteBuffer)
         {
-            dwError = WriteBytes(h, pOut, nPending);
+            dwError = out.Write(pOut, nPending);
             nPending = 0;
         }
         if (dwError)
             break;
         if (n > (size_t)kWriteBuffer)
-            dwError = WriteBytes(h, p->pText, n);
+            dwError = out.Write(p->pText, n);
         else
         {
             memcpy(pOut + nPending, p->pText, n);
@@ -559,7 +539,7 @@ DWORD TWKEdit::WriteLines(HANDLE h)
         }
     }
     if (!dwError)
-        dwError = WriteBytes(h, pOut, nPending);
+        dwError = out.Write(pOut, nPending);
     free(pOut);
     return dwError;
 }
@@ -574,32 +554,23 @@ int TWKEdit::SaveFile(LPCSTR pszPath)
 
     // Write beside the target and replace it only after a complete write,
     // so a full disk or a failed write leaves the old file as it was.
-    char szFull[MAX_PATH], szDir[MAX_PATH], szTemp[MAX_PATH + 16];
+    char szFull[MAX_PATH];
     LPSTR pszName = NULL;
     if (!GetFullPathNameA(pszPath, MAX_PATH, szFull, &pszName) || !pszName)
         return ERROR_INVALID_NAME;
-    lstrcpynA(szDir, szFull, (int)(pszName - szFull) + 1);
-    HANDLE h = INVALID_HANDLE_VALUE;
-    DWORD dwError = CreateTempBeside(szDir, szTemp, &h);
+    vt::SafeFileWriter out;
+    DWORD dwError = out.Open(szFull);
+    if (!dwError)
+        dwError = WriteLines(out);
+    if (!dwError)
+        dwError = out.Commit();
     if (dwError)
         return (int)dwError;
-    dwError = WriteLines(h);
-    if (!CloseHandle(h) && !dwError)
-        dwError = GetLastError();
-    if (!dwError && !MoveFileExA(szTemp, szFull, MOVEFILE_REPLACE_EXISTING))
-        dwError = GetLastError();
-    if (dwError)
-    {
-        DeleteFileA(szTemp);
-        return (int)dwError;
-    }
-    if (dwAttr != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesA(szFull, dwAttr);
     m_nSavedUndoPos = m_nUndoPos;
 
     if (m_bLockFiles)
     {
-        h = CreateFileA(szFull, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE h = CreateFileA(szFull, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
         if (h == INVALID_HANDLE_VALUE)
             dwError = GetLastError();
         else

@@ -86,6 +86,14 @@ inline bool KeepsLines(const TWKEditUndoRecord& r)
     return r.nStartLine == r.nEndLine && (!r.pszText || !strpbrk(r.pszText, "\r\n"));
 }
 
+// The codes of a replayed primitive that stop an Undo or Redo: the text could
+// not be given back whole. The others ask nothing of the replay (a join at
+// the end of the text, a delete at a line's end) and were always let pass.
+inline bool ReplayFailed(int rc)
+{
+    return rc == IDS_TWK_NOMEMORY || rc == IDS_TWK_LINETOOLONG;
+}
+
 inline bool Chained(const TWKEditUndoRecord& a, const TWKEditUndoRecord& b)
 {
     return TWKEdit::IsUndoChained(a, b) != FALSE;
@@ -106,7 +114,7 @@ TWKEditUndoRecord MakeRecord(int nType, int nLine, int nOffset, int nEndLine = 0
 // Line pieces of a text as the line builder cuts them: the bytes before a
 // line end, and whether a line end follows.
 template <class F>
-void ForEachPiece(LPCSTR pszText, int nLength, int nLineEndLen, F f)
+void ForEachPiece(LPCSTR pszText, int nLength, int nLineEndLen, int nType, F f)
 {
     const char* cur = pszText;
     int remaining = nLength;
@@ -129,7 +137,7 @@ void ForEachPiece(LPCSTR pszText, int nLength, int nLineEndLen, F f)
         {
             cur++;
             remaining--;
-            if (nLineEndLen == 2 && remaining > 0 && (*cur == '\r' || *cur == '\n'))
+            if (remaining > 0 && TWKEdit::IsLineEndPair(cur[-1], *cur, nType))
                 cur++, remaining--;
         }
     }
@@ -274,6 +282,65 @@ struct MatchCursor
         nLine = n;
         nShift = nNewShift;
     }
+};
+
+// A growable malloc'd array of plain values; Push is FALSE when memory runs out.
+template <class T>
+struct PlainArray
+{
+    T* p = NULL;
+    size_t n = 0, nCapacity = 0;
+    PlainArray() = default;
+    PlainArray(const PlainArray&) = delete;
+    PlainArray& operator=(const PlainArray&) = delete;
+    ~PlainArray() { free(p); }
+    bool Push(const T& v)
+    {
+        if (n == nCapacity && !Reserve(nCapacity ? nCapacity * 2 : 64))
+            return false;
+        p[n++] = v;
+        return true;
+    }
+    bool Reserve(size_t nNew)
+    {
+        if (nNew <= nCapacity)
+            return true;
+        T* q = (T*)realloc(p, nNew * sizeof(T));
+        if (!q)
+            return false;
+        p = q;
+        nCapacity = nNew;
+        return true;
+    }
+};
+
+struct ByteBuffer
+{
+    BYTE* p = NULL;
+    size_t n = 0, nCapacity = 0;
+    ByteBuffer() = default;
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+    ~ByteBuffer() { free(p); }
+    bool Put(LPCSTR psz, size_t nBytes)
+    {
+        if (!Reserve(&p, n, &nCapacity, nBytes))
+            return false;
+        memcpy(p + n, psz, nBytes);
+        n += nBytes;
+        return true;
+    }
+};
+
+// Source lines that a replayed record changes together (the replacements
+// on them touch or span lines): nLines lines from pFirst give way to nOut
+// made lines from the nFirstOut-th.
+struct ReplayRun
+{
+    TWKEditLine* pFirst;
+    int nLines;
+    int nFirstOut;
+    int nOut;
 };
 
 // The text of a type-12 record: its byte length, then for each replacement
@@ -518,7 +585,7 @@ int TWKEdit::CheckReplaceWidth(TWKEditPos from, TWKEditPos to, LPCSTR pszText, i
         return AdvanceColumns(nPrefix, pszRest, nRest) > nLimit ? IDS_TWK_LINETOOLONG : 0;
     bool bTooWide = false;
     bool bFirst = true;
-    ForEachPiece(pszText, nLength, m_nLineEndLen, [&](LPCSTR p, int n, bool bEnd, bool bLast) {
+    ForEachPiece(pszText, nLength, m_nLineEndLen, m_nLineEndType, [&](LPCSTR p, int n, bool bEnd, bool bLast) {
         // A piece alone wider than the limit would be cut by the line builder.
         int w = AdvanceColumns(0, p, n);
         if (w > nLimit - m_nLineEndLen)
@@ -841,6 +908,16 @@ int TWKEdit::FillForInsert(TWKEditPos* pPos, int* pnFillFrom, LPSTR* ppszFill)
 // chain's last line has no line end, the second half joins it.
 int TWKEdit::SpliceChain(TWKEditPos pos, TWKEditLine* pChain, TWKEditLine* pLast, BOOL bLastHasEnd)
 {
+    // The joins find their room made: running out of memory changes nothing.
+    int nOffset = pos.nOffset < 0 ? 0 : pos.nOffset;
+    int nRest = pos.pLine->nLength > nOffset ? pos.pLine->nLength - nOffset : 0;
+    int nJoinedRest = bLastHasEnd ? 0 : nRest;
+    if (!GrowLine(pos.pLine, nOffset + pChain->nLength + (pChain == pLast ? nJoinedRest : 0) + m_nLineEndLen + 1) ||
+        (pChain != pLast && !GrowLine(pLast, pLast->nLength + nJoinedRest + 1)))
+    {
+        FreeLines(pChain);
+        return IDS_TWK_NOMEMORY;
+    }
     int rc = SplitLine(pos, FALSE);
     if (rc)
     {
@@ -966,7 +1043,7 @@ int TWKEdit::InsertColumnText(TWKEditPos pos, LPCSTR pszText, int nLength, BOOL 
         return rcCopy;
     // Every row is tested before the first one goes in.
     int rc = 0;
-    ForEachPiece(pszCopy, nLength, m_nLineEndLen, [&](LPCSTR p, int n, bool, bool) {
+    ForEachPiece(pszCopy, nLength, m_nLineEndLen, m_nLineEndType, [&](LPCSTR p, int n, bool, bool) {
         if (AdvanceColumns(0, p, n) > TWK_MAX_COLUMNS - m_nLineEndLen)
             rc = IDS_TWK_LINETOOLONG;
         return rc == 0;
@@ -1192,6 +1269,13 @@ int TWKEdit::DeleteRange(TWKEditPos from, TWKEditPos to, BOOL bUndo)
     {
         TWKEditLine* pFrom = from.pLine;
         TWKEditLine* pTo = to.pLine;
+        // The joined line's room first: running out of memory changes nothing.
+        int nKeep = from.nOffset > VisibleEnd(pFrom) ? from.nOffset : VisibleEnd(pFrom);
+        if (!GrowLine(pFrom, nKeep + pTo->nLength + m_nLineEndLen + 1))
+        {
+            FreeRecordText(pszCopy);
+            return IDS_TWK_NOMEMORY;
+        }
         if (pFrom->pText && from.nOffset >= 0 && from.nOffset < VisibleEnd(pFrom))
         {
             pFrom->nLength = from.nOffset;
@@ -1615,16 +1699,24 @@ int TWKEdit::ReplaceRangesGrouped(const TWKEditReplacement* pRanges, int nCount,
         return 0;
     if (m_bReadOnly)
         return IDS_TWK_READONLY;
-    TWKEditLine* pFirst = pRanges[0].from.pLine;
+    // From the first on, so that Undo takes back the last replacement
+    // first. The ranges name the lines as they were: the rest of the line a
+    // replaced range ended on now follows its text, offsets moved by nShift.
+    TWKEditLine* pShiftFrom = NULL;
+    TWKEditLine* pShiftTo = NULL;
+    int nShift = 0;
+    auto moved = [&](TWKEditPos p) {
+        if (pShiftFrom && p.pLine == pShiftFrom)
+            p.pLine = pShiftTo, p.nOffset += nShift;
+        return p;
+    };
     int rc = 0;
-    TWKEditLine* pAfterEnd = NULL;
-    int nEndKeep = 0;
-    for (int i = nCount - 1; i >= 0; i--)
+    for (int i = 0; i < nCount; i++)
     {
         if (bUndo)
             SetUndoGroup(TRUE);
         TWKEditPos end = { NULL, 0 };
-        int r = ReplaceRange(pRanges[i].from, pRanges[i].to, pRanges[i].pszText, bUndo, &end);
+        int r = ReplaceRange(moved(pRanges[i].from), moved(pRanges[i].to), pRanges[i].pszText, bUndo, &end);
         if (bUndo)
             SetUndoGroup(FALSE);
         if (r == IDS_TWK_LINETOOLONG)
@@ -1634,19 +1726,11 @@ int TWKEdit::ReplaceRangesGrouped(const TWKEditReplacement* pRanges, int nCount,
             rc = r;
             break;
         }
-        if (!pEnd->pLine)
-        {
-            // The lines before may still change: the end is found again from what follows it.
-            pEnd->pLine = end.pLine;
-            pAfterEnd = end.pLine->pNext;
-            nEndKeep = end.pLine->nLength - end.nOffset;
-        }
+        nShift = end.nOffset - pRanges[i].to.nOffset;
+        pShiftFrom = pRanges[i].to.pLine;
+        pShiftTo = end.pLine;
+        *pEnd = end;
         (*pnDone)++;
-    }
-    if (pEnd->pLine)
-    {
-        pEnd->pLine = pAfterEnd ? pAfterEnd->pPrev : GetLastLine(pFirst);
-        pEnd->nOffset = pEnd->pLine->nLength - nEndKeep;
     }
     return rc;
 }
@@ -1797,43 +1881,210 @@ int TWKEdit::ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszT
     return rc;
 }
 
-void TWKEdit::ReplayReplacements(const TWKEditUndoRecord& rec, BOOL bRedo)
+int TWKEdit::ReplayReplacements(const TWKEditUndoRecord& rec, BOOL bRedo)
 {
     if (!rec.pszText)
-        return;
+        return 0;
     ReplacementReader in(rec.pszText, rec.nStartLine);
     ReplacementEntry e;
     if (!in.Next(&e))
-        return;
-    MatchCursor cur = { GetLine(e.nLine), e.nLine, 0 };
+        return 0;
+    // The lines the record changes are made from the text as it stands
+    // (the source) and the entries' texts, one pass from the first to the
+    // last: their bytes one after the other, where each line starts, and
+    // the runs of source lines each set of them takes the place of. No
+    // line is changed until all are made, so a state that never existed is
+    // never measured, and running out of memory changes nothing.
+    ByteBuffer bytes;
+    PlainArray<size_t> starts;
+    PlainArray<ReplayRun> runs;
+    // Room for as many runs and lines as the record can name at 3 bytes an
+    // entry, grown from there only for texts with line ends in them.
+    int nRecordSize;
+    memcpy(&nRecordSize, rec.pszText, sizeof(int));
+    bool bOk = runs.Reserve((size_t)nRecordSize / 3 + 1) && starts.Reserve((size_t)nRecordSize / 3 + 2);
+    auto put = [&](LPCSTR p, size_t n) {
+        if (bOk && !bytes.Put(p, n))
+            bOk = false;
+    };
+    auto beginLine = [&]() {
+        if (bOk && !starts.Push(bytes.n))
+            bOk = false;
+    };
+    // Where the source is: a line, its number and an offset on it.
+    TWKEditLine* pCur = GetLine(e.nLine);
+    int nCurLine = e.nLine, nCurOff = 0;
+    auto sourceBytes = [&](int nFrom, int nTo) {
+        int nVisible = VisibleEnd(pCur);
+        nFrom = nFrom < 0 ? 0 : nFrom > nVisible ? nVisible : nFrom;
+        nTo = nTo > nVisible ? nVisible : nTo;
+        if (nTo > nFrom)
+            put(pCur->pText + nFrom, (size_t)(nTo - nFrom));
+    };
+    bool bRun = false;
+    ReplayRun run = { NULL, 0, 0, 0 };
+    auto endRun = [&]() {
+        // The rest of the run's last line, its line end included.
+        int nFrom = nCurOff < 0 ? 0 : nCurOff > VisibleEnd(pCur) ? VisibleEnd(pCur) : nCurOff;
+        if (pCur->pText && pCur->nLength > nFrom)
+            put(pCur->pText + nFrom, (size_t)(pCur->nLength - nFrom));
+        run.nLines = nCurLine - run.nLines + 1;
+        run.nOut = (int)starts.n - run.nFirstOut;
+        if (bOk && !runs.Push(run))
+            bOk = false;
+        bRun = false;
+    };
+    // Undo reads the text after the change: the entries' lines move by the
+    // lines the entries before put in or took out, and offsets on the line
+    // an entry ended on by what it changed there.
+    int nDelta = 0, nShiftLine = 0, nShift = 0;
     do
     {
-        // Redo: the ranges as they were, the text before each in its new
-        // form. Undo: the texts put in, the text before each given back already.
-        const int nLines = bRedo ? e.nOldLines : e.nNewLines;
-        const int nEnd = bRedo ? e.nOldEnd : e.nNewEnd;
-        TWKEditPos from, to;
-        if (!cur.Range(e.nLine, e.nOffset, nLines, nEnd, &from, &to))
-            break;
-        const int nToLine = e.nLine + e.nOldLines;
-        if (bRedo)
+        const int nFromLine = e.nLine + nDelta;
+        const int nFromOff = e.nOffset + (!bRedo && e.nLine == nShiftLine ? nShift : 0);
+        const int nSpan = bRedo ? e.nOldLines : e.nNewLines;
+        const int nSpanEnd = bRedo ? e.nOldEnd : e.nNewEnd;
+        LPCSTR pszPut = bRedo ? e.pszNew : e.pszOld;
+        if (!pCur || nFromLine < nCurLine || (bRun && nFromLine == nCurLine && nFromOff < nCurOff))
         {
-            TWKEditPos end = { NULL, 0 };
-            if (ReplaceRange(from, to, e.pszNew, FALSE, &end))
-                break;
-            cur.Past(end.pLine, nToLine, end.nOffset - (e.nOldLines ? e.nOldEnd : e.nOffset + e.nOldEnd));
+            bOk = false;   // not the text the record was made for
+            break;
         }
+        if (bRun && nFromLine != nCurLine)
+            endRun();
+        if (!bRun)
+        {
+            for (; nCurLine < nFromLine && pCur; nCurLine++)
+                pCur = pCur->pNext;
+            if (!pCur)
+            {
+                bOk = false;
+                break;
+            }
+            bRun = true;
+            run.pFirst = pCur;
+            run.nLines = nCurLine;   // the first line's number until the run ends
+            run.nFirstOut = (int)starts.n;
+            nCurOff = 0;
+            beginLine();
+        }
+        sourceBytes(nCurOff, nFromOff);
+        // The text put in, cut into lines by the line builder, as putting it in did.
+        int nLength = (int)strlen(pszPut);
+        LPSTR pszCopy = NULL;
+        if (!strpbrk(pszPut, "\r\n"))
+            put(pszPut, (size_t)nLength);
+        else if (CopyWithStoreLineEnds(pszPut, &nLength, &pszCopy))
+            bOk = false;
         else
         {
-            TWKEditLine* pAfter = to.pLine->pNext;
-            if (!(from.pLine == to.pLine && from.nOffset == to.nOffset) && DeleteRange(from, to, FALSE))
-                break;
-            if (*e.pszOld && InsertText(from, e.pszOld, (int)strlen(e.pszOld), FALSE))
-                break;
-            TWKEditLine* pLine = pAfter ? pAfter->pPrev : GetLastLine(from.pLine);
-            cur.Past(pLine, nToLine, 0);
+            BOOL bNotice = TRUE;   // a text that was in the store shows no notice
+            int rcBuild = 0;
+            TWKEditLine* pLast = NULL;
+            TWKEditLine* pChain = BuildLinesEx(pszCopy, nLength, &bNotice, &rcBuild, &pLast);
+            if (rcBuild)
+                bOk = false;
+            for (TWKEditLine* p = pChain; p && bOk; p = p->pNext)
+            {
+                put(p->pText, (size_t)p->nLength);
+                if (p != pLast || (p->nLength >= m_nLineEndLen &&
+                                   memcmp(p->pText + p->nLength - m_nLineEndLen, m_szLineEnd, m_nLineEndLen) == 0))
+                    beginLine();
+            }
+            FreeLines(pChain);
         }
-    } while (in.Next(&e));
+        free(pszCopy);
+        for (int i = 0; i < nSpan && pCur; i++, nCurLine++)
+            pCur = pCur->pNext;
+        if (!pCur)
+        {
+            bOk = false;
+            break;
+        }
+        nCurOff = nSpan ? nSpanEnd : nFromOff + nSpanEnd;
+        if (!bRedo)
+        {
+            nDelta += e.nNewLines - e.nOldLines;
+            nShiftLine = e.nLine + e.nOldLines;
+            nShift = nCurOff - (e.nOldLines ? e.nOldEnd : e.nOffset + e.nOldEnd);
+        }
+    } while (bOk && in.Next(&e));
+    if (bOk && bRun)
+        endRun();
+    if (bOk && !starts.Push(bytes.n))
+        bOk = false;
+    // Room for every line: the run's own lines grown where they must be,
+    // new lines where a run has more.
+    PlainArray<TWKEditLine*> added;
+    for (size_t r = 0; bOk && r < runs.n; r++)
+    {
+        const ReplayRun& u = runs.p[r];
+        TWKEditLine* p = u.pFirst;
+        for (int i = 0; bOk && i < u.nOut; i++)
+        {
+            size_t nAt = starts.p[u.nFirstOut + i];
+            int nLen = (int)(starts.p[u.nFirstOut + i + 1] - nAt);
+            if (i < u.nLines)
+            {
+                bOk = GrowLine(p, nLen) != 0;
+                p = p->pNext;
+                continue;
+            }
+            TWKEditLine* q = NewLine(nLen + 1);
+            if (!q || !added.Push(q))
+            {
+                FreeLine(q);
+                bOk = false;
+                break;
+            }
+            memcpy(q->pText, bytes.p + nAt, (size_t)nLen);
+            q->pText[nLen] = 0;
+            q->nLength = nLen;
+        }
+    }
+    if (!bOk)
+    {
+        for (size_t i = 0; i < added.n; i++)
+            FreeLine(added.p[i]);
+        return IDS_TWK_NOMEMORY;
+    }
+    // All in place; nothing here can fail. A run's own lines keep their
+    // marks and take the first texts.
+    size_t nAdded = 0;
+    for (size_t r = 0; r < runs.n; r++)
+    {
+        const ReplayRun& u = runs.p[r];
+        TWKEditLine* p = u.pFirst;
+        TWKEditLine* pLast = NULL;
+        const int nKeep = u.nLines < u.nOut ? u.nLines : u.nOut;
+        for (int i = 0; i < nKeep; i++, pLast = p, p = p->pNext)
+        {
+            size_t nAt = starts.p[u.nFirstOut + i];
+            int nLen = (int)(starts.p[u.nFirstOut + i + 1] - nAt);
+            memcpy(p->pText, bytes.p + nAt, (size_t)nLen);
+            p->pText[nLen] = 0;
+            p->nLength = nLen;
+        }
+        for (int i = nKeep; i < u.nOut; i++)
+        {
+            Link(pLast, added.p[nAdded]);
+            pLast = added.p[nAdded++];
+        }
+        for (int i = nKeep; i < u.nLines; i++)
+        {
+            TWKEditLine* pGone = pLast->pNext;
+            UnlinkLine(pGone);
+            FreeLine(pGone);
+        }
+    }
+    NoteChange();
+    // Replacements within lines keep every node and number: no walk to the end.
+    m_bReplacementsMovedLines = FALSE;
+    for (size_t r = 0; r < runs.n && !m_bReplacementsMovedLines; r++)
+        m_bReplacementsMovedLines = runs.p[r].nLines != runs.p[r].nOut;
+    if (m_bReplacementsMovedLines)
+        m_nLineCount = RenumberFrom(runs.p[0].pFirst);
+    return 0;
 }
 
 BOOL TWKEditMatchList::Add(TWKEditPos from, TWKEditPos to, LPCSTR pszText)
@@ -2141,40 +2392,41 @@ DWORD TWKEdit::NewUndoGroupId()
     return dwId;
 }
 
-void TWKEdit::ReplayUndo(const TWKEditUndoRecord& rec)
+int TWKEdit::ReplayUndo(const TWKEditUndoRecord& rec)
 {
     TWKEditPos start = PosOf(rec.nStartLine, rec.nStartOffset);
+    int rc = 0;
     switch (rec.nType)
     {
     case UNDO_CHAR_INSERTED:
-        DeleteChar(start, FALSE);
+        rc = DeleteChar(start, FALSE);
         break;
     case UNDO_CHAR_DELETED:
-        InsertChar(start, (char)rec.chNew, TRUE, FALSE);
+        rc = InsertChar(start, (char)rec.chNew, TRUE, FALSE);
         break;
     case UNDO_TEXT_DELETED:
         if (rec.pszText)
-            InsertText(start, rec.pszText, (int)strlen(rec.pszText), FALSE);
+            rc = InsertText(start, rec.pszText, (int)strlen(rec.pszText), FALSE);
         break;
     case UNDO_TEXT_INSERTED:
     case UNDO_FILE_INSERTED:
-        DeleteRange(start, PosOf(rec.nEndLine, rec.nEndOffset), FALSE);
+        rc = DeleteRange(start, PosOf(rec.nEndLine, rec.nEndOffset), FALSE);
         break;
     case UNDO_LINE_SPLIT:
-        JoinLine(start, FALSE);
+        rc = JoinLine(start, FALSE);
         break;
     case UNDO_LINES_JOINED:
-        SplitLine(start, FALSE);
+        rc = SplitLine(start, FALSE);
         break;
     case UNDO_CHAR_OVERWRITTEN:
         if (rec.chOld == (BYTE)m_szLineEnd[0] || rec.chOld == 0)
-            DeleteChar(start, FALSE);
+            rc = DeleteChar(start, FALSE);
         else
-            InsertChar(start, (char)rec.chOld, FALSE, FALSE);
+            rc = InsertChar(start, (char)rec.chOld, FALSE, FALSE);
         break;
     case UNDO_COLUMN_DELETED:
         if (rec.pszText)
-            InsertColumnText(start, rec.pszText, (int)strlen(rec.pszText), FALSE);
+            rc = InsertColumnText(start, rec.pszText, (int)strlen(rec.pszText), FALSE);
         break;
     case UNDO_COLUMN_INSERTED:
         if (rec.pszText)
@@ -2186,42 +2438,44 @@ void TWKEdit::ReplayUndo(const TWKEditUndoRecord& rec)
         }
         break;
     case UNDO_TEXT_REPLACED:
-        ReplayReplacements(rec, FALSE);
+        rc = ReplayReplacements(rec, FALSE);
         break;
     default:
         break;
     }
+    return ReplayFailed(rc) ? rc : 0;
 }
 
-void TWKEdit::ReplayRedo(const TWKEditUndoRecord& rec)
+int TWKEdit::ReplayRedo(const TWKEditUndoRecord& rec)
 {
     TWKEditPos start = PosOf(rec.nStartLine, rec.nStartOffset);
+    int rc = 0;
     switch (rec.nType)
     {
     case UNDO_CHAR_INSERTED:
-        InsertChar(start, (char)rec.chNew, TRUE, FALSE);
+        rc = InsertChar(start, (char)rec.chNew, TRUE, FALSE);
         break;
     case UNDO_CHAR_DELETED:
-        DeleteChar(start, FALSE);
+        rc = DeleteChar(start, FALSE);
         break;
     case UNDO_TEXT_DELETED:
-        DeleteRange(start, PosOf(rec.nEndLine, rec.nEndOffset), FALSE);
+        rc = DeleteRange(start, PosOf(rec.nEndLine, rec.nEndOffset), FALSE);
         break;
     case UNDO_TEXT_INSERTED:
         if (rec.pszText)
-            InsertText(start, rec.pszText, (int)strlen(rec.pszText), FALSE);
+            rc = InsertText(start, rec.pszText, (int)strlen(rec.pszText), FALSE);
         break;
     case UNDO_LINE_SPLIT:
-        SplitLine(start, FALSE);
+        rc = SplitLine(start, FALSE);
         break;
     case UNDO_LINES_JOINED:
-        JoinLine(start, FALSE);
+        rc = JoinLine(start, FALSE);
         break;
     case UNDO_CHAR_OVERWRITTEN:
-        InsertChar(start, (char)rec.chNew, FALSE, FALSE);
+        rc = InsertChar(start, (char)rec.chNew, FALSE, FALSE);
         break;
     case UNDO_COLUMN_DELETED:
-        DeleteColumn(start, PosOf(rec.nEndLine, rec.nEndOffset), FALSE);
+        rc = DeleteColumn(start, PosOf(rec.nEndLine, rec.nEndOffset), FALSE);
         break;
     case UNDO_COLUMN_INSERTED:
         if (rec.pszText)
@@ -2233,14 +2487,15 @@ void TWKEdit::ReplayRedo(const TWKEditUndoRecord& rec)
         break;
     case UNDO_FILE_INSERTED:
         if (rec.pszText)
-            InsertFile(&start, rec.pszText, FALSE);
+            rc = InsertFile(&start, rec.pszText, FALSE);
         break;
     case UNDO_TEXT_REPLACED:
-        ReplayReplacements(rec, TRUE);
+        rc = ReplayReplacements(rec, TRUE);
         break;
     default:
         break;
     }
+    return ReplayFailed(rc) ? rc : 0;
 }
 
 TWKEditLine* TWKEdit::GetReplayedLine(int nLine) const
@@ -2269,36 +2524,18 @@ BOOL TWKEdit::IsUndoChained(const TWKEditUndoRecord& a, const TWKEditUndoRecord&
 
 int TWKEdit::Undo()
 {
-    if (!m_pUndo || m_nUndoPos <= 0)
-    {
-        m_pHintLine = NULL;
-        return 0;
-    }
-    m_bReplaying = TRUE;
-    m_pReplayLine = NULL;
-    bool bLines = false;
-    for (;;)
-    {
-        TWKEditUndoRecord rec = m_pUndo[m_nUndoPos - 1];
-        ReplayUndo(rec);
-        if (!KeepsLines(rec))
-            bLines = true, m_pReplayLine = NULL, m_pHintLine = NULL;
-        m_nUndoPos--;
-        if (m_nUndoPos == 0 || !Chained(rec, m_pUndo[m_nUndoPos - 1]))
-            break;
-    }
-    // The line of the last record stays known when that record kept the lines.
-    m_bReplaying = FALSE;
-    m_pHintLine = NULL;
-    m_bReplayKeptLines = !bLines;
-    if (bLines)
-        m_nLineCount = RenumberLines(m_pFirstLine);
-    return 1;
+    return Replay(FALSE);
 }
 
 int TWKEdit::Redo()
 {
-    if (!m_pUndo || m_nUndoCount == 0 || m_nUndoPos + 1 > m_nUndoCount)
+    return Replay(TRUE);
+}
+
+int TWKEdit::Replay(BOOL bRedo)
+{
+    m_nReplayError = 0;
+    if (!m_pUndo || (bRedo ? m_nUndoPos >= m_nUndoCount : m_nUndoPos <= 0))
     {
         m_pHintLine = NULL;
         return 0;
@@ -2306,15 +2543,40 @@ int TWKEdit::Redo()
     m_bReplaying = TRUE;
     m_pReplayLine = NULL;
     bool bLines = false;
+    const int nFrom = m_nUndoPos;
+    const int nStep = bRedo ? 1 : -1;
+    int rc = 0;
     for (;;)
     {
-        TWKEditUndoRecord rec = m_pUndo[m_nUndoPos];
-        ReplayRedo(rec);
-        if (!KeepsLines(rec))
+        // Undo takes the record below the position, Redo the one at it.
+        TWKEditUndoRecord rec = m_pUndo[bRedo ? m_nUndoPos : m_nUndoPos - 1];
+        m_bReplacementsMovedLines = TRUE;
+        rc = bRedo ? ReplayRedo(rec) : ReplayUndo(rec);
+        bool bKept = KeepsLines(rec) || (rec.nType == UNDO_TEXT_REPLACED && !m_bReplacementsMovedLines);
+        if (!bKept || rc)
             bLines = true, m_pReplayLine = NULL, m_pHintLine = NULL;
-        m_nUndoPos++;
-        if (m_nUndoPos >= m_nUndoCount || !Chained(rec, m_pUndo[m_nUndoPos]))
+        if (rc)
             break;
+        m_nUndoPos += nStep;
+        if (bRedo ? m_nUndoPos >= m_nUndoCount : m_nUndoPos == 0)
+            break;
+        if (!Chained(rec, m_pUndo[bRedo ? m_nUndoPos : m_nUndoPos - 1]))
+            break;
+    }
+    if (rc)
+    {
+        // The records of this call that were replayed go back the other way:
+        // the text is as it was before the call, and so is the position.
+        while (m_nUndoPos != nFrom)
+        {
+            m_nUndoPos -= nStep;
+            const TWKEditUndoRecord& rec = m_pUndo[bRedo ? m_nUndoPos : m_nUndoPos - 1];
+            if (bRedo)
+                ReplayUndo(rec);
+            else
+                ReplayRedo(rec);
+            m_pReplayLine = NULL;
+        }
     }
     // The line of the last record stays known when that record kept the lines.
     m_bReplaying = FALSE;
@@ -2322,5 +2584,6 @@ int TWKEdit::Redo()
     m_bReplayKeptLines = !bLines;
     if (bLines)
         m_nLineCount = RenumberLines(m_pFirstLine);
-    return 1;
+    m_nReplayError = rc;
+    return rc ? 0 : 1;
 }

@@ -465,6 +465,9 @@ protected:
     void AnnounceLines();
     // Caret to the start (Undo) or the end (Redo) of a change just replayed.
     void PlaceAfterReplay(const TWKEditUndoRecord* pRec, BOOL bRedo);
+    // An Undo or Redo that could not give its state back whole: the store
+    // left the text as it was; the window says why.
+    void ReportFailedReplay();
     // The selection as clipboard text (the column marker in front for a
     // column selection); NULL when there is no range or no memory.
     LPSTR MakeClipboardText(BOOL bColumn);

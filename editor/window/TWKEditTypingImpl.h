@@ -815,6 +815,19 @@ void TWKEditCore<Base>::PlaceAfterReplay(const TWKEditUndoRecord* pRec, BOOL bRe
 }
 
 template <class Base>
+void TWKEditCore<Base>::ReportFailedReplay()
+{
+    TWKEdit* pEdit = GetEdit();
+    int rc = pEdit->GetReplayError();
+    if (!rc)
+        return;
+    // Records replayed and put back may have renewed the caret's line.
+    ValidateLines(pEdit->GetFirstLine());
+    PlaceAfterReplay(NULL, FALSE);
+    ReportError(rc, m_bUpdate);
+}
+
+template <class Base>
 void TWKEditCore<Base>::OnEditUndo()
 {
     TWKEdit* pEdit = GetEdit();
@@ -825,7 +838,7 @@ void TWKEditCore<Base>::OnEditUndo()
     if (m_pCaretLine->nLineNo == m_nCaretLine)
         pEdit->SetLineHint(m_pCaretLine, m_nCaretLine);
     if (!pEdit->Undo())
-        return;
+        return ReportFailedReplay();
     PlaceAfterReplay(pEdit->GetUndoRecord(pEdit->m_nUndoPos), FALSE);
 }
 
@@ -840,7 +853,7 @@ void TWKEditCore<Base>::OnEditRedo()
     if (m_pCaretLine->nLineNo == m_nCaretLine)
         pEdit->SetLineHint(m_pCaretLine, m_nCaretLine);
     if (!pEdit->Redo())
-        return;
+        return ReportFailedReplay();
     PlaceAfterReplay(pEdit->GetUndoRecord(pEdit->m_nUndoPos - 1), TRUE);
 }
 

@@ -472,14 +472,16 @@ void TWKMDIFrameWnd::SetEmbeddedFrameStyle(CFrameWnd* pFrame, BOOL bFloating)
         pFrame->ModifyStyle(0, (GetStyle() & 0x10CFFFFF) | WS_CAPTION);
         pFrame->ModifyStyleEx(0, GetExStyle() & 0x203A9, SWP_FRAMECHANGED);
     } else {
-        // Only what a float stored comes back: a frame that was never floated this
-        // way (floated in the main window, say) keeps its styles. The two are stored
-        // together, and a stored style is never 0 (a docked frame is a child window).
-        DWORD dwStyle = (DWORD)(UINT_PTR)::GetPropA(hWnd, kPreFloatStyle);
+        // Only what this float stored comes back, and once: a frame that was not floated
+        // this way since its last dock (floated in the main window, say) keeps its styles.
+        // The two are stored together, and a stored style is never 0 (a docked frame is a
+        // child window).
+        DWORD dwStyle = (DWORD)(UINT_PTR)::RemovePropA(hWnd, kPreFloatStyle);
+        DWORD dwExStyle = (DWORD)(UINT_PTR)::RemovePropA(hWnd, kPreFloatExStyle);
         if (dwStyle == 0)
             return;
         ::SetWindowLongA(hWnd, GWL_STYLE, (LONG)dwStyle);
-        ::SetWindowLongA(hWnd, GWL_EXSTYLE, (LONG)(UINT_PTR)::GetPropA(hWnd, kPreFloatExStyle));
+        ::SetWindowLongA(hWnd, GWL_EXSTYLE, (LONG)dwExStyle);
     }
 }
 

@@ -85,6 +85,9 @@ CAsmIDEApp::~CAsmIDEApp()
 
 void CAsmIDEApp::Unregister()
 {
+    if (!m_bRegistered)
+        return;
+    m_bRegistered = FALSE;
     m_instanceRegistry.Unregister(GetCurrentProcessId());
 }
 
@@ -189,7 +192,8 @@ BOOL CAsmIDEApp::InitInstance()
 
     C_IDECommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
-    m_instanceRegistry.Register(GetCurrentProcessId(), cmdInfo.m_dwInvokerId, cmdInfo.m_dwInvokerWnd);
+    m_bRegistered = m_instanceRegistry.Register(GetCurrentProcessId(), cmdInfo.m_dwInvokerId, cmdInfo.m_dwInvokerWnd);
+    m_bRegistryKept = !m_bRegistered && m_instanceRegistry.MutexKept();
 
     if (cmdInfo.m_bHide) {
         m_bWindowless = TRUE;
@@ -255,7 +259,9 @@ BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCur
         Unregister();
         return FALSE;
     }
-    m_instanceRegistry.SetMainWindow(GetCurrentProcessId(), (DWORD)(UINT_PTR)pFrame->m_hWnd);
+    // Without an entry there is no window to record (and no second wait for a kept lock).
+    if (m_bRegistered)
+        m_instanceRegistry.SetMainWindow(GetCurrentProcessId(), (DWORD)(UINT_PTR)pFrame->m_hWnd);
     m_pMainWnd = pFrame;
 
     CRect rcDefault;
@@ -281,8 +287,9 @@ BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCur
     pFrame->SetWindowPlacement(&wp);
     pFrame->UpdateWindow();
     pFrame->FinishStart();
-    // Said once, by the frame that runs without its entry.
-    if (m_instanceRegistry.MutexKept())
+    // Said once, by the frame that runs without its entry (not when only a later operation
+    // found the lock kept: the entry is there).
+    if (m_bRegistryKept)
         MessageBoxById(pFrame->m_hWnd, IDS_CAPTION_WARNING, IDS_INSTANCE_REGISTRY_KEPT, MB_OK | MB_ICONWARNING);
 
     if (!pFrame->InitProjectManager()) {

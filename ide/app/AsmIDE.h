@@ -91,6 +91,10 @@ private:
 
     BOOL m_bWindowless = FALSE;
     BOOL m_bWindowlessDone = FALSE;
+    // This process's entry in the instance registry was made; or it could not be, because
+    // another program kept the registry locked (said once the frame shows).
+    BOOL m_bRegistered = FALSE;
+    BOOL m_bRegistryKept = FALSE;
 };
 
 class CAboutDlg : public CDialog

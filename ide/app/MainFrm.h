@@ -59,6 +59,8 @@ enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101 };
 // The profile section of the dock and toolbar layout.
 #define MAINFRAME_BARSTATE "BarState\\BarState"
 
+namespace vt { class ProfileText; }
+
 class CMainFrame : public TWKMDIFrameWnd
 {
     DECLARE_DYNAMIC(CMainFrame)
@@ -127,8 +129,9 @@ public:
     void OpenProjectFiles(LPCSTR lpszText);
     // Old project files: the files of an old folder section moved to the new one; 1 when the folder is new,
     // -1 (nothing copied) when it is new and no key is free (n 0). *pnLeft: the old files that found no place.
+    // The project file's text is edited in memory and written whole once converted.
     int MigrateFolderFiles(LPCSTR lpszFolder, LPCSTR lpszDisk, LPCSTR lpszSection, const CStringArray& values,
-                           LPCSTR lpszPath, int n, int* pnLeft = nullptr);
+                           vt::ProfileText& project, int n, int* pnLeft = nullptr);
     void ConvertProjectFile(LPCSTR lpszPath);
     // The folder leads the find-folder history; equal entries (without case) and repeats go.
     void PutFindFolderFirst(const CString& strFolder);

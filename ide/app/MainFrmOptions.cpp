@@ -54,8 +54,11 @@ void RunSaveAsTemplate(CMainFrame* pFrame, PFN_STARTTEMPLATEBUILD pfnStartBuild)
     }
     C_IDEPrjNameDlg dlg;
     dlg.m_nNameRules = (int)pFrame->m_dwNameWithoutSpace;
-    if (dlg.DoModal() == IDOK)
+    if (dlg.DoModal() == IDOK) {
+        // The template is made of the project as saved: the component writes the project file first.
         pMgr->SaveAsTemplate(dlg.m_strProjectPath, 1, 1, 0);
+        pFrame->GetProjectWnd()->NoteProjectFileWritten();
+    }
     pFrame->m_bModalBuild = FALSE;
 }
 
@@ -95,6 +98,9 @@ void RunProjectWizard(CMainFrame* pFrame, UINT nID)
     if (!pMgr || !dwKind)
         return;
     BOOL bChanged = pMgr->IsWizardAvailable(dwKind) && pMgr->RunWizard(dwKind, nullptr, 0);
+    // A wizard writes its answer into the project file itself.
+    if (bChanged)
+        pFrame->GetProjectWnd()->NoteProjectFileWritten();
     if (dwKind == 1)
         pFrame->GetProjectWnd()->ReloadFileInfo();
     else if (dwKind == 4 && bChanged)

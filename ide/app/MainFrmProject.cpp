@@ -2,6 +2,8 @@
 // files), saving and closing projects, the bar toggles of the View menu and
 // the open-document look-ups.
 #include "ide/app/MainFrm.h"
+#include "support/files/ProfileText.h"
+#include "support/files/SafeFile.h"
 #include "ide/projects/IDEOptionDlg.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/app/AsmIDE.h"
@@ -33,6 +35,19 @@ CString Profile(LPCSTR lpszSection, LPCSTR lpszKey, LPCSTR lpszPath)
     char szValue[512] = "";
     GetPrivateProfileStringA(lpszSection, lpszKey, "", szValue, sizeof szValue, lpszPath);
     return szValue;
+}
+
+// A value as the profile functions read it: at most 511 characters, one pair of quotes around
+// it taken away.
+CString ProfileValue(const vt::ProfileText& project, LPCSTR lpszSection, LPCSTR lpszKey)
+{
+    const std::string* pValue = project.Get(lpszSection, lpszKey);
+    if (!pValue)
+        return CString();
+    std::string value = pValue->substr(0, 511);
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        value = value.substr(1, value.size() - 2);
+    return value.c_str();
 }
 
 CString NumberedKey(LPCSTR lpszPrefix, int n)
@@ -202,7 +217,13 @@ void CMainFrame::PutFindFolderFirst(const CString& strFolder)
 void CMainFrame::ConvertProjectFile(LPCSTR lpszPath)
 {
     CString strOld = CString(lpszPath) + ".old";
-    CopyFileA(lpszPath, strOld, FALSE);
+    // The old file is kept as it was, and the converted one is written whole: a conversion
+    // ended half-way leaves the file as it was.
+    std::string bytes;
+    if (vt::ReadWholeFile(lpszPath, bytes) || vt::SafeWriteFile(strOld, bytes))
+        return;
+    vt::ProfileText project;
+    project.Parse(bytes);
     // What could not be carried over is said at the end; the old file keeps all of it.
     CString strLeft;
     struct Side { LPCSTR section, disk; } sides[] = { { "UserDefine_Sys", "System Disk" },
@@ -212,13 +233,13 @@ void CMainFrame::ConvertProjectFile(LPCSTR lpszPath)
         values.SetSize(256);
         int n = 0;
         for (int i = 1; i <= 255; i++) {
-            values[i] = Profile(side.section, NumberedKey("", i), lpszPath);
+            values[i] = ProfileValue(project, side.section, NumberedKey("", i));
             if (n == 0 && values[i].IsEmpty())
                 n = i;
         }
         for (LPCSTR folder : { "Application", "GraphicData", "AudioData", "Resource", "Other" }) {
             int nLeft = 0;
-            int nResult = MigrateFolderFiles(folder, side.disk, side.section, values, lpszPath, n, &nLeft);
+            int nResult = MigrateFolderFiles(folder, side.disk, side.section, values, project, n, &nLeft);
             CString strNote;
             if (nResult < 0)
                 strNote.Format("[%s - %s]: not converted, all 255 keys of [%s] are taken.\n", side.disk, folder,
@@ -228,17 +249,19 @@ void CMainFrame::ConvertProjectFile(LPCSTR lpszPath)
                                nLeft);
             strLeft += strNote;
             if (nResult == 1) {
-                WritePrivateProfileStringA(side.section, NumberedKey("", n), folder, lpszPath);
+                project.Set(side.section, (LPCSTR)NumberedKey("", n), folder);
                 values[n] = folder;
                 n = n < 255 ? n + 1 : 0;
             }
         }
     }
-    if (Profile("Console UBP", "File1", lpszPath).IsEmpty()) {
-        CString strUbp = Profile("User Boot Program", "File1", lpszPath);
+    if (ProfileValue(project, "Console UBP", "File1").IsEmpty()) {
+        CString strUbp = ProfileValue(project, "User Boot Program", "File1");
         if (!strUbp.IsEmpty())
-            WritePrivateProfileStringA("Console UBP", "File1", strUbp, lpszPath);
+            project.Set("Console UBP", "File1", (LPCSTR)strUbp);
     }
+    if (!vt::ReportNotSaved(m_hWnd, lpszPath, project.Save(lpszPath)))
+        return;
     if (!strLeft.IsEmpty()) {
         CString strText;
         strText.Format(LoadText(IDS_CONVERT_INCOMPLETE), lpszPath, (LPCSTR)strOld, (LPCSTR)strLeft);
@@ -247,13 +270,13 @@ void CMainFrame::ConvertProjectFile(LPCSTR lpszPath)
 }
 
 int CMainFrame::MigrateFolderFiles(LPCSTR lpszFolder, LPCSTR lpszDisk, LPCSTR lpszSection,
-                                   const CStringArray& values, LPCSTR lpszPath, int n, int* pnLeft)
+                                   const CStringArray& values, vt::ProfileText& project, int n, int* pnLeft)
 {
     CString strOld = CString(lpszDisk) + " - " + lpszFolder;
     CString strNew = CString(lpszSection) + " - " + lpszFolder;
     if (pnLeft)
         *pnLeft = 0;
-    if (Profile(strOld, "File1", lpszPath).IsEmpty())
+    if (ProfileValue(project, strOld, "File1").IsEmpty())
         return 0;
     int nLast = n > 0 ? n - 1 : 255;
     BOOL bListed = FALSE;
@@ -264,17 +287,17 @@ int CMainFrame::MigrateFolderFiles(LPCSTR lpszFolder, LPCSTR lpszDisk, LPCSTR lp
         return -1;
     int k = 1;
     if (bListed)
-        while (k <= 255 && !Profile(strNew, NumberedKey("File", k), lpszPath).IsEmpty())
+        while (k <= 255 && !ProfileValue(project, strNew, NumberedKey("File", k)).IsEmpty())
             k++;
     int i = 1;
     for (; i <= 255 && k <= 255; i++, k++) {
-        CString strFile = Profile(strOld, NumberedKey("File", i), lpszPath);
+        CString strFile = ProfileValue(project, strOld, NumberedKey("File", i));
         if (strFile.IsEmpty())
             break;
-        WritePrivateProfileStringA(strNew, NumberedKey("File", k), strFile, lpszPath);
+        project.Set((LPCSTR)strNew, (LPCSTR)NumberedKey("File", k), (LPCSTR)strFile);
     }
     // The old files that found no place, counted to the first empty key.
-    for (; pnLeft && !Profile(strOld, NumberedKey("File", i), lpszPath).IsEmpty(); i++)
+    for (; pnLeft && !ProfileValue(project, strOld, NumberedKey("File", i)).IsEmpty(); i++)
         ++*pnLeft;
     return bListed ? 0 : 1;
 }
@@ -481,7 +504,7 @@ BOOL CMainFrame::CloseProject(BOOL bAsk)
     ModifyMenuItem("File", "SaveAs Template", MENUITEM_REMOVE, 0, 0);
     if (!m_strProjectPath.IsEmpty() && Profile("VeltaneTool", "Version", m_strProjectPath).IsEmpty()
         && GetFileAttributesA(m_strProjectPath) != INVALID_FILE_ATTRIBUTES)
-        WritePrivateProfileStringA("VeltaneTool", "Version", "2.00", m_strProjectPath);
+        vt::WriteProfileKey(m_strProjectPath, "VeltaneTool", "Version", "2.00");
     // The emulator's refusal is not the user's Cancel: it is said, and the project is closed
     // on this side all the same (taken for a Cancel, it kept every later close, the frame's
     // among them, from ever ending).

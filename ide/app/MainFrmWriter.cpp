@@ -1,6 +1,8 @@
 // The frame's writer commands: Project/Write, Verify and Upload of the built images, and
 // File/Write File... of any image file, all through the writer component.
 #include "ide/app/MainFrm.h"
+#include "support/files/ProfileText.h"
+#include "support/files/SafeFile.h"
 #include "ide/writer/IDEWriter.h"
 #include "ide/app/AsmIDE.h"
 #include "support/config/CUPath.h"
@@ -157,8 +159,12 @@ void CMainFrame::UploadWithSizes(LPCSTR lpszOutputFile)
         return;
     m_nUserSectors = (DWORD)strtoul(dlg.m_strUserSize, nullptr, 10) * 2;
     m_nSysSectors = (DWORD)strtoul(dlg.m_strSysSize, nullptr, 10) * 2;
-    WritePrivateProfileStringA("Sizes", "User", dlg.m_strUserSize, strIni);
-    WritePrivateProfileStringA("Sizes", "Sys", dlg.m_strSysSize, strIni);
+    // The sizes are kept for the next time, the file written whole.
+    vt::ProfileText sizes;
+    sizes.Load(strIni);
+    sizes.Set("Sizes", "User", (LPCSTR)dlg.m_strUserSize);
+    sizes.Set("Sizes", "Sys", (LPCSTR)dlg.m_strSysSize);
+    vt::ReportNotSaved(m_hWnd, strIni, sizes.Save(strIni));
     WriteImageFor(18, lpszOutputFile);
 }
 
@@ -202,6 +208,9 @@ void CMainFrame::OnFileWriteFile()
     dlg.m_hWriterDll = LoadLibraryA(CString(g_szAppDir) + WRITER_DLL_NAME);
     if (dlg.DoModal() != IDOK)
         return;
+    vt::ProfileText data;
+    data.Load(strIni);
     for (const Key& k : keys)
-        WritePrivateProfileStringA("Data", k.name, dlg.*k.text, strIni);
+        data.Set("Data", k.name, (LPCSTR)(dlg.*k.text));
+    vt::ReportNotSaved(m_hWnd, strIni, data.Save(strIni));
 }

@@ -397,7 +397,10 @@ BOOL ForEachShownMemoryItem(I_IceDebugPage* pPage,
 
 int C_IDEMemoryEditAgent::UnitOfKind(int nKind)
 {
-    return nKind == ICE_KIND_NIBBLES ? MEMUNIT_NIBBLE : nKind == ICE_KIND_WORDS ? MEMUNIT_WORD : MEMUNIT_BYTE;
+    return nKind == ICE_KIND_NIBBLES ? MEMUNIT_NIBBLE
+           : nKind == ICE_KIND_WORDS ? MEMUNIT_WORD
+           : nKind == ICE_KIND_DWORD ? MEMUNIT_DWORD
+                                     : MEMUNIT_BYTE;
 }
 
 C_IDEMemoryEditAgent::C_IDEMemoryEditAgent(C_IDEIceUIMgr* pUIMgr, I_IceDebugPage* pPage, int nPageIndex)
@@ -429,8 +432,14 @@ BOOL C_IDEMemoryEditAgent::BindPage(I_IceDebugPage* pPage)
         return FALSE;
     m_pMemoryEdit->ResetMemory();
     BOOL bBound = ForEachShownMemoryItem(pPage, [this](int nItem, I_IceDebugItem* pItem, I_IceMemoryBlock* pBlock) {
-        m_pMemoryEdit->AddBlock(pBlock->GetSpace(), pBlock->GetAddress(), pBlock->GetLength(),
-                                static_cast<BYTE*>(pBlock->GetData()), UnitOfKind(pItem->GetKind()), nItem);
+        // A 4-bit item's width counts its cells (an odd number leaves the last high half out).
+        if (pItem->GetKind() == ICE_KIND_NIBBLES)
+            m_pMemoryEdit->AddNibbleBlock(pBlock->GetSpace(), pBlock->GetAddress(), pBlock->GetLength(),
+                                          static_cast<BYTE*>(pBlock->GetData()), nItem,
+                                          (DWORD)std::max(0, pItem->GetWidth()));
+        else
+            m_pMemoryEdit->AddBlock(pBlock->GetSpace(), pBlock->GetAddress(), pBlock->GetLength(),
+                                    static_cast<BYTE*>(pBlock->GetData()), UnitOfKind(pItem->GetKind()), nItem);
         return TRUE;
     });
     // The blocks chose the display mode: the header's columns follow the control's.

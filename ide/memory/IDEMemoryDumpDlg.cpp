@@ -87,15 +87,17 @@ BOOL C_IDEMemoryDumpDlg::ItemOf(int nIndex, DumpItem& item)
     item.nKind = pItem->GetKind();
     item.pData = static_cast<const BYTE*>(pBlock->GetData());
     // The block's length counts bytes of its data; the addresses it holds follow from the kind.
-    DWORD nAddresses = AddressCount(item.nKind, pBlock->GetLength());
+    DWORD nAddresses = AddressCount(item.nKind, pBlock->GetLength(), pItem->GetWidth());
     item.dwLast = item.dwStart + nAddresses - 1;
     return item.pData != nullptr && nAddresses > 0;
 }
 
-DWORD C_IDEMemoryDumpDlg::AddressCount(int nKind, DWORD nBytes)
+DWORD C_IDEMemoryDumpDlg::AddressCount(int nKind, DWORD nBytes, int nWidth)
 {
-    return nKind == ICE_KIND_NIBBLES ? 2 * nBytes
-           : nKind == ICE_KIND_WORDS ? nBytes / 2
+    // A 4-bit item's width counts its cells: an odd number leaves the last high half out.
+    if (nKind == ICE_KIND_NIBBLES)
+        return nWidth > 0 && (DWORD)nWidth < 2 * nBytes ? (DWORD)nWidth : 2 * nBytes;
+    return nKind == ICE_KIND_WORDS ? nBytes / 2
            : nKind == ICE_KIND_DWORD ? nBytes / 4
                                      : nBytes;
 }
@@ -458,7 +460,7 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
     DWORD dwReadSize = 1;
     if (I_IceDebugItem* pItem = FirstItem())
         if (I_IceMemoryBlock* pBlock = pItem->GetMemoryBlock())
-            dwReadSize = std::max<DWORD>(1, AddressCount(pItem->GetKind(), pBlock->GetLength()));
+            dwReadSize = std::max<DWORD>(1, AddressCount(pItem->GetKind(), pBlock->GetLength(), pItem->GetWidth()));
     int nPerLine = kBytesPerLine / nBytesPerAddress;
     DWORD dwCount = dwEnd - dwStart + 1;
     BOOL bWord = m_nFormat == DUMP_WORD;

@@ -32,7 +32,7 @@ public:
     // The value of an address of the item, read from its data by the item's kind.
     static DWORD CellValue(const DumpItem& item, DWORD dwAddress);
     // How many addresses a block of that many data bytes holds for an item of the kind.
-    static DWORD AddressCount(int nKind, DWORD nBytes);
+    static DWORD AddressCount(int nKind, DWORD nBytes, int nWidth);
     // The text line of n addresses (nPerLine in a full line) from pData; bytes per address 1, 2 or 4.
     static CString FormatLine(DWORD nBank, DWORD dwAddress, const BYTE* pData, int nAddresses, int nPerLine,
                               int nBytesPerAddress, BOOL bWord);

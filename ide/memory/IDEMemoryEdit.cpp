@@ -40,6 +40,8 @@ BOOL C_MemoryBlock::PositionToAddress(DWORD nPos, DWORD& nSpace, DWORD& dwAddres
         dwAddress = m_dwAddress + 2 * k;
     else if (m_nUnit == MEMUNIT_WORD)
         dwAddress = m_dwAddress + k / 2;
+    else if (m_nUnit == MEMUNIT_DWORD)
+        dwAddress = m_dwAddress + k / 4;
     else
         dwAddress = m_dwAddress + k;
     return TRUE;
@@ -48,10 +50,17 @@ BOOL C_MemoryBlock::PositionToAddress(DWORD nPos, DWORD& nSpace, DWORD& dwAddres
 DWORD C_MemoryBlock::GetLastAddress() const
 {
     if (m_nUnit == MEMUNIT_NIBBLE)
-        return m_dwAddress + 2 * m_nLength - 1;
+        return m_dwAddress + (HighHalfIsCell(m_nLength - 1) ? 2 * m_nLength : 2 * m_nLength - 1) - 1;
     if (m_nUnit == MEMUNIT_WORD)
         return m_dwAddress + m_nLength / 2 - 1;
+    if (m_nUnit == MEMUNIT_DWORD)
+        return m_dwAddress + m_nLength / 4 - 1;
     return m_dwAddress + m_nLength - 1;
+}
+
+bool C_MemoryBlock::HighHalfIsCell(DWORD k) const
+{
+    return m_nUnit != MEMUNIT_NIBBLE || !m_nCells || m_nCells >= 2 * m_nLength || 2 * k + 1 < m_nCells;
 }
 
 BYTE* C_MemoryBlock::GetData(DWORD nPos)
@@ -87,6 +96,8 @@ BOOL C_MemoryBlock::WriteHighNibble(DWORD nPos, int nValue)
     if (k >= m_nLength || !m_pData)
         return FALSE;
     BYTE byNew = (BYTE)((m_pData[k] & 0x0F) | ((nValue & 0x0F) << 4));
+    if (!HighHalfIsCell(k))
+        return FALSE;
     if (m_nUnit == MEMUNIT_NIBBLE)
         return Write(nPos, (int)(2 * k + 1), nValue & 0x0F, byNew);
     return Write(nPos, (int)k, byNew, byNew);
@@ -104,7 +115,8 @@ BOOL C_MemoryBlock::WriteLowNibble(DWORD nPos, int nValue)
 BOOL C_MemoryBlock::WriteByte(DWORD nPos, int nValue)
 {
     if (m_nUnit == MEMUNIT_NIBBLE)
-        return WriteLowNibble(nPos, nValue & 0x0F) && WriteHighNibble(nPos, (nValue >> 4) & 0x0F);
+        return WriteLowNibble(nPos, nValue & 0x0F) &&
+               (!HighHalfIsCell(nPos - GetStart()) || WriteHighNibble(nPos, (nValue >> 4) & 0x0F));
     DWORD k = nPos - GetStart();
     if (k >= m_nLength)
         return FALSE;
@@ -120,6 +132,8 @@ BOOL C_MemoryBlock::AddressToPosition(DWORD nSpace, DWORD dwAddress, DWORD& nPos
         off /= 2;
     else if (m_nUnit == MEMUNIT_WORD)
         off *= 2;
+    else if (m_nUnit == MEMUNIT_DWORD)
+        off *= 4;
     nPos = GetStart() + off;
     return TRUE;
 }
@@ -347,7 +361,9 @@ CString C_MemoryEdit::DataText(const BYTE* pBytes, int nCount, int nFirstPos) co
         }
     } else {
         for (int i = 0; i < nCount; ++i) {
-            if (m_nDisplayMode == MEMMODE_NIBBLE)
+            if (m_nDisplayMode == MEMMODE_NIBBLE && !HighHalfIsCell(nFirstPos + i))
+                sprintf(sz, "%X   ", pBytes[i] & 0x0F);
+            else if (m_nDisplayMode == MEMMODE_NIBBLE)
                 sprintf(sz, "%X %X ", pBytes[i] & 0x0F, pBytes[i] >> 4);
             else
                 sprintf(sz, "%02X ", pBytes[i]);
@@ -1028,6 +1044,24 @@ void C_IDEMemoryEdit::DeleteRetired()
     for (C_MemoryBlock* pBlock : m_Retired)
         delete pBlock;
     m_Retired.clear();
+}
+
+bool C_IDEMemoryEdit::HighHalfIsCell(int nPos) const
+{
+    for (POSITION p = m_MemoryMap.GetHeadPosition(); p;) {
+        const auto* pBlock = static_cast<const C_MemoryBlock*>(m_MemoryMap.GetNext(p));
+        if (pBlock->m_nEnd > (DWORD)nPos)
+            return (DWORD)nPos < pBlock->GetStart() || pBlock->HighHalfIsCell((DWORD)nPos - pBlock->GetStart());
+    }
+    return true;
+}
+
+void C_IDEMemoryEdit::AddNibbleBlock(DWORD nSpace, DWORD dwAddress, DWORD nLength, BYTE* pData, int nItem,
+                                     DWORD nCells)
+{
+    AddBlock(nSpace, dwAddress, nLength, pData, MEMUNIT_NIBBLE, nItem);
+    if (!m_MemoryMap.IsEmpty())
+        static_cast<C_MemoryBlock*>(m_MemoryMap.GetTail())->m_nCells = nCells;
 }
 
 void C_IDEMemoryEdit::AddBlock(DWORD nSpace, DWORD dwAddress, DWORD nLength, BYTE* pData, int nUnit, int nItem)

@@ -47,8 +47,9 @@ protected:
 
 class C_IDEMemoryEdit;
 
-// Unit codes of a block: how a byte offset maps to an address of its space.
-enum { MEMUNIT_NIBBLE = 1, MEMUNIT_BYTE = 2, MEMUNIT_WORD = 3 };
+// Unit codes of a block: how a byte offset maps to an address of its space (32-bit cells, four
+// bytes each, show in the byte mode).
+enum { MEMUNIT_NIBBLE = 1, MEMUNIT_BYTE = 2, MEMUNIT_WORD = 3, MEMUNIT_DWORD = 4 };
 
 class C_MemoryBlock : public CObject, public I_MemoryBlock
 {
@@ -61,6 +62,9 @@ public:
     DWORD m_nEnd = 0;
     int m_nUnit = MEMUNIT_BYTE;
     int m_nItem = 0;
+    // 4-bit cells: how many the block holds when that is odd (the high half of its last byte
+    // is then no cell); 0: both halves of every byte.
+    DWORD m_nCells = 0;
 
     DWORD GetLength() override { return m_nLength; }
     DWORD GetEnd() override { return m_nEnd; }
@@ -74,6 +78,9 @@ public:
     DWORD GetStart() const { return m_nEnd - m_nLength; }
     // The last address the block holds, by its unit.
     DWORD GetLastAddress() const;
+    // Whether the high half of the block's byte k is a cell (it is, but in the last byte of a
+    // 4-bit block of an odd number of cells).
+    bool HighHalfIsCell(DWORD k) const;
 
 private:
     // The byte at nPos becomes value: unchanged values pass without a call; otherwise only
@@ -163,6 +170,9 @@ protected:
     int SelectionEndFor(int nPos, int nPart) const;
     void WriteChar(UINT nChar);
     virtual void AddContextCommands(CMenu* /*pPopup*/) {}
+    // Whether the high half of the byte at nPos is a cell (it is not past the last cell of a
+    // 4-bit block of an odd number of cells): shown blank in the nibble mode when not.
+    virtual bool HighHalfIsCell(int /*nPos*/) const { return true; }
 
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -201,6 +211,8 @@ public:
     ~C_IDEMemoryEdit() override;
 
     virtual void AddBlock(DWORD nSpace, DWORD dwAddress, DWORD nLength, BYTE* pData, int nUnit, int nItem);
+    // The same for a 4-bit block of nCells cells (an odd number leaves the last high half out).
+    void AddNibbleBlock(DWORD nSpace, DWORD dwAddress, DWORD nLength, BYTE* pData, int nItem, DWORD nCells);
     virtual BOOL AddCommand(LPCSTR lpszText, UINT nID, PFN_MemoryCommand pfn, LPARAM lArg);
 
     void ResetMemory();
@@ -224,4 +236,5 @@ protected:
     void DeleteRetired();
 
     void AddContextCommands(CMenu* pPopup) override;
+    bool HighHalfIsCell(int nPos) const override;
 };

@@ -1,4 +1,5 @@
 #include "ide/projects/IDEProjectWnd.h"
+#include "support/files/SafeFile.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/sources/IDEEditView.h"
@@ -61,6 +62,16 @@ void ShowError(UINT nText, LPCSTR lpszArg = nullptr)
         CString strFormat = strText;
         strText.Format(strFormat, lpszArg);
     }
+    ::MessageBoxA(MainHwnd(), strText, LoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
+}
+
+// The save failed: says why (the system's text for the last error) and that the changes are kept.
+void ShowSaveFailed(const CString& strProject)
+{
+    DWORD dwError = ::GetLastError();
+    CString strText;
+    strText.Format(LoadText(IDS_SAVE_PROJECT_FAILED), (LPCSTR)strProject,
+                   vt::SystemErrorText(dwError ? dwError : ERROR_WRITE_FAULT).c_str());
     ::MessageBoxA(MainHwnd(), strText, LoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
 }
 
@@ -348,6 +359,7 @@ void C_IDEProjectWnd::NewProject(LPCSTR lpszFolder, LPCSTR lpszName, LPCSTR lpsz
     }
     ReloadFileInfo();
     SetProjectModified(TRUE);
+    NoteProjectFileWritten();
     if (m_pFrame)
         m_pFrame->m_bProjectOpen = TRUE;
 }
@@ -367,7 +379,25 @@ BOOL C_IDEProjectWnd::LoadProject(LPCSTR lpszFolder, LPCSTR lpszFileName)
     ApplySyntaxToDocuments();
     ReloadFileInfo();
     SetProjectModified(FALSE);
+    NoteProjectFileWritten();
     return TRUE;
+}
+
+void C_IDEProjectWnd::NoteProjectFileWritten()
+{
+    m_stampProject = C_FileStamp::Of(m_strProjectFolder + m_strProjectName + ".wbi");
+}
+
+// Another IDE (or any program) may have written the project file since this one read or wrote
+// it: writing over it without a word would drop what was saved there.
+BOOL C_IDEProjectWnd::ConfirmProjectOverwrite(const CString& strProject)
+{
+    C_FileStamp now = C_FileStamp::Of(strProject);
+    if (!m_stampProject.bValid || !now.bValid || now.Same(m_stampProject))
+        return TRUE;
+    CString strText;
+    strText.Format(LoadText(IDS_PROJECT_CHANGED_OUTSIDE), (LPCSTR)strProject);
+    return ::MessageBoxA(MainHwnd(), strText, LoadText(IDS_CAPTION_WARNING), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 BOOL C_IDEProjectWnd::ReloadFileInfo()
@@ -407,11 +437,14 @@ BOOL C_IDEProjectWnd::SaveProject()
     std::vector<char> buf = MultiSz(list);
     I_ProjectMgr* pMgr = GetProjectMgr();
     CString strProject = m_strProjectFolder + m_strProjectName + ".wbi";
+    if (!ConfirmProjectOverwrite(strProject))
+        return FALSE;
     // A save that did not reach the file keeps the project modified: its changes are still to be saved.
     if (pMgr && !pMgr->SaveProject(buf.empty() ? nullptr : buf.data())) {
-        ShowError(IDS_SAVE_PROJECT_FAILED, strProject);
+        ShowSaveFailed(strProject);
         return FALSE;
     }
+    NoteProjectFileWritten();
     SetProjectModified(FALSE);
     AddRecentProject(strProject);
     return TRUE;
@@ -482,6 +515,8 @@ BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
         && ::MessageBoxA(MainHwnd(), "The project is read-only, do you want to save it?", "Warning",
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
         SetFileAttributesA(strProject, FILE_ATTRIBUTE_NORMAL);
+    if (bSave && !ConfirmProjectOverwrite(strProject))
+        return FALSE;
     std::vector<char> buf = MultiSz(list);
     BOOL bClosed = TRUE;
     if (I_ProjectMgr* pMgr = GetProjectMgr())
@@ -490,7 +525,7 @@ BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
         SetFileAttributesA(strProject, dwAttr | FILE_ATTRIBUTE_READONLY);
     // The component keeps a project open whose save failed: so does the workspace, changes and all.
     if (!bClosed && bSave) {
-        ShowError(IDS_SAVE_PROJECT_FAILED, strProject);
+        ShowSaveFailed(strProject);
         return FALSE;
     }
     m_pProjectTree = nullptr;
@@ -785,6 +820,7 @@ void C_IDEProjectWnd::NotifyMenuEntry(CMenu* pMenu, UINT nID, LPCSTR pszFolder, 
         return;
     tagPMFileActionRecord record = { (UINT_PTR)pMenu, nID, (UINT_PTR)pszFolder, (UINT_PTR)pszPath, (UINT_PTR)nAction };
     pMgr->RunWizard(3, &record, sizeof record);
+    NoteProjectFileWritten();
 }
 
 BOOL C_IDEProjectWnd::CanEditResource(LPCSTR pszExt)

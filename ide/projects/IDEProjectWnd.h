@@ -88,8 +88,11 @@ public:
                     LPCSTR lpszTemplate);
     BOOL LoadProject(LPCSTR lpszFolder, LPCSTR lpszFileName);
     BOOL ReloadFileInfo() override;
-    // FALSE, after saying so, when the project file could not be written.
+    // FALSE, after saying so, when the project file could not be written or the user chose
+    // not to write over a file changed outside the IDE.
     BOOL SaveProject();
+    // The project file as it is now counts as this IDE's own (read or written by it).
+    void NoteProjectFileWritten();
     // FALSE when the user cancelled a question.
     BOOL CloseProject(BOOL bAsk);
     void SetProjectModified(BOOL bModified);
@@ -177,8 +180,13 @@ public:
     CString m_strFolderLanguageFile;
     C_FileStamp m_stampFolderLanguage;
     C_IDELineTies m_lineTies;
+    // The project file as this IDE last read or wrote it.
+    C_FileStamp m_stampProject;
 
 protected:
+    // TRUE when the project file may be written: unchanged since this IDE read or wrote it, or
+    // the user says to write over it.
+    BOOL ConfirmProjectOverwrite(const CString& strProject);
     CFont m_fontTabs;
     // The window whose ties the output window's dropped records release.
     static C_IDEProjectWnd* s_pTieOwner;

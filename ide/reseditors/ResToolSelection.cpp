@@ -1,4 +1,6 @@
 #include "ide/reseditors/ResToolSelection.h"
+#include "support/files/ProfileText.h"
+#include "support/files/SafeFile.h"
 #include "resources/ideres.h"
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
@@ -331,23 +333,25 @@ void C_ResToolSelection::Renumber()
 
 void C_ResToolSelection::OnOK()
 {
-    ::WritePrivateProfileStringA(kListSection, nullptr, nullptr, m_strConfigPath);
+    // The list is written whole: a failed write keeps the dialog and the old file.
+    vt::ProfileText config;
+    if (!vt::ReportNotSaved(m_hWnd, m_strConfigPath, config.Load(m_strConfigPath)))
+        return;
+    config.DeleteSection(kListSection);
     for (int i = 0; i < m_comboType.GetCount(); ++i) {
         CString strType;
         m_comboType.GetLBText(i, strType);
         if (tagResEditor* e = Entry(FindByOrder(strType, 0))) {
             CString strKey;
             strKey.Format("Editor%d", i + 1);
-            WriteProfileValue(m_strConfigPath, "Resource Editor", strKey, e->Line(), FALSE, 0);
+            config.Set("Resource Editor", (LPCSTR)strKey, (LPCSTR)e->Line());
         }
     }
     for (auto* list : {&m_configured, &m_added})
-        for (auto& e : *list) {
-            CString strOrder;
-            strOrder.Format("%d", e->order);
-            ::WritePrivateProfileStringA(kListSection, e->Line(), strOrder, m_strConfigPath);
-        }
-    ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, m_strConfigPath);
+        for (auto& e : *list)
+            config.Set(kListSection, (LPCSTR)e->Line(), std::to_string(e->order));
+    if (!vt::ReportNotSaved(m_hWnd, m_strConfigPath, config.Save(m_strConfigPath)))
+        return;
     EndDialog(IDOK);
     m_bModified = TRUE;
 }

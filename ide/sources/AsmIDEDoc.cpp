@@ -8,6 +8,8 @@
 #include "ide/app/MainFrm.h"
 #include "support/config/CStringHelpers.h"
 #include "support/config/CUPath.h"
+#include "support/files/SafeFile.h"
+#include "editor/editorres.h"
 
 IMPLEMENT_DYNCREATE(CAsmIDEDoc, CDocument)
 
@@ -103,8 +105,18 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
     }
     int nResult = m_Edit.SaveNormalized(lpszPathName);
     if (nResult != 0) {
-        // Path, file time and marks stay as they were.
-        ReportSaveLoadException(lpszPathName, nullptr, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        // Path, file time and marks stay as they were. The editor answers its own message ids
+        // or the system's error code: either way the user is told why.
+        CString strReason;
+        if (nResult >= IDS_TWK_READONLY && nResult <= IDS_TWK_UNTITLED)
+            strReason.LoadString((UINT)nResult);
+        if (strReason.IsEmpty())
+            strReason = vt::SystemErrorText((DWORD)nResult).c_str();
+        CString strFailed;
+        if (!strFailed.LoadString(AFX_IDP_FAILED_TO_SAVE_DOC))
+            strFailed = "Failed to save document.";
+        CString strText = CString(lpszPathName) + "\n" + strFailed + "\n" + strReason;
+        AfxMessageBox(strText, MB_ICONEXCLAMATION);
         return FALSE;
     }
     // The file now has the edited lines: the debugger's breakpoints follow them before the

@@ -68,37 +68,51 @@ const char* FindEither(const char* p, const char* end, char a, char b)
     return end;
 }
 
+// The bytes that fold to one byte of the text searched for: one or two are looked
+// for sixteen bytes a step.
+struct FoldSet {
+    char a = 0, b = 0;
+    int n = 1;   // how many bytes fold to it
+};
+
+FoldSet MakeFoldSet(char c, const unsigned char* fold)
+{
+    FoldSet f;
+    f.a = f.b = c;
+    if (!fold)
+        return f;
+    f.n = 0;
+    for (int i = 0; i < 256; ++i) {
+        if (fold[i] != (unsigned char)c)
+            continue;
+        if (f.n == 0)
+            f.a = f.b = (char)i;
+        else
+            f.b = (char)i;
+        ++f.n;
+    }
+    return f;
+}
+
 // The text searched for: folded already when the case does not count. Its
-// first byte is looked for in every byte that folds to it (sixteen bytes a
-// step when those are one or two), the rest compared folded.
+// first two bytes are looked for together in every pair of bytes that fold to
+// them (a common first letter alone stops the scan too often), the rest
+// compared folded.
 struct Needle {
     const char* text;
     size_t n;
     const unsigned char* fold;   // the folding table; nullptr: bytes compared as they are
-    char first, firstOther;
-    int nFirsts;                 // bytes that fold to the first one
+    FoldSet first, second;
 };
 
 Needle MakeNeedle(const CString& strText, const unsigned char* fold)
 {
-    Needle nd = { strText, (size_t)strText.GetLength(), fold, 0, 0, 1 };
+    Needle nd = { strText, (size_t)strText.GetLength(), fold, {}, {} };
     if (!nd.n)
         return nd;
-    nd.first = nd.firstOther = nd.text[0];
-    if (!fold)
-        return nd;
-    nd.nFirsts = 0;
-    for (int i = 0; i < 256; ++i) {
-        if (fold[i] != (unsigned char)nd.first)
-            continue;
-        if (nd.nFirsts == 0)
-            nd.first = (char)i;
-        else
-            nd.firstOther = (char)i;
-        ++nd.nFirsts;
-    }
-    if (nd.nFirsts == 1)
-        nd.firstOther = nd.first;
+    nd.first = MakeFoldSet(nd.text[0], fold);
+    if (nd.n > 1)
+        nd.second = MakeFoldSet(nd.text[1], fold);
     return nd;
 }
 
@@ -110,15 +124,37 @@ bool FoldedEqual(const char* p, const char* folded, size_t n, const unsigned cha
     return true;
 }
 
-// The first byte of [p, end) that can begin the needle, or end.
-const char* FindFirst(const char* p, const char* end, const Needle& nd)
+// The first p of [p, last) whose byte is a or b and whose next byte is c or d,
+// or last; the next byte lies before end.
+const char* FindPair(const char* p, const char* last, const char* end, char a, char b, char c, char d)
 {
-    if (nd.nFirsts <= 2)
-        return FindEither(p, end, nd.first, nd.firstOther);
-    for (; p < end; ++p)
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c), vd = _mm_set1_epi8(d);
+    for (; last - p >= 16 && end - p >= 17; p += 16) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i m0 = _mm_or_si128(_mm_cmpeq_epi8(v0, va), _mm_cmpeq_epi8(v0, vb));
+        const __m128i m1 = _mm_or_si128(_mm_cmpeq_epi8(v1, vc), _mm_cmpeq_epi8(v1, vd));
+        if (const int m = _mm_movemask_epi8(_mm_and_si128(m0, m1)))
+            return p + __builtin_ctz((unsigned)m);
+    }
+    for (; p < last; ++p)
+        if ((*p == a || *p == b) && (p[1] == c || p[1] == d))
+            return p;
+    return last;
+}
+
+// The first byte of [p, last) that can begin the needle, or last (the needle
+// fits between it and end).
+const char* FindFirst(const char* p, const char* last, const char* end, const Needle& nd)
+{
+    if (nd.n > 1 && nd.first.n <= 2 && nd.second.n <= 2)
+        return FindPair(p, last, end, nd.first.a, nd.first.b, nd.second.a, nd.second.b);
+    if (nd.first.n <= 2)
+        return FindEither(p, last, nd.first.a, nd.first.b);
+    for (; p < last; ++p)
         if (nd.fold[(unsigned char)*p] == (unsigned char)nd.text[0])
             return p;
-    return end;
+    return last;
 }
 
 // First occurrence of the needle in [p, end), or nullptr.
@@ -126,11 +162,11 @@ const char* FindNeedle(const char* p, const char* end, const Needle& nd)
 {
     if (nd.n == 0)
         return p;
-    if (nd.nFirsts == 0)
+    if (nd.first.n == 0 || (nd.n > 1 && nd.second.n == 0))
         return nullptr;
     while ((size_t)(end - p) >= nd.n) {
         const char* last = end - nd.n + 1;
-        p = FindFirst(p, last, nd);
+        p = FindFirst(p, last, end, nd);
         if (p == last)
             return nullptr;
         if (nd.fold ? FoldedEqual(p + 1, nd.text + 1, nd.n - 1, nd.fold) : memcmp(p + 1, nd.text + 1, nd.n - 1) == 0)
@@ -138,6 +174,33 @@ const char* FindNeedle(const char* p, const char* end, const Needle& nd)
         ++p;
     }
     return nullptr;
+}
+
+// Moves lineStart to the start of the line that holds m (lineStart <= m),
+// counting the line ends passed: one pass, sixteen bytes a step.
+void SkipLines(const char*& lineStart, const char* m, int& nLine)
+{
+    const __m128i vn = _mm_set1_epi8('\n');
+    const char* p = lineStart;
+    const char* lastEnd = nullptr;
+    int n = 0;
+    for (; m - p >= 16; p += 16) {
+        const unsigned mask =
+            (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), vn));
+        if (mask) {
+            n += __builtin_popcount(mask);
+            lastEnd = p + 31 - __builtin_clz(mask);
+        }
+    }
+    for (; p < m; ++p)
+        if (*p == '\n') {
+            ++n;
+            lastEnd = p;
+        }
+    if (lastEnd) {
+        lineStart = lastEnd + 1;
+        nLine += n;
+    }
 }
 
 // Reads the file whole into buf (kept between files); FALSE when it cannot be
@@ -239,10 +302,7 @@ bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* shown, const 
         if (!m)
             break;
         // Lines passed over on the way to the match.
-        for (const char* nl; (nl = FindEither(lineStart, m, '\n', '\n')) != m;) {
-            lineStart = nl + 1;
-            ++nLine;
-        }
+        SkipLines(lineStart, m, nLine);
         const char* lineEnd = FindEither(m, end, '\n', '\n');
         const char* nl = lineEnd != end ? lineEnd : nullptr;
         size_t len = (size_t)(lineEnd - lineStart);
@@ -465,15 +525,54 @@ private:
 
 } // namespace
 
-// The subfolders come in the order a listing of "*.*" gives them, from the
-// first such pattern's listing, so that a folder is listed once. The stop is
-// looked at in every folder and between the entries of a listing: a walk
-// through a large tree with few matching files ends at once.
-bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
-                     BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile)
+namespace {
+
+// What makes a folder the same folder whatever the path that reached it (a link to it).
+struct FolderId {
+    DWORD dwVolume, dwIndexHigh, dwIndexLow;
+    bool operator==(const FolderId& o) const
+    {
+        return dwVolume == o.dwVolume && dwIndexHigh == o.dwIndexHigh && dwIndexLow == o.dwIndexLow;
+    }
+};
+
+bool GetFolderId(const std::string& strFolder, FolderId& id)
+{
+    HANDLE h = ::CreateFileA(strFolder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool bGot = ::GetFileInformationByHandle(h, &info) != FALSE;
+    ::CloseHandle(h);
+    if (bGot)
+        id = { info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow };
+    return bGot;
+}
+
+bool ListFolder(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
+                BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile,
+                std::vector<FolderId>& path)
 {
     if (*pStop)
         return false;
+    // On the path while its entries are listed. A folder whose identity cannot be read is
+    // searched: only a known repeat is left out.
+    struct OnPath {
+        std::vector<FolderId>* pPath = nullptr;
+        ~OnPath()
+        {
+            if (pPath)
+                pPath->pop_back();
+        }
+    } onPath;
+    FolderId id;
+    if (bSubfolders && GetFolderId(strFolder, id)) {
+        if (std::find(path.begin(), path.end(), id) != path.end())
+            return true;
+        path.push_back(id);
+        onPath.pPath = &path;
+    }
     std::vector<std::string> subfolders;
     bool bListed = false;
     for (const std::string& strPattern : patterns) {
@@ -513,9 +612,24 @@ bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const s
         ::FindClose(hFind);
     }
     for (const std::string& strName : subfolders)
-        if (!ListSearchFiles(pStop, strFolder + strName + "\\", patterns, TRUE, onFile))
+        if (!ListFolder(pStop, strFolder + strName + "\\", patterns, TRUE, onFile, path))
             return false;
     return !*pStop;
+}
+
+} // namespace
+
+// The subfolders come in the order a listing of "*.*" gives them, from the
+// first such pattern's listing, so that a folder is listed once. The stop is
+// looked at in every folder and between the entries of a listing: a walk
+// through a large tree with few matching files ends at once. A folder already
+// being searched further up the path (reached again through a link) is not
+// entered again: a link to a folder above would lead round for ever.
+bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
+                     BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile)
+{
+    std::vector<FolderId> path;
+    return ListFolder(pStop, strFolder, patterns, bSubfolders, onFile, path);
 }
 
 BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPCSTR lpszText, BOOL bMatchCase,

@@ -1,4 +1,6 @@
 #include "ide/writer/IDEWriter.h"
+#include "support/files/ProfileText.h"
+#include "support/files/SafeFile.h"
 #include "afx/commdlg.h"
 #include "ide/app/AsmIDE.h"
 #include "resources/ideres.h"
@@ -367,11 +369,15 @@ void CWriterMode::OnOK()
         return;
     m_strVerify.Format("%d", m_bVerify ? 1 : 0);
     ReleaseWriter();
-    CString s;
-    s.Format("%ld", (long)m_wndUbpList.GetCurSel());
-    WritePrivateProfileStringA("DexBusWidth", "BusWidthNumber", s, kDexWriterMode);
-    s.Format("%ld", (long)m_wndWriterList.GetCurSel());
-    WritePrivateProfileStringA("DexStorageMode", "StorageModeNumber", s, kDexWriterMode);
+    // A bare name is the Windows folder's file, as the profile functions take it.
+    char szWindows[MAX_PATH] = "";
+    GetWindowsDirectoryA(szWindows, MAX_PATH);
+    std::string strMode = std::string(szWindows) + "\\" + kDexWriterMode;
+    vt::ProfileText mode;
+    mode.Load(strMode.c_str());
+    mode.Set("DexBusWidth", "BusWidthNumber", std::to_string((long)m_wndUbpList.GetCurSel()));
+    mode.Set("DexStorageMode", "StorageModeNumber", std::to_string((long)m_wndWriterList.GetCurSel()));
+    vt::ReportNotSaved(m_hWnd, strMode.c_str(), mode.Save(strMode.c_str()));
     CDialog::OnOK();
 }
 

@@ -1,6 +1,7 @@
 #include "support/config/CUIniFile.h"
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
+#include "support/files/SafeFile.h"
 #include "support/text/TextHelpers.h"
 #include "support/ui/CUMsgHandler.h"
 #include <mbstring.h>
@@ -181,24 +182,22 @@ BOOL C_CUIniFile::Load(const char* fileName)
 
 BOOL C_CUIniFile::Save()
 {
-    FILE* f = fopen(m_fileName.c_str(), "wt");
-    if (!f)
-        return FALSE;
+    // The text as the C library's text mode wrote it (line ends CR LF), written whole.
+    std::string text;
     for (tagIniSection* s : m_sections) {
-        fprintf(f, "[%s]\n", s->name.c_str());
+        text += std::string("[") + s->name.c_str() + "]\r\n";
         if (s->keyCount == 0)
             continue;
         for (HashItem it = s->keys.GetFirst(); it; it = s->keys.GetNext()) {
             const tagIniKey* rec = static_cast<const tagIniKey*>(it);
             if (rec->value)
-                fprintf(f, "%s = %s\n", rec->key, rec->value);
+                text += std::string(rec->key) + " = " + rec->value + "\r\n";
         }
-        fputs("\n", f);
+        text += "\r\n";
     }
-    bool ok = ferror(f) == 0;
-    if (fclose(f) != 0)
-        ok = false;
-    return ok ? TRUE : FALSE;
+    DWORD error = vt::SafeWriteFile(m_fileName.c_str(), text);
+    SetLastError(error);
+    return error ? FALSE : TRUE;
 }
 
 int C_CUIniFile::FindSection(const char* name)

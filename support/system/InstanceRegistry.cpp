@@ -18,14 +18,15 @@ C_InstanceRegistry::~C_InstanceRegistry()
 }
 
 // Another program may keep the table's mutex for ever (hung, or stopped in a debugger): no
-// operation waits longer than this for it, and once a wait has run out the later ones take
-// the mutex only when it is free, so that a start or an exit is held up once at most.
+// operation waits longer than this for it. Each operation waits afresh: one held only for a
+// moment later must not cost this process its exit's removal.
 // An abandoned mutex is taken: every record is written whole under it.
 bool C_InstanceRegistry::Lock()
 {
+    m_bMutexKept = false;
     if (!m_hMutex)
         return true;
-    const DWORD r = WaitForSingleObject(m_hMutex, m_bMutexKept ? 0 : kMutexWaitMs);
+    const DWORD r = WaitForSingleObject(m_hMutex, kMutexWaitMs);
     if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED)
         return true;
     m_bMutexKept = true;

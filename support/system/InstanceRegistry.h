@@ -61,7 +61,7 @@ public:
     BOOL Unregister(DWORD processId);
     BOOL SetMainWindow(DWORD processId, DWORD window);
     UINT GetCount();
-    // An operation found the mutex kept by another program past the limit and was left undone.
+    // The last operation found the mutex kept by another program past the limit and was left undone.
     bool MutexKept() const { return m_bMutexKept; }
 
     static const DWORD kMutexWaitMs = 5000;

@@ -1,7 +1,10 @@
 // The emulator broker loaded as the IDE loads it, with its simulated board running the sample's build.
 #include "tests/components/pmtesting.h"
 #include "components/include/IceInterface.h"
+#include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -593,6 +596,77 @@ TEST_F(IceBoard, PagesMemoryInThreeUnitsAndImage)
     l2->GetNext(&p2);
     EXPECT_EQ(2, l2->GetNext(&p2)->GetItemCount());
     other->Release();
+}
+
+// 32-bit cells take four bytes each, low byte first; 4-bit cells two to a byte, an odd number
+// of them (the item's width) leaving the high half of the last byte no cell.
+TEST_F(IceBoard, LongCellsAndAnOddNumberOfNibbles)
+{
+    WritePrivateProfileStringA("Switches", "OddMemory", "1", Config().c_str());
+    Open();
+    Stopped(ice->Run(6, 0));
+    I_IceDebugTarget* target = nullptr;
+    ASSERT_EQ(0, ice->GetDebugTarget(&target));
+    I_IceDebugPageList* pages = nullptr;
+    ASSERT_EQ(0, target->GetPageList(&pages));
+    std::map<std::string, std::pair<int, I_IceDebugPage*>> memory;   // by name: index, page
+    int index = 0;
+    void* pos = pages->GetFirstPosition();
+    while (I_IceDebugPage* p = pages->GetNext(&pos)) {
+        char name[40];
+        p->GetName(name);
+        if (p->GetType() == ICE_PAGE_MEMORY)
+            memory[name] = {index, p};
+        ++index;
+    }
+    ASSERT_EQ(5u, memory.size());
+    auto item = [](I_IceDebugPage* p) {
+        void* first = p->GetFirstPosition();
+        return p->GetNext(&first);
+    };
+    struct Case {
+        const char* page;
+        int kind, width;
+        DWORD space, length;
+        int offset, value;    // a write that is taken
+        int at, want;         // the byte it changes and its value
+        int past;             // the first offset refused
+    } cases[] = {
+        {"Odd Cells", ICE_KIND_NIBBLES, 15, 2, 8, 14, 0x7, 7, 0x07, 15},
+        {"Long Cells", ICE_KIND_DWORD, 8, 3, 32, 5, 0xAB, 5, 0xAB, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_EQ(1u, memory.count(c.page));
+        I_IceDebugPage* page = memory[c.page].second;
+        I_IceDebugItem* cells = item(page);
+        EXPECT_EQ(c.kind, cells->GetKind());
+        EXPECT_EQ(c.width, cells->GetWidth());
+        I_IceMemoryBlock* block = cells->GetMemoryBlock();
+        EXPECT_EQ(c.space, block->GetSpace());
+        EXPECT_EQ(c.length, block->GetLength());
+        uint8_t* buffer = static_cast<uint8_t*>(page->GetBuffer());
+        memset(buffer, 0xEE, c.length);
+        ASSERT_EQ(0, ice->ReadMemory(c.space, 0, buffer));
+        EXPECT_EQ(buffer, block->GetData());
+        std::vector<uint8_t> before(buffer, buffer + c.length);
+        EXPECT_EQ(0, ice->WriteMemory(memory[c.page].first, 0, c.offset, c.value));
+        EXPECT_NE(0, ice->WriteMemory(memory[c.page].first, 0, c.past, 1)) << "past the last cell";
+        ASSERT_EQ(0, ice->ReadMemory(c.space, 0, buffer));
+        before[static_cast<size_t>(c.at)] = static_cast<uint8_t>(c.want);
+        EXPECT_EQ(before, std::vector<uint8_t>(buffer, buffer + c.length));
+    }
+    // The 32-bit cells show the table's words: word 0 = 0x1234, and the write went to word 1's
+    // high byte, as the 16-bit page shows it.
+    uint8_t* longs = static_cast<uint8_t*>(memory["Long Cells"].second->GetBuffer());
+    EXPECT_EQ(std::vector<uint8_t>({0x34, 0x12, 0, 0}), std::vector<uint8_t>(longs, longs + 4));
+    uint8_t* words = static_cast<uint8_t*>(memory["Table Words"].second->GetBuffer());
+    ASSERT_EQ(0, ice->ReadMemory(3, 0, words));
+    EXPECT_EQ(0xAB, words[3]);
+    // The 4-bit page of sixteen cells still reads its own layout beside the odd one.
+    uint8_t* io = static_cast<uint8_t*>(memory["I/O Cells"].second->GetBuffer());
+    ASSERT_EQ(0, ice->ReadMemory(2, 0, io));
+    EXPECT_EQ(0x07, io[7] & 0x0F);
 }
 
 TEST_F(IceBoard, WatchMembersAndSubroutinePage)

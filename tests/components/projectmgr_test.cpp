@@ -1,5 +1,7 @@
 #include "tests/components/pmtesting.h"
 #include "components/ToyTarget/ToyTarget.h"
+#include "support/files/SafeFile.h"
+#include "tests/harness/small_disk.h"
 #include <algorithm>
 
 using namespace pmt;
@@ -427,6 +429,49 @@ TEST_F(SampleOpen, BuildOnWorkerThreadAndItsOutputs)
     EXPECT_EQ(0, pm->GetReportFiles(nullptr));
 }
 
+// A full disk: the save fails with the system's reason and the old file whole; the build reports
+// which output it could not write and why, counts as failed and leaves no cut or empty output.
+TEST(ProjectMgr, SaveAndBuildOnAFullDisk)
+{
+    vt::SmallDisk disk(256);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a full disk needs mounting a small tmpfs, which only root may do";
+    std::string folder = disk.Path() + "\\sample\\";
+    CopyTree(vt::ShippedSample(), disk.Path() + "\\sample");
+    std::string project = folder + "Sample.wbi";
+    OwnerWindow owner;
+    Component pm(owner.hwnd);
+    ASSERT_TRUE(pm->OpenProject(project.c_str()));
+    std::string before = vt::ReadFileBytes(project);
+    disk.Fill();
+    std::string open = folder + "main.asm";
+    open += '\0';
+    open += folder + "sound.asm";
+    open += std::string(2, '\0');
+    SetLastError(0);
+    EXPECT_FALSE(pm->SaveProject(open.c_str()));
+    DWORD error = GetLastError();
+    EXPECT_TRUE(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) << error;
+    EXPECT_EQ(before, vt::ReadFileBytes(project));
+
+    ASSERT_FALSE(RunOnWorker([&] { return pm->Build(TRUE); }));
+    std::vector<tagMessageRecord> errors = owner.Records(CU_REC_ERROR);
+    ASSERT_EQ(1u, errors.size());
+    std::string text = errors[0].text;
+    EXPECT_NE(std::string::npos, text.find(folder + "Debug\\Sample.")) << text;
+    EXPECT_NE(std::string::npos, text.find(vt::SystemErrorText(ERROR_DISK_FULL))) << text;
+    EXPECT_FALSE(owner.HasText("Sample.obj - 0 error(s), 1 warning(s)"));
+    EXPECT_TRUE(owner.HasText("Sample.obj - 1 error(s), 1 warning(s)"));
+    WIN32_FIND_DATAA fd;
+    HANDLE f = FindFirstFileA((folder + "Debug\\*").c_str(), &fd);
+    for (BOOL more = f != INVALID_HANDLE_VALUE; more; more = FindNextFileA(f, &fd))
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ADD_FAILURE() << "left in the output folder: " << fd.cFileName << ", " << fd.nFileSizeLow << " bytes";
+    if (f != INVALID_HANDLE_VALUE)
+        FindClose(f);
+    EXPECT_TRUE(pm->CloseProject(FALSE, nullptr));
+}
+
 TEST(ProjectMgr, ExtraReportFilesSwitch)
 {
     // A copy of the component whose configuration asks for 20 more report files per build.
@@ -598,9 +643,30 @@ TEST(ProjectMgr, OptionsAndTheExtraPage)
     ASSERT_TRUE(pm->CreateExtraOptionPage(owner.hwnd, pages, labels));
     EXPECT_STREQ("Device", labels);
     ASSERT_TRUE(IsWindow(pages[0]));
-    EXPECT_EQ(0, SendMessageA(pages[0], PM_WM_OPTION_PAGE, 0, 0));   // the edit is empty
-    SetDlgItemTextA(pages[0], 1001, "12");
-    EXPECT_EQ(1, SendMessageA(pages[0], PM_WM_OPTION_PAGE, 0, 0));
+    // The clock: a number of MHz in range, or refused with a message and the text kept.
+    struct ClockCase {
+        const char* text;
+        const char* taken;   // nullptr: refused
+    };
+    const ClockCase clocks[] = {
+        {"", nullptr}, {"abc", nullptr}, {"12abc", nullptr}, {"-8", nullptr}, {"1e3", nullptr},
+        {"1.2.3", nullptr}, {".", nullptr}, {"0", nullptr}, {"0.01", nullptr}, {"100.5", nullptr},
+        {"4.5", "4.5"}, {" 16 ", "16"}, {"0.032", "0.032"}, {"100", "100"}, {"12", "12"},
+    };
+    for (const ClockCase& c : clocks) {
+        SCOPED_TRACE(c.text);
+        vt::ModalAnswerer answerer;
+        SetDlgItemTextA(pages[0], 1001, c.text);
+        EXPECT_EQ(c.taken ? 1 : 0, SendMessageA(pages[0], PM_WM_OPTION_PAGE, 0, 0));
+        ASSERT_EQ(c.taken ? 0u : 1u, answerer.Count());
+        if (!c.taken) {
+            EXPECT_EQ("Error: ", answerer.Last().caption);
+            EXPECT_NE(std::string::npos, answerer.Last().text.find("clock must be a number")) << answerer.Last().text;
+            char text[64] = {0};
+            GetDlgItemTextA(pages[0], 1001, text, sizeof(text));
+            EXPECT_STREQ(c.text, text);
+        }
+    }
     ASSERT_TRUE(pm->ApplyOptions(options));
     options->Release();
     DestroyWindow(pages[0]);

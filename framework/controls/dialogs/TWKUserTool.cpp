@@ -1,5 +1,6 @@
 #include "framework/controls/dialogs/TWKUserTool.h"
 #include "framework/frames/TWKFileSystem.h"
+#include "support/files/SafeFile.h"
 #include <unordered_set>
 
 IMPLEMENT_SERIAL(TWKUserTool, CObject, 1)
@@ -223,33 +224,27 @@ BOOL SaveUserTools(LPCSTR pszFile, CObArray& tools)
             return FALSE;
         ::CloseHandle(hOld);
     }
-    // Written beside the file first: the user's tools are replaced only by a
-    // complete file.
-    TWKFileSystem fs;
-    CString folder = fs.GetPath(pszFile, TRUE);
-    if (folder.IsEmpty())
-        folder = ".";
-    char temp[MAX_PATH] = "";
-    if (!::GetTempFileNameA(folder, "twk", 0, temp))
-        return FALSE;
+    // Written whole: the user's tools are replaced only by a complete file.
     BOOL bWritten = FALSE;
+    std::string bytes;
     try
     {
-        CFile file(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+        CMemFile file;
         CArchive ar(&file, CArchive::store, 4096);
         tools.Serialize(ar);
         ar.Close();
-        file.Close();
+        ULONGLONG nLength = file.GetLength();
+        BYTE* pData = file.Detach();
+        if (pData)
+            bytes.assign(reinterpret_cast<const char*>(pData), static_cast<size_t>(nLength));
+        free(pData);
         bWritten = TRUE;
     }
     catch (CException* e)
     {
         e->Delete();
     }
-    if (bWritten && ::MoveFileExA(temp, pszFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return TRUE;
-    ::DeleteFileA(temp);
-    return FALSE;
+    return bWritten && vt::SafeWriteFile(pszFile, bytes) == 0;
 }
 
 BOOL AppendUserToolsToMenu(CMenu* pMenu, UINT nFirstID, CObArray* pTools)

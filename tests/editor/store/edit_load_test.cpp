@@ -53,7 +53,7 @@ TEST(EditLoad, EachLineEndTypeIsDetectedAndSavedBack)
         {"LF CR", "a\n\rbc\n\r", 1, {"a\n\r", "bc\n\r"}},
         {"LF", "a\n\nb\n", 2, {"a\n", "\n", "b\n"}},
         {"CR", "a\rb\r\rc", 3, {"a\r", "b\r", "\r", "c"}},
-        {"CR LF, later LF LF is one line end", "a\r\nb\n\nc", 0, {"a\r\n", "b\r\n", "c"}},
+        {"CR LF, later LF LF is two line ends", "a\r\nb\n\nc", 0, {"a\r\n", "b\r\n", "\r\n", "c"}},
         {"no line end", "abc", 0, {"abc"}},
     };
     for (const Case& c : cases)
@@ -68,7 +68,7 @@ TEST(EditLoad, EachLineEndTypeIsDetectedAndSavedBack)
         if (std::string(c.name).find("LF LF") == std::string::npos)
             EXPECT_EQ(back, c.bytes) << c.name;
         else
-            EXPECT_EQ(back, "a\r\nb\r\nc");
+            EXPECT_EQ(back, "a\r\nb\r\n\r\nc");   // the blank line kept, in the file's type
     }
 }
 
@@ -242,7 +242,7 @@ TEST(EditLoad, SaveToALockedTargetFailsAndKeepsTheOldFile)
     EXPECT_EQ(vt::ReadFileBytes(path), "old contents\r\n");
     // Nothing is left beside it.
     WIN32_FIND_DATAA fd;
-    HANDLE f = FindFirstFileA((t.dir.Path() + "\\*.tmp").c_str(), &fd);
+    HANDLE f = FindFirstFileA((t.dir.Path() + "\\*.vtsave").c_str(), &fd);
     EXPECT_EQ(f, INVALID_HANDLE_VALUE);
     if (f != INVALID_HANDLE_VALUE)
         FindClose(f);
@@ -366,11 +366,12 @@ TEST(EditLoad, LineEndSplitByAChunkIsOneLineEndAtEveryBoundary)
     }
 }
 
-TEST(EditLoad, CrLfInAOneByteTypeIsOneLineEndAtEveryBoundary)
+TEST(EditLoad, MixedLineEndsKeepTheirLinesAtEveryBoundary)
 {
-    // A file of one-byte line ends some of whose lines end in CR LF (a text
-    // edited elsewhere): each CR LF is one line end, LF LF and CR CR stay
-    // two, and saving unchanged keeps the lines, in the file's own type.
+    // A file some of whose lines end otherwise than its first (a text edited
+    // on two systems): each CR LF is one line end, and so is the type's own
+    // pair; LF LF and CR CR stay two in every type, and saving unchanged
+    // keeps the lines, in the file's own type.
     struct Case { const char* name; std::string bytes; std::vector<std::string> lines; std::string saved; };
     const Case cases[] = {
         {"LF, later CR LF", "one\ntwo\r\nthree\r\n\nfour\n", {"one\n", "two\n", "three\n", "\n", "four\n"},
@@ -378,6 +379,11 @@ TEST(EditLoad, CrLfInAOneByteTypeIsOneLineEndAtEveryBoundary)
         {"CR, later CR LF", "one\rtwo\r\n\rthree", {"one\r", "two\r", "\r", "three"}, "one\rtwo\r\rthree"},
         {"LF, CR LF at the end", "a\nb\r\n", {"a\n", "b\n"}, "a\nb\n"},
         {"LF, LF CR stays two", "a\nb\n\rc", {"a\n", "b\n", "\n", "c"}, "a\nb\n\nc"},
+        {"CR LF, later LF LF", "one\r\ntwo\n\nthree\r\n", {"one\r\n", "two\r\n", "\r\n", "three\r\n"},
+         "one\r\ntwo\r\n\r\nthree\r\n"},
+        {"CR LF, later CR CR", "a\r\nb\r\rc", {"a\r\n", "b\r\n", "\r\n", "c"}, "a\r\nb\r\n\r\nc"},
+        {"LF CR, later LF LF and CR LF", "a\n\rb\n\nc\r\nd", {"a\n\r", "b\n\r", "\n\r", "c\n\r", "d"},
+         "a\n\rb\n\r\n\rc\n\rd"},
     };
     for (const Case& c : cases)
     {
@@ -435,12 +441,12 @@ TEST(EditLoad, CrCrLfIsOneCrLfLineEndWithTheFirstCrKeptAtEveryBoundary)
 {
     // A CR LF text written once more in text mode: the first CR stays a byte
     // of its line, so saving gives the bytes back. CR CR before anything else
-    // is still one line end.
+    // before anything else is two line ends, as in every type.
     struct Case { std::string bytes; std::vector<std::string> lines; };
     const Case cases[] = {
         {"one\r\r\ntwo\r\r\n", {"one\r\r\n", "two\r\r\n"}},
         {"a\r\nb\r\r\nc", {"a\r\n", "b\r\r\n", "c"}},
-        {"a\r\nb\r\rc\r\n", {"a\r\n", "b\r\n", "c\r\n"}},
+        {"a\r\nb\r\rc\r\n", {"a\r\n", "b\r\n", "\r\n", "c\r\n"}},
     };
     for (const Case& c : cases)
     {
@@ -448,9 +454,9 @@ TEST(EditLoad, CrCrLfIsOneCrLfLineEndWithTheFirstCrKeptAtEveryBoundary)
         ASSERT_EQ(whole.Load(c.bytes), 0);
         EXPECT_EQ(whole.e.GetLineEndType(), TWK_LINEEND_CRLF);
         EXPECT_EQ(Lines(whole.e), c.lines);
-        if (c.bytes.find("\r\rc") == std::string::npos) {
-            EXPECT_TRUE(SameBytes(whole.Save(), c.bytes));
-        }
+        // A CR CR of two line ends saves as two of the file's own.
+        bool bTwo = c.bytes.find("\r\rc") != std::string::npos;
+        EXPECT_TRUE(SameBytes(whole.Save(), bTwo ? "a\r\nb\r\n\r\nc\r\n" : c.bytes));
         for (int nChunk = 3; nChunk <= (int)c.bytes.size() + 1; nChunk++)
         {
             RoundTrip t;

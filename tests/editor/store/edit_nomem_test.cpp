@@ -1,6 +1,8 @@
 // Running out of memory while building lines or converting line ends fails
 // cleanly with "Out of memory." and leaves the store usable.
 #include "tests/editor/store/store_fixture.h"
+#include <functional>
+#include <vector>
 
 using namespace storetest;
 
@@ -87,4 +89,77 @@ TEST(EditNoMemory, ConvertLineEndsAndInsertText)
     s_nFailAt = 0;
     EXPECT_EQ(Text(e), "xy\r\n");
     EXPECT_EQ(e.GetUndoCount(), 0);
+}
+
+// An Undo or Redo that runs out of memory part way leaves the text and the
+// undo position as they were and says so; tried again with memory, it gives
+// its state back whole. One record taking back many replacements on long
+// lines, and a group of two deletes whose older one fails after the newer
+// one was taken back.
+TEST(EditNoMemory, UndoAndRedoFailWholeOrNotAtAll)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TWKEdit&)> change;
+    };
+    std::string text;
+    for (int i = 0; i < 800; i++)
+        text += LongLine((char)('a' + i % 26));
+    const Case cases[] = {
+        { "Replace All in one record", [](TWKEdit& e) {
+              std::vector<TWKEditReplacement> r;
+              for (TWKEditLine* p = e.GetFirstLine(); p; p = p->pNext)
+                  r.push_back({ { p, 1 }, { p, 2 }, "x\r\ny" });   // each line split, and joined by its Undo
+              int nDone = 0;
+              TWKEditPos end;
+              ASSERT_EQ(0, e.ReplaceRanges(r.data(), (int)r.size(), TRUE, &nDone, &end));
+              ASSERT_EQ(800, nDone);
+              ASSERT_EQ(1, e.GetUndoPos());
+          } },
+        { "a group of two deletes", [](TWKEdit& e) {
+              e.SetUndoGroup(TRUE);
+              ASSERT_EQ(0, e.DeleteRange(Pos(e, 700, 3), Pos(e, 703, 7), TRUE));
+              ASSERT_EQ(0, e.DeleteRange(Pos(e, 10, 3), Pos(e, 12, 7), TRUE));
+              e.SetUndoGroup(FALSE);
+              ASSERT_EQ(2, e.GetUndoPos());
+          } },
+    };
+    for (const Case& c : cases)
+    {
+        TWKEdit e;
+        SetText(e, text);
+        c.change(e);
+        const std::string after = Text(e);
+        const int nPos = e.GetUndoPos();
+        // Undo, then Redo: allocations of each fail in turn, up to one past
+        // the last (a replay that finds its room made makes none).
+        int nFailures = 0;
+        for (bool bRedo : { false, true })
+        {
+            const std::string now = Text(e), then = bRedo ? after : text;
+            // The first few, then a spread of later ones: each try replays the whole record.
+            for (int at = 1;; at = at < 4 ? at + 1 : at * 3)
+            {
+                s_nFailAt = at;
+                int r = bRedo ? e.Redo() : e.Undo();
+                bool bFailed = s_nFailAt == 0;
+                s_nFailAt = 0;
+                if (!bFailed)
+                {
+                    EXPECT_EQ(1, r) << c.what << " redo " << bRedo;
+                    break;
+                }
+                nFailures++;
+                EXPECT_EQ(0, r) << c.what << " redo " << bRedo << " allocation " << at;
+                EXPECT_EQ(22579, e.GetReplayError()) << c.what << " redo " << bRedo << " allocation " << at;
+                EXPECT_EQ(bRedo ? 0 : nPos, e.GetUndoPos()) << c.what << " redo " << bRedo << " allocation " << at;
+                ASSERT_TRUE(Text(e) == now) << c.what << " redo " << bRedo << ": allocation " << at
+                                            << " changed the text";
+            }
+            EXPECT_TRUE(Text(e) == then) << c.what << " redo " << bRedo;
+            EXPECT_EQ(0, e.GetReplayError());
+        }
+        EXPECT_GT(nFailures, 0) << c.what << ": no allocation of the replays failed";
+    }
 }

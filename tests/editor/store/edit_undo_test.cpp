@@ -616,3 +616,49 @@ TEST(EditUndo, SeededInsertsAreTakenWholeOrRefusedWhole)
     EXPECT_GT(nRefused, 0);
     EXPECT_GT(nTaken, 0);
 }
+
+// Any text that is put in, undone, gives back the text before byte for
+// byte: lone CRs and LFs, bytes above 127, the column-block marker, long
+// lines, at any place, in every line-end type. First the insert that once
+// left a CR behind.
+TEST(EditUndo, SeededInsertsOfAnyBytesAreUndoneByteForByte)
+{
+    {
+        Store s("abc\r\n\tdef\r\nghij");
+        ASSERT_EQ(0, s.e.InsertText(s.P(3, 3), "_ \r\n\r", 5, TRUE));
+        EXPECT_TRUE(s.e.Undo());
+        EXPECT_EQ("abc\r\n\tdef\r\nghij", Text(s.e));
+    }
+    const char* const kPieces[] = {"a", "bc", " ", "\t", "\r", "\n", "\r\n", "\n\r", "\xE9", "\xFF\x80",
+                                   "*TWKEdit Column Block*\r\n", "zz"};
+    const char* const kEnds[] = {"\r\n", "\n\r", "\n", "\r"};
+    std::mt19937 rng(79);
+    for (int i = 0; i < 1500; i++)
+    {
+        int type = (int)(rng() % 4);
+        std::string text = std::string("abc") + kEnds[type] + "\tdef" + kEnds[type] + "ghij";
+        Store s(text, type);
+        text = Text(s.e);
+        std::string t;
+        int nPieces = 1 + (int)(rng() % 6);
+        for (int k = 0; k < nPieces; k++)
+            t += rng() % 40 ? kPieces[rng() % (sizeof(kPieces) / sizeof(*kPieces))] : std::string(3000, 'w');
+        int nLine = 1 + (int)(rng() % 3);
+        int nOffset = (int)(rng() % 8);
+        std::string what = "case " + std::to_string(i) + " type " + std::to_string(type) + " at " +
+                           std::to_string(nLine) + ":" + std::to_string(nOffset);
+        int rc = s.e.InsertText(s.P(nLine, nOffset), t.c_str(), (int)t.size(), TRUE);
+        if (rc)
+        {
+            EXPECT_TRUE(text == Text(s.e)) << what << ": refused, and the text changed";
+            continue;
+        }
+        std::string after = Text(s.e);
+        EXPECT_TRUE(s.e.Undo()) << what;
+        EXPECT_TRUE(text == Text(s.e)) << what << ": Undo";
+        EXPECT_TRUE(s.e.Redo()) << what;
+        EXPECT_TRUE(after == Text(s.e)) << what << ": Redo";
+        if (HasFailure())
+            break;
+    }
+}

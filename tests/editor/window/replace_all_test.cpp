@@ -4,6 +4,7 @@
 #include "tests/editor/window/window_fixture.h"
 #include "editor/store/TWKEditSearch.h"
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -145,6 +146,166 @@ TEST(ReplaceAll, TooLargeForTheUndoLogIsOneStep)
         else
             EXPECT_EQ(1, nSteps);
     }
+}
+
+// One record for all, on lines near the column limit: Undo and Redo give
+// back each state whole, never a mix of the texts before and after (which
+// could pass the limit where neither does).
+TEST(ReplaceAll, OneRecordGivesBackEachStateWhateverTheLineLengths)
+{
+    struct Case
+    {
+        std::string text;
+        int lineEnd;
+        const char* find;
+        DWORD flags;
+        const char* replace;
+        int count;
+        size_t after;   // its length, 0: not checked
+    };
+    std::string xy, z;
+    for (int i = 0; i < 1639; i++)
+        xy += "xyyyy", z += "z";
+    std::string lines;
+    for (int i = 0; i < 900; i++)
+        lines += std::string(3000, 'a') + "b\r\n";
+    const Case cases[] = {
+        { xy + z + "\n", 2, "(x)yyyy|(z)", R, "\\1\\2\\2\\2\\2\\2", 3278, 9835 },
+        { lines, 0, "ab\r\n", 0, "\r\n\t", 900, 0 },
+    };
+    ReplaceHost h;
+    for (const Case& c : cases)
+    {
+        h.Start(c.text, c.lineEnd);
+        std::string what = std::string(c.find) + " -> " + c.replace;
+        vt::HangGuard guard(what.c_str());
+        EXPECT_EQ(c.count, h.ctrl.ReplaceAll(c.find, c.replace, c.flags)) << what;
+        std::string after = h.Text();
+        if (c.after)
+        {
+            EXPECT_EQ(c.after, after.size()) << what;
+        }
+        EXPECT_EQ(1, CheckUndoRedo(h, c.text, what)) << what;
+        EXPECT_TRUE(after == h.Text()) << what;
+    }
+}
+
+// Undo and Redo of a Replace All in one record cost about what it cost: a
+// text four times as long takes about four times as long, not sixteen.
+TEST(ReplaceAll, UndoOfOneRecordGrowsWithTheText)
+{
+    ReplaceHost h;
+    TWKEdit* e = h.ctrl.GetEdit();
+    vt::HangGuard guard("Undo of a Replace All in one record", 60000);
+    double t[2] = {};
+    const int kLines[2] = {30000, 120000};
+    for (int k = 0; k < 2; k++)
+    {
+        std::string text;
+        for (int i = 0; i < kLines[k]; i++)
+            text += i % 11 == 0 ? "\tLDI\tA, 1\r\n" : "\tNOP\r\n";
+        h.Start(text, 0);
+        ASSERT_GT(h.ctrl.ReplaceAll("LDI", "LDX", 0), 768);
+        // The least of seven: what the machine did besides can only add.
+        for (int i = 0; i < 7; i++)
+        {
+            LARGE_INTEGER f, a, b;
+            ::QueryPerformanceFrequency(&f);
+            ::QueryPerformanceCounter(&a);
+            ASSERT_EQ(1, e->Undo());
+            ::QueryPerformanceCounter(&b);
+            double d = (double)(b.QuadPart - a.QuadPart) / (double)f.QuadPart;
+            t[k] = i == 0 || d < t[k] ? d : t[k];
+            ASSERT_TRUE(h.Text() == text) << kLines[k] << " lines";
+            ASSERT_EQ(1, e->Redo());
+        }
+    }
+    EXPECT_LT(t[1], 8 * t[0]) << "Undo of 30,000 lines " << t[0] * 1000 << " ms, of 120,000 " << t[1] * 1000 << " ms";
+}
+
+// Each replacement of a few is an undo group of its own, and Undo takes back
+// the last first: every state it gives back existed.
+TEST(ReplaceAll, FewReplacementsAreUndoneLastFirst)
+{
+    ReplaceHost h;
+    h.Start("foo a\r\nfoo b foo\r\nc\r\n", 0);
+    EXPECT_EQ(3, h.ctrl.ReplaceAll("foo", "quux", 0));
+    TWKEdit* e = h.ctrl.GetEdit();
+    const char* const kStates[] = {"quux a\r\nquux b quux\r\nc\r\n", "quux a\r\nquux b foo\r\nc\r\n",
+                                   "quux a\r\nfoo b foo\r\nc\r\n", "foo a\r\nfoo b foo\r\nc\r\n"};
+    for (const char* state : kStates)
+    {
+        EXPECT_EQ(state, h.Text());
+        e->Undo();
+    }
+    while (e->Redo())
+        ;
+    EXPECT_EQ(3, CheckUndoRedo(h, "foo a\r\nfoo b foo\r\nc\r\n", "three replacements"));
+}
+
+// Replace All in one record, on random texts with tabs, every line-end type
+// and lines near the column limit, patterns and replacements of different
+// lengths (replacements holding line ends): the text it gives is worked out
+// here apart from the engine, and its Undo and Redo give back each state
+// byte for byte.
+TEST(ReplaceAll, SeededOneRecordRunAgainstTextsWorkedOutApart)
+{
+    const char* const kFinds[] = {"ab", "b", "a\tb", "bab", "aa"};
+    const char* const kReplaces[] = {"", "x", "xyz\txyz", "\r\n", "p\r\nq", "\t", "\r\n\r\nrr"};
+    const char* const kEnds[] = {"\r\n", "\n\r", "\n", "\r"};
+    const char kChars[] = "ab\t c";
+    std::mt19937 rng(795);
+    ReplaceHost h;
+    vt::HangGuard guard("the seeded one-record run");
+    int nRuns = 0;
+    for (int i = 0; i < 40; i++)
+    {
+        const int type = (int)(rng() % 4);
+        const char* find = kFinds[rng() % (sizeof(kFinds) / sizeof(*kFinds))];
+        const std::string eol = kEnds[type];
+        std::string replace = kReplaces[rng() % (sizeof(kReplaces) / sizeof(*kReplaces))];
+        // Lines short and long; a long one stays below the limit whatever
+        // is put in (its widest replacement counted with its tabs).
+        std::string text;
+        int nLines = 20 + (int)(rng() % 60);
+        for (int l = 0; l < nLines; l++)
+        {
+            int n = rng() % 8 ? (int)(rng() % 80) : 3000 + (int)(rng() % 300);
+            for (int k = 0; k < n; k++)
+                text += kChars[rng() % (sizeof(kChars) - 1)];
+            if (l + 1 < nLines || rng() % 2)
+                text += eol;
+        }
+        // The result, worked out apart: leftmost matches, none overlapping,
+        // the replacement's CR LFs in the text's own line ends.
+        std::string put;
+        for (size_t k = 0; k < replace.size(); k++)
+            if (replace.compare(k, 2, "\r\n") == 0)
+                put += eol, k++;
+            else
+                put += replace[k];
+        std::string want;
+        int nMatches = 0;
+        for (size_t k = 0; k < text.size();)
+            if (text.compare(k, strlen(find), find) == 0)
+                want += put, k += strlen(find), nMatches++;
+            else
+                want += text[k++];
+        if (nMatches <= 768)
+            continue;
+        std::string what = "case " + std::to_string(i) + ": '" + find + "' -> '" + replace + "', line ends " +
+                           std::to_string(type);
+        guard.Now(what);
+        h.Start(text, type);
+        EXPECT_EQ(nMatches, h.ctrl.ReplaceAll(find, replace.c_str(), 0)) << what;
+        EXPECT_TRUE(want == h.Text()) << what << ": Replace All";
+        EXPECT_EQ(1, CheckUndoRedo(h, text, what)) << what;
+        EXPECT_TRUE(want == h.Text()) << what << ": Redo";
+        nRuns++;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(nRuns, 10);
 }
 
 // Random texts, patterns that match line ends and replacements that hold

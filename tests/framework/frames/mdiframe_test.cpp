@@ -220,6 +220,20 @@ TEST_F(MainFrameBars, EmbeddedFrameStylesComeBackOnlyWhenStored)
     frame->SetEmbeddedFrameStyle(pInner, FALSE);
     EXPECT_EQ(dwStyle, pInner->GetStyle());
     EXPECT_EQ(dwExStyle, pInner->GetExStyle());
+
+    // Then floated another way (nothing stored) with other styles: the next dock leaves them,
+    // not giving back what the earlier float stored.
+    pInner->ModifyStyle(WS_CLIPCHILDREN, WS_CLIPSIBLINGS);
+    pInner->ModifyStyleEx(0, WS_EX_TOOLWINDOW);
+    const DWORD dwOtherStyle = pInner->GetStyle(), dwOtherExStyle = pInner->GetExStyle();
+    frame->SetEmbeddedFrameStyle(pInner, FALSE);
+    EXPECT_EQ(dwOtherStyle, pInner->GetStyle());
+    EXPECT_EQ(dwOtherExStyle, pInner->GetExStyle());
+    // Floated from those: its dock gives those back.
+    frame->SetEmbeddedFrameStyle(pInner, TRUE);
+    frame->SetEmbeddedFrameStyle(pInner, FALSE);
+    EXPECT_EQ(dwOtherStyle, pInner->GetStyle());
+    EXPECT_EQ(dwOtherExStyle, pInner->GetExStyle());
     pOuter->DestroyWindow();
 }
 

@@ -74,7 +74,16 @@ TEST(MemoryDumpText, LinesOfBytesAndWords)
     EXPECT_EQ(MEMUNIT_NIBBLE, C_IDEMemoryEditAgent::UnitOfKind(ICE_KIND_NIBBLES));
     EXPECT_EQ(MEMUNIT_WORD, C_IDEMemoryEditAgent::UnitOfKind(ICE_KIND_WORDS));
     EXPECT_EQ(MEMUNIT_BYTE, C_IDEMemoryEditAgent::UnitOfKind(ICE_KIND_BYTES));
+    EXPECT_EQ(MEMUNIT_DWORD, C_IDEMemoryEditAgent::UnitOfKind(ICE_KIND_DWORD));
     EXPECT_EQ(MEMUNIT_BYTE, C_IDEMemoryEditAgent::UnitOfKind(ICE_KIND_BITS));
+    // The addresses a block holds: bytes of data by the kind, 4-bit cells by the item's width.
+    struct { int kind; DWORD bytes; int width; DWORD addresses; } counts[] = {
+        {ICE_KIND_NIBBLES, 8, 16, 16}, {ICE_KIND_NIBBLES, 8, 15, 15}, {ICE_KIND_NIBBLES, 8, 0, 16},
+        {ICE_KIND_NIBBLES, 8, 99, 16}, {ICE_KIND_WORDS, 8, 4, 4}, {ICE_KIND_DWORD, 32, 8, 8},
+        {ICE_KIND_BYTES, 8, 8, 8},
+    };
+    for (auto& c : counts)
+        EXPECT_EQ(c.addresses, C_IDEMemoryDumpDlg::AddressCount(c.kind, c.bytes, c.width)) << c.kind << " " << c.width;
 }
 
 class DebugLists : public ::testing::Test {
@@ -456,6 +465,83 @@ TEST_F(DebugListsFlippingShown, AWriteThatHidesTheItemLeavesTheWindowBoundToTheP
     EXPECT_EQ(0x52, static_cast<BYTE*>(ram->GetPage()->GetBuffer())[0x31]);
 }
 
+// A board with two more memory pages: 15 4-bit cells, and the table as 32-bit cells.
+class DebugListsOddMemory : public DebugLists {
+protected:
+    void SetUp() override
+    {
+        WritePrivateProfileStringA("Switches", "OddMemory", "1", board.Sim().c_str());
+        DebugLists::SetUp();
+    }
+};
+
+// The window and the dump take a 32-bit item's block as four bytes an address, and a 4-bit
+// item of an odd number of cells as ending at its last cell: typed into, the half byte past it
+// is refused and never reaches the board.
+TEST_F(DebugListsOddMemory, LongCellsAndAnOddNumberOfNibblesInTheWindowAndTheDump)
+{
+    auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(BAR_MEMORY));
+    ASSERT_EQ(5, memory->GetAgentCount());
+    struct Case {
+        int agent;
+        DWORD space, length;
+        DWORD lastAddress;        // the block's, and the dump's end
+        DWORD pos, posAddress;    // a position and the address it shows
+        const char* end;          // the dump's last address, as the dialog fills it in
+    } cases[] = {
+        {3, toy::SPACE_IO, 8, 14, 7, 14, "E"},
+        {4, toy::SPACE_TABLE, 32, 7, 13, 3, "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.agent);
+        C_IDEMemoryEditAgent* agent = memory->GetAgent(c.agent);
+        memory->ActivateTab(c.agent);
+        C_IDEMemoryEdit& edit = agent->GetWindow()->m_MemoryEdit;
+        edit.UpdateWindow();
+        ASSERT_EQ(c.length, edit.m_nLength);
+        auto* block = static_cast<C_MemoryBlock*>(edit.m_MemoryMap.FindBlock(0));
+        ASSERT_TRUE(block);
+        EXPECT_EQ(c.lastAddress, block->GetLastAddress());
+        DWORD space = 0, address = 0;
+        ASSERT_TRUE(edit.m_MemoryMap.PositionToAddress(c.pos, space, address));
+        EXPECT_EQ(c.space, space);
+        EXPECT_EQ(c.posAddress, address);
+        DWORD pos = 0;
+        EXPECT_TRUE(edit.m_MemoryMap.AddressToPosition(c.space, c.lastAddress, pos));
+        EXPECT_FALSE(edit.m_MemoryMap.AddressToPosition(c.space, c.lastAddress + 1, pos));
+        C_IDEMemoryDumpDlg dlg(&edit, agent->GetPage());
+        ASSERT_TRUE(dlg.Create(IDD_MEMORY_DUMP, &edit));
+        CString end;
+        dlg.GetDlgItemText(IDC_DUMP_END, end);
+        EXPECT_STREQ(c.end, (LPCSTR)end);
+        dlg.DestroyWindow();
+    }
+    // Typed: the last cell's digit is written, the half byte past it is not.
+    C_IDEMemoryEdit& nibbles = memory->GetAgent(3)->GetWindow()->m_MemoryEdit;
+    memory->ActivateTab(3);
+    nibbles.m_nCaret = 7;
+    nibbles.m_nCaretPart = MEMPART_DIGIT3;   // the low half: cell 14
+    nibbles.SendMessage(WM_CHAR, '9', 1);
+    EXPECT_EQ(1u, board.Count("47 WriteMemory 5 0 14 9"));
+    nibbles.m_nCaret = 7;
+    nibbles.m_nCaretPart = MEMPART_DIGIT2;   // the high half: no cell
+    nibbles.SendMessage(WM_CHAR, '5', 1);
+    EXPECT_EQ(0u, board.Count("47 WriteMemory 5 0 15"));
+    // Shown: the last byte's low digit, and a blank for the half that is no cell.
+    const BYTE last[2] = { 0x39, 0x29 };
+    EXPECT_EQ("9 3 9   ", std::string((LPCSTR)nibbles.DataText(last, 2, 6)));
+    // A byte typed into a 32-bit cell goes to that byte of the cell.
+    C_IDEMemoryEdit& longs = memory->GetAgent(4)->GetWindow()->m_MemoryEdit;
+    memory->ActivateTab(4);
+    longs.m_nCaret = 5;
+    longs.m_nCaretPart = MEMPART_TEXT;
+    longs.SendMessage(WM_CHAR, 'Q', 1);
+    EXPECT_EQ(1u, board.Count("47 WriteMemory 6 0 5 81"));
+    C_IDEMemoryEditAgent* words = memory->GetAgent(1);
+    words->ReadMemory(toy::SPACE_TABLE, 0);
+    EXPECT_EQ('Q', static_cast<BYTE*>(words->GetPage()->GetBuffer())[3]) << "the high byte of word 1";
+}
+
 // A row dropped on the watch tree shows the copy the ICE made: with the handle the ICE gave it
 // and with its children.
 TEST_F(DebugListsCopyingHandles, ADroppedCopyKeepsTheHandleTheIceGaveIt)
@@ -628,6 +714,7 @@ struct FakeItem final : I_IceDebugItem {
     FakeBlock block;
     bool hasBlock = true;
     int kind = ICE_KIND_BYTES;
+    int width = 8;
     I_IceMemoryBlock* GetMemoryBlock() override { return hasBlock ? &block : nullptr; }
     void Reserved1() override {}
     DWORD GetHandle() override { return 0x100; }
@@ -635,7 +722,7 @@ struct FakeItem final : I_IceDebugItem {
     void Reserved4() override {}
     int GetKind() override { return kind; }
     void Reserved6() override {}
-    int GetWidth() override { return 8; }
+    int GetWidth() override { return width; }
     int GetAccess() override { return ICE_ACCESS_WRITABLE; }
     DWORD GetValue() override { return 0; }
     void Reserved10() override {}

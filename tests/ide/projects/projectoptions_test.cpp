@@ -227,7 +227,9 @@ TEST_F(ProjectOptions, RefusingExtraPageKeepsTheDialogOnIt)
     EXPECT_TRUE(dlg->IsWindowVisible());
     EXPECT_EQ(1, Active(*dlg));
     EXPECT_EQ(0, pm->Calls("ApplyOptions"));
-    EXPECT_EQ(0u, box->Count());
+    // No clock: the page says what it takes.
+    ASSERT_EQ(1u, box->Count());
+    EXPECT_NE(std::string::npos, box->Last().text.find("clock must be a number")) << box->Last().text;
     // The clock entered, Enter inside a page acts as OK.
     SetDlgItemTextA(dlg->m_pExtraPages[0].m_hWnd, 1001, "16");
     dlg->m_pGeneralPage->SendMessage(WM_COMMAND, IDOK);

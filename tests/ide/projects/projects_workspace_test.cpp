@@ -3,6 +3,8 @@
 // record's line, the tree's popup command ranges, and the frame's project
 // commands around them (object-file projects, duplicate, wizard items).
 #include "tests/ide/app/mainframe_fixture.h"
+#include "support/files/SafeFile.h"
+#include "tests/harness/small_disk.h"
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/projects/filetree_fixture.h"
@@ -559,7 +561,14 @@ TEST_F(Workspace, AFailedSaveSaysSoAndKeepsTheChanges)
     Open();
     CloseAllDocs();
     std::string path = sample.Project();
-    const std::string failed = "Unable to save project " + path + " !!\nIts changes are kept: save it again once the file can be written.";
+    // The reason is the system's: another program holds the file.
+    auto failed = [&](const std::string& text) {
+        for (DWORD error : {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED})
+            if (text == "Unable to save project " + path + " !!\n" + vt::SystemErrorText(error) +
+                            "\nIts changes are kept: save it again once the file can be written.")
+                return true;
+        return false;
+    };
     ASSERT_TRUE(frame.p->GetProjectMgr()->AddSubFolder("GraphicData", "Added"));
     wnd->SetProjectModified(TRUE);
     const std::string before = ReadAll(path);
@@ -569,7 +578,7 @@ TEST_F(Workspace, AFailedSaveSaysSoAndKeepsTheChanges)
     answerer.Clear();
     frame.p->OnFileSaveProject();
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(failed, answerer.Last().text);
+    EXPECT_TRUE(failed(answerer.Last().text)) << answerer.Last().text;
     EXPECT_EQ("Error: ", answerer.Last().caption);
     EXPECT_TRUE(wnd->IsProjectModified());
 
@@ -578,7 +587,7 @@ TEST_F(Workspace, AFailedSaveSaysSoAndKeepsTheChanges)
     EXPECT_FALSE(frame.p->CloseProject(TRUE));
     ASSERT_EQ(2u, answerer.Count());
     EXPECT_EQ("Save Current Project ?", answerer.Seen()[0].text);
-    EXPECT_EQ(failed, answerer.Last().text);
+    EXPECT_TRUE(failed(answerer.Last().text)) << answerer.Last().text;
     EXPECT_TRUE(frame.p->m_bProjectOpen);
     EXPECT_TRUE(wnd->IsProjectModified());
     CloseHandle(held);
@@ -590,6 +599,70 @@ TEST_F(Workspace, AFailedSaveSaysSoAndKeepsTheChanges)
     EXPECT_TRUE(frame.p->CloseProject(TRUE));
     EXPECT_FALSE(frame.p->m_bProjectOpen);
     EXPECT_NE(std::string::npos, ReadAll(path).find("Name3=Added"));
+}
+
+// Another IDE saved the project since this one read it: Save Project asks before writing over
+// it; No writes nothing and keeps the project modified, Yes writes, and the next save asks no more.
+TEST_F(Workspace, ASaveOverAFileChangedOutsideAsksFirst)
+{
+    Open();
+    CloseAllDocs();
+    std::string path = sample.Project();
+    wnd->SetProjectModified(TRUE);
+    std::string outside = ReadAll(path) + "[Files.FromB]\r\nFile1=b.asm\r\n";
+    Sleep(20);
+    ASSERT_TRUE(vt::WriteFileBytes(path, outside));
+    const std::string question = path + " has been changed outside the IDE. Overwrite it?";
+
+    answerer.Clear();
+    answerer.Queue(IDNO);
+    frame.p->OnFileSaveProject();
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_EQ("Warning: ", answerer.Last().caption);
+    EXPECT_EQ(outside, ReadAll(path));
+    EXPECT_TRUE(wnd->IsProjectModified());
+
+    answerer.Clear();
+    answerer.Queue(IDYES);
+    frame.p->OnFileSaveProject();
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_NE(outside, ReadAll(path));
+    EXPECT_FALSE(wnd->IsProjectModified());
+
+    answerer.Clear();
+    wnd->SetProjectModified(TRUE);
+    frame.p->OnFileSaveProject();
+    EXPECT_EQ(0u, answerer.Count());
+    EXPECT_FALSE(wnd->IsProjectModified());
+}
+
+// On a full disk Save Project says so with the system's reason, the file stays as it was and
+// the project stays modified.
+TEST_F(Workspace, SaveProjectOnAFullDisk)
+{
+    vt::SmallDisk disk(256);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a full disk needs mounting a small tmpfs, which only root may do";
+    vt::CopyTree(vt::ShippedSample(), disk.Path() + "\\sample");
+    std::string path = disk.Path() + "\\sample\\Sample.wbi";
+    ASSERT_TRUE(frame.p->OpenProject(path.c_str()));
+    vt::PumpMessages();
+    CloseAllDocs();
+    ASSERT_TRUE(frame.p->GetProjectMgr()->AddSubFolder("GraphicData", "Added"));
+    wnd->SetProjectModified(TRUE);
+    const std::string before = ReadAll(path);
+    disk.Fill();
+    answerer.Clear();
+    frame.p->OnFileSaveProject();
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("Unable to save project " + path + " !!\n" + vt::SystemErrorText(ERROR_DISK_FULL) +
+                  "\nIts changes are kept: save it again once the file can be written.",
+              answerer.Last().text);
+    EXPECT_TRUE(wnd->IsProjectModified());
+    EXPECT_EQ(before, ReadAll(path));
+    frame.p->CloseProject(FALSE);
 }
 
 TEST_F(Workspace, GarbledProjectFilesNeverCrash)

@@ -423,6 +423,117 @@ TEST(FindInFiles, StopEndsTheWalkThroughFoldersWithoutMatchingFiles)
     }
 }
 
+namespace {
+
+// Runs a program of the machine Wine runs on (Wine starts such a program as it is, but gives
+// no exit code of it), in a folder of the platform's, and waits until the path it makes or
+// removes is there or gone; false when it could not be started or that did not come.
+bool RunUnixProgram(const std::string& strFolder, const std::string& strCommandLine, const std::string& strPath,
+                    bool bMade)
+{
+    STARTUPINFOA si = { sizeof si };
+    PROCESS_INFORMATION pi = {};
+    std::string line = strCommandLine;
+    const std::string program = "Z:\\bin\\" + line.substr(0, line.find(' '));
+    if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, strFolder.c_str(), &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int i = 0; i < 300; ++i) {
+        // The link itself, not what it leads to.
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA(strPath.c_str(), &fd);
+        const bool bThere = h != INVALID_HANDLE_VALUE;
+        if (bThere)
+            FindClose(h);
+        if (bThere == bMade)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+struct WalkCall {
+    volatile BOOL stop = FALSE;
+    std::string folder;
+    std::vector<std::string> seen;
+    bool whole = false;
+};
+
+DWORD WINAPI WalkOnItsThread(LPVOID p)
+{
+    auto* call = static_cast<WalkCall*>(p);
+    call->whole = ListSearchFiles(&call->stop, call->folder, { "*.*" }, TRUE, [call](const std::string& strPath, ULONGLONG) {
+        call->seen.push_back(strPath);
+        return true;
+    });
+    return 0;
+}
+
+// The walk through the folder on a thread of its own: false when it has not ended within the
+// bound (a fault: it is then stopped).
+bool WalkEnds(WalkCall& call)
+{
+    HANDLE thread = CreateThread(nullptr, 0, WalkOnItsThread, &call, 0, nullptr);
+    const bool bEnded = WaitForSingleObject(thread, 60000) == WAIT_OBJECT_0;
+    if (!bEnded) {
+        call.stop = TRUE;
+        WaitForSingleObject(thread, INFINITE);
+    }
+    CloseHandle(thread);
+    std::sort(call.seen.begin(), call.seen.end());
+    return bEnded;
+}
+
+} // namespace
+
+// Links back to a folder on the path (made on the machine's own file system, which the
+// platform shows as a drive) are not followed round: the walk ends, each file seen once.
+// A link to a folder off the path is searched as any folder; so are deep real folders.
+TEST(FindInFiles, LinksToAFolderOnThePathAreNotEnteredAgain)
+{
+    vt::TempDir dir;
+    dir.Write("a.txt", "x");
+    CreateDirectoryA(dir.File("sub").c_str(), nullptr);
+    dir.Write("sub\\b.txt", "x");
+    CreateDirectoryA(dir.File("other").c_str(), nullptr);
+    dir.Write("other\\c.txt", "x");
+    // The links go before the folder is removed (its removal would follow them).
+    struct Links {
+        const vt::TempDir& dir;
+        // (rm removes them in turn: the last one gone, all are.)
+        ~Links() { RunUnixProgram(dir.Path(), "rm -f l1 l2 sub/up sub/side", dir.File("sub\\side"), false); }
+    } links{ dir };
+    const std::pair<const char*, const char*> made[] = {
+        { "ln -s . l1", "l1" }, { "ln -s . l2", "l2" }, { "ln -s .. sub/up", "sub\\up" },
+        { "ln -s ../other sub/side", "sub\\side" },
+    };
+    for (const auto& link : made)
+        ASSERT_TRUE(RunUnixProgram(dir.Path(), link.first, dir.File(link.second), true)) << link.first;
+    WalkCall call;
+    call.folder = dir.Path() + "\\";
+    ASSERT_TRUE(WalkEnds(call)) << "the walk went round the links";
+    EXPECT_TRUE(call.whole);
+    EXPECT_EQ(call.seen, (std::vector<std::string>{ dir.File("a.txt"), dir.File("other\\c.txt"),
+                                                    dir.File("sub\\b.txt"), dir.File("sub\\side\\c.txt") }));
+
+    // Nested folders, each a folder of its own, as deep as a path can go here: every level is
+    // searched.
+    vt::TempDir deep;
+    std::string sub;
+    while (deep.File(sub + "d\\last.txt").size() < MAX_PATH) {
+        sub += "d\\";
+        ASSERT_TRUE(CreateDirectoryA(deep.File(sub).c_str(), nullptr)) << sub.size() / 2;
+    }
+    ASSERT_LE(60u, sub.size() / 2);
+    deep.Write(sub + "last.txt", "x");
+    WalkCall deepCall;
+    deepCall.folder = deep.Path() + "\\";
+    ASSERT_TRUE(WalkEnds(deepCall));
+    EXPECT_EQ(deepCall.seen, std::vector<std::string>{ deep.File(sub + "last.txt") });
+}
+
 // A thread procedure of the platform's calling convention on both builds.
 DWORD WINAPI FindThreadProc(LPVOID p) { return FindInFilesThread(p); }
 

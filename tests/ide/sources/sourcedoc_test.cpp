@@ -2,6 +2,7 @@
 // the reload that follows, a failed save, the file time, the report table,
 // the project's modified mark and the line-colour lists.
 #include "tests/ide/sources/sourcedoc_fixture.h"
+#include "support/files/SafeFile.h"
 #include <algorithm>
 #include "support/config/CStringHelpers.h"
 
@@ -226,12 +227,26 @@ TEST_F(Source, AFailedSaveKeepsPathAndFileTime)
     answerer.SetDefault(IDOK);
     size_t nBoxes = answerer.Count();
     EXPECT_FALSE(pDoc->OnSaveDocument(path.c_str()));
-    EXPECT_EQ(nBoxes + 1, answerer.Count());   // the failure is reported
+    ASSERT_EQ(nBoxes + 1, answerer.Count());   // the failure is reported, with its reason
+    EXPECT_EQ(path + "\nFailed to save document.\nThe file is read only.", answerer.Last().text);
     EXPECT_EQ(path, (LPCSTR)pDoc->m_strPath);
     EXPECT_TRUE(pDoc->m_timeFile == before);
     EXPECT_TRUE(pDoc->IsModified());
     EXPECT_EQ("a\r\n", vt::ReadFileBytes(path));
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // Held by another program: the system's reason.
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_FALSE(pDoc->OnSaveDocument(path.c_str()));
+    CloseHandle(held);
+    ASSERT_EQ(nBoxes + 2, answerer.Count());
+    std::string text = answerer.Last().text;
+    EXPECT_TRUE(text == path + "\nFailed to save document.\n" + vt::SystemErrorText(ERROR_SHARING_VIOLATION) ||
+                text == path + "\nFailed to save document.\n" + vt::SystemErrorText(ERROR_ACCESS_DENIED))
+        << text;
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ("a\r\n", vt::ReadFileBytes(path));
 }
 
 TEST_F(Source, AnOutsideChangeIsSeenOnceAndAReloadShowsIt)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "support/system/InstanceRegistry.h"
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,39 @@ bool RegisterReturns(C_InstanceRegistry& registry, DWORD pid, BOOL* result)
     return returned;
 }
 
+// An operation started on a thread of its own, to be waited for later.
+class CallOnItsThread {
+public:
+    explicit CallOnItsThread(std::function<BOOL()> call) : m_call(std::move(call))
+    {
+        m_thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~CallOnItsThread()
+    {
+        WaitForSingleObject(m_thread, 60000);
+        CloseHandle(m_thread);
+    }
+    // False when it has not returned within the limit (which only guards against a wait without end).
+    bool Returned(BOOL* result)
+    {
+        if (WaitForSingleObject(m_thread, 60000) != WAIT_OBJECT_0)
+            return false;
+        *result = m_result;
+        return true;
+    }
+
+private:
+    static DWORD WINAPI Run(void* p)
+    {
+        auto* self = static_cast<CallOnItsThread*>(p);
+        self->m_result = self->m_call();
+        return 0;
+    }
+    std::function<BOOL()> m_call;
+    BOOL m_result = FALSE;
+    HANDLE m_thread;
+};
+
 // Whether another thread finds the mutex free (each operation lets it go again).
 DWORD WINAPI TakeTheMutexAtOnce(void*)
 {
@@ -314,4 +348,45 @@ TEST_F(InstanceRegistry, AnAbandonedMutexIsTaken)
     EXPECT_FALSE(registry.MutexKept());
     EXPECT_TRUE(FreeForOthers());
     EXPECT_TRUE(registry.Unregister(kPidA));
+}
+
+// One wait that ran out does not make the later ones give up at once: the mutex held for a
+// moment while the IDE records its window or exits is waited for, and the entry is written
+// or removed. Only the operation left undone says the mutex was kept.
+TEST_F(InstanceRegistry, EachOperationWaitsAgainAfterAWaitRanOut)
+{
+    C_InstanceRegistry registry;
+    {
+        MutexHolder holder(false);
+        BOOL ok = TRUE;
+        ASSERT_TRUE(RegisterReturns(registry, kPidB, &ok));
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(registry.MutexKept());
+    }
+    ASSERT_TRUE(registry.Register(kPidA, 3, 4));
+    EXPECT_FALSE(registry.MutexKept());
+    struct Step {
+        const char* name;
+        std::function<BOOL()> call;
+        std::string record;   // the entry's 40 bytes afterwards; empty: no entry
+    };
+    const Step steps[] = {
+        {"SetMainWindow", [&] { return registry.SetMainWindow(kPidA, 0x00BEEF); }, Record(kPidA, 0x00BEEF, 3, 4)},
+        {"Unregister", [&] { return registry.Unregister(kPidA); }, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        MutexHolder holder(false);
+        CallOnItsThread call(step.call);
+        Sleep(300);
+        holder.Release();
+        BOOL ok = FALSE;
+        ASSERT_TRUE(call.Returned(&ok));
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(registry.MutexKept());
+        tagInstInfoTable t;
+        ASSERT_TRUE(ReadTable(t));
+        const int i = IndexOf(t, kPidA);
+        EXPECT_EQ(step.record, i < 0 ? std::string() : Bytes(&t.entries[i], 40));
+    }
 }

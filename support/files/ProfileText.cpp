@@ -1,0 +1,238 @@
+#include "support/files/ProfileText.h"
+#include "support/files/SafeFile.h"
+
+namespace vt {
+
+namespace {
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\x1a';
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t begin = 0, end = s.size();
+    while (begin < end && IsSpace(s[begin]))
+        ++begin;
+    while (end > begin && IsSpace(s[end - 1]))
+        --end;
+    return s.substr(begin, end - begin);
+}
+
+std::string TrimLeft(const std::string& s)
+{
+    size_t begin = 0;
+    while (begin < s.size() && IsSpace(s[begin]))
+        ++begin;
+    return s.substr(begin);
+}
+
+bool Same(const std::string& a, const std::string& b)
+{
+    return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
+
+} // namespace
+
+DWORD ProfileText::Load(const char* path)
+{
+    std::string bytes;
+    DWORD error = ReadWholeFile(path, bytes);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        error = 0;
+    Parse(bytes);
+    return error;
+}
+
+void ProfileText::Parse(const std::string& bytes)
+{
+    m_sections.assign(1, Section());
+    m_bom.clear();
+    m_changed = false;
+    size_t pos = 0;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        m_bom = bytes.substr(0, 3);
+        pos = 3;
+    }
+    const Entry* previous = nullptr;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = Trim(bytes.substr(pos, end - pos));
+        pos = bytes.find_first_not_of("\r\n", end);
+        if (pos == std::string::npos)
+            pos = bytes.size();
+        if (line.empty())
+            continue;
+        if (line[0] == '[') {
+            size_t close = line.find(']');
+            if (close != std::string::npos) {
+                Section s;
+                s.name = line.substr(1, close - 1);
+                m_sections.push_back(s);
+                previous = nullptr;
+                continue;
+            }
+        }
+        Entry e;
+        size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            e.name = line;
+        else {
+            e.name = Trim(line.substr(0, equals));
+            e.value = TrimLeft(line.substr(equals + 1));
+            e.hasValue = true;
+        }
+        // A run of lines without a key name keeps only its first.
+        if (e.name.empty() && previous && previous->name.empty())
+            continue;
+        m_sections.back().entries.push_back(e);
+        previous = &m_sections.back().entries.back();
+    }
+}
+
+std::string ProfileText::Text() const
+{
+    std::string out = m_bom;
+    for (const Section& s : m_sections) {
+        if (!s.name.empty())
+            out += "[" + s.name + "]\r\n";
+        for (const Entry& e : s.entries) {
+            out += e.name;
+            if (e.hasValue)
+                out += "=" + e.value;
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+ProfileText::Section* ProfileText::Find(const std::string& section)
+{
+    std::string name = Trim(section);
+    for (Section& s : m_sections)
+        if (!s.name.empty() && Same(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+const ProfileText::Section* ProfileText::Find(const std::string& section) const
+{
+    return const_cast<ProfileText*>(this)->Find(section);
+}
+
+const std::string* ProfileText::Get(const std::string& section, const std::string& key) const
+{
+    const Section* s = Find(section);
+    std::string name = Trim(key);
+    if (s)
+        for (const Entry& e : s->entries)
+            if (e.hasValue && Same(e.name, name))
+                return &e.value;
+    return nullptr;
+}
+
+std::vector<std::string> ProfileText::SectionNames() const
+{
+    std::vector<std::string> names;
+    for (const Section& s : m_sections)
+        if (!s.name.empty())
+            names.push_back(s.name);
+    return names;
+}
+
+void ProfileText::Set(const std::string& section, const std::string& key, const std::string& value)
+{
+    std::string stored = TrimLeft(value);
+    Section* s = Find(section);
+    if (!s) {
+        Section added;
+        added.name = Trim(section);
+        m_sections.push_back(added);
+        s = &m_sections.back();
+    }
+    std::string name = Trim(key);
+    for (Entry& e : s->entries)
+        if (Same(e.name, name)) {
+            if (!e.hasValue || e.value != stored) {
+                e.value = stored;
+                e.hasValue = true;
+                m_changed = true;
+            }
+            return;
+        }
+    Entry e;
+    e.name = name;
+    e.value = stored;
+    e.hasValue = true;
+    s->entries.push_back(e);
+    m_changed = true;
+}
+
+void ProfileText::DeleteKey(const std::string& section, const std::string& key)
+{
+    std::string name = Trim(key);
+    std::string sectionName = Trim(section);
+    for (Section& s : m_sections) {
+        if (s.name.empty() || !Same(s.name, sectionName))
+            continue;
+        for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
+            if (Same(it->name, name)) {
+                s.entries.erase(it);
+                m_changed = true;
+                return;
+            }
+    }
+}
+
+void ProfileText::DeleteSection(const std::string& section)
+{
+    std::string name = Trim(section);
+    for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
+        if (!it->name.empty() && Same(it->name, name)) {
+            m_sections.erase(it);
+            m_changed = true;
+            return;
+        }
+}
+
+void ProfileText::SetSection(const std::string& section, const std::vector<std::string>& lines)
+{
+    std::string name = Trim(section);
+    for (Section& s : m_sections)
+        if (!s.name.empty() && Same(s.name, name) && !s.entries.empty()) {
+            s.entries.clear();
+            m_changed = true;
+        }
+    for (const std::string& line : lines) {
+        size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            Set(section, line.substr(0, equals), line.substr(equals + 1));
+    }
+}
+
+DWORD ProfileText::Save(const char* path) const
+{
+    return m_changed ? SafeWriteFile(path, Text()) : 0;
+}
+
+DWORD WriteProfileKey(const char* path, const char* section, const char* key, const char* value)
+{
+    if (!section)
+        return ERROR_INVALID_PARAMETER;
+    ProfileText profile;
+    DWORD error = profile.Load(path);
+    if (error)
+        return error;
+    if (!key)
+        profile.DeleteSection(section);
+    else if (!value)
+        profile.DeleteKey(section, key);
+    else
+        profile.Set(section, key, value);
+    return profile.Save(path);
+}
+
+} // namespace vt

@@ -1,0 +1,194 @@
+#include "support/files/SafeFile.h"
+#include <cstdio>
+
+namespace vt {
+
+namespace {
+
+// New files are named after the target so that one left by a process ended while writing is
+// found and removed by the next save of that file.
+const char kTempSuffix[] = ".vtsave";
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Removes new files of this target left by writers that are gone; one still being written
+// is open without delete sharing, so its delete fails and it stays.
+void RemoveLeftovers(const std::string& target)
+{
+    std::string folder = FolderOf(target);
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((target + ".*" + kTempSuffix).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileA((folder + found.cFileName).c_str());
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+} // namespace
+
+DWORD SafeFileWriter::Open(const char* path)
+{
+    Abandon();
+    m_error = 0;
+    m_written = 0;
+    char full[MAX_PATH];
+    LPSTR name = nullptr;
+    DWORD length = path ? GetFullPathNameA(path, MAX_PATH, full, &name) : 0;
+    if (!length || length >= MAX_PATH || !name || !*name)
+        return ERROR_INVALID_NAME;
+    m_target = full;
+    RemoveLeftovers(m_target);
+    static LONG counter = 0;
+    DWORD seed = GetCurrentProcessId() * 0x10000u + static_cast<DWORD>(InterlockedIncrement(&counter));
+    for (DWORD i = 0; i < 100; ++i) {
+        char unique[24];
+        snprintf(unique, sizeof(unique), ".%08lX", static_cast<unsigned long>(seed + i * 0x1000u));
+        m_temp = m_target + unique + kTempSuffix;
+        m_file = CreateFileA(m_temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (m_file != INVALID_HANDLE_VALUE)
+            return 0;
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            m_temp.clear();
+            return error ? error : ERROR_CANNOT_MAKE;
+        }
+    }
+    m_temp.clear();
+    return ERROR_FILE_EXISTS;
+}
+
+DWORD SafeFileWriter::Write(const void* data, size_t size)
+{
+    if (m_file == INVALID_HANDLE_VALUE)
+        return m_error ? m_error : ERROR_INVALID_HANDLE;
+    const char* p = static_cast<const char*>(data);
+    while (size && !m_error) {
+        DWORD chunk = size > 0x1000000 ? 0x1000000 : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(m_file, p, chunk, &written, nullptr))
+            m_error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        else if (written != chunk)
+            m_error = ERROR_DISK_FULL;
+        m_written += written;
+        p += written;
+        size -= written;
+    }
+    return m_error;
+}
+
+DWORD SafeFileWriter::Commit()
+{
+    if (m_file == INVALID_HANDLE_VALUE)
+        return m_error ? m_error : ERROR_INVALID_HANDLE;
+    DWORD error = m_error;
+    if (!error && !FlushFileBuffers(m_file))
+        error = GetLastError();
+    LARGE_INTEGER size = {};
+    if (!error && (!GetFileSizeEx(m_file, &size) || static_cast<unsigned long long>(size.QuadPart) != m_written))
+        error = ERROR_DISK_FULL;
+    if (!CloseHandle(m_file) && !error)
+        error = GetLastError();
+    m_file = INVALID_HANDLE_VALUE;
+    DWORD attributes = GetFileAttributesA(m_target.c_str());
+    // Another program reading the old file for a moment (without delete sharing) keeps it from
+    // being replaced: tried again for a while before the save counts as failed.
+    for (int attempt = 0; !error; ++attempt) {
+        if (MoveFileExA(m_temp.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
+        DWORD moveError = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        if (attempt >= 20 || (moveError != ERROR_SHARING_VIOLATION && moveError != ERROR_ACCESS_DENIED))
+            error = moveError;
+        else
+            Sleep(25);
+    }
+    if (error) {
+        m_error = error;
+        DeleteFileA(m_temp.c_str());
+    } else if (attributes != INVALID_FILE_ATTRIBUTES && attributes != FILE_ATTRIBUTE_NORMAL &&
+               attributes != FILE_ATTRIBUTE_ARCHIVE) {
+        SetFileAttributesA(m_target.c_str(), attributes);
+    }
+    m_temp.clear();
+    return error;
+}
+
+void SafeFileWriter::Abandon()
+{
+    if (m_file != INVALID_HANDLE_VALUE) {
+        CloseHandle(m_file);
+        m_file = INVALID_HANDLE_VALUE;
+    }
+    if (!m_temp.empty()) {
+        DeleteFileA(m_temp.c_str());
+        m_temp.clear();
+    }
+}
+
+DWORD SafeWriteFile(const char* path, const void* data, size_t size)
+{
+    SafeFileWriter writer;
+    DWORD error = writer.Open(path);
+    if (!error)
+        error = writer.Write(data, size);
+    if (!error)
+        error = writer.Commit();
+    return error;
+}
+
+DWORD ReadWholeFile(const char* path, std::string& text)
+{
+    text.clear();
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() ? GetLastError() : ERROR_FILE_NOT_FOUND;
+    DWORD error = 0;
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file, &size))
+        error = GetLastError();
+    else if (size.QuadPart > 0x40000000)
+        error = ERROR_FILE_TOO_LARGE;
+    else {
+        text.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        if (!text.empty() && !ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &got, nullptr))
+            error = GetLastError();
+        text.resize(got);
+    }
+    CloseHandle(file);
+    return error;
+}
+
+std::string SystemErrorText(DWORD error)
+{
+    char* buffer = nullptr;
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+    std::string text = length && buffer ? std::string(buffer, length) : std::string();
+    if (buffer)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    if (text.empty())
+        text = "error " + std::to_string(error);
+    return text;
+}
+
+BOOL ReportNotSaved(HWND owner, const char* path, DWORD error)
+{
+    if (!error)
+        return TRUE;
+    std::string text = std::string(path ? path : "") + "\nThe file could not be saved.\n" + SystemErrorText(error);
+    MessageBoxA(owner, text.c_str(), "Error: ", MB_OK | MB_ICONERROR);
+    return FALSE;
+}
+
+} // namespace vt

@@ -1,0 +1,54 @@
+// Writing a file that holds the user's work: the bytes go to a new file in the same folder,
+// are flushed and checked, and only then does the new file take the old one's place. A crash,
+// a full disk or a second writer leaves the old file or the new one, never a part of either.
+// Plain Win32: the components use it too.
+#pragma once
+#include <windows.h>
+#include <string>
+
+namespace vt {
+
+class SafeFileWriter {
+public:
+    SafeFileWriter() = default;
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+    ~SafeFileWriter() { Abandon(); }
+
+    // Starts the new file beside path; 0 or the system's error code.
+    DWORD Open(const char* path);
+    // Appends bytes; 0 or the error (a short write counts as a full disk). After an error
+    // the writer keeps it and Commit gives it back.
+    DWORD Write(const void* data, size_t size);
+    // Flushes, checks that every byte is on the disk and puts the new file in place; the old
+    // file's attributes stay. 0 or the error; on an error the old file is as it was.
+    DWORD Commit();
+    // Drops the new file.
+    void Abandon();
+
+private:
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    std::string m_target, m_temp;
+    unsigned long long m_written = 0;
+    DWORD m_error = 0;
+};
+
+// The whole file in one call: 0 or the system's error code.
+DWORD SafeWriteFile(const char* path, const void* data, size_t size);
+inline DWORD SafeWriteFile(const char* path, const std::string& text)
+{
+    return SafeWriteFile(path, text.data(), text.size());
+}
+
+// The whole file into text; 0 or the error (a missing file is ERROR_FILE_NOT_FOUND).
+DWORD ReadWholeFile(const char* path, std::string& text);
+
+// The system's text for an error code, without its closing line break; the number when the
+// system has none.
+std::string SystemErrorText(DWORD error);
+
+// Tells the user that the file could not be saved and why; nothing for error 0. FALSE after
+// an error.
+BOOL ReportNotSaved(HWND owner, const char* path, DWORD error);
+
+} // namespace vt

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include "support/files/ProfileText.h"
+#include "support/files/SafeFile.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/small_disk.h"
+#include <functional>
+
+namespace {
+
+// The files in a folder, by name.
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE f = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (f == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(fd.cFileName);
+    } while (FindNextFileA(f, &fd));
+    FindClose(f);
+    return names;
+}
+
+// One edit done both ways: through the platform's profile functions on one file, through the
+// text in memory on the other.
+struct Edit {
+    const char* section;
+    const char* key;     // null: the section goes
+    const char* value;   // null: the key goes
+    bool wholeSection = false;   // value holds "k=v" lines split at '|'
+};
+
+void ByPlatform(const std::string& file, const Edit& e)
+{
+    if (e.wholeSection) {
+        std::string lines = e.value;
+        for (char& c : lines)
+            if (c == '|')
+                c = '\0';
+        lines += std::string(2, '\0');
+        WritePrivateProfileSectionA(e.section, lines.c_str(), file.c_str());
+    } else {
+        WritePrivateProfileStringA(e.section, e.key, e.value, file.c_str());
+    }
+}
+
+void InMemory(vt::ProfileText& t, const Edit& e)
+{
+    if (e.wholeSection) {
+        std::vector<std::string> lines;
+        std::string all = e.value;
+        for (size_t start = 0; start <= all.size();) {
+            size_t bar = all.find('|', start);
+            if (bar == std::string::npos)
+                bar = all.size();
+            if (bar > start)
+                lines.push_back(all.substr(start, bar - start));
+            start = bar + 1;
+        }
+        t.SetSection(e.section, lines);
+    } else if (!e.key) {
+        t.DeleteSection(e.section);
+    } else if (!e.value) {
+        t.DeleteKey(e.section, e.key);
+    } else {
+        t.Set(e.section, e.key, e.value);
+    }
+}
+
+} // namespace
+
+// The text in memory gives the very bytes the profile functions give: comments, blank lines,
+// odd spacing, unknown and repeated sections, a byte-order mark, and an unchanged file left alone.
+TEST(ProfileText, EditsGiveTheBytesOfTheProfileFunctions)
+{
+    struct Case {
+        const char* start;
+        std::vector<Edit> edits;
+    } cases[] = {
+        {"; top\n\n  [S1] \n k1 = v1 \n\n\n;c\nnoeq\n=ev\n=ev2\n  \n[S2]\nA=1\n\n[s1]\nk9=9\n\n",
+         {{"S1", "k2", "x"}, {"S3", "n", "1"}, {"s1", "k1", "  lead"}, {"S2", nullptr, nullptr}}},
+        {"[A]\r\nx=1\r\n[s1]\r\nq=1\r\n[S1]\r\nr=2\r\n", {{"S1", nullptr, "a=1|b = 2|noeq", true}, {"A", "x", nullptr}}},
+        {"[A]\nx=1\n", {{"A", "x", "1"}}},   // unchanged: left as it is, line ends and all
+        {"", {{"A", "x", "1"}, {"B", "y", "2"}, {"N", nullptr, "", true}}},
+        {"\xEF\xBB\xBF[A]\nx=1\n", {{"A", "y", "2"}, {"A", "x", ""}}},
+        {"[Files.Other]\nFile1=a\nFile3=c\n[Keep]\nz=0\n[Files.Other.Gone]\nFile1=g\n",
+         {{"Files.Other", nullptr, "File1=a|File2=c", true}, {"Files.Other.Gone", nullptr, nullptr},
+          {"Files.New", nullptr, "File1=n", true}, {"Project", "Kind", "1"}}},
+    };
+    vt::TempDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        std::string platform = dir.Write("p" + std::to_string(n) + ".ini", c.start);
+        std::string memory = dir.Write("m" + std::to_string(n) + ".ini", c.start);
+        for (const Edit& e : c.edits)
+            ByPlatform(platform, e);
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, platform.c_str());
+        vt::ProfileText t;
+        ASSERT_EQ(0u, t.Load(memory.c_str()));
+        for (const Edit& e : c.edits)
+            InMemory(t, e);
+        ASSERT_EQ(0u, t.Save(memory.c_str()));
+        EXPECT_EQ(vt::ReadFileBytes(platform), vt::ReadFileBytes(memory)) << "case " << n;
+    }
+}
+
+TEST(SafeFile, ReplacesWholeKeepsAttributesAndLeavesNothingBeside)
+{
+    vt::TempDir dir;
+    std::string path = dir.Write("work.txt", "old");
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    // What a writer ended by force left behind goes with the next save.
+    dir.Write("work.txt.0BAD0001.vtsave", "half");
+    EXPECT_EQ(0u, vt::SafeWriteFile(path.c_str(), std::string("new contents")));
+    EXPECT_EQ("new contents", vt::ReadFileBytes(path));
+    EXPECT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(std::vector<std::string>{"work.txt"}, FilesIn(dir.Path()));
+
+    // A new file, and an empty one.
+    EXPECT_EQ(0u, vt::SafeWriteFile(dir.File("fresh.txt").c_str(), std::string()));
+    EXPECT_EQ("", vt::ReadFileBytes(dir.File("fresh.txt")));
+}
+
+TEST(SafeFile, FailuresGiveTheSystemsErrorAndKeepTheOldFile)
+{
+    vt::TempDir dir;
+    std::string path = dir.Write("held.txt", "old");
+    // Held open by another program that lets nobody replace it.
+    HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, other);
+    DWORD error = vt::SafeWriteFile(path.c_str(), std::string("new"));
+    CloseHandle(other);
+    EXPECT_NE(0u, error);
+    EXPECT_EQ("old", vt::ReadFileBytes(path));
+    EXPECT_EQ(std::vector<std::string>{"held.txt"}, FilesIn(dir.Path()));
+    EXPECT_FALSE(vt::SystemErrorText(error).empty());
+
+    EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), vt::SafeWriteFile(dir.File("no\\such.txt").c_str(), std::string("x")));
+}
+
+TEST(SafeFile, AFullDiskKeepsTheOldFile)
+{
+    vt::SmallDisk disk(64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a small disk needs mounting a tmpfs, which only root may do";
+    std::string path = disk.Path() + "\\work.txt";
+    std::string old(3000, 'o');
+    ASSERT_EQ(0u, vt::SafeWriteFile(path.c_str(), old));
+    disk.Fill();
+    DWORD error = vt::SafeWriteFile(path.c_str(), std::string(20000, 'n'));
+    EXPECT_TRUE(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) << error;
+    EXPECT_EQ(old, vt::ReadFileBytes(path));
+    EXPECT_EQ(std::vector<std::string>({"filler", "work.txt"}), FilesIn(disk.Path()));
+    // The profile text says the same.
+    EXPECT_EQ(error, vt::WriteProfileKey(path.c_str(), "Big", "Value", std::string(20000, 'v').c_str()));
+    EXPECT_EQ(old, vt::ReadFileBytes(path));
+}

@@ -575,13 +575,12 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 int CMainFrame::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 {
     int nResult = TWKMDIFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
-    // A click that activates the frame checks the files as well: under a window manager every
-    // focus it hands the frame (a click on its title bar) asks this first, and a frame the
-    // program still counts as active gets no activation with it. A click on the caption is
-    // answered "no activation" by the default handling (the caption's own handling activates),
-    // and it is that click the manager's focus comes as.
+    // Under a window manager every focus it hands the frame (a click on its title bar) comes
+    // as a caption click first, and a frame that is already the active window gets no
+    // activation with it: the files are checked here for that case only. A frame that is not
+    // in front is checked on the activation that follows, once the box can take the focus.
     const BOOL bActivates = nResult == MA_ACTIVATE || nResult == MA_ACTIVATEANDEAT || nHitTest == HTCAPTION;
-    if (bActivates && nResult != MA_NOACTIVATEANDEAT)
+    if (bActivates && nResult != MA_NOACTIVATEANDEAT && ::GetActiveWindow() == m_hWnd)
         RefreshDocumentsSoon();
     return nResult;
 }

@@ -376,7 +376,10 @@ TEST_F(MainWindow, AnEmulatorActionsShortcutStandsInTheAcceleratorColumn)
     ASSERT_GE(lines.size(), 3u);
     // "Start Debugger  Ctrl+D" first: its shortcut sets the column's right edge.
     int column = lines.front().right;
-    const InkLine& action = lines[lines.size() - 2];
+    // The board's actions are the last lines (a letter's underline can be a line of its own):
+    // "Reset Board" with its shortcut is the widest of them.
+    const InkLine& action = *std::max_element(lines.end() - 3, lines.end(),
+                                              [](const InkLine& a, const InkLine& b) { return a.right < b.right; });
     EXPECT_NEAR(column, action.right, 1) << "the action's line ends at " << action.right << ", the column at " << column;
     if (std::abs(column - action.right) > 1)
         shot.Save("debug_popup.bmp");

@@ -1,8 +1,6 @@
 // A project save ended by force at any moment leaves the old file or the new one.
 #include "tests/components/pmtesting.h"
-#include <atomic>
 #include <random>
-#include <thread>
 
 using namespace pmt;
 
@@ -11,7 +9,7 @@ namespace {
 const char kProjectsVar[] = "VT_SAVE_PROJECTS";
 const char kReadyVar[] = "VT_SAVE_READY";
 const int kProcesses = 3;     // the last saves the first one's projects too: two writers a file
-const int kPerProcess = 10;   // projects saved at once by one process, each at its own point
+const int kPerProcess = 10;   // projects one process saves in turn
 
 // The open-file lists the saves take turns with: each save changes the file.
 std::string OpenList(const std::string& folder, int which)
@@ -42,8 +40,8 @@ void Enlarge(const std::string& project)
 
 } // namespace
 
-// Run by the test below as a process of its own: saves its projects over and over, each on a
-// thread of its own, until ended.
+// Run by the test below as a process of its own: saves its projects in turn, over and over,
+// until ended. One thread: the component is one agent a process, as in the IDE.
 TEST(ProjectSave, DISABLED_SavesUntilEnded)
 {
     char projects[4096] = "", ready[MAX_PATH] = "";
@@ -56,27 +54,17 @@ TEST(ProjectSave, DISABLED_SavesUntilEnded)
         paths.emplace_back(p, end ? end : p + strlen(p));
         p = end ? end + 1 : p + strlen(p);
     }
-    std::atomic<int> saving{0};
-    std::atomic<DWORD> failed{0};
-    std::vector<std::thread> threads;
-    for (const std::string& path : paths)
-        threads.emplace_back([&, path] {
-            OwnerWindow owner;
-            Component pm(owner.hwnd);
-            if (!pm->OpenProject(path.c_str()))
-                return;
-            for (int i = 0;; ++i) {
-                if (!pm->SaveProject(OpenList(FolderOf(path), i % 2).c_str())) {
-                    failed = GetLastError();
-                    return;
-                }
-                if (i == 1 && ++saving == static_cast<int>(paths.size()))
-                    SetEvent(event);
-            }
-        });
-    for (std::thread& t : threads)
-        t.join();
-    FAIL() << "a save failed: " << failed;
+    OwnerWindow owner;
+    Component pm(owner.hwnd);
+    for (int i = 0;; ++i) {
+        for (const std::string& path : paths) {
+            ASSERT_TRUE(pm->OpenProject(path.c_str())) << path;
+            ASSERT_TRUE(pm->SaveProject(OpenList(FolderOf(path), i % 2).c_str())) << "a save failed: " << GetLastError();
+            pm->CloseProject(FALSE, nullptr);
+        }
+        if (i == 1)
+            SetEvent(event);
+    }
 }
 
 TEST(ProjectSave, EndedByForceAtSeededMomentsLeavesTheOldOrTheNewFile)
@@ -98,7 +86,8 @@ TEST(ProjectSave, EndedByForceAtSeededMomentsLeavesTheOldOrTheNewFile)
     ASSERT_GT(forms[0].size(), 15000u);
 
     // Saving processes at once, each on copies of its own, each ended at a moment of the
-    // seeded sequence: twenty saves ended at twenty points. Two of them save the same files,
+    // seeded sequence, in the middle of one of its saves: every file they save is checked, the
+    // one cut short among them. Two of them save the same files,
     // as two IDEs on one project do.
     char exe[MAX_PATH];
     GetModuleFileNameA(nullptr, exe, MAX_PATH);

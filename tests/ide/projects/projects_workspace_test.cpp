@@ -400,10 +400,17 @@ TEST_F(Workspace, AClickOnTheActiveFramesTitleAsksAboutAChangedDocumentOnce)
     vt::WriteFileBytes(path, "first\r\n");
     auto* pDoc = dynamic_cast<CAsmIDEDoc*>(wnd->OpenSourceFile(path.c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
     ASSERT_TRUE(pDoc);
+    // The frame must be the active window, and the foreground is shared with the tests that
+    // run beside this one: taken again until it holds, or the case is skipped.
     frame.p->ShowWindow(SW_SHOW);
-    frame.p->SetActiveWindow();
-    vt::PumpMessages();
-    ASSERT_EQ(frame.p->GetSafeHwnd(), ::GetActiveWindow());
+    bool active = vt::WaitUntil([&] {
+        ::SetForegroundWindow(frame.p->GetSafeHwnd());
+        frame.p->SetActiveWindow();
+        vt::PumpMessages();
+        return ::GetActiveWindow() == frame.p->GetSafeHwnd();
+    }, 10000);
+    if (!active)
+        GTEST_SKIP() << "the frame could not be made the active window";
     answerer.Clear();
 
     Rewrite(path, "second\r\n", 10);

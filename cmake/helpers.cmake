@@ -24,6 +24,12 @@ function(vt_library name)
   vt_use_pch(${name})
 endfunction()
 
+# vt_test_optimization(target): the optimization of test code (tests/CMakeLists.txt says why);
+# a test file and the precompiled header it reuses must agree on it.
+function(vt_test_optimization target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+endfunction()
+
 # vt_test(name DIRS dir... [LIBS lib...] [RESOURCES obj-lib...] [SERIAL]):
 # a GoogleTest executable of every .cpp in the folders, each test run under Wine by ctest.
 function(vt_test name)
@@ -41,6 +47,7 @@ function(vt_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_LIBS} ${A_RESOURCES} vt_harness)
   target_precompile_headers(${name} REUSE_FROM vt_test_pch)
+  vt_test_optimization(${name})
   # A test executable may name a longer limit of its own (VT_TIMEOUT_<name>).
   set(limit 120)
   if(DEFINED VT_TIMEOUT_${name})

@@ -74,6 +74,11 @@ function(vt_test name)
     if(limit LESS 900)
       set(limit 900)
     endif()
+    # The longest are started first (VT_COST_<name>: about their seconds on two cores): a fresh
+    # tree has no times of its own, and ctest would start them in the order they are declared.
+    if(DEFINED VT_COST_${name})
+      list(APPEND props COST ${VT_COST_${name}})
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${VT_BIN} TIMEOUT ${limit} ${props})
     return()

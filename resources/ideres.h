@@ -241,6 +241,7 @@
 #define IDS_UPLOAD_USER_SIZE_WRONG      34662
 #define IDS_WRITER_STORAGE_SIZE_WRONG   34663
 #define IDS_WRITER_IMAGE_SIZE_WRONG     34664
+#define IDS_WRITER_START_ADDRESS_WRONG  34675
 // ---- Debugger views (34700-34799)
 #define IDC_DISASM_HEADER               61440   // the disassembly view's column header
 #define IDC_DISASM_LISTING              61444   // its listing control

@@ -40,7 +40,7 @@ CString TWKEdit::ProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefau
 
 TWKEdit::TWKEdit()
     : m_pFirstLine(NULL), m_pUndo(NULL), m_bAutoIndent(TRUE), m_nBookmarkCount(0),
-      m_nUndoPos(0), m_dwUndoGroup(0), m_nUndoCount(0), m_hLockedFile(NULL),
+      m_nUndoPos(0), m_dwUndoGroup(0), m_nUndoAction(0), m_nUndoCount(0), m_hLockedFile(NULL),
       m_nLineEndLen(2), m_bInComment(FALSE), m_nLineCount(0), m_bModified(FALSE),
       m_bReadOnly(FALSE), m_bWordWrap(FALSE), m_nTabSize(4), m_bKeepTabs(TRUE),
       m_bShowTabs(FALSE), m_bInsertMode(TRUE), m_bLockFiles(FALSE), m_nLineEndType(0),

@@ -108,6 +108,15 @@ struct TWKEditUndoRecord
     BYTE chOld;
     DWORD dwGroup;
     LPSTR pszText;          // owned (malloc)
+    int nAction;            // the command's TWKEditUndoAction; 0: named by nType
+};
+
+// What the command that made a record did, where its types do not tell (a replacement is a
+// deletion and an insertion); set for a command's records by TWKEditUndoActionScope.
+enum TWKEditUndoAction
+{
+    UNDO_ACTION_BY_TYPE = 0,
+    UNDO_ACTION_REPLACE = 1,
 };
 
 constexpr int TWK_UNDO_SIZE = 2048;
@@ -495,6 +504,7 @@ public:
     int m_nBookmarkCount;
     int m_nUndoPos;
     DWORD m_dwUndoGroup;
+    int m_nUndoAction;                    // TWKEditUndoAction given to new records
     int m_nUndoCount;
     HANDLE m_hLockedFile;                 // NULL when no lock is held
     // Last write time of the file LoadFile read, taken from its handle before
@@ -568,4 +578,27 @@ private:
     BOOL m_bReplayKeptLines;
     int m_nReplayError;
     BOOL m_bReplacementsMovedLines;   // the last type-12 replay added or removed lines
+};
+
+// Gives the records made while it lives the action of the command making them; an inner one
+// gives the outer one's back.
+class TWKEditUndoActionScope
+{
+public:
+    TWKEditUndoActionScope(TWKEdit* pEdit, int nAction) : m_pEdit(pEdit), m_nOuter(pEdit ? pEdit->m_nUndoAction : 0)
+    {
+        if (m_pEdit)
+            m_pEdit->m_nUndoAction = nAction;
+    }
+    ~TWKEditUndoActionScope()
+    {
+        if (m_pEdit)
+            m_pEdit->m_nUndoAction = m_nOuter;
+    }
+    TWKEditUndoActionScope(const TWKEditUndoActionScope&) = delete;
+    TWKEditUndoActionScope& operator=(const TWKEditUndoActionScope&) = delete;
+
+private:
+    TWKEdit* m_pEdit;
+    int m_nOuter;
 };

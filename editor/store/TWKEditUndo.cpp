@@ -1868,6 +1868,7 @@ int TWKEdit::ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszT
     {
         TWKEditUndoRecord r = MakeRecord(UNDO_TEXT_REPLACED, list.m_nFirstLine, 0, pEnd->pLine->nLineNo, pEnd->nOffset);
         r.dwGroup = m_dwUndoGroup;
+        r.nAction = m_nUndoAction;
         r.pszText = out.Finish();
         if (rc == IDS_TWK_NOMEMORY || !r.pszText)
         {
@@ -2292,6 +2293,7 @@ int TWKEdit::AddUndoRecordEx(const TWKEditUndoRecord* pRec, LPCSTR pszText, LPST
     r.nStartLine = pRec->nStartLine;
     r.nStartOffset = pRec->nStartOffset;
     r.dwGroup = m_dwUndoGroup;
+    r.nAction = m_nUndoAction;
     switch (pRec->nType)
     {
     case UNDO_CHAR_INSERTED:

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 #include <cstring>
+#include <algorithm>
 
 // ----------------------------------------------------------- construction
 
@@ -123,6 +124,19 @@ void TWKEditCore<Base>::EnsureCaretVisible()
     {
         m_pTopLine = m_pCaretLine;
         m_nTopLine = m_nCaretLine;
+    }
+    // Never past the end: near it the last line stays on the last whole row (also when the text
+    // shrank under the top line), the caret still shown.
+    int nLastTop = std::max(pEdit ? pEdit->m_nLineCount - nRows + 1 : 1, m_nCaretLine - nRows + 1);
+    if (m_nTopLine > nLastTop && m_pCaretLine)
+    {
+        m_pTopLine = m_pCaretLine;
+        m_nTopLine = m_nCaretLine;
+        while (m_nTopLine > nLastTop && m_nTopLine > 1 && m_pTopLine->pPrev)
+        {
+            m_pTopLine = m_pTopLine->pPrev;
+            m_nTopLine--;
+        }
     }
 
     if (!::IsRectEmpty(&m_rcAvoid))

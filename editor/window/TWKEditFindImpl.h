@@ -515,6 +515,7 @@ void TWKEditCore<Base>::DialogReplaceStep(OEFindReplaceDlg* pDlg)
     TWKEditPos start, end;
     BOOL bColumn = FALSE;
     GetSelection(&start, &end, &bColumn);
+    TWKEditUndoActionScope action(pEdit, UNDO_ACTION_REPLACE);
     pEdit->SetUndoGroup(TRUE);
     if (strInsert.FindOneOf("\r\n") >= 0 && !bColumn)
     {
@@ -626,7 +627,10 @@ int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFla
     int nDone = 0;
     TWKEditPos end = {NULL, 0};
     if (!rc)
+    {
+        TWKEditUndoActionScope action(pEdit, UNDO_ACTION_REPLACE);
         rc = pEdit->ReplaceMatches(matches, pszReplace, TRUE, &nDone, &end);
+    }
     m_bUpdate = bOldUpdate;
     if (pnError)
         *pnError = rc;

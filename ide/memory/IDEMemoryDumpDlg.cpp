@@ -477,13 +477,11 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
         }
     if (!m_pFile)
         return FALSE;
-    // An address's bytes: its value's, least significant first in a raw file (as the target
-    // keeps them), most significant first in a text line (so that it reads as the value).
-    auto AddBytes = [nBytesPerAddress](std::vector<BYTE>& bytes, DWORD dwValue, BOOL bValueOrder) {
-        for (int i = 0; i < nBytesPerAddress; i++) {
-            int nShift = 8 * (bValueOrder ? nBytesPerAddress - 1 - i : i);
-            bytes.push_back((BYTE)(dwValue >> nShift));
-        }
+    // An address's bytes as the target keeps them (its value least significant first), the same
+    // in a raw file and a text line, so that each byte shows at its own address as in the window.
+    auto AddBytes = [nBytesPerAddress](std::vector<BYTE>& bytes, DWORD dwValue) {
+        for (int i = 0; i < nBytesPerAddress; i++)
+            bytes.push_back((BYTE)(dwValue >> 8 * i));
     };
     try {
         if (bRaw) {
@@ -491,7 +489,7 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
                 DumpItem item;
                 if (FindItem(nBank, a, item)) {
                     std::vector<BYTE> bytes;
-                    AddBytes(bytes, CellValue(item, a), FALSE);
+                    AddBytes(bytes, CellValue(item, a));
                     m_pFile->Write(bytes.data(), (UINT)bytes.size());
                 }
                 if (a == dwEnd)
@@ -510,7 +508,7 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
                 if (nInItem > 0) {
                     std::vector<BYTE> bytes;
                     for (int i = 0; i < nInItem; i++)
-                        AddBytes(bytes, CellValue(item, a + (DWORD)i), TRUE);
+                        AddBytes(bytes, CellValue(item, a + (DWORD)i));
                     CString strLine = FormatLine(nBank, a, bytes.data(), nInItem, nPerLine, nBytesPerAddress, bWord);
                     m_pFile->Write((LPCSTR)strLine, (UINT)strLine.GetLength());
                 }

@@ -200,7 +200,12 @@ void C_IDEEditView::DialogReplace(OEFindReplaceDlg* pDlg, TWKEditFindRequest* pR
     CString strInsert = g_strPendingReplace;
     TWKEditPos start, end;
     GetSelection(&start, &end, nullptr);
-    if (ReplaceSelectionText(strInsert, m_bUpdate) == 0 && pDlg->m_nDirection != 1) {
+    int rc = 0;
+    {
+        TWKEditUndoActionScope action(GetEdit(), UNDO_ACTION_REPLACE);
+        rc = ReplaceSelectionText(strInsert, m_bUpdate);
+    }
+    if (rc == 0 && pDlg->m_nDirection != 1) {
         // Searching backward goes on from where the replacement begins.
         m_pCaretLine = start.pLine;
         m_nCaretLine = TWKEdit::GetLineNo(start.pLine);

@@ -5,10 +5,13 @@
 
 namespace {
 
-// The action a record starts, by its kind; no name for kinds outside the table.
-LPCSTR ActionName(int nType)
+// The action a record starts: the command's where its kind does not tell (a replacement's
+// deletion and insertion), else by its kind; no name for kinds outside the table.
+LPCSTR ActionName(const TWKEditUndoRecord& rec)
 {
-    switch (nType) {
+    if (rec.nAction == UNDO_ACTION_REPLACE && rec.nType != UNDO_TEXT_REPLACED)
+        return "Replace";
+    switch (rec.nType) {
     case UNDO_CHAR_INSERTED: return "Insert";
     case UNDO_CHAR_DELETED: return "Delete";
     case UNDO_TEXT_DELETED: return "Cut";
@@ -39,7 +42,7 @@ void BuildUndoRedoNames(const TWKEdit* pEdit, BOOL bUndo, CStringList& list)
         const TWKEditUndoRecord* pRec = pEdit->GetUndoRecord(i);
         if (!pRec)
             break;
-        if (LPCSTR pszName = ActionName(pRec->nType))
+        if (LPCSTR pszName = ActionName(*pRec))
             list.AddTail(pszName);
         // The records the same command takes pass without a name.
         for (const TWKEditUndoRecord* pNext; inLog(i + nStep) && (pNext = pEdit->GetUndoRecord(i + nStep))

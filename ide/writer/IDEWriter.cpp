@@ -88,16 +88,20 @@ BOOL WriterImageSectors(const WriterProjectKeys& keys, DWORD& nUser, DWORD& nSys
     return TRUE;
 }
 
-BOOL ParseStorageSize(LPCSTR lpszMB, DWORD& nSectors)
+BOOL ParseWriterNumber(LPCSTR lpsz, int nBase, DWORD nMax, DWORD& n)
 {
-    CString str(lpszMB ? lpszMB : "");
+    CString str(lpsz ? lpsz : "");
     str.Trim();
-    if (str.IsEmpty() || str.GetLength() > 10 || str.SpanIncluding("0123456789") != str)
+    if (str.IsEmpty() || str.SpanIncluding(nBase == 16 ? "0123456789ABCDEFabcdef" : "0123456789") != str)
         return FALSE;
-    unsigned long long n = strtoull(str, nullptr, 10);
-    if (n > WRITER_MAX_MB)
-        return FALSE;
-    nSectors = (DWORD)n * 2048;
+    unsigned long long v = 0;
+    for (int i = 0; i < str.GetLength(); i++) {
+        char c = str[i];
+        v = v * (unsigned)nBase + (unsigned)(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        if (v > nMax)
+            return FALSE;
+    }
+    n = (DWORD)v;
     return TRUE;
 }
 
@@ -283,8 +287,7 @@ void CWriterMode::Burn()
 {
     // What the boxes show now is what gets written, not what they showed at the last OK.
     UpdateData(TRUE);
-    m_dwStartAddress = Hex(m_strStartAddress);
-    if (!CheckStorageSize())
+    if (!CheckNumbers())
         return;
     m_nUbpIndex = m_wndUbpList.GetCurSel();
     m_nWriterIndex = m_wndWriterList.GetCurSel();
@@ -308,7 +311,7 @@ void CWriterMode::Burn()
     GetFileSizeEx(h, &size);
     CloseHandle(h);
     ULONGLONG nFileSectors = ((ULONGLONG)size.QuadPart + 511) / 512;
-    if (nFileSectors > m_nStorageSectors) {
+    if (nFileSectors > m_nStorageSectors - m_dwStartAddress) {
         MessageBox(Text(IDS_WRITER_FILE_TOO_LARGE), "Error", MB_OK | MB_ICONSTOP);
         return;
     }
@@ -344,13 +347,26 @@ LRESULT CWriterMode::OnWriterProgress(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-BOOL CWriterMode::CheckStorageSize()
+BOOL CWriterMode::CheckNumbers()
 {
-    if (ParseStorageSize(m_strStorageSize, m_nStorageSectors))
+    DWORD nMB = 0;
+    if (!CheckNumberBox(IDC_WRITER_STORAGE_SIZE, m_strStorageSize, 10, WRITER_MAX_MB, nMB,
+                        IDS_WRITER_STORAGE_SIZE_WRONG))
+        return FALSE;
+    m_nStorageSectors = nMB * 2048;
+    // Up to the storage's end: from there only an empty file fits (checked with the file).
+    return CheckNumberBox(IDC_WRITER_START_ADDRESS, m_strStartAddress, 16, m_nStorageSectors, m_dwStartAddress,
+                          IDS_WRITER_START_ADDRESS_WRONG);
+}
+
+BOOL CWriterMode::CheckNumberBox(int nID, const CString& strText, int nBase, DWORD nMax, DWORD& n, UINT nMessage)
+{
+    if (ParseWriterNumber(strText, nBase, nMax, n))
         return TRUE;
-    CString strText;
-    strText.Format(Text(IDS_WRITER_STORAGE_SIZE_WRONG), (LPCSTR)m_strStorageSize, (unsigned)WRITER_MAX_MB);
-    MessageBox(strText, "Error", MB_OK | MB_ICONSTOP);
+    CString strMessage;
+    strMessage.Format(Text(nMessage), (LPCSTR)strText, (unsigned)nMax);
+    MessageBox(strMessage, "Error", MB_OK | MB_ICONSTOP);
+    GotoDlgCtrl(GetDlgItem(nID));
     return FALSE;
 }
 
@@ -363,9 +379,9 @@ void CWriterMode::ReleaseWriter()
 
 void CWriterMode::OnOK()
 {
-    // OK keeps the texts for the next time: a size that would be refused is not kept.
+    // OK keeps the texts for the next time: a number that would be refused is not kept.
     UpdateData(TRUE);
-    if (!CheckStorageSize())
+    if (!CheckNumbers())
         return;
     m_strVerify.Format("%d", m_bVerify ? 1 : 0);
     ReleaseWriter();

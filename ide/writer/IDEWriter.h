@@ -50,9 +50,9 @@ const DWORD WRITER_MAX_MB = 0xFFFFFFFFu / 2048;
 // The user and system sizes in 512-byte sectors: the system disk is carved off the image.
 // FALSE, with both 0, when the sizes do not fit: ImageSize 1 to WRITER_MAX_MB, SYSSIZE below it.
 BOOL WriterImageSectors(const WriterProjectKeys& keys, DWORD& nUser, DWORD& nSys);
-// The Write File dialog's storage size (MB, decimal) in sectors; FALSE for a text that is no
-// number from 0 to WRITER_MAX_MB.
-BOOL ParseStorageSize(LPCSTR lpszMB, DWORD& nSectors);
+// A number typed into a box of the Write File dialog: nothing but digits of the base (10 or 16),
+// blanks around them allowed, at most nMax; FALSE (n unchanged) for any other text.
+BOOL ParseWriterNumber(LPCSTR lpsz, int nBase, DWORD nMax, DWORD& n);
 
 // The values a project operation passes besides the keys.
 struct WriterProjectCall {
@@ -112,8 +112,10 @@ protected:
     void OnCancel() override;
     void ReleaseWriter();
     void Burn();
-    // The storage size text into m_nStorageSectors, or the box saying why it is refused.
-    BOOL CheckStorageSize();
+    // The storage size into m_nStorageSectors and the start sector into m_dwStartAddress, or the
+    // message saying which is refused, with the focus back in its box.
+    BOOL CheckNumbers();
+    BOOL CheckNumberBox(int nID, const CString& strText, int nBase, DWORD nMax, DWORD& n, UINT nMessage);
     // The writer's entry, or null with the box "Can not write to storage".
     PFN_WriterWrite WriterEntry();
 

@@ -1,6 +1,7 @@
 // Scrolling and caret placement: the vertical scale, resizing, keeping the
 // caret visible, the scroll-bar messages and the drag-scroll steps.
 #include "tests/editor/window/window_fixture.h"
+#include "editor/store/TWKEditSearch.h"
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -257,6 +258,52 @@ TEST(WindowScroll, SetTopLineStaysWithinTheText)
         EXPECT_EQ(0, ctrl.SetTopLine(c.n, TRUE));
         EXPECT_EQ(c.want, ctrl.m_nTopLine) << c.n;
         EXPECT_EQ(ctrl.GetEdit()->GetLine(c.want), ctrl.m_pTopLine) << c.n;
+    }
+}
+
+// Keeping the caret in view never scrolls past the end: after a Replace All whose last match is
+// near the end, its Undo where it stands (the text shrinks under the top line), and Undo and
+// Redo from the top of the text, the first visible line is at most lines - rows + 1, the caret
+// is shown, the bar says so, and the last whole row shows text. The text takes a scaled bar.
+TEST(WindowScroll, KeepingTheCaretInViewNeverScrollsPastTheEnd)
+{
+    vt::TestCtrl ctrl;
+    vt::CtrlHost host(&ctrl, 400, 300);
+    host.SetText(vt::NumberedLines(70000));
+    TWKEdit* e = ctrl.GetEdit();
+    e->ResetUndo();
+    const int rows = ctrl.Rows();
+    ASSERT_GT(rows, 3);
+    ASSERT_EQ(2, ctrl.m_nVScrollScale);
+    struct Step { const char* what; int lines; std::function<void()> act; } steps[] = {
+        {"Replace All", 70011, [&] { EXPECT_EQ(11, ctrl.ReplaceAll("line 6999", "LINE 6999\r\n", SEARCH_MATCHCASE)); }},
+        {"Undo where it stands", 70010, [&] { ctrl.SendMessage(WM_COMMAND, ID_EDIT_UNDO); }},
+        {"Undo from the top", 70009, [&] { ctrl.SetTopLine(1, FALSE); ctrl.PutCaret(1, 0); ctrl.SendMessage(WM_COMMAND, ID_EDIT_UNDO); }},
+        {"Redo from the top", 70010, [&] { ctrl.SetTopLine(1, FALSE); ctrl.PutCaret(1, 0); ctrl.SendMessage(WM_COMMAND, ID_EDIT_REDO); }},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.act();
+        vt::PumpMessages();
+        const int count = e->m_nLineCount;
+        EXPECT_EQ(step.lines, count);
+        EXPECT_LE(ctrl.m_nTopLine, count - rows + 1);
+        EXPECT_GT(ctrl.m_nCaretLine, count - rows) << "the caret is in the last rows";
+        EXPECT_LE(ctrl.m_nTopLine, ctrl.m_nCaretLine);
+        EXPECT_LT(ctrl.m_nCaretLine - ctrl.m_nTopLine, rows);
+        EXPECT_EQ(e->GetLine(ctrl.m_nTopLine), ctrl.m_pTopLine);
+        EXPECT_EQ((ctrl.m_nTopLine - 1) / 2, VertInfo(ctrl.m_hWnd).nPos);
+        // The last whole row has ink of the text.
+        ctrl.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        HDC hdc = ::GetDC(ctrl.m_hWnd);
+        const COLORREF back = ::GetPixel(hdc, ctrl.m_rcClient.right - 2, 1);
+        int ink = 0;
+        for (int y = (rows - 1) * ctrl.m_nLineHeight; y < rows * ctrl.m_nLineHeight; y++)
+            for (int x = ctrl.m_nTextLeft; x < ctrl.m_nTextLeft + 6 * ctrl.m_nCharWidth; x++)
+                ink += ::GetPixel(hdc, x, y) != back;
+        ::ReleaseDC(ctrl.m_hWnd, hdc);
+        EXPECT_GT(ink, 0) << "the last whole row is blank";
     }
 }
 

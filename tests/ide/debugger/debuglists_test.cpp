@@ -581,10 +581,11 @@ protected:
         AfxGetApp()->WriteProfileString(C_IDEMemoryDumpDlg::kSection, nullptr, nullptr);
         DebugLists::TearDown();
     }
-    std::unique_ptr<C_IDEMemoryDumpDlg> Open()
+    std::unique_ptr<C_IDEMemoryDumpDlg> Open(C_IDEMemoryEditAgent* on = nullptr)
     {
-        auto dlg = std::make_unique<C_IDEMemoryDumpDlg>(&agent->GetWindow()->m_MemoryEdit, agent->GetPage());
-        EXPECT_TRUE(dlg->Create(IDD_MEMORY_DUMP, &agent->GetWindow()->m_MemoryEdit));
+        on = on ? on : agent;
+        auto dlg = std::make_unique<C_IDEMemoryDumpDlg>(&on->GetWindow()->m_MemoryEdit, on->GetPage());
+        EXPECT_TRUE(dlg->Create(IDD_MEMORY_DUMP, &on->GetWindow()->m_MemoryEdit));
         return dlg;
     }
     void Set(C_IDEMemoryDumpDlg& dlg, const char* start, const char* end, const std::string& file)
@@ -783,7 +784,7 @@ TEST_F(DumpDialog, AnItemWithoutABlockEndsTheInitialisation)
 
 // 16-bit cells: the item's size counts the bytes of its data, two a cell, low byte first; a dump
 // to the last cell reads exactly its data (which here ends where readable memory ends), the text
-// shows each cell's value, the raw file its bytes as the target keeps them.
+// and the raw file its bytes as the target keeps them.
 TEST_F(DumpDialog, WordCellsAreReadUpToTheItemsLastByte)
 {
     SYSTEM_INFO si;
@@ -804,7 +805,7 @@ TEST_F(DumpDialog, WordCellsAreReadUpToTheItemsLastByte)
     struct {
         bool raw;
         std::string want;
-    } cases[] = { { false, ":000108\t4140 4342" }, { true, std::string("0123456789:;<=>?@ABC") } };
+    } cases[] = { { false, ":000108\t4041 4243" }, { true, std::string("0123456789:;<=>?@ABC") } };
     for (auto& c : cases) {
         C_IDEMemoryDumpDlg dlg(&agent->GetWindow()->m_MemoryEdit, &page);
         ASSERT_TRUE(dlg.Create(IDD_MEMORY_DUMP, &agent->GetWindow()->m_MemoryEdit));
@@ -822,6 +823,76 @@ TEST_F(DumpDialog, WordCellsAreReadUpToTheItemsLastByte)
         dlg.DestroyWindow();
     }
     VirtualFree(base, 0, MEM_RELEASE);
+}
+
+// Every dump takes each byte at its own address, as the window shows it: the text's hexadecimal
+// (bytes, or words of two bytes in address order) and its characters against the window's own
+// bytes and character text, and the raw file against the same bytes, on a byte page and on the
+// table's word page.
+TEST_F(DumpDialog, EachByteIsTakenAtItsOwnAddressAsTheWindowShowsIt)
+{
+    const BYTE pattern[16] = { 0x12, 0x34, 0x56, 0x78, 0x90, 0x00, 0x41, 0x62,
+                               0x43, 0x64, 0x20, 0x7E, 0x80, 0xFF, 0x31, 0x32 };
+    auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(BAR_MEMORY));
+    std::string file = out.File("each.txt");
+    for (int page : { 1, 2 }) {
+        C_IDEMemoryEditAgent* pageAgent = memory->GetAgent(page);
+        memory->ActivateTab(page);
+        void* pos = pageAgent->GetPage()->GetPositionOf(0);
+        I_IceDebugItem* item = pageAgent->GetPage()->GetAt(&pos);
+        int perAddress = item->GetKind() == ICE_KIND_WORDS ? 2 : 1;
+        ASSERT_EQ(page == 1 ? 2 : 1, perAddress) << "the table's page holds words";
+        DWORD space = item->GetMemoryBlock()->GetSpace();
+        for (int i = 0; i < 16; i++)
+            ASSERT_TRUE(pageAgent->WriteMemory(space, (DWORD)i / perAddress, 0, i, pattern[i]));
+        // The window's own bytes and characters.
+        C_IDEMemoryEdit& edit = pageAgent->GetWindow()->m_MemoryEdit;
+        edit.SelectAll();
+        edit.m_nCaretPart = MEMPART_TEXT;
+        std::string shown, raw;
+        ASSERT_TRUE(edit.GetSelectionData(shown, raw));
+        ASSERT_GE(raw.size(), 16u);
+        EXPECT_EQ(std::string((const char*)pattern, 16), raw.substr(0, 16)) << "the window's bytes";
+        std::string bytesHex, wordsHex;
+        char sz[8];
+        for (int i = 0; i < 16; i++) {
+            sprintf(sz, i ? " %.2X" : "%.2X", (BYTE)raw[i]);
+            bytesHex += sz;
+            if (i % 2 == 0) {
+                sprintf(sz, i ? " %.2X%.2X" : "%.2X%.2X", (BYTE)raw[i], (BYTE)raw[i + 1]);
+                wordsHex += sz;
+            }
+        }
+        DWORD start = item->GetMemoryBlock()->GetAddress();
+        CString startText, endText;
+        startText.Format("%lX", (unsigned long)start);
+        endText.Format("%lX", (unsigned long)(start + 16 / perAddress - 1));
+        sprintf(sz, "%.6lX", (unsigned long)start);
+        struct Case {
+            int format;
+            std::string want;
+        } cases[] = {
+            { DUMP_BYTE, std::string(sz) + "\t" + bytesHex + "\t\t" + shown.substr(0, 16) + "\r\n" },
+            { DUMP_WORD, std::string(sz) + "\t" + wordsHex + "\t\t" + shown.substr(0, 16) + "\r\n" },
+            { DUMP_RAW, raw.substr(0, 16) },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "page " << page << ", format " << c.format);
+            auto dlg = Open(pageAgent);
+            Set(*dlg, startText, endText, file);
+            Click(*dlg, IDC_DUMP_BINARY, c.format == DUMP_RAW);
+            if (c.format != DUMP_RAW) {
+                Click(*dlg, IDC_DUMP_BYTE, c.format == DUMP_BYTE);
+                Click(*dlg, IDC_DUMP_WORD, c.format == DUMP_WORD);
+            }
+            dlg->OnOK();
+            std::string text = vt::ReadFileBytes(file);
+            if (c.format == DUMP_RAW)
+                EXPECT_EQ(c.want, text);
+            else
+                EXPECT_NE(std::string::npos, text.find(c.want)) << text;
+        }
+    }
 }
 
 // The text of the tree's selection in the folder chooser that shows on this thread, read when it

@@ -3,6 +3,7 @@
 // sends it; reports are the message boxes the harness answers.
 #include "tests/ide/sources/sourcedoc_fixture.h"
 #include "editor/window/OEFindReplaceDlg.h"
+#include "ide/sources/IDEUndoRedoDlg.h"
 #include <dlgs.h>
 
 namespace {
@@ -304,6 +305,45 @@ TEST_F(Find, UndoingReplaceAllKeepsTheBookmarks)
         pDoc->OnCloseDocument();
         vt::PumpMessages();
     }
+}
+
+// The undo list's entries, newest first (the redo list's: next first).
+std::vector<std::string> UndoNames(const TWKEdit& e, BOOL bUndo)
+{
+    CStringList list;
+    BuildUndoRedoNames(&e, bUndo, list);
+    std::vector<std::string> v;
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        v.push_back((LPCSTR)list.GetNext(pos));
+    return v;
+}
+
+// Replace and each replacement of a small Replace All are named "Replace" in the undo and redo
+// lists, with replacements on one line and ones that split it; a paste over a selection stays
+// "Paste".
+TEST_F(Find, ReplacementsAreNamedReplaceInTheUndoList)
+{
+    for (const char* replace : { "1", "1\r\n2" }) {
+        SCOPED_TRACE(replace);
+        Load("one two one three one\r\n");
+        OpenDialog(true);
+        Press(FR_REPLACE, "one", replace);
+        EXPECT_EQ(std::vector<std::string>({ "Replace" }), UndoNames(pDoc->m_Edit, TRUE));
+        Press(FR_REPLACEALL, "one", replace);
+        EXPECT_EQ(std::vector<std::string>(3, "Replace"), UndoNames(pDoc->m_Edit, TRUE)) << Text();
+        for (int n = 0; n < 3; n++)
+            ASSERT_EQ(1, pDoc->m_Edit.Undo());
+        EXPECT_EQ("one two one three one\r\n", Text());
+        EXPECT_EQ(std::vector<std::string>(3, "Replace"), UndoNames(pDoc->m_Edit, FALSE));
+        pDoc->m_Edit.SetModified(FALSE);
+        pDoc->OnCloseDocument();
+        vt::PumpMessages();
+    }
+    Load("one two\r\n");
+    TWKEditPos from = { pDoc->m_Edit.GetFirstLine(), 0 }, to = { pDoc->m_Edit.GetFirstLine(), 3 };
+    pView->SetSelection(&from, &to, FALSE);
+    ASSERT_EQ(0, pView->ReplaceSelectionText("1", FALSE));
+    EXPECT_EQ(std::vector<std::string>({ "Paste" }), UndoNames(pDoc->m_Edit, TRUE));
 }
 
 } // namespace

@@ -232,6 +232,55 @@ TEST_F(BurnFixture, StorageSizesThatDoNotFitAreRefused)
     EXPECT_EQ("4294965248", calls[0][4]);
 }
 
+// The start sector is taken as the size is: hexadecimal digits only, within the storage (1 MB:
+// sectors 0 to 800), the file fitting from there; a refused number says why, nothing is written,
+// the focus goes back to its box, and OK keeps nothing either.
+TEST_F(BurnFixture, StartAddressesAreCheckedAsTheSizeIs)
+{
+    const std::string startWrong = "\" is wrong: give the sector to start at, a hexadecimal number from 0 to 800.";
+    struct Row {
+        const char* size;
+        const char* start;
+        std::string text;   // the box shown
+        int focus;          // the box the focus is back in, 0 when the write went on
+        const char* sector; // the sector written at
+    } rows[] = {
+        {"1", "xyz", "Storage start address \"xyz" + startWrong, IDC_WRITER_START_ADDRESS, nullptr},
+        {"1", "10G", "Storage start address \"10G" + startWrong, IDC_WRITER_START_ADDRESS, nullptr},
+        {"1", "", "Storage start address \"" + startWrong, IDC_WRITER_START_ADDRESS, nullptr},
+        {"1", "-1", "Storage start address \"-1" + startWrong, IDC_WRITER_START_ADDRESS, nullptr},
+        {"1", "801", "Storage start address \"801" + startWrong, IDC_WRITER_START_ADDRESS, nullptr},
+        {"1", "100000000", "Storage start address \"100000000" + startWrong, IDC_WRITER_START_ADDRESS, nullptr},
+        {"1", "7FE", "Write File is over than the size of storage", 0, nullptr},
+        {"x1", "0", "Storage size \"x1\" is wrong: give the size in MB, a decimal number from 0 to 2097151.",
+         IDC_WRITER_STORAGE_SIZE, nullptr},
+        {"1", " 7fd ", "Write completed.", 0, "2045"},
+        {"1", "0", "Write completed.", 0, "0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string("[") + r.size + "] [" + r.start + "]");
+        ::DeleteFileA(program.dir.File("WriterTrace.log").c_str());
+        ModalAnswerer boxes;
+        dlg.GetDlgItem(IDC_WRITER_BURN)->SetFocus();
+        Burn(r.size, r.start);
+        auto calls = program.Calls();
+        ASSERT_EQ(r.sector ? 1u : 0u, calls.size());
+        if (r.sector) {
+            EXPECT_EQ(r.sector, calls[0][7]);
+        }
+        ASSERT_EQ(1u, boxes.Count());
+        EXPECT_EQ(r.text, boxes.Last().text);
+        if (!r.focus)
+            continue;
+        EXPECT_EQ(dlg.GetDlgItem(r.focus)->m_hWnd, ::GetFocus());
+        // OK refuses the same and goes no further (it would release the component).
+        boxes.Clear();
+        dlg.SendMessage(WM_COMMAND, IDOK);
+        EXPECT_EQ(1u, boxes.Count());
+        EXPECT_NE(nullptr, dlg.m_hWriterDll);
+    }
+}
+
 TEST(WriterModeFrame, TextsAndChoicesAreKeptOnOk)
 {
     DexWriterModeKept dex;

@@ -233,6 +233,8 @@
 #define IDS_WRITER_UPLOAD_FAIL          34654
 #define IDS_WRITER_VERIFY_FAIL          34655
 #define IDS_WRITER_NEED_BUILD           34656
+#define IDS_WRITER_NEED_BUILD_REASON    34670   // why Verify needs a Write first
+#define IDS_WRITER_NO_REASON            34671   // a writer failure the component gave no text for
 #define IDS_WRITER_STORAGE_TYPE_FAIL    34657
 #define IDS_WRITER_NO_SUCH_FILE         34658
 #define IDS_WRITER_FILE_TOO_LARGE       34659

@@ -134,11 +134,12 @@ bool GetFileTime64(const std::string& path, ULONGLONG& time)
 }
 
 // Every folder of the path exists afterwards (or could not be made).
-void MakeFolders(const std::string& path)
+// made, when given, gets the folders this call created.
+void MakeFolders(const std::string& path, std::vector<std::string>* made = nullptr)
 {
     for (size_t i = 3; i < path.size(); ++i)
-        if (path[i] == '\\' || path[i] == '/')
-            CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+        if ((path[i] == '\\' || path[i] == '/') && CreateDirectoryA(path.substr(0, i).c_str(), nullptr) && made)
+            made->push_back(path.substr(0, i));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -557,12 +558,18 @@ public:
         m_project.openFiles.clear();
         for (const char* p = openFiles; p && *p; p += strlen(p) + 1)
             m_project.openFiles.push_back(p);
-        if (m_project.settings.kind == PM_KIND_OBJ && !FileExists(m_project.path))
-            return TRUE;   // a project around an object file lives in memory only
         // The caller tells the user why a save failed: the system's error stays the last one.
-        DWORD error = m_project.Save(m_project.path);
+        DWORD error = SaveKeepingOpenFiles();
         SetLastError(error);
         return error ? FALSE : TRUE;
+    }
+
+    // The open project written with the open files it last had; 0 or the error.
+    DWORD SaveKeepingOpenFiles()
+    {
+        if (m_project.settings.kind == PM_KIND_OBJ && !FileExists(m_project.path))
+            return 0;   // a project around an object file lives in memory only
+        return m_project.Save(m_project.path);
     }
 
     BOOL CloseProject(BOOL save, const char* openFiles) override
@@ -590,8 +597,18 @@ public:
             target += '\\';
         if (SameText(target, m_project.folder))
             return FALSE;
-        SaveProject(nullptr);
-        return CopyProject(m_project.path, target + NameOf(m_project.path), nullptr) ? TRUE : FALSE;
+        // The copy is made of the file on disk: a project that could not be saved is not copied.
+        std::string failed = m_project.path;
+        DWORD error = SaveKeepingOpenFiles();
+        if (!error && !CopyProject(m_project.path, target + NameOf(m_project.path), nullptr, nullptr, &failed))
+            error = GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
+        if (!error)
+            return TRUE;
+        std::string text = failed + "\nThe project could not be duplicated to " + target + ".\n" +
+                           vt::SystemErrorText(error);
+        MessageBoxA(m_owner, text.c_str(), "Error: ", MB_OK | MB_ICONERROR);
+        SetLastError(error);
+        return FALSE;
     }
 
     BOOL CheckObjFile(const char* path, char* partNumber) override
@@ -1145,9 +1162,11 @@ private:
         return files;
     }
 
-    // edit changes the copy's keys before it is written; the copy is written whole.
+    // edit changes the copy's keys before it is written; the copy is written whole. A copy that
+    // fails takes back the files and folders it made, keeps the system's error as the last one
+    // and gives the file it failed on in failed.
     bool CopyProject(const std::string& source, const std::string& target, const char* templateNote,
-                     const std::function<void(vt::ProfileText&)>& edit = nullptr);
+                     const std::function<void(vt::ProfileText&)>& edit = nullptr, std::string* failed = nullptr);
 
     friend class BuildRun;
 
@@ -1611,30 +1630,32 @@ BOOL ProjectMgr::RunWizard(DWORD kind, void* record, DWORD size)
 // Copies a project file with the files it lists that lie in its folder; other files stay where
 // they are, named by their full paths. The IDE's keys travel with the copy.
 bool ProjectMgr::CopyProject(const std::string& source, const std::string& target, const char* templateNote,
-                             const std::function<void(vt::ProfileText&)>& edit)
+                             const std::function<void(vt::ProfileText&)>& edit, std::string* failed)
 {
+    std::vector<std::string> madeFolders, madeFiles;
+    auto fail = [&](const std::string& file, DWORD error) {
+        for (auto it = madeFiles.rbegin(); it != madeFiles.rend(); ++it)
+            DeleteFileA(it->c_str());
+        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it)
+            RemoveDirectoryA(it->c_str());
+        if (failed)
+            *failed = file;
+        SetLastError(error ? error : ERROR_GEN_FAILURE);
+        return false;
+    };
     Project from;
     if (!from.Load(source))
-        return false;
+        return fail(source, FileExists(source) ? ERROR_INVALID_DATA : ERROR_FILE_NOT_FOUND);
     std::string targetFolder = FolderOf(target);
-    MakeFolders(target);
     std::string bytes;
-    if (DWORD error = vt::ReadWholeFile(source.c_str(), bytes)) {
-        SetLastError(error);
-        return false;
-    }
+    if (DWORD error = vt::ReadWholeFile(source.c_str(), bytes))
+        return fail(source, error);
     if (edit) {
         vt::ProfileText copy;
         copy.Parse(bytes);
         edit(copy);
         if (copy.Changed())
             bytes = copy.Text();
-    }
-    // A copy over an existing project replaces it whole, read-only or not.
-    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (DWORD error = vt::SafeWriteFile(target.c_str(), bytes)) {
-        SetLastError(error);
-        return false;
     }
     std::vector<std::string> files = from.AllFiles();
     for (const std::string& s : files) {
@@ -1646,12 +1667,38 @@ bool ProjectMgr::CopyProject(const std::string& source, const std::string& targe
         for (const toy::Embedded& e : r.embedded)
             files.push_back(e.path);
     }
+    MakeFolders(target, &madeFolders);
+    // The sources first, each written whole, and the project file last: a copy that cannot be
+    // finished leaves no project file that names missing sources.
     for (const std::string& f : files) {
         std::string rel = from.Relative(f);
         if (rel == f)
             continue;
-        MakeFolders(targetFolder + rel);
-        CopyFileA(f.c_str(), (targetFolder + rel).c_str(), FALSE);
+        std::string copy = targetFolder + rel, text;
+        DWORD error = vt::ReadWholeFile(f.c_str(), text);
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            continue;   // a listed file that is not there yet is not copied
+        if (error)
+            return fail(f, error);
+        MakeFolders(copy, &madeFolders);
+        // A read-only file of the target folder is left alone, as a file copy leaves it.
+        const DWORD attributes = GetFileAttributesA(copy.c_str());
+        const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+        if (existed && (attributes & FILE_ATTRIBUTE_READONLY))
+            return fail(copy, ERROR_ACCESS_DENIED);
+        if (DWORD written = vt::SafeWriteFile(copy.c_str(), text))
+            return fail(copy, written);
+        if (!existed)
+            madeFiles.push_back(copy);
+    }
+    // A copy over an existing project replaces it whole, read-only or not.
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (DWORD error = vt::SafeWriteFile(target.c_str(), bytes)) {
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesA(target.c_str(), attributes);
+        return fail(target, error);
     }
     if (templateNote)
         Trace("%s %s", templateNote, target.c_str());
@@ -1669,7 +1716,7 @@ BOOL ProjectMgr::SaveAsTemplate(const char* path, DWORD a, DWORD b, DWORD c)
         target.erase(target.size() - 8, 4);
     if (!SameText(ExtOf(target), ".wbt"))
         target += ".wbt";
-    SaveProject(nullptr);
+    SaveKeepingOpenFiles();
     std::string part = m_project.settings.partNumber;
     std::string chip = part.substr(0, part.find('-'));
     const Settings& s = m_project.settings;

@@ -220,7 +220,8 @@ void CMainFrame::ConvertProjectFile(LPCSTR lpszPath)
     // The old file is kept as it was, and the converted one is written whole: a conversion
     // ended half-way leaves the file as it was.
     std::string bytes;
-    if (vt::ReadWholeFile(lpszPath, bytes) || vt::SafeWriteFile(strOld, bytes))
+    if (!vt::ReportNotRead(m_hWnd, lpszPath, vt::ReadWholeFile(lpszPath, bytes))
+        || !vt::ReportNotSaved(m_hWnd, strOld, vt::SafeWriteFile(strOld, bytes)))
         return;
     vt::ProfileText project;
     project.Parse(bytes);
@@ -504,7 +505,8 @@ BOOL CMainFrame::CloseProject(BOOL bAsk)
     ModifyMenuItem("File", "SaveAs Template", MENUITEM_REMOVE, 0, 0);
     if (!m_strProjectPath.IsEmpty() && Profile("VeltaneTool", "Version", m_strProjectPath).IsEmpty()
         && GetFileAttributesA(m_strProjectPath) != INVALID_FILE_ATTRIBUTES)
-        vt::WriteProfileKey(m_strProjectPath, "VeltaneTool", "Version", "2.00");
+        vt::EditProfileFile(m_hWnd, m_strProjectPath,
+                            [](vt::ProfileText& project) { project.Set("VeltaneTool", "Version", "2.00"); });
     // The emulator's refusal is not the user's Cancel: it is said, and the project is closed
     // on this side all the same (taken for a Cancel, it kept every later close, the frame's
     // among them, from ever ending).

@@ -25,6 +25,30 @@ CString LoadText(UINT nID)
     return s;
 }
 
+// The reason the writer gave for its failure: the text of the last failure it posted to the
+// window while it worked, or its result when it posted none.
+CString WriterFailureReason(HWND hWnd, int nResult)
+{
+    CString strReason;
+    MSG msg;
+    while (PeekMessageA(&msg, hWnd, WRITER_WM_PROGRESS, WRITER_WM_PROGRESS, PM_REMOVE))
+        if ((int)msg.lParam == WRITER_PROGRESS_FAILED && msg.wParam)
+            strReason = reinterpret_cast<LPCSTR>(msg.wParam);
+    if (strReason.IsEmpty())
+        strReason.Format(LoadText(IDS_WRITER_NO_REASON), nResult);
+    return strReason;
+}
+
+// One box for a writer operation that did not happen: what failed, the file and why.
+void WriterFailed(HWND hWnd, UINT nWhat, LPCSTR lpszFile, const CString& strReason)
+{
+    CString strText = LoadText(nWhat) + "\n";
+    if (lpszFile && *lpszFile)
+        strText += CString(lpszFile) + "\n";
+    strText += strReason;
+    ::MessageBoxA(hWnd, strText, LoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
+}
+
 } // namespace
 
 CString CMainFrame::GetOutputFile()
@@ -103,8 +127,8 @@ void CMainFrame::WriteImageFor(int nOperation, LPCSTR lpszOutputFile)
     if (nOperation == 0) {
         call.nUserSectors = nUser;
         call.nSysSectors = nSys;
-        if (CallWriter(pfn, ProjectWriterArgs(WRITER_OP_WRITE, keys, call)) != 0) {
-            AfxMessageBox(LoadText(IDS_WRITER_WRITE_FAIL));
+        if (int nResult = CallWriter(pfn, ProjectWriterArgs(WRITER_OP_WRITE, keys, call))) {
+            WriterFailed(m_hWnd, IDS_WRITER_WRITE_FAIL, call.names.strUser, WriterFailureReason(m_hWnd, nResult));
             return;
         }
         m_bImageWritten = TRUE;
@@ -118,8 +142,11 @@ void CMainFrame::WriteImageFor(int nOperation, LPCSTR lpszOutputFile)
     call.nUserSectors = m_nUserSectors;
     call.nSysSectors = m_nSysSectors;
     int nOp = nOperation == 2 ? WRITER_OP_UPLOAD : nOperation == 3 ? WRITER_OP_VERIFY : WRITER_OP_SIZED_UPLOAD;
-    if (CallWriter(pfn, ProjectWriterArgs(nOp, keys, call)) != 0)
-        AfxMessageBox(LoadText(nOp == WRITER_OP_VERIFY ? IDS_WRITER_VERIFY_FAIL : IDS_WRITER_UPLOAD_FAIL));
+    if (int nResult = CallWriter(pfn, ProjectWriterArgs(nOp, keys, call))) {
+        const BOOL bVerify = nOp == WRITER_OP_VERIFY;
+        WriterFailed(m_hWnd, bVerify ? IDS_WRITER_VERIFY_FAIL : IDS_WRITER_UPLOAD_FAIL,
+                     bVerify ? call.names.strUser : call.names.strUserUpload, WriterFailureReason(m_hWnd, nResult));
+    }
 }
 
 void CMainFrame::OnProjectWrite()
@@ -134,7 +161,8 @@ void CMainFrame::OnProjectVerify()
     if (m_bImageWritten)
         WriteImage(3);
     else
-        AfxMessageBox(LoadText(IDS_WRITER_NEED_BUILD));
+        WriterFailed(m_hWnd, IDS_WRITER_NEED_BUILD, FormWriterImageNames(GetOutputFile()).strUser,
+                     LoadText(IDS_WRITER_NEED_BUILD_REASON));
 }
 
 void CMainFrame::OnProjectUpload()
@@ -160,11 +188,10 @@ void CMainFrame::UploadWithSizes(LPCSTR lpszOutputFile)
     m_nUserSectors = (DWORD)strtoul(dlg.m_strUserSize, nullptr, 10) * 2;
     m_nSysSectors = (DWORD)strtoul(dlg.m_strSysSize, nullptr, 10) * 2;
     // The sizes are kept for the next time, the file written whole.
-    vt::ProfileText sizes;
-    sizes.Load(strIni);
-    sizes.Set("Sizes", "User", (LPCSTR)dlg.m_strUserSize);
-    sizes.Set("Sizes", "Sys", (LPCSTR)dlg.m_strSysSize);
-    vt::ReportNotSaved(m_hWnd, strIni, sizes.Save(strIni));
+    vt::EditProfileFile(m_hWnd, strIni, [&](vt::ProfileText& sizes) {
+        sizes.Set("Sizes", "User", (LPCSTR)dlg.m_strUserSize);
+        sizes.Set("Sizes", "Sys", (LPCSTR)dlg.m_strSysSize);
+    });
     WriteImageFor(18, lpszOutputFile);
 }
 
@@ -208,9 +235,8 @@ void CMainFrame::OnFileWriteFile()
     dlg.m_hWriterDll = LoadLibraryA(CString(g_szAppDir) + WRITER_DLL_NAME);
     if (dlg.DoModal() != IDOK)
         return;
-    vt::ProfileText data;
-    data.Load(strIni);
-    for (const Key& k : keys)
-        data.Set("Data", k.name, (LPCSTR)(dlg.*k.text));
-    vt::ReportNotSaved(m_hWnd, strIni, data.Save(strIni));
+    vt::EditProfileFile(m_hWnd, strIni, [&](vt::ProfileText& data) {
+        for (const Key& k : keys)
+            data.Set("Data", k.name, (LPCSTR)(dlg.*k.text));
+    });
 }

@@ -334,23 +334,22 @@ void C_ResToolSelection::Renumber()
 void C_ResToolSelection::OnOK()
 {
     // The list is written whole: a failed write keeps the dialog and the old file.
-    vt::ProfileText config;
-    if (!vt::ReportNotSaved(m_hWnd, m_strConfigPath, config.Load(m_strConfigPath)))
-        return;
-    config.DeleteSection(kListSection);
-    for (int i = 0; i < m_comboType.GetCount(); ++i) {
-        CString strType;
-        m_comboType.GetLBText(i, strType);
-        if (tagResEditor* e = Entry(FindByOrder(strType, 0))) {
-            CString strKey;
-            strKey.Format("Editor%d", i + 1);
-            config.Set("Resource Editor", (LPCSTR)strKey, (LPCSTR)e->Line());
+    BOOL bSaved = vt::EditProfileFile(m_hWnd, m_strConfigPath, [&](vt::ProfileText& config) {
+        config.DeleteSection(kListSection);
+        for (int i = 0; i < m_comboType.GetCount(); ++i) {
+            CString strType;
+            m_comboType.GetLBText(i, strType);
+            if (tagResEditor* e = Entry(FindByOrder(strType, 0))) {
+                CString strKey;
+                strKey.Format("Editor%d", i + 1);
+                config.Set("Resource Editor", (LPCSTR)strKey, (LPCSTR)e->Line());
+            }
         }
-    }
-    for (auto* list : {&m_configured, &m_added})
-        for (auto& e : *list)
-            config.Set(kListSection, (LPCSTR)e->Line(), std::to_string(e->order));
-    if (!vt::ReportNotSaved(m_hWnd, m_strConfigPath, config.Save(m_strConfigPath)))
+        for (auto* list : {&m_configured, &m_added})
+            for (auto& e : *list)
+                config.Set(kListSection, (LPCSTR)e->Line(), std::to_string(e->order));
+    });
+    if (!bSaved)
         return;
     EndDialog(IDOK);
     m_bModified = TRUE;

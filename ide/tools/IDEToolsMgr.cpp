@@ -8,6 +8,8 @@
 #include "framework/frames/TWKMDIFrameWnd.h"
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
+#include "support/files/ProfileText.h"
+#include "support/files/SafeFile.h"
 #include "support/text/TextHelpers.h"
 #include <shellapi.h>
 #include <utility>
@@ -170,8 +172,16 @@ BOOL C_IDEToolsMgr::Load(LPCSTR lpszListFile, LPCSTR lpszSection, LPCSTR lpszKey
     if (!m_pToolBar)
         return FALSE;
     LoadProjectTools(lpszListFile, lpszSection, lpszKeyPrefix);
-    LoadUserTools(m_strToolsFile, m_userTools);
+    m_bToolsUnread = IsReadFailure(ReadUserTools(m_strToolsFile, m_userTools));
     return TRUE;
+}
+
+BOOL C_IDEToolsMgr::IsReadFailure(DWORD dwError)
+{
+    // No file is no tools, and a damaged one holds none either: only a file that is there
+    // and could not be read holds tools a save would lose.
+    return dwError && dwError != ERROR_FILE_NOT_FOUND && dwError != ERROR_PATH_NOT_FOUND
+           && dwError != ERROR_INVALID_DATA;
 }
 
 void C_IDEToolsMgr::RefreshToolBar(LPCSTR lpszListFile, LPCSTR lpszSection, LPCSTR lpszKeyPrefix)
@@ -277,14 +287,27 @@ BOOL C_IDEToolsMgr::GetToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)
 
 void C_IDEToolsMgr::Customize()
 {
+    HWND hOwner = m_pFrame ? m_pFrame->GetSafeHwnd() : nullptr;
+    // The tools file is written whole after the dialog: tools it holds that could not be read
+    // at the start are read first, and while it cannot be read the tools are not edited.
+    if (m_bToolsUnread) {
+        const DWORD dwError = ReadUserTools(m_strToolsFile, m_userTools);
+        if (IsReadFailure(dwError)) {
+            vt::ReportNotRead(hOwner, m_strToolsFile, dwError);
+            return;
+        }
+        m_bToolsUnread = FALSE;
+    }
     TWKUserToolsDlg dlg(m_pFrame);
     dlg.pTools = &m_userTools;
     if (dlg.DoModal() != IDOK)
         return;
+    DWORD dwError = 0;
     if (m_userTools.GetSize() > 0)
-        SaveUserTools(m_strToolsFile, m_userTools);
-    else
-        DeleteFileIfExists(m_strToolsFile);
+        dwError = WriteUserTools(m_strToolsFile, m_userTools);
+    else if (!::DeleteFileA(m_strToolsFile) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        dwError = ::GetLastError();
+    vt::ReportNotSaved(hOwner, m_strToolsFile, dwError);
 }
 
 BOOL C_IDEToolsMgr::ExecuteUserTool(UINT nID)

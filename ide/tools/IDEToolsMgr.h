@@ -55,6 +55,8 @@ protected:
     void LoadProjectTools(LPCSTR lpszListFile, LPCSTR lpszSection, LPCSTR lpszKeyPrefix);
     BOOL InitSlot(int nSlot, LPCSTR lpszProgram, LPCSTR lpszMenuText);
     void FreeMenuBitmaps();
+    // Whether a read's error means a file that is there and holds tools not read.
+    static BOOL IsReadFailure(DWORD dwError);
 
     CFrameWnd* m_pFrame;
     TWKCustomToolBar* m_pToolBar;
@@ -66,4 +68,6 @@ protected:
     int m_nBuiltIn = 0;
     int m_nProject = 0;
     UINT m_nFirstID, m_nLastID, m_nFirstUserID, m_nCustomizeID;
+    // The tools file was there at Load but could not be read.
+    BOOL m_bToolsUnread = FALSE;
 };

@@ -389,11 +389,10 @@ void CWriterMode::OnOK()
     char szWindows[MAX_PATH] = "";
     GetWindowsDirectoryA(szWindows, MAX_PATH);
     std::string strMode = std::string(szWindows) + "\\" + kDexWriterMode;
-    vt::ProfileText mode;
-    mode.Load(strMode.c_str());
-    mode.Set("DexBusWidth", "BusWidthNumber", std::to_string((long)m_wndUbpList.GetCurSel()));
-    mode.Set("DexStorageMode", "StorageModeNumber", std::to_string((long)m_wndWriterList.GetCurSel()));
-    vt::ReportNotSaved(m_hWnd, strMode.c_str(), mode.Save(strMode.c_str()));
+    vt::EditProfileFile(m_hWnd, strMode.c_str(), [&](vt::ProfileText& mode) {
+        mode.Set("DexBusWidth", "BusWidthNumber", std::to_string((long)m_wndUbpList.GetCurSel()));
+        mode.Set("DexStorageMode", "StorageModeNumber", std::to_string((long)m_wndWriterList.GetCurSel()));
+    });
     CDialog::OnOK();
 }
 

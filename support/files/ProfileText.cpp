@@ -218,21 +218,52 @@ DWORD ProfileText::Save(const char* path) const
     return m_changed ? SafeWriteFile(path, Text()) : 0;
 }
 
+DWORD EditProfileFile(const char* path, const std::function<void(ProfileText&)>& edit, bool* readFailed)
+{
+    ProfileText profile;
+    DWORD error = profile.Load(path);
+    if (readFailed)
+        *readFailed = error != 0;
+    if (error)
+        return error;
+    if (edit)
+        edit(profile);
+    // As the profile functions, which leave a read-only file alone.
+    DWORD attributes = GetFileAttributesA(path);
+    if (profile.Changed() && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return ERROR_ACCESS_DENIED;
+    return profile.Save(path);
+}
+
+BOOL EditProfileFile(HWND owner, const char* path, const std::function<void(ProfileText&)>& edit)
+{
+    bool readFailed = false;
+    DWORD error = EditProfileFile(path, edit, &readFailed);
+    return readFailed ? ReportNotRead(owner, path, error) : ReportNotSaved(owner, path, error);
+}
+
+BOOL ReportNotRead(HWND owner, const char* path, DWORD error)
+{
+    if (!error)
+        return TRUE;
+    std::string text = std::string(path ? path : "") + "\nThe file could not be read, so nothing was written to it.\n" +
+                       SystemErrorText(error);
+    MessageBoxA(owner, text.c_str(), "Error: ", MB_OK | MB_ICONERROR);
+    return FALSE;
+}
+
 DWORD WriteProfileKey(const char* path, const char* section, const char* key, const char* value)
 {
     if (!section)
         return ERROR_INVALID_PARAMETER;
-    ProfileText profile;
-    DWORD error = profile.Load(path);
-    if (error)
-        return error;
-    if (!key)
-        profile.DeleteSection(section);
-    else if (!value)
-        profile.DeleteKey(section, key);
-    else
-        profile.Set(section, key, value);
-    return profile.Save(path);
+    return EditProfileFile(path, [&](ProfileText& profile) {
+        if (!key)
+            profile.DeleteSection(section);
+        else if (!value)
+            profile.DeleteKey(section, key);
+        else
+            profile.Set(section, key, value);
+    });
 }
 
 } // namespace vt

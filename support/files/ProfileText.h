@@ -4,6 +4,7 @@
 // sections kept in place, new keys at the end of their section, new sections at the end.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,19 @@ private:
     std::string m_bom;
     bool m_changed = false;
 };
+
+// A profile file read, changed by edit and written whole. A missing file starts empty; a read
+// that fails for any other reason (the file held by another program, a read error) writes
+// nothing, since the keys the edit leaves alone would be lost with it. 0 or the system's error
+// code; readFailed, when given, tells whether the error was the read's.
+DWORD EditProfileFile(const char* path, const std::function<void(ProfileText&)>& edit,
+                      bool* readFailed = nullptr);
+// The same, telling the user of a failure, naming the file and the reason; FALSE after one.
+BOOL EditProfileFile(HWND owner, const char* path, const std::function<void(ProfileText&)>& edit);
+
+// Tells the user that the file could not be read and so was left as it was; nothing for error 0.
+// FALSE after an error.
+BOOL ReportNotRead(HWND owner, const char* path, DWORD error);
 
 // One key written through a whole-file write, as WritePrivateProfileString writes it (a NULL
 // value deletes the key, a NULL key the section); 0 or the system's error code.

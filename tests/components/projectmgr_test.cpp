@@ -2,6 +2,7 @@
 #include "components/ToyTarget/ToyTarget.h"
 #include "support/files/SafeFile.h"
 #include "tests/harness/small_disk.h"
+#include "tests/harness/held_file.h"
 #include <algorithm>
 
 using namespace pmt;
@@ -254,6 +255,102 @@ TEST(ProjectMgr, CreateOpenSaveCloseAndCopies)
               Items(FolderNamed(pm.mgr, "Application")->GetFiles()));
     EXPECT_EQ("", ReadKey(nfolder + "Fresh.wbi", "Project", "BodyName"));
     EXPECT_EQ("Fresh", ReadKey(nfolder + "Fresh.wbi", "Project", "OutputName"));
+}
+
+// Every file and folder under a folder, by its path from there.
+std::vector<std::string> Tree(const std::string& folder, const std::string& prefix = "")
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE f = FindFirstFileA((folder + prefix + "*").c_str(), &fd);
+    if (f == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = fd.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        names.push_back(prefix + name);
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            for (const std::string& n : Tree(folder, prefix + name + "\\"))
+                names.push_back(n);
+    } while (FindNextFileA(f, &fd));
+    FindClose(f);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A duplicate that cannot be finished (the open project not saved, a source not read, a copy not
+// written, a full disk) says which file and why, once, and takes back every file and folder it
+// made: no project file is left that names sources that are not there.
+TEST(ProjectMgr, AFailedDuplicateSaysWhyAndLeavesNoCopy)
+{
+    SampleCopy sample;
+    OwnerWindow owner;
+    Component pm(owner.hwnd);
+    ASSERT_TRUE(pm->OpenProject(sample.Project().c_str()));
+    const std::string project = sample.Project(), source = sample.Folder() + "main.asm";
+    const std::string dup = sample.dir.Path() + "\\dup\\", mine = dup + "main.asm";
+    // The file named is the one given, or (none given) one the copy was writing.
+    auto fails = [&](const std::string& target, const std::string& failed) -> DWORD {
+        vt::ModalAnswerer boxes;
+        SetLastError(0);
+        EXPECT_FALSE(pm->DuplicateProject(target.c_str()));
+        DWORD error = GetLastError();
+        EXPECT_NE(0u, error);
+        EXPECT_EQ(1u, boxes.Count());
+        if (boxes.Count() != 1)
+            return error;
+        const std::string text = boxes.Last().text;
+        const std::string file = failed.empty() ? text.substr(0, text.find('\n')) : failed;
+        EXPECT_EQ(0u, file.find(failed.empty() ? target : failed)) << text;
+        EXPECT_EQ("Error: ", boxes.Last().caption);
+        EXPECT_EQ(file + "\nThe project could not be duplicated to " + target + ".\n" + vt::SystemErrorText(error),
+                  text);
+        return error;
+    };
+    struct {
+        std::string held;
+        vt::HeldFile::How how;
+    } cases[] = {
+        {project, vt::HeldFile::kNoReadSharing},   // the open project is saved first
+        {source, vt::HeldFile::kNoReadSharing},
+        {mine, vt::HeldFile::kReadOnly},   // a file of the target folder that cannot be replaced
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.held + " " + vt::HeldFile::Name(c.how));
+        if (c.held == mine) {
+            CreateDirectoryA(dup.c_str(), nullptr);
+            vt::WriteFileBytes(mine, "mine");
+        }
+        const std::vector<std::string> was = Tree(dup);
+        const std::string held = vt::ReadFileBytes(c.held);
+        {
+            vt::HeldFile hold(c.held, c.how);
+            fails(dup, c.held);
+        }
+        EXPECT_EQ(was, Tree(dup));
+        EXPECT_EQ(held, vt::ReadFileBytes(c.held));
+    }
+    DeleteFileA(mine.c_str());
+    RemoveDirectoryA(dup.c_str());
+
+    vt::SmallDisk disk(64);
+    if (disk.Mounted()) {
+        disk.Fill();
+        DWORD error = fails(disk.Path() + "\\dup\\", "");
+        EXPECT_TRUE(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) << error;
+        EXPECT_EQ(std::vector<std::string>{"filler"}, Tree(disk.Path() + "\\"));
+    }
+
+    // Made in the end, the open files the project lists kept.
+    ASSERT_TRUE(pm->SaveProject((source + std::string(2, '\0')).c_str()));
+    const std::string openFiles = ReadKey(project, "OpenFiles", "File1");
+    EXPECT_FALSE(openFiles.empty());
+    ASSERT_TRUE(pm->DuplicateProject(dup.c_str()));
+    EXPECT_EQ(openFiles, ReadKey(project, "OpenFiles", "File1"));
+    EXPECT_EQ(vt::ReadFileBytes(source), vt::ReadFileBytes(mine));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "the full disk needs mounting a tmpfs, which only root may do";
 }
 
 TEST(ProjectMgr, LanguagesPartNumbersAndTools)

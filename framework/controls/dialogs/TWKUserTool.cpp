@@ -175,12 +175,23 @@ bool OwnsEachToolOnce(const CObArray& tools)
 
 BOOL LoadUserTools(LPCSTR pszFile, CObArray& tools)
 {
-    CFileStatus status;
-    if (!pszFile || !CFile::GetStatus(pszFile, status))
-        return FALSE;
+    const INT_PTR before = tools.GetSize();
+    return ReadUserTools(pszFile, tools) == 0 && tools.GetSize() > before;
+}
+
+DWORD ReadUserTools(LPCSTR pszFile, CObArray& tools)
+{
+    if (!pszFile || !*pszFile)
+        return ERROR_FILE_NOT_FOUND;
+    if (::GetFileAttributesA(pszFile) == INVALID_FILE_ATTRIBUTES)
+    {
+        const DWORD error = ::GetLastError();
+        return error ? error : ERROR_FILE_NOT_FOUND;
+    }
     // Read apart and handed over whole: a damaged file adds nothing and frees what it made.
     CObArray loaded;
     std::unordered_set<const CObject*> seen;
+    DWORD error = 0;
     try
     {
         CFile file(pszFile, CFile::modeRead | CFile::shareDenyNone);
@@ -198,34 +209,46 @@ BOOL LoadUserTools(LPCSTR pszFile, CObArray& tools)
     }
     catch (CException* e)
     {
+        // The file could not be opened or read (held by another program, a read error), or
+        // its bytes are no tools.
+        const CFileException* pFile = dynamic_cast<const CFileException*>(e);
+        error = pFile && pFile->m_lOsError > 0 ? (DWORD)pFile->m_lOsError : ERROR_INVALID_DATA;
         e->Delete();
-        DeleteUserTools(&loaded);
-        return FALSE;
     }
-    const INT_PTR before = tools.GetSize();
+    if (error)
+    {
+        DeleteUserTools(&loaded);
+        return error;
+    }
     tools.RemoveAll();
     tools.Append(loaded);
-    return tools.GetSize() > before;
+    return 0;
 }
 
 BOOL SaveUserTools(LPCSTR pszFile, CObArray& tools)
 {
+    return WriteUserTools(pszFile, tools) == 0;
+}
+
+DWORD WriteUserTools(LPCSTR pszFile, CObArray& tools)
+{
+    if (!pszFile || !*pszFile)
+        return ERROR_INVALID_NAME;
     // What the loader would refuse is not written.
-    if (!pszFile || !*pszFile || !OwnsEachToolOnce(tools))
-        return FALSE;
+    if (!OwnsEachToolOnce(tools))
+        return ERROR_INVALID_DATA;
     // A file we could not write to stays as it is (read-only, or open elsewhere).
     const DWORD attributes = ::GetFileAttributesA(pszFile);
     if (attributes != INVALID_FILE_ATTRIBUTES)
     {
         if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
-            return FALSE;
+            return ERROR_ACCESS_DENIED;
         HANDLE hOld = ::CreateFileA(pszFile, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
         if (hOld == INVALID_HANDLE_VALUE)
-            return FALSE;
+            return ::GetLastError() ? ::GetLastError() : ERROR_ACCESS_DENIED;
         ::CloseHandle(hOld);
     }
     // Written whole: the user's tools are replaced only by a complete file.
-    BOOL bWritten = FALSE;
     std::string bytes;
     try
     {
@@ -238,13 +261,13 @@ BOOL SaveUserTools(LPCSTR pszFile, CObArray& tools)
         if (pData)
             bytes.assign(reinterpret_cast<const char*>(pData), static_cast<size_t>(nLength));
         free(pData);
-        bWritten = TRUE;
     }
     catch (CException* e)
     {
         e->Delete();
+        return ERROR_NOT_ENOUGH_MEMORY;
     }
-    return bWritten && vt::SafeWriteFile(pszFile, bytes) == 0;
+    return vt::SafeWriteFile(pszFile, bytes);
 }
 
 BOOL AppendUserToolsToMenu(CMenu* pMenu, UINT nFirstID, CObArray* pTools)

@@ -44,8 +44,15 @@ public:
 
 // TRUE when the file was read and the array holds more tools than before.
 BOOL LoadUserTools(LPCSTR pszFile, CObArray& tools);
+// The same, saying why not: 0 when the file was read (the array then holds its tools),
+// ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when there is none, ERROR_INVALID_DATA when
+// it is damaged, otherwise the system's error for a file that is there but could not be read.
+DWORD ReadUserTools(LPCSTR pszFile, CObArray& tools);
 // TRUE when the whole array was written; the old file is replaced only then.
 BOOL SaveUserTools(LPCSTR pszFile, CObArray& tools);
+// The same, saying why not: 0 or the system's error code (ERROR_INVALID_DATA for an array the
+// loader would refuse).
+DWORD WriteUserTools(LPCSTR pszFile, CObArray& tools);
 // The tools as items nFirstID, nFirstID + 1 ... after a separator; items
 // from nFirstID on are replaced. TRUE when every tool got its item.
 BOOL AppendUserToolsToMenu(CMenu* pMenu, UINT nFirstID, CObArray* pTools);

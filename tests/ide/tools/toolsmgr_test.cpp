@@ -2,7 +2,11 @@
 #include "framework/controls/dialogs/TWKUserTool.h"
 #include "ide/tools/IDEToolsMgr.h"
 #include "support/config/CUPath.h"
+#include "tests/harness/held_file.h"
+#include "tests/harness/small_disk.h"
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -166,6 +170,63 @@ TEST(ToolsMgr, UserToolsUpToTheSixteenthAreRoutedAndAFailingOneSaysSo)
     // Past the sixteenth nothing is routed.
     f.Command(ID_TOOLS_USER_FIRST + 16);
     EXPECT_EQ(answerer.Count(), 0u);
+}
+
+// The tools file is written whole after Customize's OK. A failed write keeps the old file and is
+// told once, naming the file and the reason; a file that was there but could not be read at the
+// start is read again before the dialog, and while it cannot be read the tools are not edited
+// (the save, or the delete that an empty list makes, would lose them).
+TEST(ToolsMgr, CustomizeSaysAFailedSaveAndNeverWritesOverToolsItCouldNotRead)
+{
+    MainFrame f;
+    vt::TempDir dir;
+    auto check = [&](const std::string& path, std::function<void()> hold, std::function<void()> release,
+                     bool readable) {
+        CObArray tools;
+        for (const char* name : {"First", "Second"}) {
+            auto* t = new TWKUserTool;
+            t->strMenuText = name;
+            t->strCommand = "notepad.exe";
+            tools.Add(t);
+        }
+        ASSERT_TRUE(SaveUserTools(path.c_str(), tools));
+        DeleteUserTools(&tools);
+        const std::string old = vt::ReadFileBytes(path);
+        C_IDEToolsMgr mgr(f.p, f.ToolBar(IDW_TOOLS_TOOLBAR), path.c_str(), ID_TOOLS_PREDEFINED_FIRST,
+                          ID_TOOLS_PREDEFINED_LAST, ID_TOOLS_USER_FIRST, ID_TOOLS_CUSTOMIZE);
+        hold();
+        mgr.Load();
+        vt::ModalAnswerer boxes;   // the dialog is answered OK
+        mgr.Customize();
+        release();
+        EXPECT_EQ(old, vt::ReadFileBytes(path));
+        ASSERT_EQ(readable ? 2u : 1u, boxes.Count());
+        EXPECT_EQ("Error: ", boxes.Last().caption);
+        EXPECT_EQ(0u, boxes.Last().text.find(path + (readable ? "\nThe file could not be saved.\n"
+                                                               : "\nThe file could not be read, so nothing was "
+                                                                 "written to it.\n")))
+            << boxes.Last().text;
+        if (readable)
+            return;
+        // Once it can be read, the tools it holds are read before the dialog and kept.
+        boxes.Clear();
+        mgr.Customize();
+        EXPECT_EQ(1u, boxes.Count());
+        EXPECT_EQ(2, mgr.GetUserTools().GetSize());
+        EXPECT_EQ(old, vt::ReadFileBytes(path));
+    };
+    for (auto how : {vt::HeldFile::kNoReadSharing, vt::HeldFile::kReadOnly}) {
+        SCOPED_TRACE(vt::HeldFile::Name(how));
+        const std::string path = dir.File("Tools.cfg");
+        std::unique_ptr<vt::HeldFile> held;
+        check(path, [&] { held.reset(new vt::HeldFile(path, how)); }, [&] { held.reset(); },
+              !vt::HeldFile::KeepsFromReading(how));
+    }
+    vt::SmallDisk disk(64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "the full disk needs mounting a tmpfs, which only root may do";
+    const std::string path = disk.Path() + "\\Tools.cfg";
+    check(path, [&] { disk.Fill(); }, [] {}, true);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/ide/writer/writer_fixture.h"
 #include "tests/ide/app/mainframe_fixture.h"
 #include "tests/harness/sample_copy.h"
+#include "tests/harness/held_file.h"
 
 using namespace vt;
 
@@ -197,7 +198,8 @@ TEST_F(ImageFixture, AMissingUserImageIsReportedAndTheOperationGoesOn)
     f.p->WriteImageFor(0, out.c_str());
     ASSERT_EQ(2u, boxes.Count());
     EXPECT_EQ("User Disk file [" + user + "] is not found", boxes.Seen()[0].text);
-    EXPECT_EQ("Write fail", boxes.Seen()[1].text);   // the component could not read it
+    // The component could not read it, and says so.
+    EXPECT_EQ("Write fail\n" + user + "\nCannot read " + user + ".", boxes.Seen()[1].text);
     EXPECT_EQ(1u, program.Calls().size());
     EXPECT_FALSE(f.p->m_bImageWritten);
 }
@@ -227,15 +229,19 @@ TEST_F(ImageFixture, AMissingComponentOrEntryIsReported)
 TEST_F(ImageFixture, TheComponentsFailuresAreReportedPerOperation)
 {
     Images();
-    struct { int failOp, operation; const char* text; } rows[] = {
-        {1, 0, "Write fail"}, {2, 2, "Upload fail"}, {3, 3, "Verify fail"}, {0x12, 18, "Upload fail"},
+    // What failed, on which file, and the reason the component gave.
+    const std::string upload = work.File("demo_user_upload.bin");
+    struct { int failOp, operation; std::string text; } rows[] = {
+        {1, 0, "Write fail\n" + user}, {2, 2, "Upload fail\n" + upload}, {3, 3, "Verify fail\n" + user},
+        {0x12, 18, "Upload fail\n" + upload},
     };
     for (auto& r : rows) {
         program.SetFail(r.failOp);
         ModalAnswerer boxes;
         f.p->WriteImageFor(r.operation, out.c_str());
         ASSERT_EQ(1u, boxes.Count()) << r.operation;
-        EXPECT_EQ(r.text, boxes.Last().text);
+        EXPECT_EQ("Error: ", boxes.Last().caption);
+        EXPECT_EQ(r.text + "\nThe writer refused the operation.", boxes.Last().text);
         EXPECT_FALSE(f.p->m_bImageWritten);   // a failed Write leaves no written image
     }
 }
@@ -245,9 +251,11 @@ TEST_F(ImageFixture, VerifyAndUploadBeforeAnyWrite)
     Images();
     {
         ModalAnswerer boxes;
-        f.p->OnProjectVerify();   // the command itself is disabled without a project
+        f.p->OnProjectVerify();   // the command itself is disabled without a project (and image names)
         ASSERT_EQ(1u, boxes.Count());
-        EXPECT_EQ("Need to build", boxes.Last().text);
+        EXPECT_EQ("Error: ", boxes.Last().caption);
+        EXPECT_EQ("Need to build\nVerify compares the target's storage with the images of the last "
+                  "Project/Write: build the project and write it first.", boxes.Last().text);
         EXPECT_TRUE(program.Calls().empty());
     }
     // Sizes outside the range come back as 32 after their warning; the dialog still counts as OK.
@@ -284,6 +292,45 @@ TEST_F(ImageFixture, VerifyAndUploadBeforeAnyWrite)
     boxes.Queue(ModalAnswer(IDCANCEL));
     f.p->UploadWithSizes(out.c_str());
     EXPECT_EQ(n, program.Calls().size());
+}
+
+// The upload sizes are kept in a file written whole, the project's Version key in the project
+// file: one that cannot be read is not written (its other keys would go), one that cannot be
+// written stays, and either is told once, naming the file and the reason.
+TEST_F(ImageFixture, SettingsAndProjectFilesThatCannotBeReadOrWrittenAreLeftAsTheyWere)
+{
+    Images();
+    const std::string sizes = work.File("uploadsize.ini"), project = work.File("demo.wbi");
+    const std::string oldSizes = "[Other]\r\nKeep=1\r\n[Sizes]\r\nUser=16\r\nSys=8\r\n";
+    const std::string oldProject = ReadFileBytes(project);
+    for (auto how : {HeldFile::kNoReadSharing, HeldFile::kReadOnly}) {
+        SCOPED_TRACE(HeldFile::Name(how));
+        const std::string failure = HeldFile::KeepsFromReading(how)
+                                        ? "\nThe file could not be read, so nothing was written to it.\n"
+                                        : "\nThe file could not be saved.\n";
+        WriteFileBytes(sizes, oldSizes);
+        {
+            HeldFile held(sizes, how);
+            ModalAnswerer boxes;
+            boxes.Queue(ModalAnswer(IDOK).Type(IDC_UPLOAD_USER_SIZE, "64").Type(IDC_UPLOAD_SYS_SIZE, "32"));
+            f.p->UploadWithSizes(out.c_str());
+            ASSERT_EQ(2u, boxes.Count());
+            EXPECT_EQ("Error: ", boxes.Seen()[1].caption);
+            EXPECT_EQ(0u, boxes.Seen()[1].text.find(sizes + failure)) << boxes.Seen()[1].text;
+            EXPECT_EQ(128u, f.p->m_nUserSectors);   // the upload itself goes on
+        }
+        EXPECT_EQ(oldSizes, ReadFileBytes(sizes));
+
+        f.p->m_strProjectPath = project.c_str();
+        {
+            HeldFile held(project, how);
+            ModalAnswerer boxes;
+            EXPECT_TRUE(f.p->CloseProject(FALSE));
+            ASSERT_EQ(1u, boxes.Count());
+            EXPECT_EQ(0u, boxes.Last().text.find(project + failure)) << boxes.Last().text;
+        }
+        EXPECT_EQ(oldProject, ReadFileBytes(project));
+    }
 }
 
 TEST_F(ImageFixture, WriteIsDisabledByTheEnforceMaskAndVerifyWithoutAProject)

@@ -2,6 +2,7 @@
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/held_file.h"
 #include "tests/harness/small_disk.h"
 #include <functional>
 
@@ -157,4 +158,44 @@ TEST(SafeFile, AFullDiskKeepsTheOldFile)
     // The profile text says the same.
     EXPECT_EQ(error, vt::WriteProfileKey(path.c_str(), "Big", "Value", std::string(20000, 'v').c_str()));
     EXPECT_EQ(old, vt::ReadFileBytes(path));
+}
+
+// A profile file that is there but cannot be read is not written: written whole, it would keep
+// only the keys of the edit. Each failure is told once, naming the file and the reason.
+TEST(ProfileText, AFileThatCannotBeReadOrWrittenIsLeftAsItWas)
+{
+    const std::string old = "[Other]\r\nKeep=1\r\n[Sizes]\r\nUser=16\r\n";
+    auto edit = [](vt::ProfileText& t) { t.Set("Sizes", "User", "64"); };
+    vt::TempDir dir;
+    for (auto how : {vt::HeldFile::kNoReadSharing, vt::HeldFile::kReadOnly}) {
+        SCOPED_TRACE(vt::HeldFile::Name(how));
+        std::string path = dir.Write("uploadsize.ini", old);
+        bool readFailed = false;
+        DWORD error = 0;
+        vt::ModalAnswerer boxes;
+        {
+            vt::HeldFile held(path, how);
+            error = vt::EditProfileFile(path.c_str(), edit, &readFailed);
+            EXPECT_FALSE(vt::EditProfileFile(nullptr, path.c_str(), edit));
+            EXPECT_EQ(error, vt::WriteProfileKey(path.c_str(), "Sizes", "User", "64"));
+        }
+        EXPECT_NE(0u, error);
+        EXPECT_EQ(vt::HeldFile::KeepsFromReading(how), readFailed);
+        EXPECT_EQ(old, vt::ReadFileBytes(path));
+        EXPECT_EQ(std::vector<std::string>{"uploadsize.ini"}, FilesIn(dir.Path()));
+        ASSERT_EQ(1u, boxes.Count());
+        EXPECT_EQ("Error: ", boxes.Last().caption);
+        EXPECT_EQ(path + (readFailed ? "\nThe file could not be read, so nothing was written to it.\n"
+                                     : "\nThe file could not be saved.\n") + vt::SystemErrorText(error),
+                  boxes.Last().text);
+    }
+    // No file is an empty one; a file that reads is kept but for the edit.
+    vt::ModalAnswerer boxes;
+    std::string fresh = dir.File("fresh.ini");
+    EXPECT_TRUE(vt::EditProfileFile(nullptr, fresh.c_str(), edit));
+    EXPECT_EQ("[Sizes]\r\nUser=64\r\n", vt::ReadFileBytes(fresh));
+    std::string path = dir.Write("uploadsize.ini", old);
+    EXPECT_TRUE(vt::EditProfileFile(nullptr, path.c_str(), edit));
+    EXPECT_EQ("[Other]\r\nKeep=1\r\n[Sizes]\r\nUser=64\r\n", vt::ReadFileBytes(path));
+    EXPECT_EQ(0u, boxes.Count());
 }

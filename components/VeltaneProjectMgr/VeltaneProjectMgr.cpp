@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace pm {
 namespace {
@@ -808,6 +809,17 @@ public:
         for (const std::string& in : inputs)
             if (GetFileTime64(in, t) && t > built)
                 return TRUE;
+        // Outputs built from other files (the project folder copied after its build: the map
+        // names the sources of the first folder) are not this project's build.
+        toy::MapFile map;
+        if (toy::ReadMapFile(OutputBase() + ".map", map)) {
+            std::set<std::string> known;
+            for (const std::string& in : inputs)
+                known.insert(Upper(in));
+            for (const toy::LineAddress& la : map.lines)
+                if (!known.count(Upper(la.file)))
+                    return TRUE;
+        }
         return FALSE;
     }
 

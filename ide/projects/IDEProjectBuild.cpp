@@ -161,7 +161,10 @@ LRESULT C_IDEProjectWnd::OnThreadDone(WPARAM wParam, LPARAM lParam)
         ReloadFileInfo();
         I_ProjectMgr* pMgr = GetProjectMgr();
         I_PMProject* pProject = pMgr ? pMgr->GetProject() : nullptr;
-        if (pProject && pProject->GetOpenReportsAfterBuild() && !m_pFrame->IsModalBuild())
+        // A failed build's report files are the last good build's: opened, they would show a
+        // stale listing over the source with the errors.
+        BOOL bSucceeded = lParam && !m_pFrame->m_bBuildError;
+        if (bSucceeded && pProject && pProject->GetOpenReportsAfterBuild() && !m_pFrame->IsModalBuild())
             OpenReportFiles();
         m_pFrame->OnBuildFinished(2, lParam);
         if (m_wndFileView.m_hWnd)

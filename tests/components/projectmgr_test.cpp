@@ -526,6 +526,36 @@ TEST_F(SampleOpen, BuildOnWorkerThreadAndItsOutputs)
     EXPECT_EQ(0, pm->GetReportFiles(nullptr));
 }
 
+// A project folder copied after its build: the copy's outputs were built from the first folder's
+// sources (its map names them), so they are not the copy's build, however new their times.
+TEST_F(SampleOpen, ACopyOfABuiltProjectIsBuiltAgainFromItsOwnFiles)
+{
+    ASSERT_TRUE(RunOnWorker([&] { return pm->Build(FALSE); }));
+    EXPECT_FALSE(pm->IsBuildNeeded());
+    vt::TempDir elsewhere;
+    CopyTree(sample.dir.Path() + "\\sample", elsewhere.Path() + "\\sample");
+    const std::string copy = elsewhere.Path() + "\\sample\\";
+    const std::string map = copy + "Debug\\Sample.map";
+    ASSERT_NE(std::string::npos, vt::ReadFileBytes(map).find(sample.Folder() + "main.asm"));
+
+    ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));
+    ASSERT_TRUE(pm->OpenProject((copy + "Sample.wbi").c_str()));
+    EXPECT_TRUE(pm->IsBuildNeeded());
+    owner.sent.clear();
+    ASSERT_TRUE(RunOnWorker([&] { return pm->Build(FALSE); }));
+    EXPECT_FALSE(owner.HasText("Sample is up to date."));
+    EXPECT_TRUE(owner.HasText("Compiling main.asm..."));
+    std::string text = vt::ReadFileBytes(map);
+    EXPECT_NE(std::string::npos, text.find(copy + "main.asm")) << text;
+    EXPECT_EQ(std::string::npos, text.find(sample.Folder())) << text;
+    EXPECT_FALSE(pm->IsBuildNeeded());
+
+    // The first folder's build is still its own.
+    ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));
+    ASSERT_TRUE(pm->OpenProject(sample.Project().c_str()));
+    EXPECT_FALSE(pm->IsBuildNeeded());
+}
+
 // A full disk: the save fails with the system's reason and the old file whole; the build reports
 // which output it could not write and why, counts as failed and leaves no cut or empty output.
 TEST(ProjectMgr, SaveAndBuildOnAFullDisk)

@@ -662,6 +662,34 @@ TEST_F(DebugMode, YesToTheBuildQuestionRunsTheCommandOnceTheBuildHasEndedWithout
     EXPECT_TRUE(p->IsDebugging());
 }
 
+// The project folder copied after its build and opened in the copy: its outputs were built from
+// the first folder's sources, so the build question comes, and the debugger then shows the copy's
+// own main.asm, not the first folder's.
+TEST_F(DebugMode, ACopyOfABuiltProjectIsBuiltAgainAndDebuggedFromItsOwnSources)
+{
+    CMainFrame* p = frame.p;
+    ASSERT_TRUE(p->CloseProject(FALSE));
+    vt::TempDir elsewhere;
+    vt::CopyTree(sample.dir.Path() + "\\sample", elsewhere.Path() + "\\sample");
+    const std::string copy = elsewhere.Path() + "\\sample\\";
+    ASSERT_TRUE(p->OpenProject((copy + "Sample.wbi").c_str()));
+
+    answerer.Queue(vt::ModalAnswer(IDYES));
+    frame.Command(ID_DEBUG_START);
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Last().text);
+    ASSERT_TRUE(BuildEnded(p));
+    EXPECT_FALSE(p->m_bBuildError);
+    ASSERT_TRUE(p->IsDebugging());
+    EXPECT_NE(nullptr, p->FindOpenDocument((copy + "main.asm").c_str()));
+    EXPECT_EQ(nullptr, p->FindOpenDocument((sample.Folder() + "main.asm").c_str()));
+
+    // Nothing of the copy stays open when its folder goes.
+    p->OnCloseDebugger();
+    static_cast<CAsmIDEApp*>(AfxGetApp())->CloseAllDocuments(FALSE);
+    EXPECT_TRUE(p->CloseProject(FALSE));
+}
+
 // main.asm opened in a view while the board is connected: its breakpoints live in the board's store.
 class DebugSource : public DebugMode {
 protected:

@@ -365,6 +365,42 @@ TEST_F(Build, BuildTheSampleTiesItsWarningAndClosesReportsAtTheNextStart)
     EXPECT_NE(nullptr, p->FindOpenDocument(strReport));
 }
 
+// Report files are opened after a build that succeeded only: a failed build's listing is the
+// last good build's.
+TEST_F(Build, OnlyASuccessfulBuildOpensItsReports)
+{
+    CMainFrame* p = Open(sample.Project());
+    const std::string strMain = sample.Folder() + "main.asm";
+    const std::string strListing = sample.Folder() + "Debug\\Sample.lst";
+    const std::string text = vt::ReadFileBytes(strMain);
+    auto reportCount = [p] {
+        return std::count_if(std::begin(p->GetProjectWnd()->m_pReportDocs), std::end(p->GetProjectWnd()->m_pReportDocs),
+                             [](CDocument* pDoc) { return pDoc != nullptr; });
+    };
+    struct Step {
+        const char* name;
+        const char* added;   // appended to main.asm before the build
+        bool error;
+    };
+    const Step steps[] = {
+        { "good", "", false },
+        { "an error", "        BOGUS A\r\n", true },
+        { "good again", "", false },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ::Sleep(20);
+        vt::WriteFileBytes(strMain, text + step.added);
+        p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+        ASSERT_TRUE(WaitBuilt(p));
+        EXPECT_EQ(step.error, !!p->m_bBuildError);
+        // The listing of the last good build is on disk either way.
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(strListing.c_str()));
+        EXPECT_EQ(step.error ? 0 : 1, reportCount());
+        EXPECT_EQ(!step.error, p->FindOpenDocument(strListing.c_str()) != nullptr);
+    }
+}
+
 TEST_F(Build, CompileTheActiveSource)
 {
     CMainFrame* p = Open(sample.Project());

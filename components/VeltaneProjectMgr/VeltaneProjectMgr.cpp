@@ -565,6 +565,15 @@ public:
         return error ? FALSE : TRUE;
     }
 
+    // Saved with the open files it was opened or last saved with: only the IDE's own saves name them.
+    BOOL SaveKeepingOpenFiles()
+    {
+        std::string list;
+        for (const std::string& f : m_project.openFiles)
+            list += f + '\0';
+        return SaveProject((list + '\0').c_str());
+    }
+
     BOOL CloseProject(BOOL save, const char* openFiles) override
     {
         Trace("CloseProject %d", save);
@@ -590,7 +599,7 @@ public:
             target += '\\';
         if (SameText(target, m_project.folder))
             return FALSE;
-        SaveProject(nullptr);
+        SaveKeepingOpenFiles();
         return CopyProject(m_project.path, target + NameOf(m_project.path), nullptr) ? TRUE : FALSE;
     }
 
@@ -1669,7 +1678,7 @@ BOOL ProjectMgr::SaveAsTemplate(const char* path, DWORD a, DWORD b, DWORD c)
         target.erase(target.size() - 8, 4);
     if (!SameText(ExtOf(target), ".wbt"))
         target += ".wbt";
-    SaveProject(nullptr);
+    SaveKeepingOpenFiles();
     std::string part = m_project.settings.partNumber;
     std::string chip = part.substr(0, part.find('-'));
     const Settings& s = m_project.settings;

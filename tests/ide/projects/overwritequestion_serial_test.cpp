@@ -9,21 +9,21 @@
 
 namespace {
 
-// The message box this thread shows; NULL while there is none.
+BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam)
+{
+    char cls[16] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (lstrcmpA(cls, "#32770") != 0 || !IsWindowVisible(hwnd))
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hwnd;
+    return FALSE;
+}
+
+// The message box the thread shows; NULL while there is none.
 HWND ShownBox(DWORD dwThread)
 {
     HWND found = nullptr;
-    EnumThreadWindows(
-        dwThread,
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-            char cls[16] = "";
-            GetClassNameA(hwnd, cls, sizeof cls);
-            if (lstrcmpA(cls, "#32770") != 0 || !IsWindowVisible(hwnd))
-                return TRUE;
-            *reinterpret_cast<HWND*>(lParam) = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(dwThread, FindBox, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

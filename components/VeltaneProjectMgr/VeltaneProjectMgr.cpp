@@ -1728,7 +1728,11 @@ BOOL ProjectMgr::SaveAsTemplate(const char* path, DWORD a, DWORD b, DWORD c)
         target.erase(target.size() - 8, 4);
     if (!SameText(ExtOf(target), ".wbt"))
         target += ".wbt";
-    SaveKeepingOpenFiles();
+    // A template is made of the file on disk: a project that could not be saved makes none.
+    if (DWORD error = SaveKeepingOpenFiles()) {
+        SetLastError(error);
+        return FALSE;
+    }
     std::string part = m_project.settings.partNumber;
     std::string chip = part.substr(0, part.find('-'));
     const Settings& s = m_project.settings;

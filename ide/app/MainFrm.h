@@ -227,6 +227,10 @@ public:
     void MarkErrorsInDocuments(CDocument* pDoc);
     // FALSE when the user refused a save.
     BOOL SaveModifiedDocuments();
+    // A modified source saved before a build (pView: the view to save it through, NULL: its
+    // first), asking first unless bWithoutAsking. FALSE when refused, or when the save failed:
+    // a line in the Build page names the file.
+    BOOL SaveSourceBeforeBuild(CDocument* pDoc, CView* pView, BOOL bWithoutAsking);
     // TRUE: run the action now. FALSE: cancelled, or it waits for the build it started.
     BOOL ConfirmBuildBeforeAction(PFN_FRAMEACTION pfnAction, DWORD dwArg);
     void StartProgress(LPCSTR lpszText, COLORREF crBar, COLORREF crText);

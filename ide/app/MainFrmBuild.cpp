@@ -296,15 +296,37 @@ BOOL CMainFrame::SaveModifiedDocuments()
         }
         if (!m_pProjectMgr || !m_pProjectMgr->IsProjectFile(pDoc->GetPathName()))
             continue;
-        if (!bWithoutAsking) {
-            if (!pDoc->SaveModified())
-                return FALSE;
-        } else if (pDoc->IsModified()) {
-            if (CView* pView = FirstView(pDoc))
-                pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
-        }
+        if (!SaveSourceBeforeBuild(pDoc, nullptr, bWithoutAsking))
+            return FALSE;
     }
     return TRUE;
+}
+
+BOOL CMainFrame::SaveSourceBeforeBuild(CDocument* pDoc, CView* pView, BOOL bWithoutAsking)
+{
+    if (!bWithoutAsking)
+        return pDoc->SaveModified();
+    if (!pDoc->IsModified())
+        return TRUE;
+    if (!pView)
+        pView = FirstView(pDoc);
+    if (pView)
+        pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    if (!pDoc->IsModified())
+        return TRUE;
+    // The save failed (and said why): a build now would take the file on disk, not the text on
+    // screen. The Build page says what stopped it.
+    ClearOutputPage(OUTPUT_PAGE_BUILD);
+    if (m_wndMessageBar.m_hWnd) {
+        if (!m_wndMessageBar.IsVisible())
+            ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
+        tagMessageRecord rec = {};
+        rec.kind = CU_REC_ERROR;
+        lstrcpynA(rec.fileName, pDoc->GetPathName(), sizeof rec.fileName);
+        lstrcpynA(rec.text, "could not be saved: nothing was built.", sizeof rec.text);
+        m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
+    }
+    return FALSE;
 }
 
 BOOL CMainFrame::ConfirmBuildBeforeAction(PFN_FRAMEACTION pfnAction, DWORD dwArg)

@@ -55,9 +55,10 @@ void RunSaveAsTemplate(CMainFrame* pFrame, PFN_STARTTEMPLATEBUILD pfnStartBuild)
     C_IDEPrjNameDlg dlg;
     dlg.m_nNameRules = (int)pFrame->m_dwNameWithoutSpace;
     if (dlg.DoModal() == IDOK) {
-        // The template is made of the project as saved: the component writes the project file first.
-        pMgr->SaveAsTemplate(dlg.m_strProjectPath, 1, 1, 0);
-        pFrame->GetProjectWnd()->NoteProjectFileWritten();
+        // The template is made of the project as saved: the component writes the project file
+        // first, over a file changed outside only when the user says so.
+        pFrame->GetProjectWnd()->WriteProjectFile(
+            TRUE, [&]() -> BOOL { return pMgr->SaveAsTemplate(dlg.m_strProjectPath, 1, 1, 0); });
     }
     pFrame->m_bModalBuild = FALSE;
 }
@@ -97,10 +98,10 @@ void RunProjectWizard(CMainFrame* pFrame, UINT nID)
     DWORD dwKind = WizardKind(nID);
     if (!pMgr || !dwKind)
         return;
-    BOOL bChanged = pMgr->IsWizardAvailable(dwKind) && pMgr->RunWizard(dwKind, nullptr, 0);
-    // A wizard writes its answer into the project file itself.
-    if (bChanged)
-        pFrame->GetProjectWnd()->NoteProjectFileWritten();
+    // A wizard writes its answer into the project file itself, keeping the rest of the file.
+    BOOL bChanged = pMgr->IsWizardAvailable(dwKind) && pFrame->GetProjectWnd()->WriteProjectFile(FALSE, [&]() -> BOOL {
+        return pMgr->RunWizard(dwKind, nullptr, 0);
+    });
     if (dwKind == 1)
         pFrame->GetProjectWnd()->ReloadFileInfo();
     else if (dwKind == 4 && bChanged)

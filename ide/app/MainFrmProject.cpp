@@ -557,7 +557,10 @@ BOOL CMainFrame::DuplicateProjectTo(LPCSTR lpszFolder)
         Message(this, LoadText(IDS_SAME_DUPLICATE_FOLDER), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    return m_pProjectMgr && m_pProjectMgr->DuplicateProject(strFolder);
+    // The component saves the open project before it copies it.
+    return m_pProjectMgr && m_wndProjectWnd.WriteProjectFile(TRUE, [&]() -> BOOL {
+        return m_pProjectMgr->DuplicateProject(strFolder);
+    });
 }
 
 // ---- project options

@@ -84,13 +84,9 @@ BOOL C_IDEProjectWnd::StartCompile(CView* pView)
         if (auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc))
             pDoc->SetModifiedFlag(pSource->m_Edit.IsModified());
         I_PMProject* pProject = pMgr->GetProject();
-        if (!pProject || !pProject->GetSaveWithoutAsking()) {
-            if (!pDoc->SaveModified())
-                return FALSE;
-        } else if (pDoc->IsModified()) {
-            // The compiled document is saved, whichever one is active.
-            pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
-        }
+        // The compiled document is saved, whichever one is active.
+        if (!m_pFrame->SaveSourceBeforeBuild(pDoc, pView, pProject && pProject->GetSaveWithoutAsking()))
+            return FALSE;
         if (auto* pEditView = dynamic_cast<C_IDEEditView*>(pView))
             pEditView->SetPCLine(-1);
     }

@@ -388,16 +388,38 @@ void C_IDEProjectWnd::NoteProjectFileWritten()
     m_stampProject = C_FileStamp::Of(m_strProjectFolder + m_strProjectName + ".wbi");
 }
 
-// Another IDE (or any program) may have written the project file since this one read or wrote
-// it: writing over it without a word would drop what was saved there.
-BOOL C_IDEProjectWnd::ConfirmProjectOverwrite(const CString& strProject)
+BOOL C_IDEProjectWnd::IsProjectFileAsKnown() const
 {
-    C_FileStamp now = C_FileStamp::Of(strProject);
-    if (!m_stampProject.bValid || !now.bValid || now.Same(m_stampProject))
+    C_FileStamp now = C_FileStamp::Of(m_strProjectFolder + m_strProjectName + ".wbi");
+    return !m_stampProject.bValid || !now.bValid || now.Same(m_stampProject);
+}
+
+// Another IDE (or any program) may have written the project file since this one read or wrote
+// it: writing over it without a word would drop what was saved there. No is the default: Enter
+// keeps the other program's change.
+BOOL C_IDEProjectWnd::ConfirmProjectOverwrite()
+{
+    if (IsProjectFileAsKnown())
         return TRUE;
     CString strText;
-    strText.Format(LoadText(IDS_PROJECT_CHANGED_OUTSIDE), (LPCSTR)strProject);
-    return ::MessageBoxA(MainHwnd(), strText, LoadText(IDS_CAPTION_WARNING), MB_YESNO | MB_ICONWARNING) == IDYES;
+    strText.Format(LoadText(IDS_PROJECT_CHANGED_OUTSIDE), (LPCSTR)(m_strProjectFolder + m_strProjectName + ".wbi"));
+    return ::MessageBoxA(MainHwnd(), strText, LoadText(IDS_CAPTION_WARNING),
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+BOOL C_IDEProjectWnd::WriteProjectFile(BOOL bWhole, const std::function<BOOL()>& write)
+{
+    BOOL bOwn = IsProjectFileAsKnown();
+    if (!bOwn && bWhole) {
+        if (!ConfirmProjectOverwrite())
+            return FALSE;
+        bOwn = TRUE;
+    }
+    BOOL bWritten = write();
+    // A write that failed left the file as it was: taken again, its stamp is the same.
+    if (bOwn)
+        NoteProjectFileWritten();
+    return bWritten;
 }
 
 BOOL C_IDEProjectWnd::ReloadFileInfo()
@@ -437,14 +459,15 @@ BOOL C_IDEProjectWnd::SaveProject()
     std::vector<char> buf = MultiSz(list);
     I_ProjectMgr* pMgr = GetProjectMgr();
     CString strProject = m_strProjectFolder + m_strProjectName + ".wbi";
-    if (!ConfirmProjectOverwrite(strProject))
-        return FALSE;
     // A save that did not reach the file keeps the project modified: its changes are still to be saved.
-    if (pMgr && !pMgr->SaveProject(buf.empty() ? nullptr : buf.data())) {
+    BOOL bSaved = WriteProjectFile(TRUE, [&]() -> BOOL {
+        if (!pMgr || pMgr->SaveProject(buf.empty() ? nullptr : buf.data()))
+            return TRUE;
         ShowSaveFailed(strProject);
         return FALSE;
-    }
-    NoteProjectFileWritten();
+    });
+    if (!bSaved)
+        return FALSE;
     SetProjectModified(FALSE);
     AddRecentProject(strProject);
     return TRUE;
@@ -478,6 +501,9 @@ BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
     if (IsProjectModified()) {
         int nAnswer = AskProjectQuestion(IDS_SAVE_CURRENT_PROJECT);
         if (nAnswer == IDCANCEL)
+            return FALSE;
+        // Asked before any document closes: No keeps the project and its documents as they are.
+        if (nAnswer == IDYES && !ConfirmProjectOverwrite())
             return FALSE;
         if (nAnswer == IDYES) {
             bSave = TRUE;
@@ -515,8 +541,6 @@ BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
         && ::MessageBoxA(MainHwnd(), "The project is read-only, do you want to save it?", "Warning",
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
         SetFileAttributesA(strProject, FILE_ATTRIBUTE_NORMAL);
-    if (bSave && !ConfirmProjectOverwrite(strProject))
-        return FALSE;
     std::vector<char> buf = MultiSz(list);
     BOOL bClosed = TRUE;
     if (I_ProjectMgr* pMgr = GetProjectMgr())
@@ -819,8 +843,9 @@ void C_IDEProjectWnd::NotifyMenuEntry(CMenu* pMenu, UINT nID, LPCSTR pszFolder, 
     if (!pMgr)
         return;
     tagPMFileActionRecord record = { (UINT_PTR)pMenu, nID, (UINT_PTR)pszFolder, (UINT_PTR)pszPath, (UINT_PTR)nAction };
-    pMgr->RunWizard(3, &record, sizeof record);
-    NoteProjectFileWritten();
+    // The component only records the entry; were it to write the file, an outside change made
+    // before still counts.
+    WriteProjectFile(FALSE, [&]() -> BOOL { return pMgr->RunWizard(3, &record, sizeof record); });
 }
 
 BOOL C_IDEProjectWnd::CanEditResource(LPCSTR pszExt)

@@ -11,6 +11,7 @@
 #include "support/ui/CUMsgHandler.h"
 class C_LanguageInfo;
 #include "support/system/FileStamp.h"
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -93,6 +94,13 @@ public:
     BOOL SaveProject();
     // The project file as it is now counts as this IDE's own (read or written by it).
     void NoteProjectFileWritten();
+    // One write of the project file by this IDE (through the component). bWhole: it writes the
+    // project as this IDE holds it over the file, and a file changed outside is written over
+    // only when the user says so (FALSE, nothing written, otherwise). The file's new time and
+    // size count as this IDE's own only when the file was as this IDE knew it (or the user said
+    // to write over it): a change made outside before a write that kept it still counts.
+    // write's result is returned.
+    BOOL WriteProjectFile(BOOL bWhole, const std::function<BOOL()>& write);
     // FALSE when the user cancelled a question.
     BOOL CloseProject(BOOL bAsk);
     void SetProjectModified(BOOL bModified);
@@ -184,9 +192,11 @@ public:
     C_FileStamp m_stampProject;
 
 protected:
+    // TRUE when the project file is unchanged since this IDE read or wrote it.
+    BOOL IsProjectFileAsKnown() const;
     // TRUE when the project file may be written: unchanged since this IDE read or wrote it, or
     // the user says to write over it.
-    BOOL ConfirmProjectOverwrite(const CString& strProject);
+    BOOL ConfirmProjectOverwrite();
     CFont m_fontTabs;
     // The window whose ties the output window's dropped records release.
     static C_IDEProjectWnd* s_pTieOwner;

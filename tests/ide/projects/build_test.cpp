@@ -4,11 +4,13 @@
 // Stop Build, saving before a build and the gate before an action.
 #include "tests/ide/app/mainframe_fixture.h"
 #include "tests/harness/sample_copy.h"
+#include "tests/harness/small_disk.h"
 #include "tests/ide/projects/filetree_fixture.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "support/ui/MsgBoxEx.h"
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -650,6 +652,67 @@ TEST_F(Build, SavingBeforeABuildTouchesOnlyProjectFiles)
     EXPECT_EQ(1u, answerer.Count());
     EXPECT_TRUE(pMain->m_Edit.IsModified());
     pMain->m_Edit.SetModified(FALSE);
+}
+
+// A source that could not be saved before a build (another program holds it without sharing;
+// the disk is full) stops the build, the compile and the gate before a debug start or a write,
+// with one line in the Build page naming it: nothing is built from the file on disk, which is
+// not the text on screen. Once it can be saved, the build saves and runs.
+TEST_F(Build, ASourceThatCouldNotBeSavedStopsTheBuild)
+{
+    // The step tried with main.asm modified: stopped, said once in a box and once in the page.
+    auto stopped = [&](CMainFrame* p, const std::string& path, const char* step, const std::function<void()>& start) {
+        SCOPED_TRACE(step);
+        CAsmIDEDoc* pMain = dynamic_cast<CAsmIDEDoc*>(p->FindOpenDocument(path.c_str()));
+        ASSERT_TRUE(pMain);
+        pMain->m_Edit.SetModified(TRUE);
+        p->ClearOutputPage(OUTPUT_PAGE_BUILD);
+        tagMessageRecord old = Record(CU_REC_MESSAGE, "Sample is up to date.");
+        p->SendMessage(WM_MAIN_REQUEST, 0, reinterpret_cast<LPARAM>(&old));
+        answerer.Clear();
+        start();
+        vt::PumpMessages();
+        EXPECT_FALSE(p->m_bBuilding);
+        EXPECT_EQ(1u, answerer.Count()) << "the save's own box";
+        std::vector<std::string> texts = PageTexts(BuildPage());
+        ASSERT_EQ(1u, texts.size()) << (texts.empty() ? "" : texts[0]);
+        const tagMessageRecord* pRec = BuildPage()->GetHead();
+        EXPECT_EQ(CU_REC_ERROR, pRec->kind);
+        EXPECT_STRCASEEQ(path.c_str(), pRec->fileName);
+        EXPECT_STREQ("could not be saved: nothing was built.", pRec->text);
+        EXPECT_TRUE(pMain->m_Edit.IsModified());
+    };
+    CMainFrame* p = Open(sample.Project());
+    const std::string main = sample.Folder() + "main.asm";
+    ASSERT_TRUE(OpenDoc(main));
+    vt::PumpMessages();
+    HANDLE held = CreateFileA(main.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    stopped(p, main, "build", [&] { p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD); });
+    stopped(p, main, "compile", [&] { p->SendMessage(WM_COMMAND, ID_PROJECT_COMPILE); });
+    stopped(p, main, "gate", [&] { EXPECT_FALSE(p->ConfirmBuildBeforeAction(RecordAction, 1)); });
+    EXPECT_EQ(0, g_action.calls);
+    CloseHandle(held);
+    answerer.Clear();
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    EXPECT_TRUE(p->m_bBuilding);
+    ASSERT_TRUE(WaitBuilt(p));
+    EXPECT_FALSE(dynamic_cast<CAsmIDEDoc*>(p->FindOpenDocument(main.c_str()))->m_Edit.IsModified());
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+    ASSERT_TRUE(p->CloseProject(FALSE));
+    App()->CloseAllDocuments(TRUE);
+
+    vt::SmallDisk disk(256);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a full disk needs mounting a small tmpfs, which only root may do";
+    vt::CopyTree(vt::ShippedSample(), disk.Path() + "\\sample");
+    Open(disk.Path() + "\\sample\\Sample.wbi");
+    const std::string full = disk.Path() + "\\sample\\main.asm";
+    ASSERT_TRUE(OpenDoc(full));
+    vt::PumpMessages();
+    disk.Fill();
+    stopped(p, full, "build on a full disk", [&] { p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD); });
+    p->CloseProject(FALSE);
 }
 
 // ---- the gate before an action

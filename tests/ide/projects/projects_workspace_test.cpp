@@ -8,6 +8,7 @@
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/projects/filetree_fixture.h"
+#include "tests/ide/projects/private_projectmgr.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include <fstream>
@@ -643,6 +644,141 @@ TEST_F(Workspace, ASaveOverAFileChangedOutsideAsksFirst)
     frame.p->OnFileSaveProject();
     EXPECT_EQ(0u, answerer.Count());
     EXPECT_FALSE(wnd->IsProjectModified());
+}
+
+// The project file the other IDE of the test below saves.
+const char kOtherIdeProjectVar[] = "VT_OTHER_IDE_PROJECT";
+
+// Another IDE on the same project: run by the test below as a process of its own, it opens the
+// project through the component, adds a sub-folder and saves it.
+TEST(AnotherIde, DISABLED_SavesTheProject)
+{
+    char path[MAX_PATH] = "";
+    ASSERT_TRUE(GetEnvironmentVariableA(kOtherIdeProjectVar, path, MAX_PATH));
+    HWND owner = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    vt::PrivateProjectMgr pm(owner, "");
+    ASSERT_TRUE(pm.mgr && pm.mgr->OpenProject(path));
+    ASSERT_TRUE(pm.mgr->AddSubFolder("GraphicData", "FromB"));
+    ASSERT_TRUE(pm.mgr->SaveProject(nullptr));
+    pm.mgr->CloseProject(FALSE, nullptr);
+    DestroyWindow(owner);
+}
+
+void SaveInAnotherIde(const std::string& project)
+{
+    char exe[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string line = std::string("\"") + exe +
+                       "\" --gtest_filter=AnotherIde.DISABLED_SavesTheProject --gtest_also_run_disabled_tests";
+    SetEnvironmentVariableA(kOtherIdeProjectVar, project.c_str());
+    STARTUPINFOA si = {sizeof si};
+    PROCESS_INFORMATION pi = {};
+    BOOL started = CreateProcessA(exe, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableA(kOtherIdeProjectVar, nullptr);
+    ASSERT_TRUE(started);
+    DWORD code = 1;
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 120000));
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    ASSERT_EQ(0u, code);
+    ASSERT_NE(std::string::npos, ReadAll(project).find("=FromB"));
+}
+
+// Another IDE saved the project. A file action entered into the file tree's menu (the
+// component writes nothing) and a wizard's answer written into the file (the rest of the file
+// kept) leave that change counted as outside: the next Save Project asks, and No keeps the
+// other IDE's save. Duplicate Project saves the project as this IDE holds it: it asks too, and
+// once it has written, the next Save Project asks nothing and the file keeps its open files.
+TEST_F(Workspace, AnOutsideChangeStillCountsAfterAMenuEntryOrAWizard)
+{
+    Open();
+    CloseAllDocs();
+    std::string path = sample.Project();
+    const std::string question = path + " has been changed outside the IDE. Overwrite it?";
+    ASSERT_TRUE(wnd->OpenSourceFile((sample.Folder() + "main.asm").c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+    wnd->SetProjectModified(TRUE);
+    frame.p->OnFileSaveProject();
+    ASSERT_EQ(0u, answerer.Count()) << answerer.Last().text;
+    ASSERT_NE(std::string::npos, ReadAll(path).find("[OpenFiles]"));
+    ASSERT_NO_FATAL_FAILURE(SaveInAnotherIde(path));
+
+    // The tree's menu of a file whose type has actions, as a right click builds it.
+    C_IDEFileView& view = wnd->GetFileView();
+    HTREEITEM hTone = FindNode(view, "tone.wav");
+    ASSERT_TRUE(hTone);
+    CMenu* pMenu = view.BuildContextMenu(hTone);
+    ASSERT_TRUE(pMenu);
+    EXPECT_NE((UINT)-1, pMenu->GetMenuState(ID_FILEVIEW_FILE_ACTION_FIRST, MF_BYCOMMAND));
+    pMenu->DestroyMenu();
+    delete pMenu;
+    // A wizard's answer.
+    vt::ModalAnswer pins(IDOK);
+    pins.Type(1003, "P0=LED");
+    answerer.Queue(pins);
+    frame.Command(ID_PROJECT_WIZARD4);
+    ASSERT_EQ(1u, answerer.Count());
+    const std::string fromB = ReadAll(path);
+    ASSERT_NE(std::string::npos, fromB.find("=FromB"));
+    ASSERT_NE(std::string::npos, fromB.find("P0=LED"));
+
+    answerer.Clear();
+    answerer.Queue(IDNO);
+    frame.p->OnFileSaveProject();
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_EQ(fromB, ReadAll(path));
+    EXPECT_TRUE(wnd->IsProjectModified());
+
+    // Duplicate Project: No writes nothing and makes no copy; Yes writes, open files and all.
+    std::string target = sample.dir.Path() + "\\copy";
+    CreateDirectoryA(target.c_str(), nullptr);
+    answerer.Clear();
+    answerer.Queue(IDNO);
+    EXPECT_FALSE(frame.p->DuplicateProjectTo(target.c_str()));
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_EQ(fromB, ReadAll(path));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((target + "\\Sample.wbi").c_str()));
+    answerer.Clear();
+    answerer.Queue(IDYES);
+    EXPECT_TRUE(frame.p->DuplicateProjectTo(target.c_str()));
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((target + "\\Sample.wbi").c_str()));
+    EXPECT_NE(std::string::npos, ReadAll(path).find("[OpenFiles]"));
+
+    answerer.Clear();
+    wnd->SetProjectModified(TRUE);
+    frame.p->OnFileSaveProject();
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+    EXPECT_FALSE(wnd->IsProjectModified());
+}
+
+// Another IDE saved the project; opening another project asks whether to save this one, then
+// whether to write over the other IDE's save: No leaves this project open with its documents.
+TEST_F(Workspace, NoToTheOverwriteQuestionWhileOpeningAnotherProjectKeepsThisOne)
+{
+    Open();
+    CloseAllDocs();
+    std::string path = sample.Project();
+    ASSERT_TRUE(wnd->OpenSourceFile((sample.Folder() + "main.asm").c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+    ASSERT_NO_FATAL_FAILURE(SaveInAnotherIde(path));
+    const std::string fromB = ReadAll(path);
+    std::string other = sample.Folder() + "Other.wbi";
+    ASSERT_TRUE(CopyFileA(path.c_str(), other.c_str(), FALSE));
+    wnd->SetProjectModified(TRUE);
+    answerer.Clear();
+    answerer.Queue(IDYES);   // "Save Current Project ?"
+    answerer.Queue(IDNO);    // the overwrite question
+    frame.p->OpenProject(other.c_str());
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", answerer.Last().text);
+    EXPECT_TRUE(frame.p->m_bProjectOpen);
+    EXPECT_STREQ(path.c_str(), (LPCSTR)frame.p->m_strProjectPath);
+    EXPECT_EQ(1u, TextDocs().size());
+    EXPECT_TRUE(wnd->IsProjectModified());
+    EXPECT_EQ(fromB, ReadAll(path));
 }
 
 // On a full disk Save Project says so with the system's reason, the file stays as it was and

@@ -161,6 +161,39 @@ TEST_F(TemplateCommands, ModifiedSourcesAreSavedBeforeTheBuild)
     g_watched = nullptr;
 }
 
+// Save As Template saves the project before it copies it: over a project file another program
+// changed it asks first. No makes no template and keeps that change; after Yes the file is this
+// IDE's own again, and the next Save Project asks nothing.
+TEST_F(TemplateCommands, ASaveOverAnOutsideChangeAsksFirst)
+{
+    C_IDEProjectWnd* wnd = frame.p->GetProjectWnd();
+    wnd->m_strProjectFolder = sample.Folder().c_str();
+    wnd->m_strProjectName = "Sample";
+    wnd->NoteProjectFileWritten();
+    const std::string path = sample.Project(), wbt = sample.Folder() + "Sample.wbt";
+    const std::string outside = vt::ReadFileBytes(path) + "[Files.FromB]\r\nFile1=b.asm\r\n";
+    ASSERT_TRUE(vt::WriteFileBytes(path, outside));
+    g_end = kSucceeds;
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "no" : "yes");
+        box.Clear();
+        vt::ModalAnswer names(IDOK);
+        names.Type(IDC_NEWPRJ_NAME, "Sample.wbt").Type(IDC_NEWPRJ_LOCATION, sample.Folder());
+        box.Queue(names);
+        box.Queue(vt::ModalAnswer(answer));
+        RunSaveAsTemplate(frame.p, StartBuild);
+        ASSERT_EQ(2u, box.Count()) << box.Last().text;
+        EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", box.Last().text);
+        // The name dialog makes the file empty; the template fills it.
+        EXPECT_EQ(answer == IDYES, !vt::ReadFileBytes(wbt).empty());
+        EXPECT_EQ(answer == IDNO, outside == vt::ReadFileBytes(path));
+        DeleteFileA(wbt.c_str());
+    }
+    box.Clear();
+    EXPECT_TRUE(wnd->SaveProject());
+    EXPECT_EQ(0u, box.Count()) << box.Last().text;
+}
+
 TEST_F(TemplateCommands, CleanBuildWritesTheTemplateBesideAnUnchangedProject)
 {
     pm->mgr->SaveProject(nullptr);

@@ -40,6 +40,15 @@ protected:
         m_frame = nullptr;
     }
     DWORD Id() const { return m_process->Id(); }
+    // Built by the windowless road, so that debugging starts without a build.
+    void BuildSample()
+    {
+        vt::IdeProcess build(m_copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
+        ASSERT_TRUE(build.Started());
+        ASSERT_NE(-1, build.Wait());
+    }
+    // Ctrl+D on the frame in front; the Register Window's bar once debug mode shows it.
+    void EnterDebugModeByKeys(HWND* registers);
 
     // A shown top-level window of the program of that class; null when none.
     HWND ShownOfClass(const char* cls) const
@@ -127,6 +136,17 @@ HWND FindBar(DWORD processId, UINT id, const std::string& title)
             if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == id && WindowText(hwnd) == title)
                 return hwnd;
     return nullptr;
+}
+
+void MainWindow::EnterDebugModeByKeys(HWND* registers)
+{
+    ASSERT_TRUE(vt::BringToFront(m_frame));
+    ASSERT_TRUE(vt::PressKeys("Ctrl+D"));
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        *registers = FindBar(Id(), 0xE710, "Register Window");
+        return *registers && IsWindowVisible(*registers);
+    }, 30000)) << "no debug mode";
+    vt::Settle(m_frame);
 }
 
 // The point in the middle of a window's caption, on the screen.
@@ -228,12 +248,7 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
 // start, and debug mode's layout and back), and looks as it did.
 TEST_F(MainWindow, AFloatedToolbarOfHiddenButtonsComesBackAtItsSize)
 {
-    {
-        // Built, so that debugging starts without a build.
-        vt::IdeProcess build(m_copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
-        ASSERT_TRUE(build.Started());
-        ASSERT_NE(-1, build.Wait());
-    }
+    ASSERT_NO_FATAL_FAILURE(BuildSample());
     Start();
     HWND bar = FindBar(Id(), IDW_TOOLS_TOOLBAR, "Tools");
     ASSERT_NE(nullptr, bar);
@@ -276,14 +291,8 @@ TEST_F(MainWindow, AFloatedToolbarOfHiddenButtonsComesBackAtItsSize)
     sameAsFloated("after a new start", true);
 
     // Debug mode and back, by the keys.
-    ASSERT_TRUE(vt::BringToFront(m_frame));
-    ASSERT_TRUE(vt::PressKeys("Ctrl+D"));
     HWND registers = nullptr;
-    ASSERT_TRUE(vt::WaitUntil([&] {
-        registers = FindBar(Id(), 0xE710, "Register Window");
-        return registers && IsWindowVisible(registers);
-    }, 30000)) << "no debug mode";
-    vt::Settle(m_frame);
+    ASSERT_NO_FATAL_FAILURE(EnterDebugModeByKeys(&registers));
     ASSERT_TRUE(vt::BringToFront(m_frame));
     ASSERT_TRUE(vt::PressKeys("Ctrl+Q"));
     ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(registers); }, 30000)) << "debug mode stayed";
@@ -337,12 +346,7 @@ std::vector<InkLine> InkLines(const vt::Capture& shot, int left, COLORREF backgr
 // the popup's first item's does.
 TEST_F(MainWindow, TheEmulatorsActionsLineUpWithTheDebugPopupsItems)
 {
-    {
-        // Built, so that debugging starts without a build.
-        vt::IdeProcess build(m_copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
-        ASSERT_TRUE(build.Started());
-        ASSERT_NE(-1, build.Wait());
-    }
+    ASSERT_NO_FATAL_FAILURE(BuildSample());
     Start();
     auto look = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -426,14 +430,8 @@ TEST_F(MainWindow, TheEmulatorsActionsLineUpWithTheDebugPopupsItems)
     };
     look("outside debug mode");
 
-    ASSERT_TRUE(vt::BringToFront(m_frame));
-    ASSERT_TRUE(vt::PressKeys("Ctrl+D"));
     HWND registers = nullptr;
-    ASSERT_TRUE(vt::WaitUntil([&] {
-        registers = FindBar(Id(), 0xE710, "Register Window");
-        return registers && IsWindowVisible(registers);
-    }, 30000)) << "no debug mode";
-    vt::Settle(m_frame);
+    ASSERT_NO_FATAL_FAILURE(EnterDebugModeByKeys(&registers));
     look("in debug mode");
     Stop();
 }

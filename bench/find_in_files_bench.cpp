@@ -308,6 +308,29 @@ void Profile(HWND hPage, const std::string& root)
     printf("walk + NtOpenFile by folder + Read+Close %.4f s\n", Median3Of([&] { return FloorNt(root); }));
     for (int n = 1; n <= 4; n *= 2)
         printf("the same, %d thread(s)                   %.4f s\n", n, Median3Of([&] { return FloorThreads(root, n); }));
+    // The search's own listing (its folders' identities read, each file handed on), alone and
+    // with each file opened, read and closed as the floor does it, on one thread.
+    const std::vector<std::string> all = { "*.*" };
+    printf("search's listing alone                   %.4f s\n", Median3Of([&] {
+        volatile BOOL stop = FALSE;
+        double t0 = bench::Now();
+        ListSearchFiles(&stop, root + "\\", all, TRUE, [](const std::string&, ULONGLONG) { return true; });
+        return bench::Now() - t0;
+    }));
+    printf("search's listing + Create+Read+Close     %.4f s\n", Median3Of([&] {
+        volatile BOOL stop = FALSE;
+        double t0 = bench::Now();
+        ListSearchFiles(&stop, root + "\\", all, TRUE, [](const std::string& path, ULONGLONG size) {
+            HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+            if (h != INVALID_HANDLE_VALUE) {
+                ReadHandle(h, (DWORD)size);
+                CloseHandle(h);
+            }
+            return true;
+        });
+        return bench::Now() - t0;
+    }));
     // The scan alone: every file in memory, searched by a one-file folder.
     double tSend = Median3Of([&] {
         tagMessageRecord rec = {};

@@ -29,22 +29,13 @@ CString WithoutAmpersands(CString str)
     return str;
 }
 
-// The text up to the first tab, leading blanks removed.
-CString ItemName(const CString& strText)
-{
-    int nTab = strText.Find('\t');
-    CString str = nTab >= 0 ? strText.Left(nTab) : strText;
-    str.TrimLeft(' ');
-    return str;
-}
-
 // By the name as shown: the letters are no part of it.
 int FindItemByName(TWKBmpMenuPlugIn* pPlugIn, HMENU hMenu, LPCSTR lpszName)
 {
     CString strName = WithoutAmpersands(lpszName);
     int nCount = ::GetMenuItemCount(hMenu);
     for (int i = 0; i < nCount; i++)
-        if (WithoutAmpersands(ItemName(TWKMenuItemText(pPlugIn, hMenu, i))).CompareNoCase(strName) == 0)
+        if (TWKMenuItemName(TWKMenuItemText(pPlugIn, hMenu, i)).CompareNoCase(strName) == 0)
             return i;
     return -1;
 }
@@ -318,7 +309,8 @@ BOOL CMainFrame::AppendMenuItems(LPCSTR lpszPopup, int nCount, const UINT* pIDs,
     TWKBmpMenuPlugIn* pPlugIn = GetBmpMenuPlugIn();
     int nFirstNew = ::GetMenuItemCount(hPopup);
     for (int i = 0; i < nCount; i++) {
-        CString strText = CString("  ") + ppszNames[i];
+        // The names start where the popup's other labels do.
+        CString strText = ppszNames[i];
         if (pAccels) {
             CString strAccel;
             GetAccelText(pAccels[i], strAccel);

@@ -47,6 +47,43 @@ void C_IDETreeCtrl::InitImageList(UINT nBitmapID, int nCount, int nGrow)
     SetImageList(&m_imageList, TVSIL_NORMAL);
 }
 
+// Adds a file-type bitmap to the tree's images. One smaller than the list's images (the
+// file-type bitmaps are 16 x 16, the list's 23 x 19) is put in a cell of the list's size first,
+// on white, centred across and standing on the cell's foot as the base images' pictures do:
+// the list cuts its images out of a bitmap by the list's width, and out of a narrower one it
+// cut none. -1 when nothing was added.
+static int AddFileTypeImage(CImageList& list, CBitmap& bitmap)
+{
+    const COLORREF clrMask = RGB(255, 255, 255);
+    BITMAP bm = {};
+    int cx = 0, cy = 0;
+    if (!bitmap.GetObject(sizeof bm, &bm) || !::ImageList_GetIconSize(list.m_hImageList, &cx, &cy))
+        return -1;
+    if (bm.bmWidth >= cx && bm.bmHeight >= cy)
+        return list.Add(&bitmap, clrMask);
+    const int cxCopy = bm.bmWidth < cx ? bm.bmWidth : cx;
+    const int cyCopy = bm.bmHeight < cy ? bm.bmHeight : cy;
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hSrc = ::CreateCompatibleDC(hScreen), hDst = ::CreateCompatibleDC(hScreen);
+    CBitmap cell;
+    int nIndex = -1;
+    if (hSrc && hDst && cell.Attach(::CreateCompatibleBitmap(hScreen, cx, cy))) {
+        HGDIOBJ hOldSrc = ::SelectObject(hSrc, bitmap.m_hObject);
+        HGDIOBJ hOldDst = ::SelectObject(hDst, cell.m_hObject);
+        ::PatBlt(hDst, 0, 0, cx, cy, WHITENESS);
+        ::BitBlt(hDst, (cx - cxCopy) / 2, cy - cyCopy, cxCopy, cyCopy, hSrc, 0, 0, SRCCOPY);
+        ::SelectObject(hSrc, hOldSrc);
+        ::SelectObject(hDst, hOldDst);
+        nIndex = list.Add(&cell, clrMask);
+    }
+    if (hSrc)
+        ::DeleteDC(hSrc);
+    if (hDst)
+        ::DeleteDC(hDst);
+    ::ReleaseDC(nullptr, hScreen);
+    return nIndex;
+}
+
 int C_IDETreeCtrl::GetIconImageIndex(LPCSTR pszIconName)
 {
     CString strName = pszIconName ? pszIconName : "";
@@ -56,7 +93,7 @@ int C_IDETreeCtrl::GetIconImageIndex(LPCSTR pszIconName)
             return m_nImageBase + k;
     CBitmap bitmap;
     // An unknown or unloadable bitmap is not remembered: the next request tries again.
-    if (strName.IsEmpty() || !bitmap.LoadBitmap(strName) || m_imageList.Add(&bitmap, RGB(255, 255, 255)) < 0)
+    if (strName.IsEmpty() || !bitmap.LoadBitmap(strName) || AddFileTypeImage(m_imageList, bitmap) < 0)
         return m_nImageBase - 1;
     int nIndex = m_nImageBase + (int)m_iconNames.GetCount();
     m_iconNames.AddTail(strName);

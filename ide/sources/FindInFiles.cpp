@@ -527,7 +527,11 @@ private:
 
 namespace {
 
-// What makes a folder the same folder whatever the path that reached it (a link to it).
+// What makes a folder the same folder whatever the path that reached it (a link to it): its
+// volume and its index on the volume. The volume's serial number is dear to ask for (Wine asks
+// its mount manager, another process, each time: that was most of the walk's time), the index
+// cheap; so a folder's index is read on entering it, and both only when its index is one of
+// those on the path above.
 struct FolderId {
     DWORD dwVolume, dwIndexHigh, dwIndexLow;
     bool operator==(const FolderId& o) const
@@ -536,10 +540,15 @@ struct FolderId {
     }
 };
 
+HANDLE OpenFolder(const std::string& strFolder)
+{
+    return ::CreateFileA(strFolder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 bool GetFolderId(const std::string& strFolder, FolderId& id)
 {
-    HANDLE h = ::CreateFileA(strFolder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h = OpenFolder(strFolder);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info;
@@ -550,27 +559,86 @@ bool GetFolderId(const std::string& strFolder, FolderId& id)
     return bGot;
 }
 
+// The folder's index on its volume (the file system's own number for it).
+bool GetFolderIndex(const std::string& strFolder, ULONGLONG& nIndex)
+{
+    struct IoStatus {
+        union {
+            LONG Status;
+            PVOID Pointer;
+        };
+        ULONG_PTR Information;
+    };
+    using QueryFn = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, int);
+    static const QueryFn pQuery =
+        reinterpret_cast<QueryFn>(reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    const int kFileInternalInformation = 6;
+    HANDLE h = OpenFolder(strFolder);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    IoStatus io = {};
+    LARGE_INTEGER index = {};
+    bool bGot = false;
+    if (pQuery) {
+        bGot = pQuery(h, &io, &index, sizeof index, kFileInternalInformation) >= 0;
+    } else {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (::GetFileInformationByHandle(h, &info)) {
+            index.HighPart = (LONG)info.nFileIndexHigh;
+            index.LowPart = info.nFileIndexLow;
+            bGot = true;
+        }
+    }
+    ::CloseHandle(h);
+    nIndex = (ULONGLONG)index.QuadPart;
+    return bGot;
+}
+
+// A folder being searched further up the path.
+struct PathFolder {
+    const std::string* pFolder;
+    ULONGLONG nIndex;
+};
+
+// Whether the folder is one of those on the path: same index first, then the same identity.
+// One whose identity cannot be read is not a known repeat.
+bool IsOnPath(const std::string& strFolder, ULONGLONG nIndex, const std::vector<PathFolder>& path)
+{
+    FolderId id = {};
+    bool bHaveId = false;
+    for (const PathFolder& above : path) {
+        if (above.nIndex != nIndex)
+            continue;
+        if (!bHaveId && !(bHaveId = GetFolderId(strFolder, id)))
+            return false;
+        FolderId idAbove;
+        if (GetFolderId(*above.pFolder, idAbove) && idAbove == id)
+            return true;
+    }
+    return false;
+}
+
 bool ListFolder(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
                 BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile,
-                std::vector<FolderId>& path)
+                std::vector<PathFolder>& path)
 {
     if (*pStop)
         return false;
-    // On the path while its entries are listed. A folder whose identity cannot be read is
+    // On the path while its entries are listed. A folder whose index cannot be read is
     // searched: only a known repeat is left out.
     struct OnPath {
-        std::vector<FolderId>* pPath = nullptr;
+        std::vector<PathFolder>* pPath = nullptr;
         ~OnPath()
         {
             if (pPath)
                 pPath->pop_back();
         }
     } onPath;
-    FolderId id;
-    if (bSubfolders && GetFolderId(strFolder, id)) {
-        if (std::find(path.begin(), path.end(), id) != path.end())
+    ULONGLONG nIndex = 0;
+    if (bSubfolders && GetFolderIndex(strFolder, nIndex)) {
+        if (IsOnPath(strFolder, nIndex, path))
             return true;
-        path.push_back(id);
+        path.push_back({ &strFolder, nIndex });
         onPath.pPath = &path;
     }
     std::vector<std::string> subfolders;
@@ -628,7 +696,7 @@ bool ListFolder(volatile BOOL* pStop, const std::string& strFolder, const std::v
 bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
                      BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile)
 {
-    std::vector<FolderId> path;
+    std::vector<PathFolder> path;
     return ListFolder(pStop, strFolder, patterns, bSubfolders, onFile, path);
 }
 

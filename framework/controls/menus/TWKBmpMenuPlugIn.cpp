@@ -4,6 +4,7 @@
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "framework/controls/toolbars/TWKStdBtn.h"
 #include <algorithm>
+#include <vector>
 
 // System bitmaps (declared by the platform headers only with OEMRESOURCE).
 #ifndef OBM_CHECK
@@ -141,6 +142,93 @@ CString TWKMenuItemText(const TWKBmpMenuPlugIn* pPlugIn, HMENU hMenu, int nPos)
     return CString();
 }
 
+namespace {
+
+// A menu text as shown, but a literal "&&" kept as it is written: a lone '&' gone.
+CString ShownMenuText(const CString& strText)
+{
+    CString strShown;
+    for (int c = 0; c < strText.GetLength(); c++) {
+        if (strText[c] == '&' && c + 1 < strText.GetLength() && strText[c + 1] == '&')
+            strShown += strText[c++];
+        else if (strText[c] == '&')
+            continue;
+        strShown += strText[c];
+    }
+    return strShown;
+}
+
+// The text without a digit given in place of a letter ("&1 " after the leading blanks).
+CString WithoutGivenDigit(const CString& strText)
+{
+    int n = 0;
+    while (n < strText.GetLength() && strText[n] == ' ')
+        n++;
+    if (n + 3 < strText.GetLength() && strText[n] == '&' && strText[n + 1] >= '0' && strText[n + 1] <= '9' &&
+        strText[n + 2] == ' ')
+        return strText.Left(n) + strText.Mid(n + 3);
+    return strText;
+}
+
+// One item wanting a letter: its text (as ShownMenuText gives it), the places of its free
+// letters and digits (the first of each, in the text's order), the place given.
+struct NeedyItem {
+    int nPos;
+    CString strShown;
+    std::vector<int> places;
+    int nGiven = -1;
+};
+
+void FindFreeLetters(NeedyItem& item, const BOOL* bUsed)
+{
+    BOOL bSeen[256] = {};
+    const CString& str = item.strShown;
+    for (int c = 0; c < str.GetLength() && str[c] != '\t'; c++) {
+        char ch = str[c];
+        if (::IsDBCSLeadByte((BYTE)ch) || ch == '&') {
+            c++;   // a double-byte character, or a literal pair: no letter
+            continue;
+        }
+        BYTE b = (BYTE)TWKFoldMnemonic(ch);
+        if (::IsCharAlphaNumericA(ch) && b && !bUsed[b] && !bSeen[b]) {
+            bSeen[b] = TRUE;
+            item.places.push_back(c);
+        }
+    }
+}
+
+// An augmenting path: item k takes a letter, moving the item that holds it to another of its
+// own where that frees it.
+bool TakeLetter(std::vector<NeedyItem>& items, int k, int* pOwner, BOOL* bVisited)
+{
+    NeedyItem& item = items[k];
+    for (int nPlace : item.places) {
+        BYTE b = (BYTE)TWKFoldMnemonic(item.strShown[nPlace]);
+        if (bVisited[b])
+            continue;
+        bVisited[b] = TRUE;
+        if (pOwner[b] < 0 || TakeLetter(items, pOwner[b], pOwner, bVisited)) {
+            pOwner[b] = k;
+            item.nGiven = nPlace;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+CString TWKMenuItemName(LPCSTR lpszText)
+{
+    CString strName = WithoutGivenDigit(lpszText ? lpszText : "");
+    int nTab = strName.Find('\t');
+    if (nTab >= 0)
+        strName = strName.Left(nTab);
+    strName.TrimLeft(' ');
+    strName.Remove('&');
+    return strName;
+}
+
 void TWKGiveMnemonics(HMENU hPopup, int nFirst, int nLast, const TWKBmpMenuPlugIn* pPlugIn)
 {
     int nCount = ::GetMenuItemCount(hPopup);
@@ -154,49 +242,56 @@ void TWKGiveMnemonics(HMENU hPopup, int nFirst, int nLast, const TWKBmpMenuPlugI
             bUsed[(BYTE)TWKFindMnemonic(TWKMenuItemText(pPlugIn, hPopup, i))] = TRUE;
     CArray<int, int> needy;
     for (int i = nFirst; i <= nLast; i++) {
-        BYTE b = (BYTE)TWKFindMnemonic(TWKMenuItemText(pPlugIn, hPopup, i));
+        CString strText = TWKMenuItemText(pPlugIn, hPopup, i);
+        BYTE b = (BYTE)TWKFindMnemonic(strText);
         if (b && !bUsed[b])
             bUsed[b] = TRUE;
-        else
+        else if (!strText.IsEmpty())
             needy.Add(i);
     }
+    // Every item a letter where the letters allow: the items with the fewest free letters
+    // choose first, and an item gives up a letter another needs when it has another one.
+    std::vector<NeedyItem> items;
     for (INT_PTR k = 0; k < needy.GetSize(); k++) {
-        int i = needy[k];
-        CString strText = TWKMenuItemText(pPlugIn, hPopup, i);
-        if (strText.IsEmpty())
-            continue;
-        // The text as shown: a lone '&' gone, "&&" kept.
-        CString strShown;
-        for (int c = 0; c < strText.GetLength(); c++) {
-            if (strText[c] == '&' && c + 1 < strText.GetLength() && strText[c + 1] == '&')
-                strShown += strText[c++];
-            else if (strText[c] == '&')
-                continue;
-            strShown += strText[c];
-        }
-        int nPick = -1;
-        for (int c = 0; c < strShown.GetLength() && strShown[c] != '\t' && nPick < 0; c++) {
-            char ch = strShown[c];
-            if (::IsDBCSLeadByte((BYTE)ch)) {
-                c++;
-                continue;
+        NeedyItem item;
+        item.nPos = needy[k];
+        item.strShown = ShownMenuText(WithoutGivenDigit(TWKMenuItemText(pPlugIn, hPopup, needy[k])));
+        FindFreeLetters(item, bUsed);
+        items.push_back(item);
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const NeedyItem& a, const NeedyItem& b) { return a.places.size() < b.places.size(); });
+    int nOwner[256];
+    for (int& n : nOwner)
+        n = -1;
+    for (size_t k = 0; k < items.size(); k++) {
+        BOOL bVisited[256] = {};
+        TakeLetter(items, (int)k, nOwner, bVisited);
+    }
+    for (const NeedyItem& item : items)
+        if (item.nGiven >= 0)
+            bUsed[(BYTE)TWKFoldMnemonic(item.strShown[item.nGiven])] = TRUE;
+    // An item none of whose letters is free gets a digit of its own before its name.
+    for (const NeedyItem& item : items) {
+        CString strNew;
+        if (item.nGiven >= 0) {
+            strNew = item.strShown.Left(item.nGiven) + "&" + item.strShown.Mid(item.nGiven);
+        } else {
+            const char* pszDigit = "1234567890";
+            while (*pszDigit && bUsed[(BYTE)*pszDigit])
+                pszDigit++;
+            if (*pszDigit) {
+                bUsed[(BYTE)*pszDigit] = TRUE;
+                int nName = 0;
+                while (nName < item.strShown.GetLength() && item.strShown[nName] == ' ')
+                    nName++;
+                strNew = item.strShown.Left(nName) + "&" + *pszDigit + " " + item.strShown.Mid(nName);
             }
-            if (ch == '&') {
-                c++;   // the first of a literal pair
-                continue;
-            }
-            BYTE b = (BYTE)TWKFoldMnemonic(ch);
-            if (::IsCharAlphaNumericA(ch) && b && !bUsed[b])
-                nPick = c;
         }
-        if (nPick < 0)
-            continue;
-        bUsed[(BYTE)TWKFoldMnemonic(strShown[nPick])] = TRUE;
-        CString strNew = strShown.Left(nPick) + "&" + strShown.Mid(nPick);
-        if (strNew == strText)
+        if (strNew.IsEmpty() || strNew == TWKMenuItemText(pPlugIn, hPopup, item.nPos))
             continue;
         MENUITEMINFOA mii = { sizeof(mii), MIIM_TYPE | MIIM_DATA };
-        if (!::GetMenuItemInfoA(hPopup, i, TRUE, &mii))
+        if (!::GetMenuItemInfoA(hPopup, item.nPos, TRUE, &mii))
             continue;
         if (mii.fType & MFT_OWNERDRAW) {
             auto* pItem = reinterpret_cast<TWKBmpMenuItemInfo*>(mii.dwItemData);
@@ -205,7 +300,7 @@ void TWKGiveMnemonics(HMENU hPopup, int nFirst, int nLast, const TWKBmpMenuPlugI
         } else {
             MENUITEMINFOA set = { sizeof(set), MIIM_STRING };
             set.dwTypeData = const_cast<LPSTR>((LPCSTR)strNew);
-            ::SetMenuItemInfoA(hPopup, i, TRUE, &set);
+            ::SetMenuItemInfoA(hPopup, item.nPos, TRUE, &set);
         }
     }
 }

@@ -271,19 +271,7 @@ std::vector<std::string> FrameLetterFaults(CMainFrame* p, const std::string& con
         [&](HMENU hSub, int i) { p->SendMessage(WM_INITMENUPOPUP, (WPARAM)hSub, MAKELPARAM(i, FALSE)); },
         [&](HMENU hMenu, int i) {
             // The recent lists' "(none)" stands for no item.
-            if (vt::PlainItemText(hMenu, i) == "(none)")
-                return true;
-            // A name the emulator gives (not the program) may have no letter left to take.
-            UINT nID = ::GetMenuItemID(hMenu, i);
-            if (nID < ID_ICE_ACTION_FIRST || nID > ID_ICE_ACTION_LAST)
-                return false;
-            std::set<char> used;
-            for (int k = 0; k < ::GetMenuItemCount(hMenu); k++)
-                used.insert(vt::MenuLetter(std::string(TWKMenuItemText(pPlugIn, hMenu, k))));
-            for (char c : vt::detail::ShownText(TWKMenuItemText(pPlugIn, hMenu, i)))
-                if (std::isalnum((unsigned char)c) && !used.count((char)std::toupper((unsigned char)c)))
-                    return false;
-            return true;
+            return vt::PlainItemText(hMenu, i) == "(none)";
         });
     return faults;
 }

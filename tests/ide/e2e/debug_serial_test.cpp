@@ -9,6 +9,7 @@
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -58,11 +59,13 @@ protected:
         std::string lines = vt::ReadFileBytes(copy.Folder() + "ZideMsg.txt");
         ASSERT_NE(std::string::npos, lines.find("0 error(s)")) << lines;
     }
-    // The item by its text; the board's actions are shown indented.
+    // The item by its text; a board's action whose letters the popup's items all have shows
+    // a digit of its own before its name.
     static const vt::MenuItemSeen* Find(const std::vector<vt::MenuItemSeen>& items, const std::string& text)
     {
         for (const vt::MenuItemSeen& item : items)
-            if (item.text == text || item.text == "  " + text)
+            if (item.text == text || (item.text.size() == text.size() + 2 && isdigit((unsigned char)item.text[0]) &&
+                                      item.text.compare(1, std::string::npos, " " + text) == 0))
                 return &item;
         return nullptr;
     }

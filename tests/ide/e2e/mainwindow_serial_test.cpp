@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include "afx/afxres.h"
@@ -39,6 +40,15 @@ protected:
         m_frame = nullptr;
     }
     DWORD Id() const { return m_process->Id(); }
+    // Built by the windowless road, so that debugging starts without a build.
+    void BuildSample()
+    {
+        vt::IdeProcess build(m_copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
+        ASSERT_TRUE(build.Started());
+        ASSERT_NE(-1, build.Wait());
+    }
+    // Ctrl+D on the frame in front; the Register Window's bar once debug mode shows it.
+    void EnterDebugModeByKeys(HWND* registers);
 
     // A shown top-level window of the program of that class; null when none.
     HWND ShownOfClass(const char* cls) const
@@ -126,6 +136,17 @@ HWND FindBar(DWORD processId, UINT id, const std::string& title)
             if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == id && WindowText(hwnd) == title)
                 return hwnd;
     return nullptr;
+}
+
+void MainWindow::EnterDebugModeByKeys(HWND* registers)
+{
+    ASSERT_TRUE(vt::BringToFront(m_frame));
+    ASSERT_TRUE(vt::PressKeys("Ctrl+D"));
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        *registers = FindBar(Id(), 0xE710, "Register Window");
+        return *registers && IsWindowVisible(*registers);
+    }, 30000)) << "no debug mode";
+    vt::Settle(m_frame);
 }
 
 // The point in the middle of a window's caption, on the screen.
@@ -227,12 +248,7 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
 // start, and debug mode's layout and back), and looks as it did.
 TEST_F(MainWindow, AFloatedToolbarOfHiddenButtonsComesBackAtItsSize)
 {
-    {
-        // Built, so that debugging starts without a build.
-        vt::IdeProcess build(m_copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
-        ASSERT_TRUE(build.Started());
-        ASSERT_NE(-1, build.Wait());
-    }
+    ASSERT_NO_FATAL_FAILURE(BuildSample());
     Start();
     HWND bar = FindBar(Id(), IDW_TOOLS_TOOLBAR, "Tools");
     ASSERT_NE(nullptr, bar);
@@ -275,14 +291,8 @@ TEST_F(MainWindow, AFloatedToolbarOfHiddenButtonsComesBackAtItsSize)
     sameAsFloated("after a new start", true);
 
     // Debug mode and back, by the keys.
-    ASSERT_TRUE(vt::BringToFront(m_frame));
-    ASSERT_TRUE(vt::PressKeys("Ctrl+D"));
     HWND registers = nullptr;
-    ASSERT_TRUE(vt::WaitUntil([&] {
-        registers = FindBar(Id(), 0xE710, "Register Window");
-        return registers && IsWindowVisible(registers);
-    }, 30000)) << "no debug mode";
-    vt::Settle(m_frame);
+    ASSERT_NO_FATAL_FAILURE(EnterDebugModeByKeys(&registers));
     ASSERT_TRUE(vt::BringToFront(m_frame));
     ASSERT_TRUE(vt::PressKeys("Ctrl+Q"));
     ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(registers); }, 30000)) << "debug mode stayed";
@@ -295,9 +305,9 @@ TEST_F(MainWindow, AFloatedToolbarOfHiddenButtonsComesBackAtItsSize)
 
 namespace {
 
-// A line of text in a capture: the rows it spans and the rightmost pixel of its ink.
+// A line of text in a capture: the rows it spans and the leftmost and rightmost pixels of its ink.
 struct InkLine {
-    int top, bottom, right;
+    int top, bottom, left, right;
 };
 
 // The lines of ink (pixels of neither background colour) right of `left`, top to bottom.
@@ -306,18 +316,21 @@ std::vector<InkLine> InkLines(const vt::Capture& shot, int left, COLORREF backgr
     std::vector<InkLine> lines;
     bool inLine = false;
     for (int y = 0; y < shot.cy; y++) {
-        int right = -1, count = 0;
+        int first = -1, right = -1, count = 0;
         for (int x = left; x < shot.cx - 2; x++)
             if (!shot.Is(x, y, background) && !shot.Is(x, y, highlight)) {
+                if (first < 0)
+                    first = x;
                 right = x;
                 count++;
             }
         // A separator's line runs across the whole popup: no text.
         bool ink = right >= 0 && count < (shot.cx - left) * 3 / 4;
         if (ink && !inLine)
-            lines.push_back({y, y, right});
+            lines.push_back({y, y, first, right});
         if (ink) {
             lines.back().bottom = y;
+            lines.back().left = std::min(lines.back().left, first);
             lines.back().right = std::max(lines.back().right, right);
         }
         inLine = ink;
@@ -327,63 +340,98 @@ std::vector<InkLine> InkLines(const vt::Capture& shot, int left, COLORREF backgr
 
 } // namespace
 
-TEST_F(MainWindow, AnEmulatorActionsShortcutStandsInTheAcceleratorColumn)
+// The sample's board offers "Reset Board" (Ctrl+Shift+R) and "Toggle LED" (none) at the Debug
+// popup's end, outside debug mode and in it. They are drawn as the popup's other items: every
+// item's text starts at one x, right of the image column, and the board's shortcut ends where
+// the popup's first item's does.
+TEST_F(MainWindow, TheEmulatorsActionsLineUpWithTheDebugPopupsItems)
 {
+    ASSERT_NO_FATAL_FAILURE(BuildSample());
     Start();
-    // The sample's board offers "Reset Board" (Ctrl+Shift+R) and "Toggle LED" (none) at the
-    // Debug popup's end. The menu is opened once the program has come to rest and the frame
-    // is in front: under load, Wine without a window manager could map the popup before the
-    // frame's own raise reached the X server, and the frame covered it though the window order
-    // had the popup on top.
-    WaitForInputIdle(m_process->Handle(), 30000);
-    ASSERT_TRUE(vt::BringToFront(m_frame));
-    vt::Settle(m_frame);
-    ASSERT_TRUE(vt::PressKeys("Alt+D"));
-    HWND popup = nullptr;
-    ASSERT_TRUE(vt::WaitUntil([&] { return (popup = ShownOfClass("#32768")) != nullptr; }));
-    // Right of the image column (16 pixels and its margins), each line's rightmost ink is its
-    // shortcut's end or its label's; read once the popup's paint has come to rest.
-    vt::Capture shot;
-    std::vector<InkLine> lines;
-    bool rested = vt::WaitUntil([&] {
-        vt::Settle(popup);
-        vt::Capture again = vt::CaptureWindow(popup);
-        // Drawn: mostly the menu's colour (the window shows before its paint reaches the screen).
-        bool drawn = !again.Empty() && again.Count({0, 0, again.cx, again.cy}, GetSysColor(COLOR_MENU)) > again.cx * again.cy / 2;
-        bool rest = drawn && again.cx == shot.cx && again.cy == shot.cy && again.bits == shot.bits;
-        shot = again;
-        return rest;
-    });
-    if (!rested) {
-        // Where the popup stands among the screen's windows.
-        std::string order;
-        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-            if (!IsWindowVisible(h))
-                continue;
-            DWORD pid = 0;
-            GetWindowThreadProcessId(h, &pid);
-            order += ClassOf(h) + (h == popup ? "(popup)" : h == m_frame ? "(frame)" : pid == Id() ? "(program)" : "") +
-                     ((GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOPMOST) ? "[top] " : " ");
+    auto look = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // The menu is opened once the program has come to rest and the frame is in front:
+        // under load, Wine without a window manager could map the popup before the frame's own
+        // raise reached the X server, and the frame covered it though the window order had the
+        // popup on top.
+        WaitForInputIdle(m_process->Handle(), 30000);
+        ASSERT_TRUE(vt::BringToFront(m_frame));
+        vt::Settle(m_frame);
+        ASSERT_TRUE(vt::PressKeys("Alt+D"));
+        HWND popup = nullptr;
+        ASSERT_TRUE(vt::WaitUntil([&] { return (popup = ShownOfClass("#32768")) != nullptr; }));
+        vt::Capture shot;
+        bool rested = vt::WaitUntil([&] {
+            vt::Settle(popup);
+            vt::Capture again = vt::CaptureWindow(popup);
+            // Drawn: mostly the menu's colour (the window shows before its paint reaches the screen).
+            bool drawn = !again.Empty() &&
+                         again.Count({0, 0, again.cx, again.cy}, GetSysColor(COLOR_MENU)) > again.cx * again.cy / 2;
+            bool rest = drawn && again.cx == shot.cx && again.cy == shot.cy && again.bits == shot.bits;
+            shot = again;
+            return rest;
+        });
+        if (!rested) {
+            // Where the popup stands among the screen's windows.
+            std::string order;
+            for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                if (!IsWindowVisible(h))
+                    continue;
+                DWORD pid = 0;
+                GetWindowThreadProcessId(h, &pid);
+                order += ClassOf(h) + (h == popup ? "(popup)" : h == m_frame ? "(frame)" : pid == Id() ? "(program)" : "") +
+                         ((GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOPMOST) ? "[top] " : " ");
+            }
+            ADD_FAILURE() << "z-order from the top: " << order << "; foreground " << ClassOf(GetForegroundWindow());
+            shot.Save("debug_popup_unsettled.bmp");
+            vt::CaptureScreen({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}).Save("debug_popup_screen.bmp");
         }
-        ADD_FAILURE() << "z-order from the top: " << order << "; foreground " << ClassOf(GetForegroundWindow());
-        shot.Save("debug_popup_unsettled.bmp");
-        vt::CaptureScreen({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}).Save("debug_popup_screen.bmp");
-    }
-    ASSERT_TRUE(rested) << "the Debug popup's paint came to rest";
-    lines = InkLines(shot, 24, GetSysColor(COLOR_MENU), GetSysColor(COLOR_HIGHLIGHT));
-    if (lines.size() < 3)
-        shot.Save("debug_popup.bmp");
-    ASSERT_GE(lines.size(), 3u);
-    // "Start Debugger  Ctrl+D" first: its shortcut sets the column's right edge.
-    int column = lines.front().right;
-    // The board's actions are the last lines (a letter's underline can be a line of its own):
-    // "Reset Board" with its shortcut is the widest of them.
-    const InkLine& action = *std::max_element(lines.end() - 3, lines.end(),
-                                              [](const InkLine& a, const InkLine& b) { return a.right < b.right; });
-    EXPECT_NEAR(column, action.right, 1) << "the action's line ends at " << action.right << ", the column at " << column;
-    if (std::abs(column - action.right) > 1)
-        shot.Save("debug_popup.bmp");
-    ASSERT_TRUE(vt::PressKeys("Esc"));
-    ASSERT_TRUE(vt::PressKeys("Esc"));
+        ASSERT_TRUE(rested) << "the Debug popup's paint came to rest";
+        // Right of the image column (16 pixels and its margins, x 2 to 21, its box's edge on the
+        // selected item) and a gap: text only.
+        std::vector<InkLine> lines = InkLines(shot, 22, GetSysColor(COLOR_MENU), GetSysColor(COLOR_HIGHLIGHT));
+        // A letter's underline can be a line of its own.
+        lines.erase(std::remove_if(lines.begin(), lines.end(), [](const InkLine& l) { return l.bottom - l.top < 3; }),
+                    lines.end());
+        bool saved = false;
+        auto save = [&] {
+            if (!saved)
+                shot.Save(std::string("debug_popup_") + (when[0] == 'i' ? "debug" : "edit") + ".bmp");
+            saved = true;
+        };
+        if (lines.size() < 3)
+            save();
+        ASSERT_GE(lines.size(), 3u);
+        // Glyphs differ in their left bearing by a pixel or so; an item drawn apart stood some
+        // 15 pixels off. The labels' usual start is the one most of them have. The first item is
+        // the selected one: its highlight's edge stands left of its text.
+        std::map<int, int> starts;
+        for (size_t i = 1; i < lines.size(); i++)
+            starts[lines[i].left]++;
+        const int textX = std::max_element(starts.begin(), starts.end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                          })->first;
+        for (size_t i = 1; i < lines.size(); i++) {
+            EXPECT_NEAR(textX, lines[i].left, 2) << "line " << i << " of " << lines.size() << " (rows " << lines[i].top
+                                                 << "-" << lines[i].bottom << ")";
+            if (std::abs(textX - lines[i].left) > 2)
+                save();
+        }
+        // The first item's shortcut sets the column's right edge. The board's actions are the
+        // last two lines: "Reset Board" with its shortcut is the wider.
+        const int column = lines.front().right;
+        const InkLine& action = std::max(lines[lines.size() - 2], lines.back(),
+                                         [](const InkLine& a, const InkLine& b) { return a.right < b.right; });
+        EXPECT_NEAR(column, action.right, 1) << "the action's line ends at " << action.right << ", the column at " << column;
+        if (std::abs(column - action.right) > 1)
+            save();
+        ASSERT_TRUE(vt::PressKeys("Esc"));
+        ASSERT_TRUE(vt::PressKeys("Esc"));
+    };
+    look("outside debug mode");
+
+    HWND registers = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EnterDebugModeByKeys(&registers));
+    look("in debug mode");
     Stop();
 }

@@ -237,12 +237,12 @@ TEST_F(Options, SaveAsTemplateThenNewProjectFromIt)
         << Value(made_path, "Files.Application", "File1");
     // The project file is written before the template's files are copied beside it.
     EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesA((where + "main.asm").c_str()) != INVALID_FILE_ATTRIBUTES; }));
-    // The board's actions (shown indented) follow the project into the Debug menu.
+    // The board's actions follow the project into the Debug menu.
     std::vector<vt::MenuItemSeen> items;
     EXPECT_TRUE(WaitUntil([&] {
         items = vt::ReadMenuBarPopup(frame, process->Id(), 'd');
         for (const vt::MenuItemSeen& item : items)
-            if (item.text == "  Toggle LED")
+            if (item.text == "Toggle LED")
                 return true;
         return false;
     })) << items.size() << " items in the Debug menu";

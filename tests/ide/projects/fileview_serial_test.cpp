@@ -1,12 +1,99 @@
 // What a user sees of the file view after clicking a node: the caret row's label is drawn with
-// its text and background colours exchanged. The click takes the keyboard focus: this runs alone.
+// its text and background colours exchanged; every file shows its type's image. The click takes
+// the keyboard focus, and the screen is read: this runs alone.
 #include "tests/ide/projects/filetree_fixture.h"
+#include "tests/ide/app/mainframe_fixture.h"
 #include "tests/harness/user_input.h"
 #include "framework/controls/list/TWKListEdit.h"
 #include <string>
 #include <vector>
 
 namespace {
+
+// The pixels of a picture that are not the background, each at its place.
+struct Picture {
+    struct Dot {
+        int x, y;
+        COLORREF colour;
+    };
+    std::vector<Dot> dots;
+    int cx = 0, cy = 0;
+};
+
+// What a DC holds in its top-left cx x cy pixels, but the background colour.
+Picture ReadPicture(HDC hDC, int cx, int cy, COLORREF background)
+{
+    Picture pic;
+    pic.cx = cx;
+    pic.cy = cy;
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++) {
+            COLORREF c = ::GetPixel(hDC, x, y);
+            if (c != background)
+                pic.dots.push_back({x, y, c});
+        }
+    return pic;
+}
+
+// A bitmap resource, or an image of a list drawn on the background colour.
+Picture BitmapPicture(LPCSTR name, COLORREF background)
+{
+    Picture pic;
+    HBITMAP hBitmap = ::LoadBitmapA(AfxGetResourceHandle(), name);
+    BITMAP bm = {};
+    if (!hBitmap || !::GetObjectA(hBitmap, sizeof bm, &bm))
+        return pic;
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+    pic = ReadPicture(hDC, bm.bmWidth, bm.bmHeight, background);
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    ::DeleteObject(hBitmap);
+    return pic;
+}
+
+Picture ListImagePicture(HIMAGELIST hList, int nImage, COLORREF background)
+{
+    int cx = 0, cy = 0;
+    ::ImageList_GetIconSize(hList, &cx, &cy);
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hDC = ::CreateCompatibleDC(hScreen);
+    HBITMAP hCell = ::CreateCompatibleBitmap(hScreen, cx, cy);
+    HGDIOBJ hOld = ::SelectObject(hDC, hCell);
+    HBRUSH hBrush = ::CreateSolidBrush(background);
+    RECT r = {0, 0, cx, cy};
+    ::FillRect(hDC, &r, hBrush);
+    ::DeleteObject(hBrush);
+    ::ImageList_Draw(hList, nImage, hDC, 0, 0, ILD_TRANSPARENT);
+    Picture pic = ReadPicture(hDC, cx, cy, background);
+    ::SelectObject(hDC, hOld);
+    ::DeleteObject(hCell);
+    ::DeleteDC(hDC);
+    ::ReleaseDC(nullptr, hScreen);
+    return pic;
+}
+
+// Whether every dot of `pic`, moved by some offset, is in `area` of `shot` with its colour.
+bool Shows(const vt::Capture& shot, const RECT& area, const Picture& pic)
+{
+    if (pic.dots.empty())
+        return false;
+    for (int dy = area.top - pic.cy; dy < area.bottom; dy++)
+        for (int dx = area.left - pic.cx; dx < area.right; dx++) {
+            bool all = true;
+            for (const Picture::Dot& d : pic.dots) {
+                int x = d.x + dx, y = d.y + dy;
+                if (x < area.left || x >= area.right || y < area.top || y >= area.bottom || x >= shot.cx ||
+                    y >= shot.cy || !shot.Is(x, y, d.colour)) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all)
+                return true;
+        }
+    return false;
+}
 
 TEST(FileViewSeen, TheCaretRowsLabelShowsItsColoursExchanged)
 {
@@ -86,6 +173,76 @@ TEST(FileViewSeen, AfterARemoveEveryRowShowsItsOwnLabel)
         EXPECT_STREQ(f.view.GetItemText(h), pTip->GetText()) << "the tip on row " << pTip->GetRow();
     }
     EXPECT_EQ(barBefore, horzBar()) << "a horizontal scroll bar came or went";
+}
+
+// The sample on the frame's own file tree: each file's node shows its type's bitmap (the tree's
+// image for it holds the bitmap's pixels, and so does the node's row on the screen); a type
+// without a bitmap shows the missing-icon image.
+TEST(FileViewSeen, EveryFileShowsItsTypesImage)
+{
+    vt::ModalAnswerer answerer{IDNO};
+    vt::SampleCopy sample;
+    vt::MainFrame frame;
+    ASSERT_TRUE(frame.p);
+    ASSERT_TRUE(frame.p->InitProjectManager());
+    CWinApp* pApp = AfxGetApp();
+    CWnd* pSavedMain = pApp->m_pMainWnd;
+    pApp->m_pMainWnd = frame.p;
+    ASSERT_TRUE(frame.p->OpenProject(sample.Project().c_str()));
+    vt::PumpMessages();
+    C_IDEFileView& view = frame.p->GetProjectWnd()->GetFileView();
+    ASSERT_TRUE(view.IsWindowVisible());
+    HIMAGELIST hList = view.GetTreeImageList()->m_hImageList;
+    const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+    struct Seen {
+        HTREEITEM hNode;
+        Picture picture;
+    };
+    std::vector<Seen> seen;
+    for (const char* label : {"main.asm", "defs.inc", "tone.wav", "icon.bmp", "readme.txt"}) {
+        SCOPED_TRACE(label);
+        HTREEITEM hNode = vt::FindNode(view, label);
+        ASSERT_TRUE(hNode);
+        int nImage = -1, nSel = -1;
+        view.GetItemImage(hNode, nImage, nSel);
+        EXPECT_GE(nImage, 10) << "a file-type image";
+        EXPECT_LT(nImage, ::ImageList_GetImageCount(hList)) << "an image the list holds";
+        CString strIcon;
+        frame.p->GetIconNameForFile(strIcon, label);
+        Picture bitmap = BitmapPicture(strIcon, RGB(255, 255, 255));
+        ASSERT_FALSE(bitmap.dots.empty()) << (LPCSTR)strIcon;
+        Picture image = ListImagePicture(hList, nImage, window);
+        // The same pixels, at one offset for all.
+        ASSERT_EQ(bitmap.dots.size(), image.dots.size());
+        const int dx = image.dots.front().x - bitmap.dots.front().x, dy = image.dots.front().y - bitmap.dots.front().y;
+        size_t nSame = 0;
+        for (size_t i = 0; i < bitmap.dots.size(); i++)
+            nSame += bitmap.dots[i].x + dx == image.dots[i].x && bitmap.dots[i].y + dy == image.dots[i].y &&
+                     bitmap.dots[i].colour == image.dots[i].colour;
+        EXPECT_EQ(bitmap.dots.size(), nSame);
+        seen.push_back({hNode, bitmap});
+    }
+    HTREEITEM hVoice = vt::FindNode(view, "voice.sil");
+    ASSERT_TRUE(hVoice);
+    int nImage = -1, nSel = -1;
+    view.GetItemImage(hVoice, nImage, nSel);
+    EXPECT_EQ(9, nImage) << "no bitmap for its type";
+
+    // On the screen, left of each label in its row.
+    vt::Settle(view.m_hWnd);
+    view.RedrawWindow();
+    vt::Capture shot = vt::CaptureWindow(view.m_hWnd);
+    ASSERT_FALSE(shot.Empty());
+    for (const Seen& s : seen) {
+        CRect rcRow, rcLabel;
+        view.GetItemRect(s.hNode, &rcRow, LVIR_BOUNDS);
+        view.GetItemRect(s.hNode, &rcLabel, LVIR_LABEL);
+        rcRow.right = rcLabel.left;
+        EXPECT_TRUE(Shows(shot, rcRow, s.picture)) << (LPCSTR)view.GetItemText(s.hNode);
+    }
+    frame.p->CloseProject(FALSE);
+    vt::PumpMessages();
+    pApp->m_pMainWnd = pSavedMain;
 }
 
 } // namespace

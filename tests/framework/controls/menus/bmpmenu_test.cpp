@@ -339,6 +339,62 @@ TEST(BmpMenuMnemonic, LeadBytesGiveNoMnemonic)
     EXPECT_EQ(0, TWKFindMnemonic("no mnemonic\t&Ctrl"));
 }
 
+// The letters given to items made at run time: an item keeps its own when free; the items with
+// the fewest free letters choose first, and one takes another's letter where that one has
+// another; an item whose letters are all taken gets a free digit before its name. The popup's
+// own items keep theirs, and giving again changes nothing.
+TEST_F(BmpMenuTest, RunTimeItemsGetALetterEachWhereTheLettersAllow)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> fixed, added, expected;
+    };
+    const Case cases[] = {
+        { "own letter kept", { "&Alpha" }, { "&Zed", "Beta" }, { "&Zed", "&Beta" } },
+        { "the one with fewer letters first", { "&Alpha" }, { "Bc", "B" }, { "B&c", "&B" } },
+        { "a letter handed on", { "&Alpha" }, { "Bc", "Cb", "Cd" }, { "&Bc", "&Cb", "C&d" } },
+        { "a digit when no letter is free", { "&Alpha", "&Tea" }, { "  Toggle", "  At" },
+          { "  T&oggle", "  &1 At" } },
+        { "the digits taken by the popup's own", { "&1 One", "&Go" }, { "  Gg" }, { "  &2 Gg" } },
+        { "accelerator and literal ampersand are no letters", { "&Alpha", "&Ctrl", "&P" },
+          { "A&&P\tCtrl+P" }, { "&1 A&&P\tCtrl+P" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool bConverted : { false, true }) {
+            HMENU hMenu = ::CreatePopupMenu();
+            UINT nID = 0x7D90;
+            for (const char* text : c.fixed)
+                ::AppendMenuA(hMenu, MF_STRING, nID++, text);
+            if (bConverted)
+                Convert(hMenu);
+            const int nFirst = ::GetMenuItemCount(hMenu);
+            for (const char* text : c.added)
+                ::AppendMenuA(hMenu, MF_STRING, nID++, text);
+            if (bConverted)
+                Convert(hMenu);
+            TWKGiveMnemonics(hMenu, nFirst, ::GetMenuItemCount(hMenu) - 1, pPlugIn);
+            auto texts = [&] {
+                std::vector<std::string> all;
+                for (int i = 0; i < ::GetMenuItemCount(hMenu); i++)
+                    all.push_back((LPCSTR)TWKMenuItemText(pPlugIn, hMenu, i));
+                return all;
+            };
+            std::vector<std::string> expected(c.fixed.begin(), c.fixed.end());
+            expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+            EXPECT_EQ(expected, texts()) << (bConverted ? "owner-drawn" : "plain");
+            TWKGiveMnemonics(hMenu, nFirst, ::GetMenuItemCount(hMenu) - 1, pPlugIn);
+            EXPECT_EQ(expected, texts()) << "given again";
+            // The names stay the names.
+            for (size_t i = 0; i < c.added.size(); i++)
+                EXPECT_STREQ(TWKMenuItemName(c.added[i]), TWKMenuItemName(expected[c.fixed.size() + i].c_str()));
+            ::DestroyMenu(hMenu);
+        }
+    }
+    EXPECT_STREQ("Toggle LED", TWKMenuItemName("  &1 Toggle LED\tCtrl+T"));
+    EXPECT_STREQ("1 Toggle", TWKMenuItemName("1 Toggle"));
+}
+
 TEST_F(BmpMenuTest, IdlePurgesRecordsOfRemovedItemsAndDestroyedMenus)
 {
     HMENU hOther = ::CreatePopupMenu();

@@ -352,6 +352,32 @@ TEST_F(Source, AFailedSaveLeavesTheTextAsItWasInEveryLineEndType)
         GTEST_SKIP() << "the full disk needs mounting a small tmpfs, which only root may do";
 }
 
+// A source that is a link of the machine's own file system (a drive of the platform's),
+// edited and saved: the file it leads to gets the text; the link stays, and the document
+// keeps its path.
+TEST_F(Source, SavingThroughALinkWritesTheFileItLeadsTo)
+{
+    const std::string target = dir.Write("real.asm", "one\ntwo\n");
+    const std::string link = dir.File("link.asm");
+    struct Link {
+        const vt::TempDir& dir;
+        ~Link() { vt::RunUnixProgram(dir.Path(), "rm -f link.asm", dir.File("link.asm"), false); }
+    } unlink{dir};
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s real.asm link.asm", link, true));
+    CAsmIDEDoc* pDoc = Open(link);
+    ASSERT_TRUE(pDoc);
+    Type(ViewOf(pDoc), "x");
+    ASSERT_TRUE(pDoc->DoFileSave());
+    EXPECT_EQ("xone\r\ntwo\r\n", vt::ReadFileBytes(target));
+    EXPECT_EQ(link, (LPCSTR)pDoc->m_strPath);
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_FALSE(pDoc->HasFileChanged());
+    // Still a link: what the file it leads to holds, it shows.
+    ASSERT_TRUE(vt::WriteFileBytes(target, "changed beside\r\n"));
+    EXPECT_EQ("changed beside\r\n", vt::ReadFileBytes(link));
+    EXPECT_EQ(0u, answerer.Count());
+}
+
 TEST_F(Source, AnOutsideChangeIsSeenOnceAndAReloadShowsIt)
 {
     std::string path = dir.Write("out.txt", "old\r\n");

@@ -200,6 +200,14 @@ public:
     virtual int IsInCommentPair(TWKEditLine* pLine, LPSTR pszOpen, LPSTR pszClose, LPSTR pszOther);
     virtual int IsInComment(TWKEditLine* pLine, int* pnPair);
     virtual int LoadChromaSettings();
+    // What a save writes for a line: the count of its bytes written and, in *ppszEnd, a line
+    // end written after them (NULL: none). A store that writes its line ends in another form
+    // changes them on the way out, never in the text. Here: the line as it is held.
+    virtual int GetSaveBytes(const TWKEditLine* pLine, LPCSTR* ppszEnd)
+    {
+        *ppszEnd = NULL;
+        return pLine->nLength;
+    }
 
     // --- construction and settings ---
     // A tab size below 1 would divide by zero in every column computation;

@@ -510,7 +510,7 @@ int TWKEdit::LoadFile(LPCSTR pszPath)
     return 0;
 }
 
-// Writes every line's bytes, gathered into large writes.
+// Writes every line's bytes as GetSaveBytes gives them, gathered into large writes.
 DWORD TWKEdit::WriteLines(vt::SafeFileWriter& out)
 {
     LPSTR pOut = (LPSTR)malloc(kWriteBuffer);
@@ -518,25 +518,32 @@ DWORD TWKEdit::WriteLines(vt::SafeFileWriter& out)
         return ERROR_NOT_ENOUGH_MEMORY;
     DWORD dwError = 0;
     size_t nPending = 0;
-    for (TWKEditLine* p = GetFirstLine(m_pFirstLine); p && !dwError; p = p->pNext)
-    {
-        if (!p->pText || p->nLength <= 0)
-            continue;
-        size_t n = (size_t)p->nLength;
+    auto put = [&](LPCSTR pBytes, size_t n) {
         if (nPending + n > (size_t)kWriteBuffer)
         {
             dwError = out.Write(pOut, nPending);
             nPending = 0;
         }
         if (dwError)
-            break;
+            return;
         if (n > (size_t)kWriteBuffer)
-            dwError = out.Write(p->pText, n);
+            dwError = out.Write(pBytes, n);
         else
         {
-            memcpy(pOut + nPending, p->pText, n);
+            memcpy(pOut + nPending, pBytes, n);
             nPending += n;
         }
+    };
+    for (TWKEditLine* p = GetFirstLine(m_pFirstLine); p && !dwError; p = p->pNext)
+    {
+        if (!p->pText)
+            continue;
+        LPCSTR pszEnd = NULL;
+        int n = GetSaveBytes(p, &pszEnd);
+        if (n > 0)
+            put(p->pText, (size_t)n);
+        if (pszEnd && *pszEnd && !dwError)
+            put(pszEnd, strlen(pszEnd));
     }
     if (!dwError)
         dwError = out.Write(pOut, nPending);

@@ -61,38 +61,31 @@ void C_IDEEdit::ClearLineColors()
     m_TextColors.ClearColors();
 }
 
-BOOL C_IDEEdit::NormalizeLineEnds()
+int C_IDEEdit::GetSaveBytes(const TWKEditLine* pLine, LPCSTR* ppszEnd)
 {
-    m_bLineEndsChanged = FALSE;
-    for (TWKEditLine* pLine = GetFirstLine(); pLine; pLine = pLine->pNext) {
-        if (!pLine->pText)
-            continue;
-        // A piece of a wrapped over-long line has no line end and writes back
-        // joined with the next one: giving it one would split the line.
-        const int nEnd = GetLineEndLength();
-        if (pLine->pNext && !(pLine->nLength >= nEnd &&
-                              memcmp(pLine->pText + pLine->nLength - nEnd, m_szLineEnd, (size_t)nEnd) == 0))
-            continue;
-        int n = pLine->nLength;
-        while (n > 0 && (pLine->pText[n - 1] == '\r' || pLine->pText[n - 1] == '\n'))
-            n--;
-        if (pLine->nLength == n + 2 && pLine->pText[n] == '\r' && pLine->pText[n + 1] == '\n')
-            continue;
-        if (!GrowLine(pLine, n + 2))
-            return FALSE;
-        pLine->pText[n] = '\r';
-        pLine->pText[n + 1] = '\n';
-        pLine->pText[n + 2] = '\0';
-        pLine->nLength = n + 2;
+    *ppszEnd = NULL;
+    // A piece of a wrapped over-long line has no line end and writes back joined with the
+    // next one: giving it one would split the line.
+    const int nEnd = GetLineEndLength();
+    if (pLine->pNext && !(pLine->nLength >= nEnd &&
+                          memcmp(pLine->pText + pLine->nLength - nEnd, m_szLineEnd, (size_t)nEnd) == 0))
+        return pLine->nLength;
+    int n = pLine->nLength;
+    while (n > 0 && (pLine->pText[n - 1] == '\r' || pLine->pText[n - 1] == '\n'))
+        n--;
+    if (!(pLine->nLength == n + 2 && pLine->pText[n] == '\r' && pLine->pText[n + 1] == '\n'))
         m_bLineEndsChanged = TRUE;
-    }
-    return TRUE;
+    *ppszEnd = "\r\n";
+    return n;
 }
 
 int C_IDEEdit::SaveNormalized(LPCSTR pszPath)
 {
-    // A half-normalised text is not written: the file keeps what it held.
-    if (!NormalizeLineEnds())
-        return IDS_TWK_NOMEMORY;
-    return SaveFile(pszPath);
+    // The line ends are made CR LF on the way out: the text the user has stays as it is,
+    // line ends and undo log too, whether the write succeeds or fails.
+    m_bLineEndsChanged = FALSE;
+    int nResult = SaveFile(pszPath);
+    if (nResult != 0)
+        m_bLineEndsChanged = FALSE;
+    return nResult;
 }

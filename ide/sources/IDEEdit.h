@@ -1,6 +1,6 @@
 // The text store of a source or listing document: the engine's store with a
 // background and a text colour per line (the listing marks its lines) and
-// the line-end normalisation every save goes through.
+// the CR LF line ends every save writes.
 #pragma once
 #include <windows.h>
 #include "editor/store/TWKEdit.h"
@@ -42,11 +42,13 @@ public:
     C_IDEEdit() = default;
     ~C_IDEEdit() override = default;
 
-    // Every line with a text ends in exactly one CR LF afterwards; FALSE when
-    // a line could not grow (the lines before it are done).
-    BOOL NormalizeLineEnds();
-    // Normalises and writes the file: 0 or the store's error code.
+    // Writes the file with every line with a text ending in exactly one CR LF, whatever run
+    // of CR and LF it ends in here (a last line without one gets one): 0 or the store's error
+    // code. The text here is not changed.
     int SaveNormalized(LPCSTR pszPath);
+    // Each line's end as CR LF on the way out; notes in m_bLineEndsChanged a line written
+    // otherwise than held.
+    int GetSaveBytes(const TWKEditLine* pLine, LPCSTR* ppszEnd) override;
 
     void ResetLineColors();
     void ClearLineColors();
@@ -59,5 +61,6 @@ public:
 
     C_IDEEditLineColorList m_BackColors;
     C_IDEEditLineColorList m_TextColors;
+    // The last successful save wrote a line otherwise than it is held here.
     BOOL m_bLineEndsChanged = FALSE;
 };

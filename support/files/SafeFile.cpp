@@ -31,6 +31,29 @@ void RemoveLeftovers(const std::string& target)
     FindClose(find);
 }
 
+// The file a path leads to through links (of the file or of a folder on its path): the new
+// file takes the place of that one, so the link stays a link and its file gets the text.
+// Under Wine a link of the machine's own file system is no reparse point; the name of the
+// opened file is what it leads to. The path itself when it names no file yet.
+std::string FinalPathOf(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return path;
+    char final[MAX_PATH + 8];
+    DWORD length = GetFinalPathNameByHandleA(file, final, sizeof(final), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(file);
+    if (!length || length >= sizeof(final))
+        return path;
+    std::string result(final, length);
+    if (result.compare(0, 8, "\\\\?\\UNC\\") == 0)
+        result = "\\\\" + result.substr(8);
+    else if (result.compare(0, 4, "\\\\?\\") == 0)
+        result = result.substr(4);
+    return result.size() < MAX_PATH ? result : path;
+}
+
 } // namespace
 
 DWORD SafeFileWriter::Open(const char* path)
@@ -43,7 +66,7 @@ DWORD SafeFileWriter::Open(const char* path)
     DWORD length = path ? GetFullPathNameA(path, MAX_PATH, full, &name) : 0;
     if (!length || length >= MAX_PATH || !name || !*name)
         return ERROR_INVALID_NAME;
-    m_target = full;
+    m_target = FinalPathOf(full);
     RemoveLeftovers(m_target);
     static LONG counter = 0;
     DWORD seed = GetCurrentProcessId() * 0x10000u + static_cast<DWORD>(InterlockedIncrement(&counter));

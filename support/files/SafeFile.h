@@ -15,7 +15,8 @@ public:
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
     ~SafeFileWriter() { Abandon(); }
 
-    // Starts the new file beside path; 0 or the system's error code.
+    // Starts the new file beside the file path leads to (through a link, the file it names:
+    // the link stays); 0 or the system's error code.
     DWORD Open(const char* path);
     // Appends bytes; 0 or the error (a short write counts as a full disk). After an error
     // the writer keeps it and Commit gives it back.

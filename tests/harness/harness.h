@@ -173,6 +173,10 @@ private:
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 void RemoveTree(const std::string& path);
+// Runs a program of the machine Wine runs on ("ln -s a b", from its /bin) in a folder of the
+// platform's, and waits until the path it makes or removes is there or gone (the path itself:
+// a link, not what it leads to); false when it could not be started or that did not come.
+bool RunUnixProgram(const std::string& folder, const std::string& commandLine, const std::string& path, bool made);
 
 // The folder of the running executable (the program folder), with a trailing backslash.
 std::string ProgramFolder();

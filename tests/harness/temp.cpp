@@ -158,4 +158,31 @@ int CloseStartedPrograms(const char* windowClass)
     return static_cast<int>(s.found.size());
 }
 
+// Wine starts such a program as it is, but gives no exit code of it.
+bool RunUnixProgram(const std::string& strFolder, const std::string& strCommandLine, const std::string& strPath,
+                    bool bMade)
+{
+    STARTUPINFOA si = { sizeof si };
+    PROCESS_INFORMATION pi = {};
+    std::string line = strCommandLine;
+    const std::string program = "Z:\\bin\\" + line.substr(0, line.find(' '));
+    if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, strFolder.c_str(), &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int i = 0; i < 300; ++i) {
+        // The link itself, not what it leads to.
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA(strPath.c_str(), &fd);
+        const bool bThere = h != INVALID_HANDLE_VALUE;
+        if (bThere)
+            FindClose(h);
+        if (bThere == bMade)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
 } // namespace vt

@@ -425,35 +425,6 @@ TEST(FindInFiles, StopEndsTheWalkThroughFoldersWithoutMatchingFiles)
 
 namespace {
 
-// Runs a program of the machine Wine runs on (Wine starts such a program as it is, but gives
-// no exit code of it), in a folder of the platform's, and waits until the path it makes or
-// removes is there or gone; false when it could not be started or that did not come.
-bool RunUnixProgram(const std::string& strFolder, const std::string& strCommandLine, const std::string& strPath,
-                    bool bMade)
-{
-    STARTUPINFOA si = { sizeof si };
-    PROCESS_INFORMATION pi = {};
-    std::string line = strCommandLine;
-    const std::string program = "Z:\\bin\\" + line.substr(0, line.find(' '));
-    if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, strFolder.c_str(), &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 30000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    for (int i = 0; i < 300; ++i) {
-        // The link itself, not what it leads to.
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA(strPath.c_str(), &fd);
-        const bool bThere = h != INVALID_HANDLE_VALUE;
-        if (bThere)
-            FindClose(h);
-        if (bThere == bMade)
-            return true;
-        Sleep(20);
-    }
-    return false;
-}
-
 struct WalkCall {
     volatile BOOL stop = FALSE;
     std::string folder;
@@ -503,14 +474,14 @@ TEST(FindInFiles, LinksToAFolderOnThePathAreNotEnteredAgain)
     struct Links {
         const vt::TempDir& dir;
         // (rm removes them in turn: the last one gone, all are.)
-        ~Links() { RunUnixProgram(dir.Path(), "rm -f l1 l2 sub/up sub/side", dir.File("sub\\side"), false); }
+        ~Links() { vt::RunUnixProgram(dir.Path(), "rm -f l1 l2 sub/up sub/side", dir.File("sub\\side"), false); }
     } links{ dir };
     const std::pair<const char*, const char*> made[] = {
         { "ln -s . l1", "l1" }, { "ln -s . l2", "l2" }, { "ln -s .. sub/up", "sub\\up" },
         { "ln -s ../other sub/side", "sub\\side" },
     };
     for (const auto& link : made)
-        ASSERT_TRUE(RunUnixProgram(dir.Path(), link.first, dir.File(link.second), true)) << link.first;
+        ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), link.first, dir.File(link.second), true)) << link.first;
     WalkCall call;
     call.folder = dir.Path() + "\\";
     ASSERT_TRUE(WalkEnds(call)) << "the walk went round the links";

@@ -3,6 +3,7 @@
 // the project's modified mark and the line-colour lists.
 #include "tests/ide/sources/sourcedoc_fixture.h"
 #include "support/files/SafeFile.h"
+#include "tests/harness/small_disk.h"
 #include <algorithm>
 #include "support/config/CStringHelpers.h"
 
@@ -150,6 +151,8 @@ TEST_F(Source, SavingWritesCrLfAfterEveryLineAndReloadsOnce)
         {"crcrlf", "one\r\r\ntwo\r\r\n", "one\r\ntwo\r\n", true},
         {"nofinal", "one\r\ntwo", "one\r\ntwo\r\n", true},
         {"crlf", "one\r\n\r\nthree\r\n", "one\r\n\r\nthree\r\n", false},
+        {"cr", "one\r\rthree\r", "one\r\n\r\nthree\r\n", true},
+        {"lfcr", "one\n\r\n\rthree", "one\r\n\r\nthree\r\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +250,132 @@ TEST_F(Source, AFailedSaveKeepsPathAndFileTime)
         << text;
     EXPECT_TRUE(pDoc->IsModified());
     EXPECT_EQ("a\r\n", vt::ReadFileBytes(path));
+}
+
+// The bytes the store holds, line by line, line ends and all.
+std::string Held(TWKEdit& edit)
+{
+    std::string s;
+    for (TWKEditLine* p = edit.GetFirstLine(); p; p = p->pNext)
+        if (p->pText)
+            s.append(p->pText, (size_t)p->nLength);
+    return s;
+}
+
+// The caret's column after End on the line.
+int ColumnAtEnd(C_IDEEditorView* pView, int nLine)
+{
+    pView->GoToLine(nLine);
+    pView->SendMessage(WM_COMMAND, ID_TWK_END);
+    return pView->m_nCaretCol;
+}
+
+// A save that fails, whatever the file's line ends, changes nothing the user has: the text
+// byte for byte, its line-end type, the caret at a line's end, the undo log and the modified
+// mark. The save after it writes what the user sees, each line ending in CR LF.
+TEST_F(Source, AFailedSaveLeavesTheTextAsItWasInEveryLineEndType)
+{
+    struct Ends {
+        const char* name;
+        const char* seq;
+    };
+    const Ends ends[] = {{"lf", "\n"}, {"cr", "\r"}, {"lfcr", "\n\r"}, {"crlf", "\r\n"}};
+    enum Failure { kReadOnly, kHeld, kFullDisk };
+    const char* const failureNames[] = {"read-only", "held", "full disk"};
+    vt::SmallDisk disk(256);
+    const std::string line2 = ".include \"defs.inc\"";
+    answerer.SetDefault(IDOK);
+    for (Failure failure : {kReadOnly, kHeld, kFullDisk}) {
+        if (failure == kFullDisk && !disk.Mounted())
+            continue;   // said below
+        for (const Ends& e : ends) {
+            SCOPED_TRACE(std::string(failureNames[failure]) + ", " + e.name);
+            const std::string in = "; sample" + std::string(e.seq) + line2 + e.seq + "start:" + e.seq;
+            const std::string name = std::string(e.name) + std::to_string(failure) + ".asm";
+            std::string path = failure == kFullDisk ? disk.Path() + "\\" + name : dir.File(name);
+            ASSERT_TRUE(vt::WriteFileBytes(path, in));
+            CAsmIDEDoc* pDoc = Open(path);
+            ASSERT_TRUE(pDoc);
+            C_IDEEditorView* pView = ViewOf(pDoc);
+            ASSERT_TRUE(pView);
+            const std::string loaded = Held(pDoc->m_Edit);
+            const int nType = pDoc->m_Edit.GetLineEndType();
+            pView->GoToLine(1);
+            Type(pView, "z");
+            const std::string edited = Held(pDoc->m_Edit);
+            ASSERT_EQ((int)line2.size(), ColumnAtEnd(pView, 2));
+
+            HANDLE held = INVALID_HANDLE_VALUE;
+            if (failure == kReadOnly)
+                ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+            else if (failure == kHeld)
+                held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            else
+                disk.Fill();
+            size_t nBoxes = answerer.Count();
+            EXPECT_FALSE(pDoc->OnSaveDocument(path.c_str()));
+            EXPECT_EQ(nBoxes + 1, answerer.Count());
+            if (held != INVALID_HANDLE_VALUE)
+                CloseHandle(held);
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (failure == kFullDisk) {
+                ASSERT_TRUE(DeleteFileA((disk.Path() + "\\filler").c_str()));
+            }
+            EXPECT_EQ(in, vt::ReadFileBytes(path));
+
+            EXPECT_EQ(edited, Held(pDoc->m_Edit));
+            EXPECT_EQ(nType, pDoc->m_Edit.GetLineEndType());
+            EXPECT_TRUE(pDoc->IsModified());
+            EXPECT_EQ((int)line2.size(), ColumnAtEnd(pView, 2));
+            // The box had the focus; the user clicks back into the view.
+            pView->SetFocus();
+            ASSERT_TRUE(pView->IsActive());
+            // The undo log fits the text: Undo gives back the loaded bytes, Redo the edited ones.
+            pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+            EXPECT_EQ(loaded, Held(pDoc->m_Edit));
+            pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
+            EXPECT_EQ(edited, Held(pDoc->m_Edit));
+
+            // Typed at the end of a line and saved: the line the user sees.
+            ColumnAtEnd(pView, 2);
+            Type(pView, "XY");
+            nBoxes = answerer.Count();
+            EXPECT_TRUE(pDoc->OnSaveDocument(path.c_str()));
+            EXPECT_EQ(nBoxes, answerer.Count());
+            EXPECT_EQ("z; sample\r\n" + line2 + "XY\r\nstart:\r\n", vt::ReadFileBytes(path));
+            EXPECT_FALSE(pDoc->IsModified());
+            pDoc->OnCloseDocument();
+            DeleteFileA(path.c_str());
+        }
+    }
+    if (!disk.Mounted())
+        GTEST_SKIP() << "the full disk needs mounting a small tmpfs, which only root may do";
+}
+
+// A source that is a link of the machine's own file system (a drive of the platform's),
+// edited and saved: the file it leads to gets the text; the link stays, and the document
+// keeps its path.
+TEST_F(Source, SavingThroughALinkWritesTheFileItLeadsTo)
+{
+    const std::string target = dir.Write("real.asm", "one\ntwo\n");
+    const std::string link = dir.File("link.asm");
+    struct Link {
+        const vt::TempDir& dir;
+        ~Link() { vt::RunUnixProgram(dir.Path(), "rm -f link.asm", dir.File("link.asm"), false); }
+    } unlink{dir};
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s real.asm link.asm", link, true));
+    CAsmIDEDoc* pDoc = Open(link);
+    ASSERT_TRUE(pDoc);
+    Type(ViewOf(pDoc), "x");
+    ASSERT_TRUE(pDoc->DoFileSave());
+    EXPECT_EQ("xone\r\ntwo\r\n", vt::ReadFileBytes(target));
+    EXPECT_EQ(link, (LPCSTR)pDoc->m_strPath);
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_FALSE(pDoc->HasFileChanged());
+    // Still a link: what the file it leads to holds, it shows.
+    ASSERT_TRUE(vt::WriteFileBytes(target, "changed beside\r\n"));
+    EXPECT_EQ("changed beside\r\n", vt::ReadFileBytes(link));
+    EXPECT_EQ(0u, answerer.Count());
 }
 
 TEST_F(Source, AnOutsideChangeIsSeenOnceAndAReloadShowsIt)

@@ -4,6 +4,7 @@
 #include "tests/harness/harness.h"
 #include "tests/harness/held_file.h"
 #include "tests/harness/small_disk.h"
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -198,4 +199,45 @@ TEST(ProfileText, AFileThatCannotBeReadOrWrittenIsLeftAsItWas)
     EXPECT_TRUE(vt::EditProfileFile(nullptr, path.c_str(), edit));
     EXPECT_EQ("[Other]\r\nKeep=1\r\n[Sizes]\r\nUser=64\r\n", vt::ReadFileBytes(path));
     EXPECT_EQ(0u, boxes.Count());
+
+// A file reached through a link of the machine's own file system (a drive of the platform's):
+// the file the link leads to gets the new text, whole, its new file made in that file's own
+// folder; the link stays a link.
+TEST(SafeFile, WritingThroughALinkWritesTheFileItLeadsToAndKeepsTheLink)
+{
+    vt::TempDir dir;
+    ASSERT_TRUE(CreateDirectoryA(dir.File("real").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(dir.File("links").c_str(), nullptr));
+    const std::string target = dir.Write("real\\a.txt", "old");
+    // The links go before the folder is removed (its removal would follow them).
+    struct Links {
+        const vt::TempDir& dir;
+        ~Links() { vt::RunUnixProgram(dir.Path(), "rm -f links/a.txt links/dir real/b.txt real/c.txt", dir.File("real\\c.txt"), false); }
+    } links{dir};
+    struct Case {
+        const char* made;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"ln -s ../real/a.txt links/a.txt", "links\\a.txt"},   // to a file in another folder
+        {"ln -s a.txt real/b.txt", "real\\b.txt"},             // to one beside it
+        {"ln -s b.txt real/c.txt", "real\\c.txt"},             // to a link
+        {"ln -s ../real links/dir", "links\\dir\\a.txt"},      // a folder on the path
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made);
+        std::string made = c.made;
+        ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), made, dir.File(made.substr(made.rfind(' ') + 1)), true));
+        const std::string path = dir.File(c.path);
+        const std::string text = std::string("through ") + c.path;
+        EXPECT_EQ(0u, vt::SafeWriteFile(path.c_str(), text));
+        EXPECT_EQ(text, vt::ReadFileBytes(target));
+        // Still a link: what the file it leads to holds, it shows.
+        ASSERT_TRUE(vt::WriteFileBytes(target, "changed beside"));
+        EXPECT_EQ("changed beside", vt::ReadFileBytes(path));
+        EXPECT_EQ(std::vector<std::string>{"a.txt"}, FilesIn(dir.File("links")));
+    }
+    std::vector<std::string> real = FilesIn(dir.File("real"));
+    std::sort(real.begin(), real.end());
+    EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "c.txt"}), real);
 }

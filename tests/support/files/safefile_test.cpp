@@ -199,6 +199,7 @@ TEST(ProfileText, AFileThatCannotBeReadOrWrittenIsLeftAsItWas)
     EXPECT_TRUE(vt::EditProfileFile(nullptr, path.c_str(), edit));
     EXPECT_EQ("[Other]\r\nKeep=1\r\n[Sizes]\r\nUser=64\r\n", vt::ReadFileBytes(path));
     EXPECT_EQ(0u, boxes.Count());
+}
 
 // A file reached through a link of the machine's own file system (a drive of the platform's):
 // the file the link leads to gets the new text, whole, its new file made in that file's own

@@ -19,12 +19,13 @@ LRESULT CallOld(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     return proc ? ::CallWindowProcA(proc, hWnd, message, wParam, lParam) : ::DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
-LRESULT Unhook(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The window's end: the control's own procedure back in place (unless another took ours over).
+LRESULT Unhook(WNDPROC ours, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto proc = reinterpret_cast<WNDPROC>(reinterpret_cast<UINT_PTR>(::RemovePropA(hWnd, kOldProc)));
     ::RemovePropA(hWnd, kHiddenStart);
     ::RemovePropA(hWnd, kHiddenEnd);
-    if (proc && reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hWnd, GWLP_WNDPROC)) != proc)
+    if (proc && ::GetWindowLongPtrA(hWnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(ours))
         ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
     return proc ? ::CallWindowProcA(proc, hWnd, message, wParam, lParam) : ::DefWindowProcA(hWnd, message, wParam, lParam);
 }
@@ -68,7 +69,7 @@ bool IsNoHideSelEdit(HWND hWnd)
 LRESULT CALLBACK UnlabeledChoiceProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCDESTROY)
-        return Unhook(hWnd, message, wParam, lParam);
+        return Unhook(&UnlabeledChoiceProc, hWnd, message, wParam, lParam);
     LRESULT result = CallOld(hWnd, message, wParam, lParam);
     if (::GetWindowTextLengthA(hWnd) != 0)
         return result;
@@ -143,7 +144,7 @@ void RestoreSelection(HWND hWnd)
 LRESULT CALLBACK NoHideSelEditProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCDESTROY)
-        return Unhook(hWnd, message, wParam, lParam);
+        return Unhook(&NoHideSelEditProc, hWnd, message, wParam, lParam);
     bool bFocused = ::GetFocus() == hWnd;
     DWORD start = 0, end = 0;
     if (!bFocused && HiddenSelection(hWnd, start, end)) {

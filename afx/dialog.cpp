@@ -1,4 +1,5 @@
 #include "afx/dialog.h"
+#include "afx/focuscue.h"
 #include "afx/app.h"
 #include "afx/module.h"
 #include <cerrno>
@@ -268,9 +269,13 @@ BOOL AfxExecuteDlgInit(HWND hWnd, LPCSTR lpszResourceName)
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 {
     if (message == WM_INITDIALOG) {
+        INT_PTR result = TRUE;
         if (auto* pDlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hWnd)))
-            return AfxCallGuarded<INT_PTR>(FALSE, [&] { return (INT_PTR)pDlg->HandleInitDialog(); });
-        return TRUE;
+            result = AfxCallGuarded<INT_PTR>(FALSE, [&] { return (INT_PTR)pDlg->HandleInitDialog(); });
+        // After OnInitDialog: it adds controls and checks the choices.
+        if (::IsWindow(hWnd))
+            AfxShowFocusCues(hWnd);
+        return result;
     }
     return FALSE;
 }

@@ -149,6 +149,8 @@ public:
     virtual int InitView();
     virtual void OnCaretMoved();
     virtual void PositionCaret();
+    // The caret's top-left corner in client coordinates (outside the window when scrolled out).
+    CPoint CaretClientPoint() const;
     virtual void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
     virtual int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
     virtual int GetScrollPos(int nBar);
@@ -302,7 +304,7 @@ public:
     // the selection as a drop refuses it.
     int IsCellInSelection(TWKEditLine* pLine, int nCol);
     // Where a context menu opens, in screen coordinates: the menu key's
-    // (-1, -1) opens it at the window's corner and leaves the caret; a click
+    // (-1, -1) opens it below the caret and leaves the caret; a click
     // puts the caret under the point first.
     CPoint PrepareContextMenu(CPoint point);
     // Set while a mouse move inside a window of this flavour is applied.

@@ -4,6 +4,7 @@
 #include "editor/window/TWKEditCore.h"
 #include "editor/window/OEFindReplaceDlg.h"
 #include "editor/store/TWKEditColour.h"
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <cstring>
@@ -372,12 +373,18 @@ void TWKEditCore<Base>::OnCaretMoved()
 }
 
 template <class Base>
+CPoint TWKEditCore<Base>::CaretClientPoint() const
+{
+    return CPoint((m_nCaretCol - m_nFirstCol) * m_nCharWidth + m_nTextLeft, (m_nCaretLine - m_nTopLine) * m_nLineHeight);
+}
+
+template <class Base>
 void TWKEditCore<Base>::PositionCaret()
 {
-    int x = (m_nCaretCol - m_nFirstCol) * m_nCharWidth + m_nTextLeft;
-    if (x < m_nTextLeft)
-        x = -10;   // scrolled out to the left: parked outside the window
-    ::SetCaretPos(x, (m_nCaretLine - m_nTopLine) * m_nLineHeight);
+    CPoint pt = CaretClientPoint();
+    if (pt.x < m_nTextLeft)
+        pt.x = -10;   // scrolled out to the left: parked outside the window
+    ::SetCaretPos(pt.x, pt.y);
 }
 
 template <class Base>

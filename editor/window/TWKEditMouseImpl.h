@@ -335,7 +335,14 @@ CPoint TWKEditCore<Base>::PrepareContextMenu(CPoint point)
 {
     if (point.x == -1 && point.y == -1)
     {
-        point = CPoint(5, 5);
+        // From the keyboard: just below the caret's line, as the platform's editors do, kept
+        // inside the window when the caret is scrolled out of it.
+        point = CaretClientPoint();
+        point.y += m_nLineHeight;
+        CRect rc;
+        this->GetClientRect(&rc);
+        point.x = std::max(rc.left, std::min(point.x, rc.right - 1));
+        point.y = std::max(rc.top, std::min(point.y, rc.bottom - 1));
         this->ClientToScreen(&point);
     }
     else if (m_pTopLine)

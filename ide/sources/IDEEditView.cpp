@@ -1,6 +1,7 @@
 #include "ide/sources/IDEEditView.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/app/MainFrm.h"
+#include <cstring>
 
 IMPLEMENT_DYNCREATE(C_IDEEditView, TWKEditView)
 
@@ -73,7 +74,14 @@ void C_IDEEditView::OnSetFocus(CWnd* pOldWnd)
 void C_IDEEditView::OnKillFocus(CWnd* pNewWnd)
 {
     TWKEditView::OnKillFocus(pNewWnd);
-    m_bActive = FALSE;
+    // A dialog working on this view (Find, Replace) leaves the pane to it: its Find Next moves
+    // this caret. Another pane of the frame shows its own caret there.
+    HWND hRoot = pNewWnd ? ::GetAncestor(pNewWnd->m_hWnd, GA_ROOT) : nullptr;
+    char cls[16] = "";
+    if (hRoot)
+        ::GetClassNameA(hRoot, cls, sizeof cls);
+    if (strcmp(cls, "#32770") != 0)
+        m_bActive = FALSE;
 }
 
 void C_IDEEditView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)

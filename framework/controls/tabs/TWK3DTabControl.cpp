@@ -770,7 +770,12 @@ void TWK3DTabControl::OnDestroy()
 
 BOOL TWK3DTabControl::TabWndHasTabStop() const
 {
-    HWND hParent = m_hWnd ? ::GetParent(m_hWnd) : NULL;
+    // The strip or its tab window: a dialog may make either its Tab stop.
+    if (!m_hWnd)
+        return FALSE;
+    if (::GetWindowLongA(m_hWnd, GWL_STYLE) & WS_TABSTOP)
+        return TRUE;
+    HWND hParent = ::GetParent(m_hWnd);
     return hParent && (::GetWindowLongA(hParent, GWL_STYLE) & WS_TABSTOP);
 }
 

@@ -314,7 +314,16 @@ void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD)
     ::EndMenu();
 }
 
-TEST(Mouse, MenuKeyOpensTheMenuAtTheCorner)
+// Where the menu key's menu opens: at the caret's column, just below its line.
+CPoint BelowTheCaret(MouseCtrl& ctrl)
+{
+    CPoint pt(ctrl.m_nTextLeft + (ctrl.m_nCaretCol - ctrl.m_nFirstCol) * ctrl.m_nCharWidth,
+              (ctrl.m_nCaretLine - ctrl.m_nTopLine + 1) * ctrl.m_nLineHeight);
+    ctrl.ClientToScreen(&pt);
+    return pt;
+}
+
+TEST(Mouse, MenuKeyOpensTheMenuBelowTheCaret)
 {
     MouseHost h("some text\r\nmore\r\n");
     h.Click(h.Cell(1, 2));
@@ -322,10 +331,9 @@ TEST(Mouse, MenuKeyOpensTheMenuAtTheCorner)
     UINT_PTR id = ::SetTimer(NULL, 0, 20, CloseMenu);
     h.ctrl.SendMessage(WM_CONTEXTMENU, (WPARAM)h.ctrl.m_hWnd, MAKELPARAM(-1, -1));
     ::KillTimer(NULL, id);
-    CPoint corner(5, 5);
-    h.ctrl.ClientToScreen(&corner);
-    EXPECT_EQ(corner.x, g_rcMenu.left);
-    EXPECT_EQ(corner.y, g_rcMenu.top);
+    CPoint below = BelowTheCaret(h.ctrl);
+    EXPECT_EQ(below.x, g_rcMenu.left);
+    EXPECT_EQ(below.y, g_rcMenu.top);
     h.ExpectCaret("the caret stays", 2, 2);
 
     h.ctrl.m_bOwnMenu = TRUE;
@@ -342,10 +350,42 @@ TEST(Mouse, TheContextMenusPlacePutsTheCaretUnderAClickOnly)
     EXPECT_EQ(click, h.ctrl.PrepareContextMenu(click));
     h.ExpectCaret("a click", 2, 3);
 
-    CPoint corner(5, 5);
-    h.ctrl.ClientToScreen(&corner);
-    EXPECT_EQ(corner, h.ctrl.PrepareContextMenu(CPoint(-1, -1)));
+    EXPECT_EQ(BelowTheCaret(h.ctrl), h.ctrl.PrepareContextMenu(CPoint(-1, -1)));
     h.ExpectCaret("the menu key", 2, 3);
+}
+
+// A caret scrolled out of the window: the menu opens at the window's edge nearest to it.
+TEST(Mouse, TheMenuKeysMenuStaysInsideTheWindow)
+{
+    std::string text;
+    for (int i = 0; i < 40; i++)
+        text += "line " + std::to_string(i) + "\r\n";
+    MouseHost h(text, 4);
+    h.Click(h.Cell(1, 3));
+    h.ExpectCaret("a click", 2, 3);
+    CRect rc;
+    h.ctrl.GetClientRect(&rc);
+    for (int i = 0; i < 10; i++)
+        h.ctrl.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    ASSERT_GT(h.ctrl.m_nTopLine, 2);
+    // Above it.
+    CPoint top(0, rc.top);
+    h.ctrl.ClientToScreen(&top);
+    top.x = BelowTheCaret(h.ctrl).x;
+    EXPECT_EQ(top, h.ctrl.PrepareContextMenu(CPoint(-1, -1)));
+    // Below it.
+    for (int i = 0; i < 20; i++)
+        h.ctrl.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    h.Click(h.Cell(1, 2));
+    int nLine = h.ctrl.m_nCaretLine;
+    for (int i = 0; i < 40; i++)
+        h.ctrl.SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+    ASSERT_GT(nLine, h.ctrl.m_nTopLine + 5);
+    CPoint bottom(0, rc.bottom - 1);
+    h.ctrl.ClientToScreen(&bottom);
+    bottom.x = BelowTheCaret(h.ctrl).x;
+    EXPECT_EQ(bottom, h.ctrl.PrepareContextMenu(CPoint(-1, -1)));
+    h.ExpectCaret("the caret stays", nLine, 2);
 }
 
 } // namespace

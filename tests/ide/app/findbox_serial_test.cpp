@@ -226,4 +226,42 @@ TEST_F(FindDialog, FindNextIsEnabledExactlyWhenTheFieldHoldsText)
     EXPECT_EQ("beta", SelectionOf(*pView));
 }
 
+// The status bar's Ln/Col follows the caret while the Replace box keeps the focus: Ctrl+Home,
+// Ctrl+H, the text and Enter select the match on line 12, and the pane says so at once.
+TEST_F(FindDialog, TheCaretPaneFollowsFindNextWhileTheReplaceBoxHasTheFocus)
+{
+    std::string text;
+    for (int i = 1; i <= 14; i++)
+        text += i == 12 ? "    JNZ loop\r\n" : "    NOP\r\n";
+    CAsmIDEDoc* pDoc = Open(dir.Write("a.asm", text));
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    ClickAt(pView->m_hWnd, { pView->m_nTextLeft + 2, pView->m_nLineHeight * 3 + 2 });
+    ASSERT_TRUE(WaitInApp([&] { return ::GetFocus() == pView->m_hWnd; }, 3000));
+    PressKeys("Ctrl+Home");
+    SettleInApp();
+    auto pane = [&] { return std::string((LPCSTR)frame.p->GetStatusBar()->GetPaneText(3)); };
+    EXPECT_EQ("Ln 1, Col 1", pane());
+
+    PressKeys("Ctrl+H");
+    ASSERT_TRUE(WaitInApp([&] { return pView->m_pReplaceDlg && ::IsWindowVisible(pView->m_pReplaceDlg->m_hWnd); }, 3000));
+    OEFindReplaceDlg* pDlg = pView->m_pReplaceDlg;
+    ASSERT_TRUE(WaitInApp([&] { return ::IsChild(pDlg->m_hWnd, ::GetFocus()); }, 3000));
+    ClearField();
+    TypeText("JNZ");
+    ASSERT_TRUE(WaitInApp([&] { return Field(pDlg) == "JNZ"; }, 3000));
+    PressKeys("Enter");
+    ASSERT_TRUE(WaitInApp([&] { return pView->m_nCaretLine == 12; }, 3000)) << pView->m_nCaretLine;
+    SettleInApp();
+    EXPECT_EQ("JNZ", SelectionOf(*pView));
+    EXPECT_TRUE(::IsChild(pDlg->m_hWnd, ::GetFocus())) << "the box keeps the focus";
+    EXPECT_EQ(std::string((LPCSTR)pView->CaretPositionText()), pane());
+    EXPECT_EQ(0u, pane().find("Ln 12, Col ")) << pane();
+
+    // Closed, the view has the focus and the pane stays with it.
+    PressKeys("Esc");
+    ASSERT_TRUE(WaitInApp([&] { return ::GetFocus() == pView->m_hWnd; }, 3000));
+    EXPECT_EQ(std::string((LPCSTR)pView->CaretPositionText()), pane());
+}
+
 } // namespace

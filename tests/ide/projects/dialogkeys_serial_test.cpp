@@ -7,6 +7,7 @@
 #include "tests/ide/app_loop.h"
 #include "tests/ide/projects/private_projectmgr.h"
 #include "ide/projects/IDEOptionDlg.h"
+#include "ide/projects/IDEPrjNameDlg.h"
 #include "resources/ideres.h"
 #include "framework/frameworkres.h"
 #include "editor/editorres.h"
@@ -66,31 +67,56 @@ protected:
             hWnd = ::GetParent(hWnd);
         return hWnd;
     }
+    static std::string ClassOf(HWND h)
+    {
+        char cls[40] = "";
+        ::GetClassNameA(h, cls, sizeof cls);
+        return cls;
+    }
+    static bool IsRadio(HWND h)
+    {
+        LONG kind = ::GetWindowLongA(h, GWL_STYLE) & BS_TYPEMASK;
+        return ClassOf(h) == "Button" && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON);
+    }
     // What Tab should visit, in order: every shown, enabled control that takes the focus
-    // (labels and group boxes do not); of a run of radio buttons those that are tab stops,
-    // and at least its first (the arrows reach the others).
+    // (labels and group boxes do not); of a group of choices (radio buttons from a WS_GROUP
+    // control to the next) one: the checked choice, else the first.
     static std::vector<HWND> Focusable(HWND hDlg)
     {
         std::vector<HWND> out;
-        bool inRadios = false;
+        std::vector<HWND> radios;   // the current group's, shown and enabled
+        size_t slot = 0;            // where the group's stop goes in `out`
+        auto settle = [&] {
+            if (radios.empty())
+                return;
+            HWND pick = radios.front();
+            for (HWND r : radios)
+                if (::SendMessageA(r, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+                    pick = r;
+                    break;
+                }
+            out.insert(out.begin() + (std::ptrdiff_t)slot, pick);
+            radios.clear();
+        };
         for (HWND h = ::GetWindow(hDlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
             LONG style = ::GetWindowLongA(h, GWL_STYLE);
-            char cls[40] = "";
-            ::GetClassNameA(h, cls, sizeof cls);
-            std::string c = cls;
-            LONG kind = style & BS_TYPEMASK;
-            bool radio = c == "Button" && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON);
-            if (!radio || (style & WS_GROUP))
-                inRadios = false;
+            if (style & WS_GROUP)
+                settle();
             if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
                 continue;
-            bool takes = (c == "Button" && kind != BS_GROUPBOX) || c == "Edit" || c == "ComboBox" || c == "ListBox"
-                         || c == "SysListView32" || c == "SysTreeView32";
-            if (!takes || (radio && inRadios && !(style & WS_TABSTOP)))
+            std::string c = ClassOf(h);
+            if (IsRadio(h)) {
+                if (radios.empty())
+                    slot = out.size();
+                radios.push_back(h);
                 continue;
-            inRadios = radio;
-            out.push_back(h);
+            }
+            bool takes = (c == "Button" && (style & BS_TYPEMASK) != BS_GROUPBOX) || c == "Edit" || c == "ComboBox"
+                         || c == "ListBox" || c == "SysListView32" || c == "SysTreeView32";
+            if (takes)
+                out.push_back(h);
         }
+        settle();
         return out;
     }
     // The focus's path through Tab presses from the first control, as the dialog's controls.
@@ -100,6 +126,77 @@ protected:
         for (HWND h : Path(chord))
             path.push_back(ControlOf(hDlg, h));
         return path;
+    }
+    // The control a focus window stands for: a combo box's edit for its box.
+    static HWND Holder(HWND h)
+    {
+        HWND hParent = ::GetParent(h);
+        return hParent && ClassOf(hParent) == "ComboBox" ? hParent : h;
+    }
+    static BOOL CALLBACK AddBox(HWND h, LPARAM lp)
+    {
+        std::string c = ClassOf(h);
+        if ((c == "Edit" && ClassOf(::GetParent(h)) != "ComboBox") || c == "ComboBox")
+            reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+        return TRUE;
+    }
+    static vt::Capture Shot(HWND h)
+    {
+        RECT rc;
+        ::GetWindowRect(h, &rc);
+        return vt::CaptureScreen(rc);
+    }
+    // Every control that holds the focus shows it, and only that one. Walking round the dialog
+    // by Tab from its first control: a check box, radio button or tab strip looks different
+    // while it has the focus and the same at every other step (a push button differs too: its
+    // default frame moves); an edit box or combo box shows no selection without the focus.
+    // Its boxes are given a text first, which Tab selects.
+    void ExpectFocusShowsAlone(HWND hDlg, const std::string& name)
+    {
+        std::vector<HWND> boxes;
+        ::EnumChildWindows(hDlg, &AddBox, reinterpret_cast<LPARAM>(&boxes));
+        for (HWND h : boxes)
+            if (::GetWindowTextLengthA(h) == 0)
+                ::SetWindowTextA(h, "text");
+        std::vector<HWND> path;
+        for (HWND h : Path("Tab"))
+            path.push_back(Holder(h));
+        ASSERT_GT(path.size(), 1u) << name;
+        ASSERT_EQ(path.front(), Holder(::GetFocus())) << name;
+        size_t n = path.size();
+        std::vector<std::vector<vt::Capture>> shots(n);   // [step][control]
+        for (size_t i = 0; i < n; i++) {
+            EXPECT_EQ(path[i], Holder(::GetFocus())) << name << " step " << i;
+            for (HWND h : path)
+                shots[i].push_back(Shot(h));
+            EXPECT_TRUE(vt::PressKeys("Tab"));
+            vt::SettleInApp();
+        }
+        const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+        for (size_t j = 0; j < n; j++) {
+            HWND h = path[j];
+            std::string c = ClassOf(h), what = name + ": " + Name(h);
+            LONG kind = ::GetWindowLongA(h, GWL_STYLE) & BS_TYPEMASK;
+            size_t other = (j + 1) % n;
+            if (c == "Edit" || c == "ComboBox") {
+                for (size_t i = 0; i < n; i++) {
+                    const vt::Capture& shot = shots[i][j];
+                    if (i != j) {
+                        EXPECT_EQ(0, shot.Count(RECT{ 0, 0, shot.cx, shot.cy }, highlight))
+                            << what << " shows a selection while " << Name(path[i]) << " has the focus";
+                    }
+                }
+                continue;
+            }
+            EXPECT_NE(shots[j][j].bits, shots[other][j].bits) << what << " shows no focus";
+            if (c == "Button" && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON))
+                continue;
+            for (size_t i = 0; i < n; i++)
+                if (i != j && i != other) {
+                    EXPECT_EQ(shots[other][j].bits, shots[i][j].bits)
+                        << what << " still shows the focus while " << Name(path[i]) << " has it";
+                }
+        }
     }
     static int Active(C_IDEOptionDlg& dlg)
     {
@@ -167,23 +264,52 @@ TEST_F(DialogKeys, TabVisitsEveryFieldOfTheOptionsAndCtrlTabSwitchesPages)
     dlg.DestroyWindow();
 }
 
-// The dialogs of the program as their templates make them: Tab visits every control that can
-// take the focus once, in the order the dialog shows them, and Shift+Tab the other way.
+// The program's dialogs as their templates make them, each group of choices set to its last
+// choice in OnInitDialog as the dialogs set a stored choice (by checking that one button).
+class ChoosingDialog : public CDialog {
+public:
+    using CDialog::CDialog;
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        HWND hLast = nullptr;
+        for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            LONG style = ::GetWindowLongA(h, GWL_STYLE);
+            if ((style & WS_GROUP) && hLast) {
+                ::SendMessageA(hLast, BM_SETCHECK, BST_CHECKED, 0);
+                hLast = nullptr;
+            }
+            LONG kind = style & BS_TYPEMASK;
+            char cls[16] = "";
+            ::GetClassNameA(h, cls, sizeof cls);
+            if (!strcmp(cls, "Button") && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON)
+                && (style & WS_VISIBLE))
+                hLast = h;
+        }
+        if (hLast)
+            ::SendMessageA(hLast, BM_SETCHECK, BST_CHECKED, 0);
+        return TRUE;
+    }
+};
+
+const struct {
+    const char* name;
+    UINT nID;
+} kDialogs[] = {
+    { "Find in Files", IDD_FIND_IN_FILES },   { "Replace", IDD_TWK_REPLACE },
+    { "Find", IDD_TWK_FIND },                  { "Customize", IDD_TWK_USERTOOLS },
+    { "Dump Memory", IDD_MEMORY_DUMP },        { "Write File", IDD_WRITER_MODE },
+    { "New Project", IDD_NEW_PROJECT },        { "Save As Template", IDD_SAVE_AS_TEMPLATE },
+    { "Page Setup", IDD_TWK_PAGESETUP },       { "Upload Size", IDD_UPLOAD_SIZE },
+    { "Name", IDD_INPUT_NAME },                { "Port", IDD_ICE_PORT },
+};
+
+// Tab visits every control that can take the focus once, in the order the dialog shows them,
+// and Shift+Tab the other way; a group of choices is one stop, on its checked choice.
 TEST_F(DialogKeys, TabVisitsEveryControlOfEachDialogOnce)
 {
-    const struct {
-        const char* name;
-        UINT nID;
-    } dialogs[] = {
-        { "Find in Files", IDD_FIND_IN_FILES },   { "Replace", IDD_TWK_REPLACE },
-        { "Find", IDD_TWK_FIND },                  { "Customize", IDD_TWK_USERTOOLS },
-        { "Dump Memory", IDD_MEMORY_DUMP },        { "Write File", IDD_WRITER_MODE },
-        { "New Project", IDD_NEW_PROJECT },        { "Save As Template", IDD_SAVE_AS_TEMPLATE },
-        { "Page Setup", IDD_TWK_PAGESETUP },       { "Upload Size", IDD_UPLOAD_SIZE },
-        { "Name", IDD_INPUT_NAME },                { "Port", IDD_ICE_PORT },
-    };
-    for (const auto& d : dialogs) {
-        CDialog dlg(d.nID, frame.p);
+    for (const auto& d : kDialogs) {
+        ChoosingDialog dlg(d.nID, frame.p);
         ASSERT_TRUE(dlg.Create(d.nID, frame.p)) << d.name;
         SetPropA(dlg.m_hWnd, "vt.answered", (HANDLE)1);
         dlg.ShowWindow(SW_SHOW);
@@ -200,6 +326,50 @@ TEST_F(DialogKeys, TabVisitsEveryControlOfEachDialogOnce)
         EXPECT_EQ(reverse, back) << d.name << ": " << Describe(back);
         dlg.DestroyWindow();
     }
+}
+
+// The focus mark: the program's dialogs as their templates make them, New Project with its
+// template row (shown when templates are at hand), and Project Options with its page tabs.
+TEST_F(DialogKeys, OnlyTheControlWithTheFocusShowsIt)
+{
+    for (const auto& d : kDialogs) {
+        ChoosingDialog dlg(d.nID, frame.p);
+        ASSERT_TRUE(dlg.Create(d.nID, frame.p)) << d.name;
+        SetPropA(dlg.m_hWnd, "vt.answered", (HANDLE)1);
+        dlg.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(vt::BringToFront(dlg.m_hWnd)) << d.name;
+        std::vector<HWND> want = Focusable(dlg.m_hWnd);
+        ASSERT_FALSE(want.empty()) << d.name;
+        ::SetFocus(want.front());
+        vt::SettleInApp();
+        ExpectFocusShowsAlone(dlg.m_hWnd, d.name);
+        dlg.DestroyWindow();
+    }
+
+    // New Project with its template row: the check box has no label.
+    frame.p->m_bTemplateProject = TRUE;
+    C_IDEPrjNameDlg newProject(pm->mgr, frame.p);
+    newProject.m_strLocation = sample.Folder().c_str();
+    ASSERT_TRUE(newProject.Create(IDD_NEW_PROJECT, frame.p));
+    SetPropA(newProject.m_hWnd, "vt.answered", (HANDLE)1);
+    newProject.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(vt::BringToFront(newProject.m_hWnd));
+    ASSERT_TRUE(newProject.GetDlgItem(IDC_NEWPRJ_TEMPLATE_CHECK)->IsWindowVisible());
+    newProject.GetDlgItem(IDC_NEWPRJ_PART)->SetFocus();
+    vt::SettleInApp();
+    ExpectFocusShowsAlone(newProject.m_hWnd, "New Project with templates");
+    newProject.DestroyWindow();
+    frame.p->m_bTemplateProject = FALSE;
+
+    C_IDEOptionDlg options(frame.p, 0);
+    ASSERT_TRUE(options.Create(IDD_PROJECT_OPTIONS, frame.p));
+    SetPropA(options.m_hWnd, "vt.answered", (HANDLE)1);
+    options.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(vt::BringToFront(options.m_hWnd));
+    ::SetFocus(options.m_wndTab.GetTabControl()->m_hWnd);
+    vt::SettleInApp();
+    ExpectFocusShowsAlone(options.m_hWnd, "Project Options");
+    options.DestroyWindow();
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The source view's status pane follows the keyboard focus: the focus is the
 // display's one, so this runs alone.
 #include "tests/ide/sources/sourcedoc_fixture.h"
+#include "tests/harness/menu_step.h"
+#include "tests/harness/user_input.h"
+#include "tests/ide/app_loop.h"
 
 namespace {
 
@@ -9,6 +12,18 @@ using Views = vt::SourceFixture;
 std::string Pane3(CMainFrame* p)
 {
     return (LPCSTR)p->GetStatusBar()->GetPaneText(3);
+}
+
+// Where the view's pop-up menu showed, read by a timer that then closes it.
+RECT g_rcMenu;
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND hMenu = vt::ShownMenuWindow();
+    if (!hMenu)
+        return;
+    ::KillTimer(NULL, id);
+    ::GetWindowRect(hMenu, &g_rcMenu);
+    ::EndMenu();
 }
 
 } // namespace
@@ -49,3 +64,40 @@ TEST_F(Views, TheCaretPaneEmptiesWhenTheLastViewCloses)
     vt::PumpMessages();
     EXPECT_EQ("", Pane3(frame.p));
 }
+
+// Shift+F10 and the menu key open the view's menu where the caret is: its top-left corner
+// just below the caret's line, at the caret's column, as the platform's editors put it.
+TEST_F(Views, TheMenuKeysOpenTheMenuBelowTheCaret)
+{
+    std::string text;
+    for (int i = 1; i <= 30; i++)
+        text += "    LDI A, " + std::to_string(i) + "\r\n";
+    CAsmIDEDoc* pDoc = Open(dir.Write("a.asm", text));
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    frame.p->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(vt::BringToFront(frame.hWnd));
+    vt::ClickAt(pView->m_hWnd, { pView->m_nTextLeft + 2, 2 });
+    ASSERT_TRUE(vt::WaitInApp([&] { return ::GetFocus() == pView->m_hWnd; }, 3000));
+    for (const char* chord : { "Shift+F10", "Apps" }) {
+        vt::PressKeys("Ctrl+Home");
+        for (int i = 0; i < 5; i++)
+            vt::PressKeys("Down");
+        for (int i = 0; i < 7; i++)
+            vt::PressKeys("Right");
+        vt::SettleInApp();
+        ASSERT_EQ(6, pView->m_nCaretLine) << chord;
+        POINT caret;
+        ASSERT_TRUE(::GetCaretPos(&caret));
+        ::ClientToScreen(pView->m_hWnd, &caret);
+        ::SetRectEmpty(&g_rcMenu);
+        UINT_PTR id = ::SetTimer(NULL, 0, 20, CloseMenu);
+        vt::PressKeys(chord);
+        vt::SettleInApp();
+        ::KillTimer(NULL, id);
+        EXPECT_EQ(caret.x, g_rcMenu.left) << chord;
+        EXPECT_EQ(caret.y + pView->m_nLineHeight, g_rcMenu.top) << chord;
+        EXPECT_EQ(6, pView->m_nCaretLine) << chord << ": the caret stays";
+    }
+}
+

@@ -113,6 +113,14 @@ public:
     // Commits max(18, current + delta) as the bar's length and its share of the
     // row; returns what the next bar still has to absorb.
     int ResizeBarInRow(CControlBar* pBar, int nDelta, int nRowLength);
+    // A hidden bar of this dock bar about to be shown: its row is shared out again, the bar
+    // taking an equal share, the others their proportions of the rest, and then no shown bar
+    // of the row is left without room to be used where the row has room for them all. FALSE
+    // (nothing changed) when no other shown bar shares its row.
+    BOOL ShareRowWith(CControlBar* pBar);
+    // After a layout is restored: a row with a shown bar too small to be seen (a sliver along
+    // or across the row) is shared out and thickened so. TRUE when a row changed.
+    BOOL PutSliversRight();
     // The splitter under a point (dock-bar client coordinates), the last one laid out there.
     Splitter* SplitterFromPoint(CPoint point) const;
     int FindInsertPos(const CRect& rect, CPoint ptMid);
@@ -135,6 +143,8 @@ protected:
     struct LayoutPass;
     void LayoutRow(LayoutPass& pass, int nFirst, int nEnd);
     void PlaceBar(LayoutPass& pass, CControlBar* pBar, int nPos, const CRect& rect, BOOL bProportional);
+    // The shares of the row from nFirst with pNew (NULL: none) coming into it (ShareRowWith).
+    BOOL ShareRow(int nFirst, CControlBar* pNew);
     void DrawTracker(Splitter* pSplitter, CDC* pDC, CPoint ptOrigin, BOOL bErase);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -5,6 +5,7 @@
 #include "afx/afxres.h"
 #include "framework/frames/TWKAuxData.h"
 #include "framework/frames/TWKControlBar.h"
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -13,6 +14,8 @@ const int kEdge = 2;                           // a client edge's thickness
 const int kMinBarLength = 18;
 const int kMinShare = kMinBarLength + kSplitter;   // per bar while a bar splitter is dragged
 const int kMinRow = 19;                        // row and client left by a row-splitter drag
+const int kRoom = 100;       // a shown bar's room along and across its row: caption, tabs and a few rows
+const int kSliver = 30;      // a bar smaller than this shows nothing of itself but part of its caption
 
 // Fixed-size bars are placed like toolbars; a bar of another kind counts as one.
 BOOL IsFixedSize(CControlBar* pBar)
@@ -235,6 +238,96 @@ int TWKDockBar::ResizeBarInRow(CControlBar* pBar, int nDelta, int nRowLength)
     }
     pBar->CalcDynamicLayout(nNew, dwMode | LM_COMMIT);
     return nCurrent - nNew + nDelta;
+}
+
+// ---- sharing a row out
+
+BOOL TWKDockBar::ShareRowWith(CControlBar* pBar)
+{
+    int nPos = pBar ? FindBar(pBar) : -1;
+    if (m_bFloating || nPos <= 0 || !pBar->m_hWnd || pBar->IsVisible() || !TWKAsControlBar(pBar) || IsFixedSize(pBar))
+        return FALSE;
+    return ShareRow(RowStart(nPos), pBar);
+}
+
+BOOL TWKDockBar::ShareRow(int nFirst, CControlBar* pNew)
+{
+    std::vector<TWKControlBar*> bars;
+    float fOthers = 0.0f;
+    for (int i = nFirst; i < m_arrBars.GetSize() && m_arrBars[i] != nullptr; i++) {
+        CControlBar* pBar = GetDockedControlBar(i);
+        TWKControlBar* p = TWKAsControlBar(pBar);
+        if (!p || !p->m_hWnd || IsFixedSize(p) || (p != pNew && !p->IsVisible()))
+            continue;
+        bars.push_back(p);
+        if (p != pNew)
+            fOthers += std::max(0.0f, p->m_fPctWidth);
+    }
+    const int N = (int)bars.size();
+    CRect rect;
+    GetClientRect(&rect);
+    const int L = ((m_dwStyle & CBRS_ORIENT_HORZ) ? rect.Width() : rect.Height()) - kSplitter * (N - 1);
+    if (N < 2 || L <= 0)
+        return FALSE;
+    // The lengths: the new bar an equal share, the others their proportions of the rest.
+    const double dNew = pNew ? (double)L / N : 0.0;
+    std::vector<double> lengths;
+    for (TWKControlBar* p : bars) {
+        double dShare = fOthers > 0.0f ? std::max(0.0f, p->m_fPctWidth) / fOthers : 1.0 / (N - (pNew ? 1 : 0));
+        lengths.push_back(p == pNew ? dNew : ((double)L - dNew) * dShare);
+    }
+    // Every bar under its room gets it, taken from those above theirs in proportion to what
+    // they have over it; a row too short for all gives each an equal share.
+    const double dRoom = std::min((double)kRoom, (double)L / N);
+    double dNeed = 0.0, dSpare = 0.0;
+    for (double d : lengths) {
+        if (d < dRoom)
+            dNeed += dRoom - d;
+        else
+            dSpare += d - dRoom;
+    }
+    const double dGive = dSpare > 0.0 ? std::min(1.0, dNeed / dSpare) : 0.0;
+    for (double& d : lengths)
+        d = d < dRoom ? dRoom : d - (d - dRoom) * dGive;
+    for (int k = 0; k < N; k++)
+        bars[k]->m_fPctWidth = (float)(lengths[k] / L);
+    // The shares are the row's own now: no bar anchors it.
+    m_pAnchorBar = nullptr;
+    MarkBarsForRedraw(nFirst);
+    for (int i = nFirst; i < m_arrBars.GetSize() && m_arrBars[i] != nullptr; i++)
+        AddBarToRedraw(i);
+    return TRUE;
+}
+
+BOOL TWKDockBar::PutSliversRight()
+{
+    if (m_bFloating || !m_hWnd || !IsWindowVisible())
+        return FALSE;
+    const BOOL bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+    BOOL bChanged = FALSE;
+    for (int nFirst = 1; nFirst < m_arrBars.GetSize();) {
+        int nEnd = nFirst;
+        BOOL bThin = FALSE, bShort = FALSE, bShown = FALSE;
+        for (; nEnd < m_arrBars.GetSize() && m_arrBars[nEnd] != nullptr; nEnd++) {
+            CControlBar* pBar = GetDockedControlBar(nEnd);
+            if (!TWKAsControlBar(pBar) || IsFixedSize(pBar) || !pBar->m_hWnd || !pBar->IsVisible())
+                continue;
+            CRect r;
+            pBar->GetWindowRect(&r);
+            bShown = TRUE;
+            bShort |= (bHorz ? r.Width() : r.Height()) < kSliver;
+            bThin |= (bHorz ? r.Height() : r.Width()) < kSliver;
+        }
+        if (bThin && bShown) {
+            SetRowThickness(nFirst, kRoom);
+            MarkBarsForRedraw(nFirst);
+            bChanged = TRUE;
+        }
+        if (bShort && ShareRow(nFirst, nullptr))
+            bChanged = TRUE;
+        nFirst = nEnd + 1;
+    }
+    return bChanged;
 }
 
 // ---- the layout pass

@@ -278,6 +278,22 @@ int ReadSummary(TWKDockState& state, TWKStateStore& st)
     return nBars < 0 ? 0 : nBars;
 }
 
+// A restored layout whose shown bars are slivers is put right: a user cannot take hold of them.
+void PutSliversRight(CFrameWnd* pFrame)
+{
+    // A frame not shown yet has laid nothing out at its own size: its layout is taken as stored.
+    if (!pFrame->IsWindowVisible() || pFrame->IsIconic())
+        return;
+    BOOL bChanged = FALSE;
+    for (HWND hChild = ::GetTopWindow(pFrame->m_hWnd); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(hChild);
+        if (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(TWKDockBar)) && static_cast<TWKDockBar*>(pWnd)->PutSliversRight())
+            bChanged = TRUE;
+    }
+    if (bChanged)
+        pFrame->RecalcLayout(TRUE);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -648,6 +664,7 @@ void TWKDockState::SetDockState(CFrameWnd* pFrame)
     DestroyEmptyHosts(hostsBefore);
     FinishBars();
     pFrame->RecalcLayout(TRUE);
+    PutSliversRight(pFrame);
     if (bMDIFrame)
         RestoreMDIPlacements(pFrame);
 }

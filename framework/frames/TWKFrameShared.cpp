@@ -168,10 +168,15 @@ void TWKRedrawAfterPreview(CFrameWnd* pFrame, BOOL bPreview)
 
 void TWKShowControlBar(CFrameWnd* pFrame, CControlBar* pBar, BOOL bShow, BOOL bDelay)
 {
+    // A bar coming into a row of shown bars takes its share there before the layout that
+    // shows it: anchored at the share it had before, it took that much from the others
+    // however many had come meanwhile.
+    TWKDockBar* pDockBar = (bShow && pBar) ? AsTWKDockBar(pBar->m_pDockBar) : nullptr;
+    const BOOL bShared = pDockBar && pDockBar->ShareRowWith(pBar);
     pFrame->CFrameWnd::ShowControlBar(pBar, bShow, bDelay);
-    if (pBar)
-        if (TWKDockBar* pDockBar = AsTWKDockBar(pBar->m_pDockBar))
-            pDockBar->SetAnchorBar(pBar);
+    if (pBar && !bShared)
+        if (TWKDockBar* pDock = AsTWKDockBar(pBar->m_pDockBar))
+            pDock->SetAnchorBar(pBar);
 }
 
 TWKMiniDockFrameWnd* TWKLoneFloatingFrame(CControlBar* pBar, DWORD dwStyle)

@@ -47,7 +47,8 @@ void TWKRedrawAfterPreview(CFrameWnd* pFrame, BOOL bPreview);
 
 // ---- showing and floating bars
 
-// The platform's show or hide; the bar then anchors its dock bar's row.
+// The platform's show or hide; a bar shown into a row of shown bars shares it out
+// (TWKDockBar::ShareRowWith), any other then anchors its dock bar's row.
 void TWKShowControlBar(CFrameWnd* pFrame, CControlBar* pBar, BOOL bShow, BOOL bDelay);
 
 // A frame's dockable frames held by bars: the MDI frame has them, the SDI frame none.

@@ -343,13 +343,7 @@ void CMainFrame::OnDebugConfiguration()
 
 void CMainFrame::OnViewDebugWindow()
 {
-    CControlBar* pBar = GetControlBar(m_nDebugUpdateID + 0x6625);
-    if (!pBar)
-        return;
-    auto* pUIMgr = dynamic_cast<C_IDEIceUIMgr*>(m_pIceUIMgr);
-    if (pUIMgr && !pBar->IsVisible())
-        pUIMgr->ShowBarWithRoom(pBar);
-    else
+    if (CControlBar* pBar = GetControlBar(m_nDebugUpdateID + 0x6625))
         ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
 }
 

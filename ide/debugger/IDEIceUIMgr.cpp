@@ -7,9 +7,6 @@
 #include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 #include "support/ui/CUMsgHandler.h"
-#include "framework/frames/TWKDockBar.h"
-#include <algorithm>
-#include <vector>
 
 // ---- page routing
 
@@ -244,82 +241,10 @@ int C_IDEIceUIMgr::PlaceUnnamedBars()
     return nPlaced;
 }
 
-void C_IDEIceUIMgr::PlaceCrampedBars()
-{
-    // Room for the caption strip with its buttons: a bar smaller than this shows nothing of
-    // itself, and a user cannot take hold of it.
-    const int kCaptionRoom = 30;
-    // A frame that does not show has placed nothing yet: its layout is taken as stored.
-    if (!m_pFrame->IsWindowVisible() || m_pFrame->IsIconic())
-        return;
-    m_pFrame->RecalcLayout();
-    std::vector<int> cramped;
-    for (int i = 0; i < 7; i++) {
-        TWKControlBar* pBar = BarAt(i);
-        if (!pBar->GetSafeHwnd() || !pBar->IsVisible() || pBar->IsFloating())
-            continue;
-        CRect r;
-        pBar->GetWindowRect(&r);
-        if (r.Width() < kCaptionRoom || r.Height() < kCaptionRoom)
-            cramped.push_back(i);
-    }
-    // All placed first, then shown one by one beside those already shown.
-    for (int i : cramped)
-        PlaceBar(i);
-    for (int i : cramped)
-        ShowBarWithRoom(BarAt(i));
-}
-
 void C_IDEIceUIMgr::ShowBar(CControlBar* pBar, BOOL bShow)
 {
     if (pBar->GetSafeHwnd())
         m_pFrame->ShowControlBar(pBar, bShow, FALSE);
-}
-
-void C_IDEIceUIMgr::ShowBarWithRoom(CControlBar* pBar)
-{
-    // Room for the caption, the page tabs and a row of cells, along the row.
-    const CSize kRoom(100, 60);
-    auto* pDockBar = dynamic_cast<TWKDockBar*>(pBar->m_pDockBar);
-    TWKControlBar* pNew = TWKAsControlBar(pBar);
-    if (pBar->IsVisible() || !pDockBar || pDockBar->m_bFloating || !pNew) {
-        ShowBar(pBar, TRUE);
-        return;
-    }
-    // The shares of the row's shown bars before: the dock bar would give the new one half of
-    // the row, taken from them all, and every bar shown after it halves the others again.
-    CPtrList row;
-    pDockBar->GetBarsInRow(&row, pBar);
-    std::vector<std::pair<TWKControlBar*, float>> others;
-    float fSum = 0.0f;
-    for (POSITION pos = row.GetHeadPosition(); pos;) {
-        TWKControlBar* p = TWKAsControlBar(static_cast<CControlBar*>(row.GetNext(pos)));
-        if (p && p != pNew && p->IsVisible() && p->m_fPctWidth > 0.0f) {
-            others.emplace_back(p, p->m_fPctWidth);
-            fSum += p->m_fPctWidth;
-        }
-    }
-    CRect rcDock;
-    pDockBar->GetWindowRect(&rcDock);
-    const BOOL bHorz = (pDockBar->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
-    const int nLength = bHorz ? rcDock.Width() : rcDock.Height();
-    ShowBar(pBar, TRUE);
-    if (others.empty() || fSum <= 0.0f || nLength <= 0)
-        return;
-    // An equal share for the new bar, less where that would leave another one without its room.
-    const int nRoom = bHorz ? kRoom.cx : kRoom.cy;
-    float fSmallest = 1.0f;
-    for (const auto& other : others)
-        fSmallest = std::min(fSmallest, other.second / fSum);
-    float fNew = 1.0f / (float)(others.size() + 1);
-    const float fKeep = 1.0f - (float)nRoom / (fSmallest * (float)nLength);
-    const float fOwn = std::min(0.5f, (float)nRoom / (float)nLength);
-    fNew = std::max(std::min(fNew, fKeep), fOwn);
-    for (const auto& other : others)
-        other.first->m_fPctWidth = (1.0f - fNew) * other.second / fSum;
-    pNew->m_fPctWidth = fNew;
-    pDockBar->m_pAnchorBar = nullptr;
-    m_pFrame->RecalcLayout();
 }
 
 BOOL C_IDEIceUIMgr::BarHasPages(CWnd* pBar)
@@ -343,9 +268,7 @@ void C_IDEIceUIMgr::ShowDebugWindows()
         if (!m_pIceMgr || !m_pIceMgr->SupportsCallStack() || (m_pFrame->m_dwEnforceDisable & kEnforceNoCallStack)
             || !m_pIceMgr->IsCallStackAllowed())
             ShowBar(&m_CallStackBar, FALSE);
-        // The layout comes back as the user left it; only a bar too small to show its
-        // caption goes back to its first place.
-        PlaceCrampedBars();
+        // The layout comes back as the user left it (the docking puts slivers right).
         return;
     }
     // The default debug layout: the workspace and the output make room.

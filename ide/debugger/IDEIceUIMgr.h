@@ -95,11 +95,6 @@ public:
     // The editor view carrying the call-stack arrow, NULL when none or when its window went.
     C_IDEEditorView* GetArrowView() const;
 
-    // Shows a debug bar the user asks for: a bar that comes into a row of shown bars takes an
-    // equal share of it, or less where that would leave another without room for its caption
-    // and a row.
-    void ShowBarWithRoom(CControlBar* pBar);
-
     // The saved layout of the debug bars.
     static constexpr const char* kDebugBarState = "BarState\\DebugBarState";
 
@@ -116,9 +111,6 @@ private:
     // layout to show (a layout saved before the bars were made lists none; a restore leaves
     // such a bar outside every dock bar's rows). The number so placed.
     int PlaceUnnamedBars();
-    // After a restore: a shown bar too small to show its caption (a stored size of a few
-    // pixels) is docked at its first place again, shown; the others stay as stored.
-    void PlaceCrampedBars();
     void HideBars();
     TWKControlBar* BarAt(int i);
     void ShowBar(CControlBar* pBar, BOOL bShow);

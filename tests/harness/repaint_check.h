@@ -39,17 +39,45 @@ inline int PixelsDiffering(const Capture& a, const Capture& b)
     return n;
 }
 
-// The window as the screen shows it once it has settled: two captures a moment apart agree.
+inline BOOL CALLBACK FindUnpainted(HWND hwnd, LPARAM lParam)
+{
+    if (::IsWindowVisible(hwnd) && ::GetUpdateRect(hwnd, nullptr, FALSE)) {
+        *reinterpret_cast<bool*>(lParam) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The window and every window in it have painted all they were asked to: none holds an
+// update region (the platform keeps those for any process's windows).
+inline bool NothingLeftToPaint(HWND hwnd)
+{
+    bool unpainted = false;
+    FindUnpainted(hwnd, reinterpret_cast<LPARAM>(&unpainted));
+    if (!unpainted)
+        ::EnumChildWindows(hwnd, FindUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+    return !unpainted;
+}
+
+// The window as the screen shows it once it has settled: its thread has taken what was
+// queued for it, nothing in it is left to paint, and two captures so taken agree. Two captures
+// alone agreed while a program slowed by the machine's load had not yet painted.
 inline Capture SettledCapture(HWND hwnd)
 {
-    Capture shot = CaptureWindow(hwnd);
+    auto painted = [hwnd] {
+        Settle(hwnd);
+        return NothingLeftToPaint(hwnd);
+    };
+    Capture shot;
     WaitUntil([&] {
+        if (!painted())
+            return false;
         Capture again = CaptureWindow(hwnd);
-        bool same = PixelsDiffering(shot, again) == 0;
+        bool same = !shot.Empty() && PixelsDiffering(shot, again) == 0;
         shot = again;
-        return same;
-    }, 5000);
-    return shot;
+        return same && painted();
+    }, 10000);
+    return shot.Empty() ? CaptureWindow(hwnd) : shot;
 }
 
 } // namespace detail

@@ -6,6 +6,10 @@
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/projects/ProjectMgrPtr.h"
+#include "framework/frames/TWKDockBar.h"
+#include "resources/ideres.h"
+#include <string>
+#include <vector>
 
 namespace vt {
 
@@ -58,6 +62,67 @@ public:
 private:
     vt::TempDir m_dir;
 };
+
+// The debug bars, the output bar and the workspace: where each stands in the frame (empty
+// when hidden).
+inline const UINT kPlacedBars[] = { 0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE715, IDW_OUTPUT_BAR,
+                                    IDW_PROJECT_BAR };
+
+inline std::vector<CRect> BarPlaces(CMainFrame* p)
+{
+    std::vector<CRect> places;
+    for (UINT nID : kPlacedBars) {
+        CRect r(0, 0, 0, 0);
+        CControlBar* pBar = p->GetControlBar(nID);
+        if (pBar && pBar->IsVisible()) {
+            pBar->GetWindowRect(&r);
+            p->ScreenToClient(&r);
+        }
+        places.push_back(r);
+    }
+    return places;
+}
+
+// The places for the messages, a line a bar ("-" when hidden).
+inline std::string DebugBarPlaces(CMainFrame* p)
+{
+    std::string text;
+    std::vector<CRect> places = BarPlaces(p);
+    for (size_t i = 0; i < places.size(); i++) {
+        const CRect& r = places[i];
+        char line[80];
+        snprintf(line, sizeof line, "%X: %d,%d %dx%d\n", kPlacedBars[i], (int)r.left, (int)r.top, r.Width(), r.Height());
+        text += r.IsRectEmpty() ? std::to_string(kPlacedBars[i]) + ": -\n" : line;
+    }
+    return text;
+}
+
+inline CRect BarRect(CMainFrame* p, UINT nID)
+{
+    CRect r(0, 0, 0, 0);
+    CControlBar* pBar = p->GetControlBar(nID);
+    if (pBar && pBar->IsVisible())
+        pBar->GetWindowRect(&r);
+    return r;
+}
+
+// A row splitter of a dock bar dragged by a distance, as a user drags it: the row's bars
+// grow or shrink across it.
+inline void DragRowSplitter(CMainFrame* p, UINT nDockBarID, int nDistance)
+{
+    auto* pDockBar = dynamic_cast<TWKDockBar*>(p->GetControlBar(nDockBarID));
+    ASSERT_TRUE(pDockBar);
+    p->RecalcLayout();
+    for (INT_PTR i = 0; i < pDockBar->m_arrSplitters.GetSize(); i++) {
+        auto* pSplitter = static_cast<TWKDockBar::Splitter*>(pDockBar->m_arrSplitters[i]);
+        if (pSplitter->m_nKind == 0) {
+            pDockBar->ApplySplitterDrag(pSplitter, nDistance);
+            p->RecalcLayout();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row splitter in " << std::hex << nDockBarID;
+}
 
 class DebugMode : public ::testing::Test {
 protected:

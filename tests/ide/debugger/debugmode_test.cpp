@@ -21,8 +21,13 @@
 
 namespace {
 
+using vt::BarPlaces;
+using vt::BarRect;
+using vt::DebugBarPlaces;
 using vt::DebugMode;
+using vt::DragRowSplitter;
 using vt::HasItem;
+using vt::kPlacedBars;
 
 const UINT kOutside[] = { ID_DEBUG_START, ID_DEBUG_RESET_ICE, ID_DEBUG_EXECUTE, ID_DEBUG_SET_PORT,
                           ID_DEBUG_EXECUTE_OTHER };
@@ -169,65 +174,6 @@ void StoreTheDebugToolbarWithoutTheActions()
     delete[] pBlob;
     ASSERT_LT(kept.size(), nBytes) << "the actions were stored";
     AfxGetApp()->WriteProfileBinary(section.c_str(), "Buttons", kept.data(), (UINT)kept.size());
-}
-
-// The debug bars and the output bar: where each stands in the frame (empty when hidden).
-const UINT kPlacedBars[] = { 0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE715, IDW_OUTPUT_BAR };
-
-std::vector<CRect> BarPlaces(CMainFrame* p)
-{
-    std::vector<CRect> places;
-    for (UINT nID : kPlacedBars) {
-        CRect r(0, 0, 0, 0);
-        CControlBar* pBar = p->GetControlBar(nID);
-        if (pBar && pBar->IsVisible()) {
-            pBar->GetWindowRect(&r);
-            p->ScreenToClient(&r);
-        }
-        places.push_back(r);
-    }
-    return places;
-}
-
-// The places for the messages, a line a bar ("-" when hidden).
-std::string DebugBarPlaces(CMainFrame* p)
-{
-    std::string text;
-    std::vector<CRect> places = BarPlaces(p);
-    for (size_t i = 0; i < places.size(); i++) {
-        const CRect& r = places[i];
-        char line[80];
-        snprintf(line, sizeof line, "%X: %d,%d %dx%d\n", kPlacedBars[i], (int)r.left, (int)r.top, r.Width(), r.Height());
-        text += r.IsRectEmpty() ? std::to_string(kPlacedBars[i]) + ": -\n" : line;
-    }
-    return text;
-}
-
-CRect BarRect(CMainFrame* p, UINT nID)
-{
-    CRect r;
-    CControlBar* pBar = p->GetControlBar(nID);
-    if (pBar && pBar->IsVisible())
-        pBar->GetWindowRect(&r);
-    return r;
-}
-
-// A row splitter of a dock bar dragged by a distance, as a user drags it: the row's bars
-// grow or shrink across it.
-void DragRowSplitter(CMainFrame* p, UINT nDockBarID, int nDistance)
-{
-    auto* pDockBar = dynamic_cast<TWKDockBar*>(p->GetControlBar(nDockBarID));
-    ASSERT_TRUE(pDockBar);
-    p->RecalcLayout();
-    for (INT_PTR i = 0; i < pDockBar->m_arrSplitters.GetSize(); i++) {
-        auto* pSplitter = static_cast<TWKDockBar::Splitter*>(pDockBar->m_arrSplitters[i]);
-        if (pSplitter->m_nKind == 0) {
-            pDockBar->ApplySplitterDrag(pSplitter, nDistance);
-            p->RecalcLayout();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no row splitter in " << std::hex << nDockBarID;
 }
 
 // Stored debug layouts, each left in the debug mode the one before gave. A layout the user
@@ -962,3 +908,4 @@ TEST_F(DebugSource, AnActionCommandReachesTheBoardThroughTheActiveSourceView)
 }
 
 } // namespace
+

@@ -4,9 +4,11 @@
 // they are painted after the layout changes and the steps. Read from the screen, with the
 // caret of the focused view: these run alone.
 #include "tests/ide/debugger/debugmode_fixture.h"
+#include "tests/harness/menu_step.h"
 #include "tests/harness/repaint_check.h"
 #include "tests/harness/text_grid.h"
 #include "tests/harness/user_input.h"
+#include "tests/ide/app_loop.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
@@ -16,6 +18,7 @@
 #include "ide/sources/IDEEditorView.h"
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,26 @@ protected:
         if (box.right < 0)
             return '-';
         return shot.Is((box.left + box.right) / 2, (box.top + box.bottom) / 2, RGB(255, 0, 0)) ? 'o' : 'd';
+    }
+
+    // Debug mode left and entered again gives the layout back as it was left.
+    void LeaveAndEnterKeepTheLayout()
+    {
+        CMainFrame* p = frame.p;
+        p->RecalcLayout();
+        const std::vector<CRect> left = vt::BarPlaces(p);
+        const std::string strLeft = vt::DebugBarPlaces(p);
+        frame.Command(ID_DEBUG_CLOSE);
+        ASSERT_FALSE(p->IsDebugging());
+        frame.Command(ID_DEBUG_START);
+        ASSERT_TRUE(p->IsDebugging());
+        vt::PumpMessages();
+        p->RecalcLayout();
+        const std::vector<CRect> now = vt::BarPlaces(p);
+        for (size_t i = 0; i < now.size(); i++)
+            EXPECT_TRUE(std::abs(now[i].left - left[i].left) <= 2 && std::abs(now[i].top - left[i].top) <= 2
+                        && std::abs(now[i].right - left[i].right) <= 2 && std::abs(now[i].bottom - left[i].bottom) <= 2)
+                << std::hex << vt::kPlacedBars[i] << " left:\n" << strLeft << "now:\n" << vt::DebugBarPlaces(p);
     }
 
     C_IDEIceUIMgr* ui = nullptr;
@@ -293,6 +316,119 @@ TEST_F(DebugScreen, SteppingLeavesNoOldCaretsBehind)
     ASSERT_TRUE(::GetGUIThreadInfo(::GetCurrentThreadId(), &info));
     EXPECT_EQ(view->m_hWnd, info.hwndCaret) << "the stepped view shows the caret";
     EXPECT_EQ(0, vt::PixelsARepaintChanges(view->m_hWnd));
+}
+
+// The popup menus this process shows.
+int ShownMenus()
+{
+    std::vector<HWND> windows;
+    ::EnumWindows(vt::detail::CollectMenuWindows, reinterpret_cast<LPARAM>(&windows));
+    return (int)windows.size();
+}
+
+DWORD WINAPI PressLetters(LPVOID pv)
+{
+    const auto& keys = *static_cast<std::vector<std::string>*>(pv);
+    for (size_t i = 0; i < keys.size(); i++) {
+        for (int n = 0; n < 400 && ShownMenus() < (int)i; n++)
+            ::Sleep(25);
+        vt::PressKeys(keys[i]);
+    }
+    return 0;
+}
+
+// A menu item chosen by its letters as a user types them ("Alt+V", "W", "O"): from a thread of
+// their own, while the menu's loop runs on this one, each letter once the popup it is for shows.
+void ChooseByLetters(std::vector<std::string> keys)
+{
+    HANDLE hThread = ::CreateThread(nullptr, 0, PressLetters, &keys, 0, nullptr);
+    ASSERT_TRUE(hThread);
+    while (::MsgWaitForMultipleObjects(1, &hThread, FALSE, 30000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        vt::RunAppLoop();
+    ::CloseHandle(hThread);
+}
+
+// Each shown docked bar's length along its row (a left or right bar's height, a top or bottom
+// bar's width), by the bar's own window, and its fair share: an equal share of the row's
+// length where the row has less than 100 px for each of its shown bars, else 100 px.
+struct AlongTheRow {
+    UINT nID;
+    int nLength;
+    int nFair;
+    bool operator==(const AlongTheRow& o) const { return nID == o.nID && nLength == o.nLength; }
+};
+std::vector<AlongTheRow> LengthsAlongTheRows(CMainFrame* p)
+{
+    std::vector<AlongTheRow> lengths;
+    for (UINT nID : vt::kPlacedBars) {
+        CControlBar* pBar = p->GetControlBar(nID);
+        if (!pBar || !pBar->IsVisible() || pBar->IsFloating() || !pBar->m_pDockBar)
+            continue;
+        const bool bHorz = (pBar->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+        CRect r, rDock;
+        pBar->GetWindowRect(&r);
+        pBar->m_pDockBar->GetClientRect(&rDock);
+        int nInRow = 0;
+        for (UINT nOther : vt::kPlacedBars) {
+            CControlBar* pOther = p->GetControlBar(nOther);
+            CRect o;
+            if (pOther && pOther->IsVisible() && pOther->m_pDockBar == pBar->m_pDockBar) {
+                pOther->GetWindowRect(&o);
+                nInRow += bHorz ? o.top == r.top : o.left == r.left;
+            }
+        }
+        const int nRow = bHorz ? rDock.Width() : rDock.Height();
+        lengths.push_back({ nID, bHorz ? r.Width() : r.Height(), std::min(100, nRow / std::max(1, nInRow) - 8) });
+    }
+    return lengths;
+}
+
+// Debug mode with the Register and Watch column narrow and the Memory bar tall, as a user left
+// it; then the other debug bars, the Message Window and the Project Manager shown from the View
+// menu by their letters. Each bar shown takes a fair share of its row and leaves every shown bar
+// room along it, where the row has room for them all (the Message Window took 481 px and left
+// the debug bars 96 px; the Project Manager then left the Message Window 33 px), and leaving and
+// entering debug mode gives the layout back.
+TEST_F(DebugScreen, BarsShownFromTheViewMenuLeaveEveryShownBarRoom)
+{
+    CMainFrame* p = frame.p;
+    p->m_bAskBuild = FALSE;
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(p->IsDebugging());
+    vt::PumpMessages();
+    ASSERT_NO_FATAL_FAILURE(vt::DragRowSplitter(p, AFX_IDW_DOCKBAR_BOTTOM, -150));
+    ASSERT_NO_FATAL_FAILURE(vt::DragRowSplitter(p, AFX_IDW_DOCKBAR_LEFT, 85 - vt::BarRect(p, 0xE710).Width()));
+    ASSERT_EQ(85, vt::BarRect(p, 0xE710).Width()) << vt::DebugBarPlaces(p);
+    ASSERT_TRUE(vt::BringToFront(frame.hWnd));
+    struct Shown {
+        std::vector<std::string> keys;
+        UINT nBarID;
+    };
+    const Shown kShown[] = {
+        { { "Alt+V", "W", "O" }, 0xE713 },   { { "Alt+V", "W", "S" }, 0xE714 }, { { "Alt+V", "W", "C" }, 0xE716 },
+        { { "Alt+V", "W", "H" }, 0xE715 },   { { "Alt+V", "M" }, IDW_OUTPUT_BAR }, { { "Alt+V", "P" }, IDW_PROJECT_BAR },
+    };
+    for (const Shown& shown : kShown) {
+        SCOPED_TRACE(std::to_string(shown.nBarID));
+        ASSERT_FALSE(frame.Visible(shown.nBarID));
+        const std::string before = vt::DebugBarPlaces(p);
+        const auto lengthsBefore = LengthsAlongTheRows(p);
+        ASSERT_NO_FATAL_FAILURE(ChooseByLetters(shown.keys));
+        ASSERT_TRUE(vt::WaitInApp([&] { return frame.Visible(shown.nBarID); })) << "not shown";
+        vt::RunAppLoop();
+        const std::string after = vt::DebugBarPlaces(p);
+        // A bar the user left short in a row the new one did not come into stays so.
+        for (const auto& length : LengthsAlongTheRows(p)) {
+            if (std::find(lengthsBefore.begin(), lengthsBefore.end(), length) == lengthsBefore.end()) {
+                EXPECT_GE(length.nLength, length.nFair) << std::hex << length.nID << "\nbefore:\n" << before << "after:\n"
+                                                        << after;
+            }
+        }
+        if (shown.nBarID != IDW_OUTPUT_BAR)
+            continue;
+        // Left and entered again: the layout as it was left.
+        ASSERT_NO_FATAL_FAILURE(LeaveAndEnterKeepTheLayout());
+    }
 }
 
 } // namespace

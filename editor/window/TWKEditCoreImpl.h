@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <new>
 #include <cstring>
-#include <algorithm>
 
 // ----------------------------------------------------------- construction
 
@@ -121,15 +120,18 @@ void TWKEditCore<Base>::EnsureCaretVisible()
     while (m_nCaretCol - m_nFirstCol >= nCols - 1 && m_nFirstCol < TWK_MAX_COLUMNS)
         m_nFirstCol += nTab;
 
+    bool bJumped = false;
     if (m_nTopLine > m_nCaretLine || m_nCaretLine - m_nTopLine >= nRows)
     {
         m_pTopLine = m_pCaretLine;
         m_nTopLine = m_nCaretLine;
+        bJumped = true;
     }
-    // Never past the end: near it the last line stays on the last whole row (also when the text
-    // shrank under the top line), the caret still shown.
+    // A jump to a caret near the end (a Replace All, an Undo, a text that shrank under the top
+    // line) never goes past the end: the last line stays on the last whole row, the caret shown.
+    // Page Down moves the top with the caret itself and is left as it stands.
     int nLastTop = std::max(pEdit ? pEdit->m_nLineCount - nRows + 1 : 1, m_nCaretLine - nRows + 1);
-    if (m_nTopLine > nLastTop && m_pCaretLine)
+    if (bJumped && m_nTopLine > nLastTop && m_pCaretLine)
     {
         m_pTopLine = m_pCaretLine;
         m_nTopLine = m_nCaretLine;

@@ -262,9 +262,10 @@ TEST(WindowScroll, SetTopLineStaysWithinTheText)
 }
 
 // Keeping the caret in view never scrolls past the end: after a Replace All whose last match is
-// near the end, its Undo where it stands (the text shrinks under the top line), and Undo and
-// Redo from the top of the text, the first visible line is at most lines - rows + 1, the caret
-// is shown, the bar says so, and the last whole row shows text. The text takes a scaled bar.
+// near the end, and Undo and Redo from the top of the text, the first visible line is at most
+// lines - rows + 1, the caret is shown, the bar says so, and the last whole row shows text. An
+// Undo where the view stands, its caret in view, leaves the view where it is, as any edit
+// there does (the text shrinks by a line under it). The text takes a scaled bar.
 TEST(WindowScroll, KeepingTheCaretInViewNeverScrollsPastTheEnd)
 {
     vt::TestCtrl ctrl;
@@ -275,19 +276,27 @@ TEST(WindowScroll, KeepingTheCaretInViewNeverScrollsPastTheEnd)
     const int rows = ctrl.Rows();
     ASSERT_GT(rows, 3);
     ASSERT_EQ(2, ctrl.m_nVScrollScale);
-    struct Step { const char* what; int lines; std::function<void()> act; } steps[] = {
-        {"Replace All", 70011, [&] { EXPECT_EQ(11, ctrl.ReplaceAll("line 6999", "LINE 6999\r\n", SEARCH_MATCHCASE)); }},
-        {"Undo where it stands", 70010, [&] { ctrl.SendMessage(WM_COMMAND, ID_EDIT_UNDO); }},
-        {"Undo from the top", 70009, [&] { ctrl.SetTopLine(1, FALSE); ctrl.PutCaret(1, 0); ctrl.SendMessage(WM_COMMAND, ID_EDIT_UNDO); }},
-        {"Redo from the top", 70010, [&] { ctrl.SetTopLine(1, FALSE); ctrl.PutCaret(1, 0); ctrl.SendMessage(WM_COMMAND, ID_EDIT_REDO); }},
+    struct Step { const char* what; int lines; bool stays; std::function<void()> act; } steps[] = {
+        {"Replace All", 70011, false, [&] { EXPECT_EQ(11, ctrl.ReplaceAll("line 6999", "LINE 6999\r\n", SEARCH_MATCHCASE)); }},
+        {"Undo where it stands", 70010, true, [&] { ctrl.SendMessage(WM_COMMAND, ID_EDIT_UNDO); }},
+        {"Undo from the top", 70009, false, [&] { ctrl.SetTopLine(1, FALSE); ctrl.PutCaret(1, 0); ctrl.SendMessage(WM_COMMAND, ID_EDIT_UNDO); }},
+        {"Redo from the top", 70010, false, [&] { ctrl.SetTopLine(1, FALSE); ctrl.PutCaret(1, 0); ctrl.SendMessage(WM_COMMAND, ID_EDIT_REDO); }},
     };
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.what);
+        const int top = ctrl.m_nTopLine;
         step.act();
         vt::PumpMessages();
         const int count = e->m_nLineCount;
         EXPECT_EQ(step.lines, count);
+        if (step.stays)
+        {
+            EXPECT_EQ(top, ctrl.m_nTopLine);
+            EXPECT_LE(ctrl.m_nTopLine, ctrl.m_nCaretLine);
+            EXPECT_LT(ctrl.m_nCaretLine - ctrl.m_nTopLine, rows);
+            continue;
+        }
         EXPECT_LE(ctrl.m_nTopLine, count - rows + 1);
         EXPECT_GT(ctrl.m_nCaretLine, count - rows) << "the caret is in the last rows";
         EXPECT_LE(ctrl.m_nTopLine, ctrl.m_nCaretLine);

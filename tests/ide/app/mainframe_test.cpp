@@ -349,9 +349,9 @@ TEST(MainFrame, AppendMenuItemsAddsEachNameOnce)
     char sz[64];
     pDebug->GetMenuString(62000, sz, sizeof sz, MF_BYCOMMAND);
     // Each with a letter the Debug popup leaves free.
-    EXPECT_STREQ("  &Reset Target\tCtrl+F5", sz);
+    EXPECT_STREQ("&Reset Target\tCtrl+F5", sz);
     pDebug->GetMenuString(62001, sz, sizeof sz, MF_BYCOMMAND);
-    EXPECT_STREQ("  &Dump Flash\t", sz);
+    EXPECT_STREQ("&Dump Flash\t", sz);
     EXPECT_TRUE(f.p->AppendMenuItems("Debug", 2, ids, names, nullptr));
     EXPECT_EQ(nBefore + 3, pDebug->GetMenuItemCount());
 

@@ -257,10 +257,11 @@ TEST_F(DebugBoardSeen, MemoryPagesShowEachCellOnceAndTypingWritesTheCellUnderThe
         size_t line = text.find(head);
         ASSERT_NE(std::string::npos, line) << text;
         const char* hex = text.c_str() + line + strlen(head);
+        // The dump gives each byte at its own address, as memory holds them: low byte first.
         DWORD dumped = 0;
         for (int b = 0; b < perAddress; b++)
-            dumped = dumped << 8 | strtoul(std::string(hex + 3 * ((address % perLine) * perAddress + b), 2).c_str(),
-                                           nullptr, 16);
+            dumped |= strtoul(std::string(hex + 3 * ((address % perLine) * perAddress + b), 2).c_str(), nullptr, 16)
+                      << (8 * b);
         EXPECT_EQ(value, dumped) << c.tab << "\n" << text;
     }
 }

@@ -27,7 +27,7 @@ endfunction()
 # vt_test_optimization(target): the optimization of test code (tests/CMakeLists.txt says why);
 # a test file and the precompiled header it reuses must agree on it.
 function(vt_test_optimization target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g0>)
 endfunction()
 
 # vt_test(name DIRS dir... [LIBS lib...] [RESOURCES obj-lib...] [SERIAL]):
@@ -48,6 +48,9 @@ function(vt_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} ${A_RESOURCES} vt_harness)
   target_precompile_headers(${name} REUSE_FROM vt_test_pch)
   vt_test_optimization(${name})
+  # Linked without symbols: the libraries' debug lines made each test executable four times its
+  # size, a third of its link time and a slower start under Wine.
+  target_link_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-s>)
   # A test executable may name a longer limit of its own (VT_TIMEOUT_<name>).
   set(limit 120)
   if(DEFINED VT_TIMEOUT_${name})
@@ -68,8 +71,9 @@ function(vt_test name)
     list(APPEND props ENVIRONMENT LC_ALL=ja_JP.UTF-8)
   endif()
   # All cases in one process, unless the executable's cases need a process each
-  # (VT_EACH_<name>: they look at what a process does once, on its first use).
-  if(VT_TESTS_WHOLE AND NOT A_SERIAL AND NOT VT_EACH_${name})
+  # (VT_EACH_<name>: they look at what a process does once, on its first use). The end-to-end
+  # cases keep a process each: each starts the program anyway, and a retry reruns one case.
+  if(VT_TESTS_WHOLE AND NOT VT_EACH_${name} AND NOT (A_SERIAL AND CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/ide/e2e$"))
     math(EXPR limit "${limit} * 3")
     if(limit LESS 900)
       set(limit 900)

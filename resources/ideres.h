@@ -168,6 +168,7 @@
 #define IDS_LOG_OVER_PROJECT_FILE       34202
 #define IDS_CONVERT_INCOMPLETE          34203
 #define IDS_PROJECT_CHANGED_OUTSIDE     34204
+#define IDS_CREATE_PROJECT_FAILED       34205
 
 // ---- Project tree and file view
 #define IDB_PROJECT_TREE                142     // 238 x 24: ten images 23 wide

@@ -8,6 +8,7 @@
 #include "support/config/ProfileHelpers.h"
 #include "resources/ideres.h"
 #include "support/ui/CUMsgHandler.h"
+#include "support/files/SafeFile.h"
 
 INT_PTR ShowNewProjectDialog(CMainFrame* pFrame, C_IDEPrjNameDlg& dlg)
 {
@@ -56,9 +57,18 @@ void RunSaveAsTemplate(CMainFrame* pFrame, PFN_STARTTEMPLATEBUILD pfnStartBuild)
     dlg.m_nNameRules = (int)pFrame->m_dwNameWithoutSpace;
     if (dlg.DoModal() == IDOK) {
         // The template is made of the project as saved: the component writes the project file
-        // first, over a file changed outside only when the user says so.
-        pFrame->GetProjectWnd()->WriteProjectFile(
-            TRUE, [&]() -> BOOL { return pMgr->SaveAsTemplate(dlg.m_strProjectPath, 1, 1, 0); });
+        // first, over a file changed outside only when the user says so. No to that writes
+        // nothing; a write that failed is reported.
+        DWORD dwError = 0;
+        pFrame->GetProjectWnd()->WriteProjectFile(TRUE, [&]() -> BOOL {
+            if (pMgr->SaveAsTemplate(dlg.m_strProjectPath, 1, 1, 0))
+                return TRUE;
+            dwError = ::GetLastError();
+            if (!dwError)
+                dwError = ERROR_WRITE_FAULT;
+            return FALSE;
+        });
+        vt::ReportNotSaved(pFrame->m_hWnd, dlg.m_strProjectPath, dwError);
     }
     pFrame->m_bModalBuild = FALSE;
 }
@@ -140,9 +150,14 @@ void CMainFrame::OnFileNewProject()
     CString strFolder = dlg.m_strLocation;
     if (strFolder.IsEmpty() || strFolder[strFolder.GetLength() - 1] != '\\')
         strFolder += '\\';
+    const CString strOldPath = m_strProjectPath;
     m_strProjectPath = dlg.m_strProjectPath;
-    m_wndProjectWnd.NewProject(strFolder, dlg.m_strProjectName, dlg.m_strPartNumber, dlg.m_nKind, dlg.m_bTemplate,
-                               dlg.m_bTemplate ? (LPCSTR)dlg.m_strTemplatePath : nullptr);
+    // A project the component could not make is neither opened nor remembered anywhere.
+    if (!m_wndProjectWnd.NewProject(strFolder, dlg.m_strProjectName, dlg.m_strPartNumber, dlg.m_nKind,
+                                    dlg.m_bTemplate, dlg.m_bTemplate ? (LPCSTR)dlg.m_strTemplatePath : nullptr)) {
+        m_strProjectPath = strOldPath;
+        return;
+    }
     if (m_pIceMgr) {
         CString strPath = m_strProjectPath;
         CString strPart = dlg.m_strPartNumber;

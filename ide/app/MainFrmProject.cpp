@@ -430,7 +430,9 @@ BOOL CMainFrame::OpenObjFile(LPCSTR lpszPath)
     // The project made around the object file keeps the project path as it was.
     CString strPath(lpszPath);
     int nSlash = strPath.ReverseFind('\\');
-    m_wndProjectWnd.NewProject(strPath.Left(nSlash + 1), strPath.Mid(nSlash + 1), szPart, PM_KIND_OBJ, FALSE, nullptr);
+    if (!m_wndProjectWnd.NewProject(strPath.Left(nSlash + 1), strPath.Mid(nSlash + 1), szPart, PM_KIND_OBJ, FALSE,
+                                    nullptr))
+        return FALSE;
     IceNewObjProject(strPath, szPart);
     SwapMenu(MDIGetActive() ? IDR_TEXTTYPE : IDR_MAINFRAME);
     PutFindFolderFirst(strPath.Left(nSlash));

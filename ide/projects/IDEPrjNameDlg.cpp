@@ -491,6 +491,27 @@ BOOL C_IDEPrjNameDlg::MakeFolders(const CString& strPath)
     return TRUE;
 }
 
+// Whether the file can be written, found without changing it: the project manager writes it
+// whole afterwards, and a write that is cancelled or fails must find the old file, or none.
+BOOL C_IDEPrjNameDlg::CanWriteFile(const CString& strPath)
+{
+    DWORD dwAttr = ::GetFileAttributesA(strPath);
+    if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return FALSE;
+    HANDLE hFile = ::CreateFileA(strPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    BOOL bMade = FALSE;
+    if (hFile == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+        hFile = ::CreateFileA(strPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, nullptr);
+        bMade = hFile != INVALID_HANDLE_VALUE;
+    }
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    ::CloseHandle(hFile);
+    if (bMade)
+        ::DeleteFileA(strPath);
+    return TRUE;
+}
+
 void C_IDEPrjNameDlg::OnOK()
 {
     if (!UpdateData(TRUE))
@@ -530,13 +551,10 @@ void C_IDEPrjNameDlg::OnOK()
         MessageBoxById(m_hWnd, IDS_CAPTION_ERROR, IDS_CANNOT_CREATE_PROJECT, MB_OK | MB_ICONSTOP);
         return;
     }
-    HANDLE hFile = ::CreateFileA(m_strProjectPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_ARCHIVE,
-                                 nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) {
+    if (!CanWriteFile(m_strProjectPath)) {
         MessageBoxById(m_hWnd, IDS_CAPTION_ERROR, IDS_CANNOT_CREATE_PROJECT, MB_OK | MB_ICONSTOP);
         return;
     }
-    ::CloseHandle(hFile);
     // The folder above the project's own folder, with its backslash.
     CString strParent = m_strLocation.Left(m_strLocation.GetLength() - 1);
     strParent = strParent.Left(strParent.ReverseFind('\\') + 1);

@@ -104,6 +104,7 @@ protected:
     int FindGroup(const char* pszPart);
     // Every missing folder of the path made; FALSE when one cannot be.
     static BOOL MakeFolders(const CString& strPath);
+    static BOOL CanWriteFile(const CString& strPath);
 
     afx_msg void OnChangeName();
     afx_msg void OnBrowse();

@@ -65,14 +65,19 @@ void ShowError(UINT nText, LPCSTR lpszArg = nullptr)
     ::MessageBoxA(MainHwnd(), strText, LoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
 }
 
-// The save failed: says why (the system's text for the last error) and that the changes are kept.
-void ShowSaveFailed(const CString& strProject)
+// A write of the project file failed: says which file and why (the system's text for the error).
+void ShowWriteFailed(UINT nText, const CString& strProject, DWORD dwError)
 {
-    DWORD dwError = ::GetLastError();
     CString strText;
-    strText.Format(LoadText(IDS_SAVE_PROJECT_FAILED), (LPCSTR)strProject,
+    strText.Format(LoadText(nText), (LPCSTR)strProject,
                    vt::SystemErrorText(dwError ? dwError : ERROR_WRITE_FAULT).c_str());
     ::MessageBoxA(MainHwnd(), strText, LoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
+}
+
+// The save failed: says why (the last error) and that the changes are kept.
+void ShowSaveFailed(const CString& strProject)
+{
+    ShowWriteFailed(IDS_SAVE_PROJECT_FAILED, strProject, ::GetLastError());
 }
 
 // The paths as NUL-terminated strings with a final NUL; empty when there are none.
@@ -331,18 +336,19 @@ I_ProjectMgr* C_IDEProjectWnd::GetProjectMgr() const
 
 // ---------------------------------------------------------------- new, load, reload, save, close
 
-void C_IDEProjectWnd::NewProject(LPCSTR lpszFolder, LPCSTR lpszName, LPCSTR lpszPart, int nKind, BOOL bTemplate,
+BOOL C_IDEProjectWnd::NewProject(LPCSTR lpszFolder, LPCSTR lpszName, LPCSTR lpszPart, int nKind, BOOL bTemplate,
                                  LPCSTR lpszTemplate)
 {
     if (m_pFrame)
         m_pFrame->ClearOutputPage(2);
+    const CString strOldFolder = m_strProjectFolder, strOldName = m_strProjectName;
     m_strProjectFolder = lpszFolder;
     CString strName(lpszName);
     int nDot = strName.Find('.');
     m_strProjectName = nDot >= 0 ? strName.Left(nDot) : strName;
     I_ProjectMgr* pMgr = GetProjectMgr();
     if (!pMgr)
-        return;
+        return FALSE;
     BOOL bOk;
     if (nKind == PM_KIND_OBJ)
         bOk = pMgr->CreateObjProject(CString(lpszFolder) + lpszName, lpszPart);
@@ -350,18 +356,26 @@ void C_IDEProjectWnd::NewProject(LPCSTR lpszFolder, LPCSTR lpszName, LPCSTR lpsz
         bOk = pMgr->CreateFromTemplate(lpszFolder, lpszName, lpszPart, (DWORD)nKind, lpszTemplate);
     else
         bOk = pMgr->CreateProject(lpszFolder, lpszName, lpszPart, (DWORD)nKind);
-    if (!bOk)
-        return;
+    if (!bOk) {
+        // Nothing was made: the workspace stays as it was, and the user learns which file and why.
+        DWORD dwError = ::GetLastError();
+        CString strProject = m_strProjectFolder + m_strProjectName + ".wbi";
+        m_strProjectFolder = strOldFolder;
+        m_strProjectName = strOldName;
+        ShowWriteFailed(IDS_CREATE_PROJECT_FAILED, strProject, dwError);
+        return FALSE;
+    }
     m_pProjectTree = pMgr->GetProjectTree();
     if (!m_pProjectTree) {
         ShowError(IDS_LOAD_FILEINFO_FAILED);
-        return;
+        return FALSE;
     }
     ReloadFileInfo();
     SetProjectModified(TRUE);
     NoteProjectFileWritten();
     if (m_pFrame)
         m_pFrame->m_bProjectOpen = TRUE;
+    return TRUE;
 }
 
 BOOL C_IDEProjectWnd::LoadProject(LPCSTR lpszFolder, LPCSTR lpszFileName)

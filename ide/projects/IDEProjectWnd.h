@@ -85,7 +85,8 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     I_ProjectMgr* GetProjectMgr() const;
-    void NewProject(LPCSTR lpszFolder, LPCSTR lpszName, LPCSTR lpszPart, int nKind, BOOL bTemplate,
+    // FALSE, after saying which file could not be made and why, when the component made no project.
+    BOOL NewProject(LPCSTR lpszFolder, LPCSTR lpszName, LPCSTR lpszPart, int nKind, BOOL bTemplate,
                     LPCSTR lpszTemplate);
     BOOL LoadProject(LPCSTR lpszFolder, LPCSTR lpszFileName);
     BOOL ReloadFileInfo() override;

@@ -1,12 +1,14 @@
 // The real program on a private copy of the program folder: the project
 // manager's property wizard and the resource editor selection, Project
-// Options with the project manager's page, Save As Template and New Project
+// Options with the project manager's page, Save As Template (and its failure) and New Project
 // from the template, and the file tree's Preview and Edit on resource files.
 #include <gtest/gtest.h>
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/ide_process.h"
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/box_work.h"
+#include "tests/harness/small_disk.h"
+#include "support/files/SafeFile.h"
 #include "resources/ideres.h"
 #include <commctrl.h>
 #include <algorithm>
@@ -248,6 +250,32 @@ TEST_F(Options, SaveAsTemplateThenNewProjectFromIt)
     })) << items.size() << " items in the Debug menu";
     process->Close();
     EXPECT_NE(-1, process->Wait());
+}
+
+// Save As Template onto a full disk: the program says which file could not be written and why,
+// and no file of that name is left there.
+TEST_F(Options, SaveAsTemplateThatCannotBeWrittenSaysSo)
+{
+    vt::SmallDisk disk(256);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a full disk needs mounting a small tmpfs, which only root may do";
+    disk.Fill();
+    std::string kit = disk.Path() + "\\Kit.wbt";
+    ASSERT_NO_FATAL_FAILURE(Start(vt::ProgramCopy::SampleProject()));
+    vt::ModalAnswer names(IDOK);
+    names.Type(IDC_NEWPRJ_NAME, "Kit.wbt").Type(IDC_NEWPRJ_LOCATION, disk.Path());
+    answerer->Queue(names);
+    answerer->Queue(vt::ModalAnswer(IDOK));
+    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVEAS_TEMPLATE, 0);
+    ASSERT_TRUE(answerer->WaitForCount(2, 90000)) << answerer->Last().caption << ": " << answerer->Last().text;
+    std::vector<vt::ModalSeen> seen = answerer->Seen();
+    EXPECT_EQ("Save As Template Project", seen[0].caption) << seen[0].text;
+    EXPECT_EQ("", seen[0].error);
+    EXPECT_EQ("Error: ", seen[1].caption);
+    EXPECT_EQ(kit + "\nThe file could not be saved.\n" + vt::SystemErrorText(ERROR_DISK_FULL), seen[1].text);
+    process->Close();
+    EXPECT_NE(-1, process->Wait());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(kit.c_str()));
 }
 
 // New Project on the running program: the dialog's project is made in a new

@@ -8,6 +8,8 @@
 #include "tests/harness/menu_step.h"
 #include "ide/projects/IDEPrjNameDlg.h"
 #include "support/system/ChipInfo.h"
+#include "support/files/SafeFile.h"
+#include "tests/harness/small_disk.h"
 
 namespace {
 
@@ -115,8 +117,7 @@ TEST_F(NewProject, OkChecksAndTheirMessages)
         {0, "demo.wbi", longFolder, {}, {"File with full pathname can not exceed system limits(255 chars)"}, false},
         {0, "demo.wbi", where, {IDCANCEL}, {"Directory " + where + " does not exist. Create it ?"}, false},
         {0, "demo.wbi", where, {IDOK}, {"Directory " + where + " does not exist. Create it ?"}, true},
-        {0, "demo.wbi", where, {IDCANCEL}, {"File " + where + "demo.wbi exist. Overwrite it ?"}, false},
-        {0, "my demo.wbi", where, {IDOK}, {}, true},
+        {0, "my demo.wbi", where, {}, {}, true},
     };
     for (const Case& c : cases) {
         auto dlg = Show(true, c.rules);
@@ -134,21 +135,43 @@ TEST_F(NewProject, OkChecksAndTheirMessages)
         if (c.closed) {
             EXPECT_EQ(where, (LPCSTR)dlg->m_strLocation);
             EXPECT_EQ(where + (LPCSTR)dlg->m_strProjectName + ".wbi", (LPCSTR)dlg->m_strProjectPath);
-            EXPECT_EQ("", vt::ReadFileBytes((LPCSTR)dlg->m_strProjectPath));
+            // Found writable, not made: the project manager writes it.
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dlg->m_strProjectPath));
             EXPECT_EQ(1, dlg->m_nKind);
             EXPECT_EQ("KQ83-L64", std::string(dlg->m_strPartNumber));
             EXPECT_EQ(dir.Path() + "\\work\\", vt::ProfileString("Directory", "NewProject"));
         }
     }
-    // Confirming the overwrite empties the existing file.
-    ASSERT_TRUE(vt::WriteFileBytes(where + "demo.wbi", "[Project]\r\n"));
-    auto dlg = Show();
-    SetDlgItemTextA(dlg->m_hWnd, IDC_NEWPRJ_NAME, "demo.wbi");
-    SetDlgItemTextA(dlg->m_hWnd, IDC_NEWPRJ_LOCATION, where.c_str());
-    box.Queue(IDOK);
-    dlg->SendMessage(WM_COMMAND, IDOK);
-    EXPECT_FALSE(dlg->IsWindowVisible());
-    EXPECT_EQ("", vt::ReadFileBytes(where + "demo.wbi"));
+    // An existing file: Cancel keeps the dialog; confirming leaves the file as it is until the
+    // project manager writes the project whole (a creation that fails loses nothing); a file
+    // that cannot be written is refused.
+    const std::string exists = "File " + where + "demo.wbi exist. Overwrite it ?";
+    struct Existing {
+        int answer;
+        bool readOnly;
+        std::vector<std::string> messages;
+        bool closed;
+    };
+    for (const Existing& c : {Existing{IDCANCEL, false, {exists}, false}, Existing{IDOK, false, {exists}, true},
+                              Existing{IDOK, true, {exists, "Unable to create a new project !!"}, false}}) {
+        ASSERT_TRUE(vt::WriteFileBytes(where + "demo.wbi", "[Project]\r\n"));
+        if (c.readOnly) {
+            ASSERT_TRUE(SetFileAttributesA((where + "demo.wbi").c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        auto dlg = Show();
+        SetDlgItemTextA(dlg->m_hWnd, IDC_NEWPRJ_NAME, "demo.wbi");
+        SetDlgItemTextA(dlg->m_hWnd, IDC_NEWPRJ_LOCATION, where.c_str());
+        box.Clear();
+        box.Queue(c.answer);
+        dlg->SendMessage(WM_COMMAND, IDOK);
+        std::vector<std::string> seen;
+        for (const vt::ModalSeen& s : box.Seen())
+            seen.push_back(s.text);
+        EXPECT_EQ(c.messages, seen);
+        EXPECT_EQ(!c.closed, dlg->IsWindowVisible() != FALSE);
+        EXPECT_EQ("[Project]\r\n", vt::ReadFileBytes(where + "demo.wbi"));
+        SetFileAttributesA((where + "demo.wbi").c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
 }
 
 TEST_F(NewProject, TemplateModeNamesTheTemplateAndLeavesTheProjectAlone)
@@ -394,6 +417,40 @@ TEST_F(NewProject, TheCommandMakesTheProjectThroughTheProjectWindow)
     EXPECT_EQ("New Project", box.Last().caption);
     EXPECT_FALSE(frame.p->m_bProjectOpen);
     EXPECT_EQ(1, pm->Calls("CreateProject " + where + " demo " + part + " 1"));
+    frame.p->m_pProjectMgr = nullptr;
+}
+
+// A project the component cannot make (its disk is full) is reported, naming the
+// project file and why; nothing is opened, no file is left and the frame's lists stay as they were.
+TEST_F(NewProject, AProjectThatCannotBeMadeIsReportedAndNotOpened)
+{
+    frame.p->m_pProjectMgr = pm->mgr;
+    vt::SmallDisk disk(64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a full disk needs mounting a small tmpfs, which only root may do";
+    disk.Fill();
+    std::string where = disk.Path() + "\\";
+    frame.p->m_strProjectPath = "";
+    frame.p->m_listFindDir.RemoveAll();
+    frame.p->m_listFindDir.AddTail("C:\\earlier");
+    vt::ModalAnswer names(IDOK);
+    names.Type(IDC_NEWPRJ_NAME, "demo.wbi").Type(IDC_NEWPRJ_LOCATION, where);
+    box.Queue(names);
+    frame.Command(ID_FILE_NEW_PROJECT);
+    ASSERT_EQ(2u, box.Count()) << box.Last().text;
+    EXPECT_EQ("Error: ", box.Last().caption);
+    EXPECT_EQ("Unable to create project " + where + "demo.wbi !!\n" + vt::SystemErrorText(ERROR_DISK_FULL) +
+                  "\nNo project was opened.",
+              box.Last().text);
+    EXPECT_FALSE(frame.p->m_bProjectOpen);
+    EXPECT_TRUE(frame.p->GetProjectWnd()->IsWorkspaceEmpty());
+    EXPECT_EQ("", std::string(frame.p->m_strProjectPath));
+    EXPECT_EQ("", std::string(frame.p->GetProjectWnd()->m_strProjectFolder));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((where + "demo.wbi").c_str()));
+    EXPECT_EQ(0, pm->Calls("GetFilesToOpen " + where + "demo.wbi size"));
+    ASSERT_EQ(1, frame.p->m_listFindDir.GetCount());
+    EXPECT_EQ("C:\\earlier", std::string(frame.p->m_listFindDir.GetHead()));
+    frame.p->m_listFindDir.RemoveAll();
     frame.p->m_pProjectMgr = nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include "ide/projects/IDEPrjNameDlg.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
+#include "support/files/SafeFile.h"
+#include "tests/harness/small_disk.h"
 #include <memory>
 
 namespace {
@@ -162,8 +164,9 @@ TEST_F(TemplateCommands, ModifiedSourcesAreSavedBeforeTheBuild)
 }
 
 // Save As Template saves the project before it copies it: over a project file another program
-// changed it asks first. No makes no template and keeps that change; after Yes the file is this
-// IDE's own again, and the next Save Project asks nothing.
+// changed it asks first. No makes no template, leaves no file of that name and an existing
+// template as it was, and keeps that change; after Yes the file is this IDE's own again, and the
+// next Save Project asks nothing.
 TEST_F(TemplateCommands, ASaveOverAnOutsideChangeAsksFirst)
 {
     C_IDEProjectWnd* wnd = frame.p->GetProjectWnd();
@@ -172,26 +175,75 @@ TEST_F(TemplateCommands, ASaveOverAnOutsideChangeAsksFirst)
     wnd->NoteProjectFileWritten();
     const std::string path = sample.Project(), wbt = sample.Folder() + "Sample.wbt";
     const std::string outside = vt::ReadFileBytes(path) + "[Files.FromB]\r\nFile1=b.asm\r\n";
+    const std::string oldTemplate = "[Project]\r\nBodyName=KV61A\r\nProjectType=1\r\n";
     ASSERT_TRUE(vt::WriteFileBytes(path, outside));
     g_end = kSucceeds;
-    for (int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer == IDNO ? "no" : "yes");
+    struct Case {
+        const char* name;
+        bool templateThere;
+        int answer;
+    };
+    for (Case c : {Case{"no", false, IDNO}, Case{"no over a template", true, IDNO}, Case{"yes", false, IDYES}}) {
+        SCOPED_TRACE(c.name);
+        if (c.templateThere) {
+            ASSERT_TRUE(vt::WriteFileBytes(wbt, oldTemplate));
+        }
         box.Clear();
         vt::ModalAnswer names(IDOK);
         names.Type(IDC_NEWPRJ_NAME, "Sample.wbt").Type(IDC_NEWPRJ_LOCATION, sample.Folder());
         box.Queue(names);
-        box.Queue(vt::ModalAnswer(answer));
+        if (c.templateThere)
+            box.Queue(vt::ModalAnswer(IDOK));   // the existing template is to be replaced
+        box.Queue(vt::ModalAnswer(c.answer));
         RunSaveAsTemplate(frame.p, StartBuild);
-        ASSERT_EQ(2u, box.Count()) << box.Last().text;
+        ASSERT_EQ(c.templateThere ? 3u : 2u, box.Count()) << box.Last().text;
         EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", box.Last().text);
-        // The name dialog makes the file empty; the template fills it.
-        EXPECT_EQ(answer == IDYES, !vt::ReadFileBytes(wbt).empty());
-        EXPECT_EQ(answer == IDNO, outside == vt::ReadFileBytes(path));
+        if (c.answer == IDYES)
+            EXPECT_NE(std::string::npos, vt::ReadFileBytes(wbt).find("[Project]"));
+        else if (c.templateThere)
+            EXPECT_EQ(oldTemplate, vt::ReadFileBytes(wbt));
+        else
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(wbt.c_str()));
+        EXPECT_EQ(c.answer == IDNO, outside == vt::ReadFileBytes(path));
         DeleteFileA(wbt.c_str());
     }
     box.Clear();
     EXPECT_TRUE(wnd->SaveProject());
     EXPECT_EQ(0u, box.Count()) << box.Last().text;
+}
+
+// A template the component cannot write (its disk is full) is reported, naming the template and
+// why, and leaves no file of that name and an existing template as it was.
+TEST_F(TemplateCommands, ATemplateThatCannotBeWrittenIsReported)
+{
+    g_end = kSucceeds;
+    const std::string oldTemplate = "[Project]\r\nBodyName=KV61A\r\nProjectType=1\r\n";
+    for (bool templateThere : {false, true}) {
+        SCOPED_TRACE(templateThere ? "over a template" : "new");
+        vt::SmallDisk disk(256);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "a full disk needs mounting a small tmpfs, which only root may do";
+        const std::string wbt = disk.Path() + "\\Kit.wbt";
+        if (templateThere) {
+            ASSERT_TRUE(vt::WriteFileBytes(wbt, oldTemplate));
+        }
+        disk.Fill();
+        box.Clear();
+        vt::ModalAnswer names(IDOK);
+        names.Type(IDC_NEWPRJ_NAME, "Kit.wbt").Type(IDC_NEWPRJ_LOCATION, disk.Path());
+        box.Queue(names);
+        if (templateThere)
+            box.Queue(vt::ModalAnswer(IDOK));   // the existing template is to be replaced
+        RunSaveAsTemplate(frame.p, StartBuild);
+        ASSERT_EQ(templateThere ? 3u : 2u, box.Count()) << box.Last().text;
+        EXPECT_EQ("Error: ", box.Last().caption);
+        EXPECT_EQ(wbt + "\nThe file could not be saved.\n" + vt::SystemErrorText(ERROR_DISK_FULL), box.Last().text);
+        if (templateThere)
+            EXPECT_EQ(oldTemplate, vt::ReadFileBytes(wbt));
+        else
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(wbt.c_str()));
+        EXPECT_FALSE(frame.p->m_bModalBuild);
+    }
 }
 
 TEST_F(TemplateCommands, CleanBuildWritesTheTemplateBesideAnUnchangedProject)

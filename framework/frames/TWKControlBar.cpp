@@ -363,7 +363,15 @@ void TWKControlBar::DrawBorders(CDC* pDC, CRect& rect)
     if (!(dwStyle & CBRS_BORDER_ANY))
         return;
     if (m_dwExStyle & CBX_COOLLOOK) {
+        // No line, but the face: nothing else paints these pixels, which kept what the
+        // screen showed there before (a bar moved in, another's text).
+        CRect rectOuter = rect;
         InsetCoolBorders(rect);
+        const COLORREF clrFace = twkAuxData.clrBtnFace;
+        pDC->FillSolidRect(rectOuter.left, rectOuter.top, rectOuter.Width(), rect.top - rectOuter.top, clrFace);
+        pDC->FillSolidRect(rectOuter.left, rect.bottom, rectOuter.Width(), rectOuter.bottom - rect.bottom, clrFace);
+        pDC->FillSolidRect(rectOuter.left, rect.top, rect.left - rectOuter.left, rect.Height(), clrFace);
+        pDC->FillSolidRect(rect.right, rect.top, rectOuter.right - rect.right, rect.Height(), clrFace);
         if (m_dwExStyle & CBX_GRIPPER)
             DrawGripper(pDC, rect);
         return;

@@ -263,15 +263,21 @@ void C_MessageBar::OnSize(UINT nType, int cx, int cy)
 
 BOOL C_MessageBar::OnEraseBkgnd(CDC* pDC)
 {
-    CRect rcWindow, rcInside;
-    GetWindowRect(&rcWindow);
-    ScreenToClient(&rcWindow);
+    // All but the inside, which the tabs cover. The border's erase hands a DC of the whole
+    // window, the paint one of the client: the inside is put where this DC has it, else the
+    // border's right and bottom lines kept what was on the screen before.
+    CRect rcAll, rcInside;
+    pDC->GetClipBox(&rcAll);
     GetInsideRect(rcInside);
+    POINT ptDC = { 0, 0 }, ptClient = { 0, 0 };
+    ::GetDCOrgEx(pDC->m_hDC, &ptDC);
+    ClientToScreen(&ptClient);
+    rcInside.OffsetRect(ptClient.x - ptDC.x, ptClient.y - ptDC.y);
     HBRUSH hFace = ::GetSysColorBrush(COLOR_BTNFACE);
-    const RECT strips[4] = { { rcWindow.left, rcWindow.top, rcWindow.right, rcInside.top },
-                             { rcWindow.left, rcInside.bottom, rcWindow.right, rcWindow.bottom },
-                             { rcWindow.left, rcInside.top, rcInside.left, rcInside.bottom },
-                             { rcInside.right, rcInside.top, rcWindow.right, rcInside.bottom } };
+    const RECT strips[4] = { { rcAll.left, rcAll.top, rcAll.right, rcInside.top },
+                             { rcAll.left, rcInside.bottom, rcAll.right, rcAll.bottom },
+                             { rcAll.left, rcInside.top, rcInside.left, rcInside.bottom },
+                             { rcInside.right, rcInside.top, rcAll.right, rcInside.bottom } };
     for (const RECT& rc : strips)
         if (rc.right > rc.left && rc.bottom > rc.top)
             ::FillRect(pDC->m_hDC, &rc, hFace);

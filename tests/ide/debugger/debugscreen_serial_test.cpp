@@ -417,6 +417,8 @@ TEST_F(DebugScreen, BarsShownFromTheViewMenuLeaveEveryShownBarRoom)
         ASSERT_TRUE(vt::WaitInApp([&] { return frame.Visible(shown.nBarID); })) << "not shown";
         vt::RunAppLoop();
         const std::string after = vt::DebugBarPlaces(p);
+        // Every place the layout moved is painted: a bar's border lines kept the old screen there.
+        EXPECT_EQ(0, vt::PixelsARepaintChanges(frame.hWnd)) << after;
         // A bar the user left short in a row the new one did not come into stays so.
         for (const auto& length : LengthsAlongTheRows(p)) {
             if (std::find(lengthsBefore.begin(), lengthsBefore.end(), length) == lengthsBefore.end()) {
@@ -424,7 +426,7 @@ TEST_F(DebugScreen, BarsShownFromTheViewMenuLeaveEveryShownBarRoom)
                                                         << after;
             }
         }
-        if (shown.nBarID != IDW_OUTPUT_BAR)
+        if (shown.nBarID != IDW_OUTPUT_BAR && shown.nBarID != IDW_PROJECT_BAR)
             continue;
         // Left and entered again: the layout as it was left.
         ASSERT_NO_FATAL_FAILURE(LeaveAndEnterKeepTheLayout());

@@ -27,13 +27,23 @@ UINT g_records = 0;
 bool g_bDigest = false;   // the digest mode only: the timed runs just count
 unsigned long long g_digest = 1469598103934665603ull;   // FNV-1a over every record's bytes
 
+void CountRecord(const tagMessageRecord* pRec)
+{
+    ++g_records;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pRec);
+    for (size_t i = 0; g_bDigest && i < sizeof(tagMessageRecord); ++i)
+        g_digest = (g_digest ^ p[i]) * 1099511628211ull;
+}
+
 LRESULT CALLBACK CountProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
     if (msg == CU_WM_MESSAGE_RECORD && w == 0) {
-        ++g_records;
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(l);
-        for (size_t i = 0; g_bDigest && i < sizeof(tagMessageRecord); ++i)
-            g_digest = (g_digest ^ p[i]) * 1099511628211ull;
+        CountRecord(reinterpret_cast<const tagMessageRecord*>(l));
+        return 1;
+    }
+    if (msg == CU_WM_MESSAGE_RECORDS) {
+        for (WPARAM i = 0; i < w; ++i)
+            CountRecord(reinterpret_cast<const tagMessageRecord*>(l) + i);
         return 1;
     }
     return DefWindowProcA(h, msg, w, l);

@@ -4,7 +4,7 @@
 //   bench_find_in_files run <folder>      prints "case <s> nocase <s> records <n> <n> floor <s>"
 //   bench_find_in_files profile <folder>  prints the time of each step of a search
 //   bench_find_in_files floors <folder>   the floor's two ways, nine times each
-//   bench_find_in_files thread <folder>   the case-matched search from a thread of its own
+//   bench_find_in_files thread <folder>   both searches from a thread of their own, as the IDE runs them
 //   bench_find_in_files digest <folder>   a digest of every record's bytes, for a few searches
 // (the script find_in_files_bench times grep -r beside it and prints the ratios).
 // The floor is what the platform alone costs: the tree listed, each file opened,
@@ -399,7 +399,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (mode == "thread") {
-        printf("%.4f\n", Median3Of([&] { return SearchFromThread(hPage, root, "Zorblat", TRUE); }));
+        const double tCase = Median3Of([&] { return SearchFromThread(hPage, root, "Zorblat", TRUE); });
+        printf("case %.4f nocase %.4f\n", tCase, Median3Of([&] { return SearchFromThread(hPage, root, "THE", FALSE); }));
         DestroyWindow(hPage);
         return 0;
     }

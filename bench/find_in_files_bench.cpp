@@ -4,7 +4,7 @@
 //   bench_find_in_files run <folder>      prints "case <s> nocase <s> records <n> <n> floor <s>"
 //   bench_find_in_files profile <folder>  prints the time of each step of a search
 //   bench_find_in_files floors <folder>   the floor's two ways, nine times each
-//   bench_find_in_files thread <folder>   the case-matched search from a thread of its own
+//   bench_find_in_files thread <folder>   both searches from a thread of their own, as the IDE runs them
 //   bench_find_in_files digest <folder>   a digest of every record's bytes, for a few searches
 // (the script find_in_files_bench times grep -r beside it and prints the ratios).
 // The floor is what the platform alone costs: the tree listed, each file opened,
@@ -27,13 +27,23 @@ UINT g_records = 0;
 bool g_bDigest = false;   // the digest mode only: the timed runs just count
 unsigned long long g_digest = 1469598103934665603ull;   // FNV-1a over every record's bytes
 
+void CountRecord(const tagMessageRecord* pRec)
+{
+    ++g_records;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pRec);
+    for (size_t i = 0; g_bDigest && i < sizeof(tagMessageRecord); ++i)
+        g_digest = (g_digest ^ p[i]) * 1099511628211ull;
+}
+
 LRESULT CALLBACK CountProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
     if (msg == CU_WM_MESSAGE_RECORD && w == 0) {
-        ++g_records;
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(l);
-        for (size_t i = 0; g_bDigest && i < sizeof(tagMessageRecord); ++i)
-            g_digest = (g_digest ^ p[i]) * 1099511628211ull;
+        CountRecord(reinterpret_cast<const tagMessageRecord*>(l));
+        return 1;
+    }
+    if (msg == CU_WM_MESSAGE_RECORDS) {
+        for (WPARAM i = 0; i < w; ++i)
+            CountRecord(reinterpret_cast<const tagMessageRecord*>(l) + i);
         return 1;
     }
     return DefWindowProcA(h, msg, w, l);
@@ -389,7 +399,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (mode == "thread") {
-        printf("%.4f\n", Median3Of([&] { return SearchFromThread(hPage, root, "Zorblat", TRUE); }));
+        const double tCase = Median3Of([&] { return SearchFromThread(hPage, root, "Zorblat", TRUE); });
+        printf("case %.4f nocase %.4f\n", tCase, Median3Of([&] { return SearchFromThread(hPage, root, "THE", FALSE); }));
         DestroyWindow(hPage);
         return 0;
     }

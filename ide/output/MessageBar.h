@@ -130,6 +130,7 @@ protected:
     BOOL RegisterDropTarget() override;
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg LRESULT OnAddMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAddMessages(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRegisterDrop(WPARAM wParam, LPARAM lParam);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnPaint();

@@ -62,6 +62,7 @@ IMPLEMENT_DYNAMIC(C_MessageCtrl, C_IndicatorEditCtrl)
 BEGIN_MESSAGE_MAP(C_MessageCtrl, C_IndicatorEditCtrl)
     ON_WM_CREATE()
     ON_MESSAGE(CU_WM_MESSAGE_RECORD, OnAddMessage)
+    ON_MESSAGE(CU_WM_MESSAGE_RECORDS, OnAddMessages)
     ON_MESSAGE(WM_OUTPUT_REGISTER_DROP, OnRegisterDrop)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_PAINT()
@@ -136,7 +137,7 @@ COLORREF C_MessageCtrl::KindColor(int nKind)
 BOOL C_MessageCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     // A flood of records renumbers once, when something else comes.
-    if (m_bRenumber && message != CU_WM_MESSAGE_RECORD) {
+    if (m_bRenumber && message != CU_WM_MESSAGE_RECORD && message != CU_WM_MESSAGE_RECORDS) {
         if (TWKEdit* pEdit = m_pEdit)
             if (pEdit->m_pFirstLine)
                 TWKEdit::RenumberLines(pEdit->m_pFirstLine);
@@ -165,6 +166,21 @@ LRESULT C_MessageCtrl::OnAddMessage(WPARAM, LPARAM lParam)
         AddRecord(pRec);
         break;
     }
+    return 0;
+}
+
+// A run of records: the caret and its pane follow once, at the run's end.
+LRESULT C_MessageCtrl::OnAddMessages(WPARAM wParam, LPARAM lParam)
+{
+    const auto* pRecs = reinterpret_cast<const tagMessageRecord*>(lParam);
+    if (!pRecs)
+        return 0;
+    const BOOL bDeferred = m_bDeferCaret;
+    m_bDeferCaret = TRUE;
+    for (size_t i = 0; i < (size_t)wParam; ++i)
+        OnAddMessage(0, reinterpret_cast<LPARAM>(pRecs + i));
+    if (!bDeferred)
+        DeferCaret(FALSE);
     return 0;
 }
 

@@ -280,8 +280,83 @@ size_t LineHead(char* p, int nLine)
 // the file's bytes or their folded copy (of the same length); the records show
 // the lines of shown, the file's bytes. Sends a kind-2 record per matching
 // line; true when there was one.
+// The matching lines go to the page a batch to a message (CU_WM_MESSAGE_RECORDS), not
+// a message each: a message to another thread's window is a round trip through the
+// window system, and the page takes a batch in one go. A batch goes when full and, so
+// that the page fills as the search goes, at a file's end once kFlushMs have passed
+// since the last one went (the first matching file's at once); what is left goes at
+// the search's end. A batch goes as its last record is complete, so a stop set while
+// the page takes it ends the search with nothing more sent.
+class RecordBatch
+{
+public:
+    RecordBatch(HWND hPage, UINT* pnCount) : m_hPage(hPage), m_pnCount(pnCount), m_recs(kMax), m_lens(kMax) {}
+    ~RecordBatch() { Flush(); }
+    RecordBatch(const RecordBatch&) = delete;
+    RecordBatch& operator=(const RecordBatch&) = delete;
+
+    // The next record, kind 2 of the file: its file name and text hold zeros
+    // beyond what is written to them, as a record cleared first would. Done
+    // gives the text's length.
+    tagMessageRecord& Add(const char* lpszPath, size_t nPathLen, int nLine)
+    {
+        tagMessageRecord& rec = m_recs[m_n];
+        Lens& lens = m_lens[m_n];
+        memcpy(rec.fileName, lpszPath, nPathLen);
+        if (lens.nPath > nPathLen)
+            memset(rec.fileName + nPathLen, 0, lens.nPath - nPathLen);
+        lens.nPath = nPathLen;
+        rec.kind = 2;
+        rec.line = nLine;
+        rec.receiverWord = 0;
+        ++m_n;
+        ++*m_pnCount;
+        return rec;
+    }
+
+    // The last record's text is nText bytes long: what an earlier one left beyond goes.
+    void Done(size_t nText)
+    {
+        tagMessageRecord& rec = m_recs[m_n - 1];
+        size_t& nPrev = m_lens[m_n - 1].nText;
+        if (nPrev > nText)
+            memset(rec.text + nText, 0, nPrev - nText);
+        rec.text[nText] = 0;
+        nPrev = nText;
+        if (m_n == kMax)
+            Flush();
+    }
+
+    void FileDone()
+    {
+        if (m_n && ::GetTickCount() - m_dwLast >= kFlushMs)
+            Flush();
+    }
+
+    void Flush()
+    {
+        if (m_n)
+            ::SendMessageA(m_hPage, CU_WM_MESSAGE_RECORDS, (WPARAM)m_n, (LPARAM)m_recs.data());
+        m_n = 0;
+        m_dwLast = ::GetTickCount();
+    }
+
+private:
+    static constexpr size_t kMax = 256;
+    static constexpr DWORD kFlushMs = 50;
+    struct Lens {
+        size_t nPath = 0, nText = 0;
+    };
+    const HWND m_hPage;
+    UINT* const m_pnCount;
+    std::vector<tagMessageRecord> m_recs;
+    std::vector<Lens> m_lens;
+    size_t m_n = 0;
+    DWORD m_dwLast = ::GetTickCount() - kFlushMs;
+};
+
 bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* shown, const char* scan, size_t size,
-                const Needle& nd, HWND hPage, UINT* pnCount)
+                const Needle& nd, RecordBatch& batch)
 {
     const char* const base = scan;
     const ptrdiff_t toShown = shown - scan;
@@ -292,11 +367,6 @@ bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* shown, const 
     const char* lineStart = base;
     int nLine = 1;
     bool matched = false;
-    // One record for the file: each line rewrites its text and clears what
-    // the line before left beyond it.
-    tagMessageRecord rec = {};
-    memcpy(rec.fileName, lpszPath, nPathLen);
-    size_t nPrevText = 0;
     while (lineStart < end) {
         const char* m = FindNeedle(lineStart, end, nd);
         if (!m)
@@ -312,9 +382,7 @@ bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* shown, const 
         if ((size_t)(m - lineStart) + n <= len) {
             // "(line) text", cut to 250 characters and "..." when it would
             // reach 256.
-            rec.kind = 2;
-            rec.line = nLine;
-            rec.receiverWord = 0;
+            tagMessageRecord& rec = batch.Add(lpszPath, nPathLen, nLine);
             const size_t nHead = LineHead(rec.text, nLine);
             size_t nText;
             if (nHead + len >= 256) {
@@ -325,12 +393,7 @@ bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* shown, const 
                 memcpy(rec.text + nHead, lineStart + toShown, len);
                 nText = nHead + len;
             }
-            if (nPrevText > nText)
-                memset(rec.text + nText, 0, nPrevText - nText);
-            rec.text[nText] = 0;
-            nPrevText = nText;
-            ::SendMessageA(hPage, CU_WM_MESSAGE_RECORD, 0, (LPARAM)&rec);
-            ++*pnCount;
+            batch.Done(nText);
             matched = true;
         }
         if (*pStop || !nl)
@@ -724,6 +787,7 @@ BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPC
     const bool bFoldCopy = !bMatchCase && fold.bDoubleByte;
     const Needle nd = MakeNeedle(strText, bMatchCase || bFoldCopy ? nullptr : fold.upper);
     std::vector<char> folded;
+    RecordBatch batch(hPage, pnCount);
     auto search = [&](const std::string& strPath, const char* data, size_t size) {
         const char* scan = data;
         if (bFoldCopy) {
@@ -731,7 +795,9 @@ BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPC
             AfxMakeUpperCP(folded.data(), (int)size, nCodePage);
             scan = folded.data();
         }
-        return SearchText(pStop, strPath.c_str(), data, scan, size, nd, hPage, pnCount);
+        const bool bMatched = SearchText(pStop, strPath.c_str(), data, scan, size, nd, batch);
+        batch.FileDone();
+        return bMatched;
     };
 
     // The patterns: separated by ';', blanks after a ';' ignored, empty ones skipped.
@@ -759,6 +825,7 @@ BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPC
         while (!*pStop && reader.Next(item))
             if (search(item.strPath, item.data.data(), item.size))
                 bFound = TRUE;
+        batch.Flush();
         return bFound;
     }
     // No thread to read ahead: each file read in turn.
@@ -769,6 +836,7 @@ BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPC
             bFound = TRUE;
         return !*pStop;
     });
+    batch.Flush();
     return bFound;
 }
 

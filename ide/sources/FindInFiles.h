@@ -25,7 +25,7 @@ struct tagFindThreadParam {
 
 // Searches the files of lpszFolder matching lpszTypes (and, with bSubfolders,
 // those of every folder below it) for lpszText and sends a kind-2 record per
-// matching line to hPage. Files are opened by their full paths: the process's
+// matching line to hPage, in runs (CU_WM_MESSAGE_RECORDS). Files are opened by their full paths: the process's
 // current folder is never changed. Without bMatchCase the text and the lines
 // are upper-cased as CString::MakeUpper does it in nCodePage (the process's
 // code page for the frame's text). Ends soon after *pStop is set. TRUE when

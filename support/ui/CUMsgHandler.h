@@ -31,6 +31,9 @@ enum {
 
 // Sent with WM_USER+100 (wParam 0, lParam the record); the receiver copies it before returning.
 #define CU_WM_MESSAGE_RECORD (WM_USER + 100)
+// A run of records in one message (wParam the count, lParam the first of that many in a
+// row), taken as that many CU_WM_MESSAGE_RECORDs in turn; the receiver copies them.
+#define CU_WM_MESSAGE_RECORDS (WM_USER + 110)
 
 struct tagMessageRecord {
     int32_t kind;

@@ -212,6 +212,29 @@ TEST_F(OutputFixture, TheLineAfterTheCapDropsTheFirstAndKeepsColoursNumbersAndNa
     sink.DestroyWindow();
 }
 
+// Find in Files sends its lines in runs: a run shows as its records sent one by one would,
+// the caret on its last line.
+TEST_F(OutputFixture, ARunOfRecordsInOneMessageShowsAsTheRecordsOneByOne)
+{
+    C_MessageCtrl* page = bar()->GetFindInFilesPage();
+    const tagMessageRecord run[] = { Record(2, "(1) one\tgamma", "C:\\a.asm", 1), Record(2, "(7) two", "C:\\a.asm", 7),
+                                     Record(2, "(2) three", "C:\\b.inc", 2) };
+    for (const tagMessageRecord& r : run)
+        page->SendMessage(CU_WM_MESSAGE_RECORD, 0, (LPARAM)&r);
+    const int nSingles = page->GetLineCountShown();
+    ASSERT_EQ(3, nSingles);
+    page->SendMessage(CU_WM_MESSAGE_RECORDS, 3, (LPARAM)run);
+    ASSERT_EQ(6, page->GetLineCountShown());
+    ASSERT_EQ(6, (int)page->GetRecords().GetCount());
+    for (int i = 1; i <= 3; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ((LPCSTR)page->GetLineText(i), (LPCSTR)page->GetLineText(nSingles + i));
+        EXPECT_EQ(page->GetColors().Color(i), page->GetColors().Color(nSingles + i));
+    }
+    EXPECT_EQ(7, page->GetRecords().GetAt(page->GetRecords().FindIndex(4))->line);
+    EXPECT_EQ(6, page->m_nCaretLine);
+}
+
 TEST_F(OutputFixture, DoubleClickSendsTheRecordToTheFrameOnlyForLinesWithAPlace)
 {
     struct Case { int kind; int line; bool sends; };

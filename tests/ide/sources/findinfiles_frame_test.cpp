@@ -35,8 +35,15 @@ struct PageWatch {
     static LRESULT CALLBACK Proc(int code, WPARAM w, LPARAM l)
     {
         auto* cw = reinterpret_cast<CWPSTRUCT*>(l);
-        if (code == HC_ACTION && cw->hwnd == hPage && cw->message == CU_WM_MESSAGE_RECORD && cw->wParam == 0) {
-            auto* r = reinterpret_cast<tagMessageRecord*>(cw->lParam);
+        if (code != HC_ACTION || cw->hwnd != hPage)
+            return CallNextHookEx(nullptr, code, w, l);
+        size_t n = 0;
+        if (cw->message == CU_WM_MESSAGE_RECORD && cw->wParam == 0)
+            n = 1;
+        else if (cw->message == CU_WM_MESSAGE_RECORDS)
+            n = (size_t)cw->wParam;
+        for (size_t i = 0; i < n; ++i) {
+            auto* r = reinterpret_cast<tagMessageRecord*>(cw->lParam) + i;
             recs.push_back({ r->kind, r->text });
             if (r->kind == 2 && pFrame) {
                 CMainFrame* p = pFrame;

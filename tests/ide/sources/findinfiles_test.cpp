@@ -28,24 +28,47 @@ std::string CurrentFolder()
     return sz;
 }
 
-// A page that keeps every record it is sent, and what the current folder was then.
+// A page that keeps every record it is sent, one or a run to a message, and what the
+// current folder was then.
 struct Collector {
     std::vector<Rec> recs;
     std::vector<std::string> folders;
-    volatile BOOL* pStop = nullptr;   // set at the nStopAt-th record
+    volatile BOOL* pStop = nullptr;   // set in the message that brings the nStopAt-th record
     size_t nStopAt = 1;
+    size_t nAtStop = 0;   // the records there were when it was set
+    size_t nMessages = 0;
     int done = 0;   // completion requests (wParam 3)
     HWND hWnd = nullptr;
 
+    bool bTailsClear = true;   // every record's bytes after its file name's and text's ends are 0
+
+    static bool Clear(const char (&field)[256])
+    {
+        const size_t n = strnlen(field, 256);
+        return std::all_of(field + std::min<size_t>(n + 1, 256), field + 256, [](char c) { return c == 0; });
+    }
+    void Take(const tagMessageRecord* r, size_t n)
+    {
+        ++nMessages;
+        for (size_t i = 0; i < n; ++i, ++r) {
+            bTailsClear = bTailsClear && Clear(r->fileName) && Clear(r->text) && r->receiverWord == 0;
+            recs.push_back({ r->kind, r->fileName, r->line, r->text });
+            folders.push_back(CurrentFolder());
+        }
+        if (pStop && !*pStop && recs.size() >= nStopAt) {
+            *pStop = TRUE;
+            nAtStop = recs.size();
+        }
+    }
     static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM w, LPARAM l)
     {
+        auto* self = reinterpret_cast<Collector*>(GetWindowLongPtrA(h, GWLP_USERDATA));
         if (msg == CU_WM_MESSAGE_RECORD && w == 0) {
-            auto* self = reinterpret_cast<Collector*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-            auto* r = reinterpret_cast<tagMessageRecord*>(l);
-            self->recs.push_back({ r->kind, r->fileName, r->line, r->text });
-            self->folders.push_back(CurrentFolder());
-            if (self->pStop && self->recs.size() >= self->nStopAt)
-                *self->pStop = TRUE;
+            self->Take(reinterpret_cast<tagMessageRecord*>(l), 1);
+            return 1;
+        }
+        if (msg == CU_WM_MESSAGE_RECORDS) {
+            self->Take(reinterpret_cast<tagMessageRecord*>(l), (size_t)w);
             return 1;
         }
         if (msg == CU_WM_MESSAGE_RECORD && w == FIND_REQUEST_DONE)
@@ -178,6 +201,8 @@ TEST(FindInFiles, EveryFolderIsSearchedOnceWhateverThePatternsAndLinesAreCutFrom
     }
 }
 
+// The first matching file's lines come at once, in one message; a stop set then ends the
+// search with nothing more sent.
 TEST(FindInFiles, StopFlagSetMidSearchEndsItAfterTheCurrentLine)
 {
     Tree t;
@@ -186,8 +211,17 @@ TEST(FindInFiles, StopFlagSetMidSearchEndsItAfterTheCurrentLine)
     col.pStop = &stop;
     UINT count = 0;
     EXPECT_TRUE(SearchFolder(&stop, t.Folder().c_str(), "*.*", "GAMMA", FALSE, TRUE, col.hWnd, &count));
-    EXPECT_EQ(count, 1u);
-    EXPECT_EQ(col.recs.size(), 1u);
+    Collector whole;
+    volatile BOOL noStop = FALSE;
+    UINT nWhole = 0;
+    SearchFolder(&noStop, t.Folder().c_str(), "*.*", "GAMMA", FALSE, TRUE, whole.hWnd, &nWhole);
+    ASSERT_EQ(whole.recs.size(), 7u);
+    size_t nFirstFile = 0;
+    while (nFirstFile < whole.recs.size() && whole.recs[nFirstFile].file == whole.recs[0].file)
+        ++nFirstFile;
+    EXPECT_EQ(col.nMessages, 1u);
+    EXPECT_EQ(count, nFirstFile);
+    EXPECT_EQ(col.recs, std::vector<Rec>(whole.recs.begin(), whole.recs.begin() + nFirstFile));
     stop = TRUE;
     count = 0;
     EXPECT_FALSE(SearchFolder(&stop, t.Folder().c_str(), "*.*", "GAMMA", FALSE, TRUE, col.hWnd, &count));
@@ -275,8 +309,9 @@ TEST(FindInFiles, AFileThatCannotBeOpenedIsSkippedAndTheRestComeInOrder)
     EXPECT_NE(col.IndexOf(dir.File("c\\f.txt")), (size_t)-1);
 }
 
-// Files are read ahead of the scan: a stop mid-search still ends it after the
-// current line, and what came before is exactly the start of a whole search.
+// Files are read ahead of the scan and the lines sent in runs: a stop mid-search
+// still ends it with the message that brought it, and what came before is exactly
+// the start of a whole search.
 TEST(FindInFiles, StopMidWayThroughAManyFileSearchGivesTheWholeSearchsFirstRecords)
 {
     vt::TempDir dir;
@@ -292,6 +327,7 @@ TEST(FindInFiles, StopMidWayThroughAManyFileSearchGivesTheWholeSearchsFirstRecor
     UINT count = 0;
     EXPECT_TRUE(SearchFolder(&stop, dir.Path().c_str(), "*.*", "gamma", TRUE, TRUE, whole.hWnd, &count));
     ASSERT_EQ(whole.recs.size(), 480u);
+    EXPECT_GT(whole.nMessages, 1u);
     for (size_t nStopAt : { (size_t)1, (size_t)2, (size_t)151 }) {
         SCOPED_TRACE(nStopAt);
         Collector col;
@@ -300,10 +336,43 @@ TEST(FindInFiles, StopMidWayThroughAManyFileSearchGivesTheWholeSearchsFirstRecor
         col.nStopAt = nStopAt;
         count = 0;
         EXPECT_TRUE(SearchFolder(&stopAt, dir.Path().c_str(), "*.*", "gamma", TRUE, TRUE, col.hWnd, &count));
-        ASSERT_EQ(col.recs.size(), nStopAt);
-        EXPECT_EQ(count, nStopAt);
+        ASSERT_GE(col.recs.size(), nStopAt);
+        EXPECT_LT(col.recs.size(), whole.recs.size());
+        EXPECT_EQ(col.recs.size(), col.nAtStop);
+        EXPECT_EQ(count, col.recs.size());
         EXPECT_TRUE(std::equal(col.recs.begin(), col.recs.end(), whole.recs.begin()));
     }
+}
+
+// The lines go to the page in runs of records that are used again: every line comes,
+// in order, and nothing of a longer name or line before is left in a record.
+TEST(FindInFiles, LinesSentInRunsComeInOrderWithNothingLeftOfAnEarlierRecord)
+{
+    vt::TempDir dir;
+    std::string first, second;
+    std::vector<Rec> want;
+    const std::string longName = "a_file_with_a_long_name_" + std::string(60, 'n') + ".txt";
+    CreateDirectoryA(dir.File("s").c_str(), nullptr);
+    for (int i = 1; i <= 700; ++i) {
+        const std::string line = "gamma " + std::string((size_t)(i * 7 % 300), 'x');
+        first += line + "\r\n";
+        const std::string shown = "(" + std::to_string(i) + ") " + line;
+        want.push_back({ 2, dir.File(longName), i, shown.size() >= 256 ? shown.substr(0, 250) + "..." : shown });
+    }
+    for (int i = 1; i <= 300; ++i) {
+        second += "gamma" + std::string(i % 2 ? "\n" : "\r\n");
+        want.push_back({ 2, dir.File("s\\b"), i, "(" + std::to_string(i) + ") gamma" });
+    }
+    dir.Write(longName, first);
+    dir.Write("s\\b", second.substr(0, second.size() - 2));   // the last line without its line end
+    Collector col;
+    volatile BOOL stop = FALSE;
+    UINT count = 0;
+    EXPECT_TRUE(SearchFolder(&stop, dir.Path().c_str(), "*", "GAMMA", FALSE, TRUE, col.hWnd, &count));
+    EXPECT_EQ(count, want.size());
+    EXPECT_EQ(col.recs, want);
+    EXPECT_TRUE(col.bTailsClear);
+    EXPECT_GT(col.nMessages, 2u);
 }
 
 // In a double-byte code page a trail byte is no letter: a character whose

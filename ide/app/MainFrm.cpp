@@ -576,11 +576,14 @@ int CMainFrame::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 {
     int nResult = TWKMDIFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
     // Under a window manager every focus it hands the frame (a click on its title bar) comes
-    // as a caption click first, and a frame that is already the active window gets no
-    // activation with it: the files are checked here for that case only. A frame that is not
-    // in front is checked on the activation that follows, once the box can take the focus.
+    // as a mouse activation first (a caption click, or the hit test of the point under the
+    // pointer), and whether an activation follows depends on what the platform counts as
+    // active at that moment, which the manager and the other program may still be changing:
+    // the files are checked on every such click, whether or not the frame is the active window
+    // then. The check is posted, so it runs once the activation is done and the box can take
+    // the focus, and a check already waiting is not posted again.
     const BOOL bActivates = nResult == MA_ACTIVATE || nResult == MA_ACTIVATEANDEAT || nHitTest == HTCAPTION;
-    if (bActivates && nResult != MA_NOACTIVATEANDEAT && ::GetActiveWindow() == m_hWnd)
+    if (bActivates && nResult != MA_NOACTIVATEANDEAT)
         RefreshDocumentsSoon();
     return nResult;
 }

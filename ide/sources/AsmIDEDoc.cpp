@@ -171,13 +171,14 @@ void CAsmIDEDoc::SetFilePath(LPCSTR lpszPath, BOOL bLoaded)
     m_strFileName = (LPCSTR)C_CUPath(lpszPath).GetFileName();
     RebuildBreakLineMap();
     const FILETIME& ft = m_Edit.m_ftLoadedWrite;
-    if (bLoaded && (ft.dwLowDateTime || ft.dwHighDateTime))
+    if (bLoaded && (ft.dwLowDateTime || ft.dwHighDateTime)) {
         m_timeFile = CTime(ft);   // as the file's status gives it, without opening the file again
-    else
+        m_nFileWrite = (ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime;
+    } else
         RecordFileTime();
 }
 
-BOOL CAsmIDEDoc::ReadFileTime(CTime& time)
+BOOL CAsmIDEDoc::ReadFileTime(CTime& time, ULONGLONG& nWrite)
 {
     if (m_strPath.IsEmpty())
         return FALSE;
@@ -186,24 +187,31 @@ BOOL CAsmIDEDoc::ReadFileTime(CTime& time)
     if (!pFile)
         return FALSE;
     CFileStatus status;
-    BOOL bOK = pFile->GetStatus(status);
+    BY_HANDLE_FILE_INFORMATION info;
+    BOOL bOK = pFile->GetStatus(status) && ::GetFileInformationByHandle(pFile->m_hFile, &info);
     ReleaseFile(pFile, FALSE);
-    if (bOK)
+    if (bOK) {
         time = status.m_mtime;
+        nWrite = (ULONGLONG)info.ftLastWriteTime.dwHighDateTime << 32 | info.ftLastWriteTime.dwLowDateTime;
+    }
     return bOK;
 }
 
 void CAsmIDEDoc::RecordFileTime()
 {
     CTime time;
-    if (ReadFileTime(time))
+    ULONGLONG nWrite = 0;
+    if (ReadFileTime(time, nWrite)) {
         m_timeFile = time;
+        m_nFileWrite = nWrite;
+    }
 }
 
 BOOL CAsmIDEDoc::HasFileChanged()
 {
     CTime time;
-    return ReadFileTime(time) && time != m_timeFile;
+    ULONGLONG nWrite = 0;
+    return ReadFileTime(time, nWrite) && (time != m_timeFile || nWrite != m_nFileWrite);
 }
 
 void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath)

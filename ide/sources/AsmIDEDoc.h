@@ -58,6 +58,9 @@ public:
     BOOL m_bSyntaxApplied = FALSE;
     BOOL m_bReportDoc = FALSE;
     CTime m_timeFile;
+    // The same write time to the platform's precision (100 ns): two saves by another program
+    // within one second are told apart, where the seconds of m_timeFile are the same.
+    ULONGLONG m_nFileWrite = 0;
     C_IDEBreakLineMapList* m_pBreakLineMapList = nullptr;
 
 protected:
@@ -66,8 +69,9 @@ protected:
     void ChangeBreakpoint(BOOL (C_IDEBreakLineMapList::*pfnChange)(int), int nLine);
     // The project's keywords and colours for the file; TRUE when applied.
     BOOL ApplyEditorSyntax(LPCSTR lpszPath);
-    // The file's last-write time; FALSE when it cannot be opened.
-    BOOL ReadFileTime(CTime& time);
+    // The file's last-write time, in seconds and to the platform's precision; FALSE when it
+    // cannot be opened.
+    BOOL ReadFileTime(CTime& time, ULONGLONG& nWrite);
 };
 
 // The frame of the document's first view shows the icon the main frame names for the path's

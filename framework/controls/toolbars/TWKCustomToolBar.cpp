@@ -543,14 +543,18 @@ void TWKCustomToolBar::DrawBorders(CDC* pDC, CRect& rect)
         COLORREF clr = (m_dwStyle & CBRS_BORDER_3D) ? twkAuxData.clrBtnHilite : twkAuxData.clrBtnShadow;
         COLORREF clrShadow = twkAuxData.clrBtnShadow;
         int cx = rect.Width(), cy = rect.Height();
+        // Every pixel of a side is painted, the corners the right and bottom sides share in
+        // shadow: a corner left out kept what was painted there before (the top-right one
+        // showed white or face by the order the bars had been painted in).
+        const BOOL bRight = (m_dwStyle & CBRS_BORDER_RIGHT) != 0, bBottom = (m_dwStyle & CBRS_BORDER_BOTTOM) != 0;
         if (m_dwStyle & CBRS_BORDER_LEFT)
-            pDC->FillSolidRect(0, 0, 1, cy - 1, clr);
+            pDC->FillSolidRect(0, 0, 1, bBottom ? cy - 1 : cy, clr);
         if (m_dwStyle & CBRS_BORDER_TOP)
-            pDC->FillSolidRect(0, 0, cx - 1, 1, clr);
-        if (m_dwStyle & CBRS_BORDER_RIGHT)
-            pDC->FillSolidRect(cx - 1, 1, 1, cy - 2, clrShadow);
-        if (m_dwStyle & CBRS_BORDER_BOTTOM)
-            pDC->FillSolidRect(0, cy - 1, cx - 1, 1, clrShadow);
+            pDC->FillSolidRect(0, 0, bRight ? cx - 1 : cx, 1, clr);
+        if (bRight)
+            pDC->FillSolidRect(cx - 1, 0, 1, cy, clrShadow);
+        if (bBottom)
+            pDC->FillSolidRect(0, cy - 1, cx, 1, clrShadow);
         if (!m_pDockContext) {
             pDC->FillSolidRect(0, 0, cx, 1, clrShadow);
             pDC->FillSolidRect(0, 1, cx, 1, twkAuxData.clrBtnHilite);

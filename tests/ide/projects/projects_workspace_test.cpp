@@ -428,6 +428,41 @@ TEST_F(Workspace, AClickOnTheActiveFramesTitleAsksAboutAChangedDocumentOnce)
     EXPECT_EQ(1u, answerer.Count()) << "asked again with no new change";
 }
 
+// The window manager's focus can come as a mouse activation while the frame's thread does not
+// count it as the active window and no activation follows (the platform already had the frame
+// in front): the click asks about a changed document all the same, once.
+TEST_F(Workspace, AClickOnTheTitleOfAFrameNotCountedActiveAsksOnce)
+{
+    std::string path = sample.dir.Path() + "\\outside.txt";
+    vt::WriteFileBytes(path, "first\r\n");
+    auto* pDoc = dynamic_cast<CAsmIDEDoc*>(wnd->OpenSourceFile(path.c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+    ASSERT_TRUE(pDoc);
+    // Another window of the thread is the active one.
+    HWND other = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(other);
+    ::SetActiveWindow(other);
+    vt::PumpMessages();
+    answerer.Clear();
+    ASSERT_NE(::GetActiveWindow(), frame.p->GetSafeHwnd());
+    // A caption click, and the hit test of the point under the pointer (the menu row).
+    size_t nAsked = 0;
+    for (UINT nHit : { HTCAPTION, HTMENU }) {
+        SCOPED_TRACE(nHit);
+        Rewrite(path, nHit == HTCAPTION ? "second\r\n" : "third!\r\n", 10);
+        answerer.Queue(IDNO);
+        auto click = [&] {
+            frame.p->SendMessage(WM_MOUSEACTIVATE, (WPARAM)frame.p->GetSafeHwnd(), MAKELPARAM(nHit, WM_LBUTTONDOWN));
+            vt::PumpMessages();
+        };
+        click();
+        ASSERT_EQ(++nAsked, answerer.Count()) << "no question";
+        EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", answerer.Last().text);
+        click();
+        EXPECT_EQ(nAsked, answerer.Count()) << "asked again with no new change";
+    }
+    ::DestroyWindow(other);
+}
+
 TEST_F(Workspace, CancelAtCloseAllOrASaveQuestionKeepsTheProjectOpen)
 {
     Open();

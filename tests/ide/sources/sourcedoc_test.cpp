@@ -411,6 +411,35 @@ TEST_F(Source, AnOutsideChangeIsSeenOnceAndAReloadShowsIt)
     EXPECT_FALSE(pDoc->HasFileChanged());
 }
 
+// Another program that saves twice within one second (the user answered No to the first
+// change) changes the file again: the second save is seen too.
+TEST_F(Source, ASecondOutsideChangeWithinTheSameSecondIsSeen)
+{
+    std::string path = dir.Write("twice.txt", "old\r\n");
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    // Write times a few tenths of a second apart within one second.
+    auto writeAt = [&](const char* text, ULONGLONG nTenths) {
+        ASSERT_TRUE(vt::WriteFileBytes(path, text));
+        HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        const ULONGLONG nSecond = 13400000000ull * 10000000ull;   // a whole second in 2025
+        ULARGE_INTEGER t;
+        t.QuadPart = nSecond + nTenths * 1000000ull;
+        FILETIME ft = {t.LowPart, t.HighPart};
+        EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
+        CloseHandle(h);
+    };
+    writeAt("first\r\n", 1);
+    EXPECT_TRUE(pDoc->HasFileChanged());
+    pDoc->RecordFileTime();   // as the question does before it asks
+    EXPECT_FALSE(pDoc->HasFileChanged());
+    writeAt("second!\r\n", 6);
+    EXPECT_TRUE(pDoc->HasFileChanged());
+    pDoc->RecordFileTime();
+    EXPECT_FALSE(pDoc->HasFileChanged());
+}
+
 TEST(LineColors, LinesOutsideTheListGiveTheDefault)
 {
     C_IDEEdit edit;

@@ -417,6 +417,60 @@ TEST(CustomToolBar, PaintsVisibleButtonsOnly)
     EXPECT_TRUE(pBar->m_pDrawData);
 }
 
+// The cool look's border sides are painted whole, their corners too: a pixel of them left out
+// showed what had been painted there before, which the order of the bars' paints decided (a
+// toolbar's top-right corner white after one layout, face after another).
+TEST(CustomToolBar, TheCoolBorderPaintsEverySideWhole)
+{
+    ToolBarFrame frame;
+    TWKCustomToolBar* pBar = frame.NewBar(0xE800, CBX_COOLLOOK);
+    ASSERT_TRUE(pBar);
+    const UINT ids[] = { ID_TWK_TEST_A, ID_TWK_TEST_B };
+    pBar->SetButtons(ids, 2);
+    frame.p->RecalcLayout();
+    CClientDC dcScreen(nullptr);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&dcScreen));
+    CBitmap bm;
+    ASSERT_TRUE(bm.CreateCompatibleBitmap(&dcScreen, 400, 200));
+    CBitmap* pOld = dc.SelectObject(&bm);
+    const COLORREF clrMark = RGB(255, 0, 255);
+    const DWORD dwKeep = pBar->GetBarStyle() & ~(CBRS_BORDER_ANY | CBRS_BORDER_3D);
+    const DWORD sides[] = { CBRS_BORDER_ANY, CBRS_BORDER_ANY | CBRS_BORDER_3D, CBRS_BORDER_TOP | CBRS_BORDER_RIGHT,
+                            CBRS_BORDER_TOP, CBRS_BORDER_LEFT, CBRS_BORDER_LEFT | CBRS_BORDER_BOTTOM };
+    for (DWORD dwSides : sides) {
+        SCOPED_TRACE(dwSides);
+        pBar->SetBarStyle(dwKeep | dwSides);
+        // The bar's size follows its borders.
+        CRect client;
+        pBar->GetClientRect(&client);
+        const int cx = client.Width(), cy = client.Height();
+        ASSERT_TRUE(cx > 2 && cx <= 400 && cy > 2 && cy <= 200) << cx << "x" << cy;
+        dc.FillSolidRect(0, 0, 400, 200, clrMark);
+        pBar->DoPaint(&dc);
+        std::string left;
+        auto look = [&](DWORD dwSide, int x, int y) {
+            if ((dwSides & dwSide) && dc.GetPixel(x, y) == clrMark)
+                left += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        };
+        for (int x = 0; x < cx; x++) {
+            look(CBRS_BORDER_TOP, x, 0);
+            look(CBRS_BORDER_BOTTOM, x, cy - 1);
+        }
+        for (int y = 0; y < cy; y++) {
+            look(CBRS_BORDER_LEFT, 0, y);
+            look(CBRS_BORDER_RIGHT, cx - 1, y);
+        }
+        EXPECT_EQ("", left) << "border pixels left unpainted in " << cx << "x" << cy;
+        // The corners the right side shares are in shadow, as the side is.
+        if (dwSides & CBRS_BORDER_RIGHT) {
+            EXPECT_EQ(::GetSysColor(COLOR_BTNSHADOW), dc.GetPixel(cx - 1, 0));
+            EXPECT_EQ(::GetSysColor(COLOR_BTNSHADOW), dc.GetPixel(cx - 1, cy - 1));
+        }
+    }
+    dc.SelectObject(pOld);
+}
+
 } // namespace
 
 namespace {

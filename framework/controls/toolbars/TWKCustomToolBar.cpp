@@ -543,6 +543,9 @@ void TWKCustomToolBar::DrawBorders(CDC* pDC, CRect& rect)
         COLORREF clr = (m_dwStyle & CBRS_BORDER_3D) ? twkAuxData.clrBtnHilite : twkAuxData.clrBtnShadow;
         COLORREF clrShadow = twkAuxData.clrBtnShadow;
         int cx = rect.Width(), cy = rect.Height();
+        // The base fills the border with the face, insets the rect and draws the gripper: the
+        // lines go over the face.
+        TWKControlBar::DrawBorders(pDC, rect);
         // Every pixel of a side is painted, the corners the right and bottom sides share in
         // shadow: a corner left out kept what was painted there before (the top-right one
         // showed white or face by the order the bars had been painted in).
@@ -559,7 +562,9 @@ void TWKCustomToolBar::DrawBorders(CDC* pDC, CRect& rect)
             pDC->FillSolidRect(0, 0, cx, 1, clrShadow);
             pDC->FillSolidRect(0, 1, cx, 1, twkAuxData.clrBtnHilite);
         }
-    } else if (!rect.IsRectEmpty()) {
+        return;
+    }
+    if (!rect.IsRectEmpty()) {
         rect.right--;
         rect.bottom--;
     }

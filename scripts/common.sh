@@ -213,15 +213,16 @@ vt_set_arch() {
 
 # vt_configure DIR ARCH TESTS(ON|OFF): a build tree, made once.
 # A fourth argument names the test folders (a regex) whose tests are built to run; the
-# others are not built.
+# others are not built. A fifth names test folders (a regex) whose tests are not built.
 # VT_TESTS_WHOLE=ON|OFF, when set, chooses one ctest test per test executable or per case
 # (unset: as the tree was configured, per case in a new tree).
 vt_configure() {
-  local dir=$1 arch=$2 tests=$3 run=${4:-} whole=()
+  local dir=$1 arch=$2 tests=$3 run=${4:-} skip=${5:-} whole=()
   [ -z "${VT_TESTS_WHOLE:-}" ] || whole=(-DVT_TESTS_WHOLE="$VT_TESTS_WHOLE")
   if [ -f "$dir/build.ninja" ]; then
     if grep -q "^VT_ARCH:STRING=$arch\$" "$dir/CMakeCache.txt" 2>/dev/null; then
       grep -qxF "VT_RUN_TESTS_IN:STRING=$run" "$dir/CMakeCache.txt" \
+        && grep -qxF "VT_SKIP_TESTS_IN:STRING=$skip" "$dir/CMakeCache.txt" \
         && { [ -z "${VT_TESTS_WHOLE:-}" ] || grep -qxF "VT_TESTS_WHOLE:BOOL=$VT_TESTS_WHOLE" "$dir/CMakeCache.txt"; } \
         && return 0
     else
@@ -230,7 +231,7 @@ vt_configure() {
     fi
   fi
   cmake -S "$VT_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVT_ARCH="$arch" -DVT_TESTS="$tests" -DVT_RUN_TESTS_IN="$run" "${whole[@]}" >/dev/null
+    -DVT_ARCH="$arch" -DVT_TESTS="$tests" -DVT_RUN_TESTS_IN="$run" -DVT_SKIP_TESTS_IN="$skip" "${whole[@]}" >/dev/null
 }
 
 # vt_build DIR [targets...]: builds the targets (everything when none).
@@ -303,8 +304,22 @@ vt_start_wine() {
   local keepalive=${WINEPREFIX%/wineprefix}/bin/vt_keepalive.exe
   if [ -f "$keepalive" ]; then
     "$VT_WINE" "$keepalive" </dev/null >/dev/null 2>&1 &
-    sleep 1
+    vt_wait_desktop
   fi
+}
+
+# Until this prefix's desktop process runs (the keepalive's start under emulation can take
+# longer than a test's: the first test would start it, and it would hold that test's output
+# pipe, and ctest with it, open to the end of the run).
+vt_wait_desktop() {
+  local i p
+  for i in $(seq 1 600); do
+    for p in $(pgrep -f 'explorer\.exe /desktop'); do
+      tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    done
+    sleep 0.1
+  done
+  vt_log "the desktop process of $WINEPREFIX did not start within a minute"
 }
 
 # On our own Xvfb the program's windows are managed by the window manager the scripts start

@@ -4,6 +4,16 @@
 add_library(vt_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_precompile_headers(vt_pch PRIVATE ${CMAKE_SOURCE_DIR}/afx/pch.h)
 
+# vt_fast_links(): the targets made below, in this folder and under it, link with lld where the
+# machine has it (scripts/lld/collect2 says why). The program and its components keep the
+# platform's own linker: only tests and benchmarks.
+find_program(VT_LLD ld.lld)
+function(vt_fast_links)
+  if(VT_LLD)
+    add_link_options(-B${CMAKE_SOURCE_DIR}/scripts/lld/)
+  endif()
+endfunction()
+
 function(vt_use_pch target)
   target_precompile_headers(${target} REUSE_FROM vt_pch)
 endfunction()
@@ -48,7 +58,8 @@ function(vt_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} ${A_RESOURCES} vt_harness)
+  vt_resource_set(res ${A_RESOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} ${res} vt_harness)
   target_precompile_headers(${name} REUSE_FROM vt_test_pch)
   vt_test_optimization(${name})
   # Linked without symbols: the libraries' debug lines made each test executable four times its
@@ -99,6 +110,36 @@ endfunction()
 function(vt_resources name)
   add_library(${name} OBJECT ${ARGN})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/resources)
+  set_source_files_properties(${ARGN} PROPERTIES OBJECT_DEPENDS "${VT_RES_INPUTS}")
+endfunction()
+
+# vt_resource_set(var res...): one resource object for the scripts of several resource
+# objects, compiled as one script (var names it). lld takes a string table's block of 16 ids
+# from one object only, where the scripts share blocks; scripts/rc.sh still fails the compile
+# when two of them define the same string id.
+function(vt_resource_set var)
+  list(LENGTH ARGN n)
+  if(n LESS 2)
+    set(${var} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  string(REPLACE ";res_" "+" name "${ARGN}")
+  string(REPLACE "+" "_" name "res_set_${name}")
+  string(REPLACE "res_set_res_" "res_set_" name "${name}")
+  if(NOT TARGET ${name})
+    set(text "// resource set: its scripts compiled as one\n")
+    foreach(r ${ARGN})
+      get_target_property(srcs ${r} SOURCES)
+      get_target_property(dir ${r} SOURCE_DIR)
+      foreach(f ${srcs})
+        get_filename_component(f ${f} ABSOLUTE BASE_DIR ${dir})
+        string(APPEND text "#include \"${f}\"\n")
+      endforeach()
+    endforeach()
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/resources/${name}.rc CONTENT "${text}" @ONLY)
+    vt_resources(${name} ${CMAKE_BINARY_DIR}/resources/${name}.rc)
+  endif()
+  set(${var} ${name} PARENT_SCOPE)
 endfunction()
 
 # vt_test_each(prefix [LIBS lib...] [RESOURCES obj-lib...] [EXCLUDE dir...]): one test

@@ -35,7 +35,7 @@ vt_phase_report() {
 
 vt_install() {
   local missing=
-  for c in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres wine wineserver cmake ninja Xvfb xauth openbox xdotool; do
+  for c in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres ld.lld wine wineserver cmake ninja Xvfb xauth openbox xdotool; do
     command -v "$c" >/dev/null 2>&1 || missing=1
   done
   [ -f /usr/src/googletest/CMakeLists.txt ] || missing=1
@@ -50,7 +50,7 @@ vt_install() {
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
     wine wine32:i386 wine64 fonts-wine g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix \
-    cmake ninja-build xvfb xauth openbox xdotool googletest >/dev/null
+    cmake ninja-build lld xvfb xauth openbox xdotool googletest >/dev/null
 }
 
 # The program is 32-bit. Some kernels cannot execute 32-bit code at all (IA-32 emulation

@@ -198,6 +198,13 @@ TEST_F(ToolTips, ShownTipAsksTheOwnerForTheTipPartOfTheString)
     bar.style = CBRS_TOOLTIPS;
     CPoint pt(5, 5);
     bar.ClientToScreen(&pt);
+    // The pointer is the display's: put back where it was for the tests that come after.
+    POINT was = {};
+    ::GetCursorPos(&was);
+    struct PointerBack {
+        POINT pt;
+        ~PointerBack() { ::SetCursorPos(pt.x, pt.y); }
+    } back = {was};
     ::SetCursorPos(pt.x, pt.y);
     Mouse(bar, 5, 5);
     HWND hTip = AfxGetToolTipWindow();

@@ -2,6 +2,10 @@
 // old caret bar, a part of a window that moved before it was painted).
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
+#include <algorithm>
+#include <string>
+#include <utility>
 #include "tests/harness/harness.h"
 #include "tests/harness/user_input.h"
 
@@ -22,6 +26,13 @@ inline RECT CaretIn(const Capture& shot)
     return caret;
 }
 
+// Where the last comparison found its differing pixels, in the capture's coordinates.
+inline RECT& LastDifference()
+{
+    static RECT box;
+    return box;
+}
+
 // The pixels that differ between two captures of one window, the caret (which blinks) left
 // out; -1 when they are not of one size.
 inline int PixelsDiffering(const Capture& a, const Capture& b)
@@ -29,13 +40,18 @@ inline int PixelsDiffering(const Capture& a, const Capture& b)
     if (a.Empty() || a.cx != b.cx || a.cy != b.cy)
         return -1;
     RECT caret = CaretIn(a);
+    RECT box = {a.cx, a.cy, 0, 0};
     int n = 0;
     for (int y = 0; y < a.cy; y++)
         for (int x = 0; x < a.cx; x++) {
             POINT pt = {x, y};
-            if (a.At(x, y) != b.At(x, y) && !::PtInRect(&caret, pt))
+            if (a.At(x, y) != b.At(x, y) && !::PtInRect(&caret, pt)) {
                 n++;
+                box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                       std::max<LONG>(box.bottom, y + 1)};
+            }
         }
+    LastDifference() = n ? box : RECT{};
     return n;
 }
 
@@ -57,6 +73,40 @@ inline bool NothingLeftToPaint(HWND hwnd)
     if (!unpainted)
         ::EnumChildWindows(hwnd, FindUnpainted, reinterpret_cast<LPARAM>(&unpainted));
     return !unpainted;
+}
+
+inline BOOL CALLBACK FindTipOver(HWND hwnd, LPARAM lParam)
+{
+    char cls[32] = "";
+    RECT tip, both;
+    auto* over = reinterpret_cast<std::pair<RECT, bool>*>(lParam);
+    if (::IsWindowVisible(hwnd) && ::GetClassNameA(hwnd, cls, sizeof cls) && !lstrcmpiA(cls, TOOLTIPS_CLASSA) &&
+        ::GetWindowRect(hwnd, &tip) && ::IntersectRect(&both, &tip, &over->first)) {
+        over->second = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The pointer off the window and no tooltip over it: a tip the pointer raised (the pointer
+// left there by an earlier test) would come or go between two captures.
+inline void PointerOff(HWND hwnd)
+{
+    RECT rc;
+    POINT pt;
+    if (!::GetWindowRect(hwnd, &rc) || !::GetCursorPos(&pt))
+        return;
+    if (::PtInRect(&rc, pt)) {
+        POINT corner = {::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1};
+        if (::PtInRect(&rc, corner))
+            corner = {rc.left, rc.top};   // the window's own outer corner: no tool there
+        ::SetCursorPos(corner.x, corner.y);
+    }
+    WaitUntil([&] {
+        std::pair<RECT, bool> over(rc, false);
+        ::EnumWindows(FindTipOver, reinterpret_cast<LPARAM>(&over));
+        return !over.second;
+    }, 3000);
 }
 
 // The window as the screen shows it once it has settled: its thread has taken what was
@@ -87,9 +137,19 @@ inline Capture SettledCapture(HWND hwnd)
 // cannot be read.
 inline int PixelsARepaintChanges(HWND hwnd)
 {
+    detail::PointerOff(hwnd);
     Capture before = detail::SettledCapture(hwnd);
     ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return detail::PixelsDiffering(before, detail::SettledCapture(hwnd));
+}
+
+// "left,top right,bottom" of the pixels the last repaint check found changed, for a failure's
+// message.
+inline std::string RepaintChangedBox()
+{
+    const RECT& r = detail::LastDifference();
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
 }
 
 } // namespace vt

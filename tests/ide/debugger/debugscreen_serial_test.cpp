@@ -418,7 +418,7 @@ TEST_F(DebugScreen, BarsShownFromTheViewMenuLeaveEveryShownBarRoom)
         vt::RunAppLoop();
         const std::string after = vt::DebugBarPlaces(p);
         // Every place the layout moved is painted: a bar's border lines kept the old screen there.
-        EXPECT_EQ(0, vt::PixelsARepaintChanges(frame.hWnd)) << after;
+        EXPECT_EQ(0, vt::PixelsARepaintChanges(frame.hWnd)) << "changed in " << vt::RepaintChangedBox() << "\n" << after;
         // A bar the user left short in a row the new one did not come into stays so.
         for (const auto& length : LengthsAlongTheRows(p)) {
             if (std::find(lengthsBefore.begin(), lengthsBefore.end(), length) == lengthsBefore.end()) {

@@ -353,7 +353,7 @@ CpuTimes CpuNow()
     return t;
 }
 
-// Nine runs of f: the median of the wall time and of each processor time.
+// Nine runs of f: the median of the wall time and of each processor time but this thread's.
 void PrintCpu(const char* what, const std::function<double()>& f)
 {
     f();
@@ -366,9 +366,13 @@ void PrintCpu(const char* what, const std::function<double()>& f)
         process.push_back(b.process - a.process);
         server.push_back(b.server - a.server);
     }
-    for (std::vector<double>* v : { &wall, &thread, &process, &server })
+    // This thread's time as the mean: the platform counts it in steps of 10 ms.
+    double threadMean = 0;
+    for (double t : thread)
+        threadMean += t / (double)thread.size();
+    for (std::vector<double>* v : { &wall, &process, &server })
         std::sort(v->begin(), v->end());
-    printf("%-28s wall %.3f  cpu: thread %.3f process %.3f server %.3f total %.3f\n", what, wall[4], thread[4],
+    printf("%-28s wall %.3f  cpu: thread %.4f process %.3f server %.3f total %.3f\n", what, wall[4], threadMean,
            process[4], server[4], process[4] + server[4]);
 }
 

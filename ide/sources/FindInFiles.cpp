@@ -488,7 +488,7 @@ public:
         m_nBytes -= s.size;
         --m_nHeld;
         PopFront();
-        if (m_nWorkWaits && (m_nHeld <= kMaxItems / 2 || m_slots.empty()) && m_nBytes <= kMaxBytes / 2)
+        if (m_nReaderWaits && (m_nHeld <= kMaxItems / 2 || m_slots.empty()) && m_nBytes <= kMaxBytes / 2)
             ::WakeAllConditionVariable(&m_work);
         return true;
     }
@@ -584,7 +584,7 @@ private:
         if (Quitting())
             return false;
         m_slots.push_back(std::move(slot));
-        if (m_nWorkWaits)
+        if (m_nReaderWaits)
             ::WakeAllConditionVariable(&m_work);
         return true;
     }
@@ -602,7 +602,9 @@ private:
                 // Held full: a waiting search is woken, what is held may be all it gets for now.
                 if (m_nNextRead < m_slots.size() && m_bSearchWaits && FrontDone())
                     ::WakeConditionVariable(&m_ready);
+                ++m_nReaderWaits;
                 WaitForWork();
+                --m_nReaderWaits;
             }
             if (Quitting() || m_nNextRead == m_slots.size())
                 return;
@@ -616,14 +618,13 @@ private:
                 buf = std::move(m_free.back());
                 m_free.pop_back();
             }
-            const std::string strPath = s.strPath;
+            // The slot stays where it is, unchanged by the others: the search takes only
+            // read ones off the front.
             const ULONGLONG nSize = s.nSize;
             size_t size = 0;
-            bool ok;
             ::ReleaseSRWLockExclusive(&m_lock);
-            ok = ReadWholeFile(m_pStop, strPath.c_str(), nSize, buf, size);
+            const bool ok = ReadWholeFile(m_pStop, s.strPath.c_str(), nSize, buf, size);
             ::AcquireSRWLockExclusive(&m_lock);
-            // The slot stays where it was: the search takes only read ones off the front.
             m_nBytes -= (size_t)nSize;
             if (ok) {
                 s.data = std::move(buf);
@@ -670,12 +671,7 @@ private:
     }
 
     // Waits for a change: a file listed or taken, the end, the quit.
-    void WaitForWork()
-    {
-        ++m_nWorkWaits;
-        ::SleepConditionVariableSRW(&m_work, &m_lock, kPollMs, 0);
-        --m_nWorkWaits;
-    }
+    void WaitForWork() { ::SleepConditionVariableSRW(&m_work, &m_lock, kPollMs, 0); }
 
     volatile BOOL* const m_pStop;
     const std::string m_strFolder;
@@ -690,7 +686,7 @@ private:
     size_t m_nNextRead = 0;     // the first slot no reader has taken
     std::vector<std::vector<char>> m_free;
     size_t m_nHeld = 0, m_nBytes = 0;   // files being read or read, and their bytes
-    size_t m_nWorkWaits = 0;
+    size_t m_nReaderWaits = 0;
     bool m_bListed = false, m_bQuit = false, m_bSearchWaits = false, m_bListerWaits = false;
 };
 

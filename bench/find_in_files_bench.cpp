@@ -6,6 +6,10 @@
 //   bench_find_in_files floors <folder>   the floor's two ways, nine times each
 //   bench_find_in_files thread <folder>   both searches from a thread of their own, as the IDE runs them
 //   bench_find_in_files digest <folder>   a digest of every record's bytes, for a few searches
+//   bench_find_in_files cpu <folder>      each way's time beside the processor time it took: this
+//                                         thread's (the search's own), the process's, and the Wine
+//                                         server's (its id in VT_WINESERVER_PID): on a busy machine
+//                                         the processor times still compare
 // (the script find_in_files_bench times grep -r beside it and prints the ratios).
 // The floor is what the platform alone costs: the tree listed, each file opened,
 // read whole and closed, the cheapest way found (ReadFile into one buffer with
@@ -299,6 +303,79 @@ double Floor(const std::string& root)
     return std::min(Median3Of([&] { return FloorA(root, true); }), Median3Of([&] { return FloorThreads(root, 2); }));
 }
 
+// Processor seconds so far: this thread's, this process's, and the Wine server's (read from
+// its /proc entry when VT_WINESERVER_PID names it; 0 otherwise).
+struct CpuTimes {
+    double thread, process, server;
+};
+
+double Seconds(const FILETIME& a, const FILETIME& b)
+{
+    return (double)((((ULONGLONG)a.dwHighDateTime << 32) | a.dwLowDateTime) +
+                    (((ULONGLONG)b.dwHighDateTime << 32) | b.dwLowDateTime)) / 1e7;
+}
+
+double ServerSeconds()
+{
+    static const std::string path = [] {
+        char pid[32] = {};
+        return GetEnvironmentVariableA("VT_WINESERVER_PID", pid, sizeof pid) ? std::string("Z:\\proc\\") + pid + "\\stat"
+                                                                                : std::string();
+    }();
+    if (path.empty())
+        return 0;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    char buf[1024] = {};
+    DWORD got = 0;
+    ReadFile(h, buf, sizeof buf - 1, &got, nullptr);
+    CloseHandle(h);
+    // utime and stime are the 14th and 15th fields, after the ")" that ends the name.
+    const char* p = strrchr(buf, ')');
+    unsigned long long v[13] = {};
+    if (!p || sscanf(p + 2, "%*c %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2],
+                     &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]) < 12)
+        return 0;
+    return (double)(v[10] + v[11]) / 100.0;   // clock ticks
+}
+
+CpuTimes CpuNow()
+{
+    FILETIME c, e, k, u;
+    CpuTimes t = {};
+    if (GetThreadTimes(GetCurrentThread(), &c, &e, &k, &u))
+        t.thread = Seconds(k, u);
+    if (GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u))
+        t.process = Seconds(k, u);
+    t.server = ServerSeconds();
+    return t;
+}
+
+// Nine runs of f: the median of the wall time and of each processor time but this thread's.
+void PrintCpu(const char* what, const std::function<double()>& f)
+{
+    f();
+    std::vector<double> wall, thread, process, server;
+    for (int i = 0; i < 9; ++i) {
+        const CpuTimes a = CpuNow();
+        wall.push_back(f());
+        const CpuTimes b = CpuNow();
+        thread.push_back(b.thread - a.thread);
+        process.push_back(b.process - a.process);
+        server.push_back(b.server - a.server);
+    }
+    // This thread's time as the mean: the platform counts it in steps of 10 ms.
+    double threadMean = 0;
+    for (double t : thread)
+        threadMean += t / (double)thread.size();
+    for (std::vector<double>* v : { &wall, &process, &server })
+        std::sort(v->begin(), v->end());
+    printf("%-28s wall %.3f  cpu: thread %.4f process %.3f server %.3f total %.3f\n", what, wall[4], threadMean,
+           process[4], server[4], process[4] + server[4]);
+}
+
 void Profile(HWND hPage, const std::string& root)
 {
     std::vector<std::string> dirs;
@@ -401,6 +478,14 @@ int main(int argc, char** argv)
     if (mode == "thread") {
         const double tCase = Median3Of([&] { return SearchFromThread(hPage, root, "Zorblat", TRUE); });
         printf("case %.4f nocase %.4f\n", tCase, Median3Of([&] { return SearchFromThread(hPage, root, "THE", FALSE); }));
+        DestroyWindow(hPage);
+        return 0;
+    }
+    if (mode == "cpu") {
+        PrintCpu("floor, one thread", [&] { return FloorA(root, true); });
+        PrintCpu("floor, two threads", [&] { return FloorThreads(root, 2); });
+        PrintCpu("search, case (Zorblat)", [&] { return Search(hPage, root, "Zorblat", TRUE); });
+        PrintCpu("search, no case (THE)", [&] { return Search(hPage, root, "THE", FALSE); });
         DestroyWindow(hPage);
         return 0;
     }

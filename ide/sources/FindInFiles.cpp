@@ -421,14 +421,16 @@ struct ReadItem {
     size_t size = 0;
 };
 
-// The files listed, opened and read by a thread of its own while the search
-// scans the files before them: the wait for the platform's opens and reads
-// overlaps the scan. Files come out in listing order; what is held ahead is
-// bounded, and a file larger than the bound is read only once the search has
-// taken everything before it. Every wait of either thread also ends on the
-// stop flag, which the user-interface thread sets without waking anyone, so
-// the waits look at it every few milliseconds. The thread sends no message,
-// so waiting for it never blocks a window's thread.
+// The files listed by a thread of their own and opened and read by two more
+// while the search scans the files before them: the waits for the platform's
+// opens and reads overlap each other and the scan (one thread's open or read
+// is taken by the server while the other's call is on its way). Files come
+// out in listing order; what is held ahead is bounded, and a file larger than
+// the bound is read only once the search has taken everything before it.
+// Every wait of any thread also ends on the stop flag, which the
+// user-interface thread sets without waking anyone, so the waits look at it
+// every few milliseconds. The threads send no message, so waiting for them
+// never blocks a window's thread.
 class ReadAhead
 {
 public:
@@ -441,10 +443,21 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
+    // False when no thread could be started (then none runs).
     bool Start()
     {
-        m_hThread = ::CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
-        return m_hThread != nullptr;
+        m_free.reserve(kMaxItems + kReaders);
+        m_hThreads[0] = ::CreateThread(nullptr, 0, ListProc, this, 0, nullptr);
+        if (!m_hThreads[0])
+            return false;
+        m_nThreads = 1;
+        for (size_t i = 0; i < kReaders; ++i)
+            if ((m_hThreads[m_nThreads] = ::CreateThread(nullptr, 0, ReadProc, this, 0, nullptr)) != nullptr)
+                ++m_nThreads;
+        if (m_nThreads > 1)
+            return true;
+        Stop();
+        return false;
     }
 
     // The next file read; item's buffer goes back for a later file. False
@@ -455,45 +468,65 @@ public:
         if (item.data.capacity() && m_free.size() < kMaxItems)
             m_free.push_back(std::move(item.data));
         item.data.clear();
-        if (m_bReaderWaits && m_items.size() <= kMaxItems / 2 && m_nBytes <= kMaxBytes / 2)
-            ::WakeConditionVariable(&m_room);
-        while (m_items.empty() && !m_bDone && !*m_pStop) {
+        while (!*m_pStop) {
+            while (!m_slots.empty() && m_slots.front().state == Slot::kFailed)
+                PopFront();
+            if (!m_slots.empty() && m_slots.front().state == Slot::kReady)
+                break;
+            if (m_slots.empty() && m_bListed)
+                return false;
             m_bSearchWaits = true;
             ::SleepConditionVariableSRW(&m_ready, &m_lock, kPollMs, 0);
             m_bSearchWaits = false;
         }
-        if (m_items.empty() || *m_pStop)
+        if (*m_pStop)
             return false;
-        item = std::move(m_items.front());
-        m_items.pop_front();
-        m_nBytes -= item.size;
-        if (m_items.empty() && m_bReaderWaits)
-            ::WakeConditionVariable(&m_room);
+        Slot& s = m_slots.front();
+        item.strPath = std::move(s.strPath);
+        item.data = std::move(s.data);
+        item.size = s.size;
+        m_nBytes -= s.size;
+        --m_nHeld;
+        PopFront();
+        if (m_nReaderWaits && (m_nHeld <= kMaxItems / 2 || m_slots.empty()) && m_nBytes <= kMaxBytes / 2)
+            ::WakeAllConditionVariable(&m_work);
         return true;
     }
 
-    // Ends the thread (at its next file) and waits for it.
+    // Ends the threads (at their next file) and waits for them.
     void Stop()
     {
-        if (!m_hThread)
+        if (!m_nThreads)
             return;
         {
             Lock lock(m_lock);
             m_bQuit = true;
-            ::WakeConditionVariable(&m_room);
+            ::WakeAllConditionVariable(&m_work);
         }
-        ::WaitForSingleObject(m_hThread, INFINITE);
-        ::CloseHandle(m_hThread);
-        m_hThread = nullptr;
+        ::WaitForMultipleObjects((DWORD)m_nThreads, m_hThreads, TRUE, INFINITE);
+        for (size_t i = 0; i < m_nThreads; ++i)
+            ::CloseHandle(m_hThreads[i]);
+        m_nThreads = 0;
     }
 
 private:
-    // Held ahead at most (a single larger file is still taken, alone), and
-    // the batch that wakes a waiting search: one wake per few files, not per
-    // file.
-    static constexpr size_t kMaxItems = 64, kMaxBytes = 8 << 20;
+    // Held ahead at most (read or being read; a single larger file is still
+    // taken, alone), listed ahead of the reads at most, and the run that
+    // wakes a waiting search: one wake per few files, not per file.
+    static constexpr size_t kMaxItems = 64, kMaxBytes = 8 << 20, kMaxListed = 1024;
     static constexpr size_t kWakeItems = 8, kWakeBytes = 1 << 20;
+    static constexpr size_t kReaders = 2;
     static constexpr DWORD kPollMs = 20;
+
+    // A listed file: its path and size from the listing, then its bytes.
+    struct Slot {
+        enum State { kListed, kReading, kReady, kFailed };
+        std::string strPath;
+        ULONGLONG nSize = 0;
+        std::vector<char> data;
+        size_t size = 0;
+        State state = kListed;
+    };
 
     struct Lock {
         explicit Lock(SRWLOCK& l) : m_l(l) { ::AcquireSRWLockExclusive(&m_l); }
@@ -501,89 +534,160 @@ private:
         SRWLOCK& m_l;
     };
 
-    static DWORD WINAPI ThreadProc(LPVOID pThis)
+    bool Quitting() const { return m_bQuit || *m_pStop; }
+
+    void PopFront()
     {
-        static_cast<ReadAhead*>(pThis)->Run();
+        m_slots.pop_front();
+        --m_nNextRead;
+    }
+
+    static DWORD WINAPI ListProc(LPVOID pThis)
+    {
+        static_cast<ReadAhead*>(pThis)->List();
         return 0;
     }
 
-    void Run()
+    static DWORD WINAPI ReadProc(LPVOID pThis)
+    {
+        static_cast<ReadAhead*>(pThis)->Read();
+        return 0;
+    }
+
+    void List()
     {
         try {
             ListSearchFiles(m_pStop, m_strFolder, m_patterns, m_bSubfolders,
-                            [this](const std::string& strPath, ULONGLONG nSize) { return ReadOne(strPath, nSize); });
+                            [this](const std::string& strPath, ULONGLONG nSize) { return Listed(strPath, nSize); });
         } catch (const std::bad_alloc&) {
-            // The files read so far are searched.
+            // The files listed so far are searched.
         }
         Lock lock(m_lock);
-        m_bDone = true;
+        m_bListed = true;
+        ::WakeAllConditionVariable(&m_work);
         ::WakeConditionVariable(&m_ready);
     }
 
-    // Reads one listed file once there is room for it and queues it; false
-    // when the search wants no more files.
-    bool ReadOne(const std::string& strPath, ULONGLONG nSize)
+    // Queues one listed file for the readers once fewer than kMaxListed wait
+    // for one; false when the search wants no more files.
+    bool Listed(const std::string& strPath, ULONGLONG nSize)
     {
-        ReadItem item;
-        if (!WaitForRoom(nSize, item.data))
-            return false;
-        if (!ReadWholeFile(m_pStop, strPath.c_str(), nSize, item.data, item.size)) {
-            Lock lock(m_lock);
-            m_free.push_back(std::move(item.data));
-            return !m_bQuit && !*m_pStop;
+        Slot slot;
+        slot.strPath = strPath;
+        slot.nSize = nSize;
+        Lock lock(m_lock);
+        while (!Quitting() && m_slots.size() - m_nNextRead >= kMaxListed) {
+            m_bListerWaits = true;
+            WaitForWork();
+            m_bListerWaits = false;
         }
-        item.strPath = strPath;
-        return Push(std::move(item));
+        if (Quitting())
+            return false;
+        m_slots.push_back(std::move(slot));
+        if (m_nReaderWaits)
+            ::WakeAllConditionVariable(&m_work);
+        return true;
     }
 
-    // Waits until a file of nSize bytes may be read (room in the count and
-    // the bytes held, or nothing held at all) and takes a spare buffer for
-    // it. A waiting search is woken first: what is held is all it gets.
-    bool WaitForRoom(ULONGLONG nSize, std::vector<char>& buf)
+    // Each reader takes the next listed file once there is room for it (room
+    // in the count and the bytes held, or nothing held at all), reads it and
+    // marks it read, until the listing has ended and every file is taken.
+    void Read()
     {
+        std::vector<char> buf;
         Lock lock(m_lock);
-        while (!m_bQuit && !*m_pStop && !m_items.empty() &&
-               (m_items.size() >= kMaxItems || m_nBytes + nSize > kMaxBytes)) {
-            if (m_bSearchWaits)
+        for (;;) {
+            while (!Quitting() && !(m_nNextRead < m_slots.size() && HasRoom(m_slots[m_nNextRead].nSize)) &&
+                   !(m_bListed && m_nNextRead == m_slots.size())) {
+                // Held full: a waiting search is woken, what is held may be all it gets for now.
+                if (m_nNextRead < m_slots.size() && m_bSearchWaits && FrontDone())
+                    ::WakeConditionVariable(&m_ready);
+                ++m_nReaderWaits;
+                WaitForWork();
+                --m_nReaderWaits;
+            }
+            if (Quitting() || m_nNextRead == m_slots.size())
+                return;
+            Slot& s = m_slots[m_nNextRead++];
+            s.state = Slot::kReading;
+            ++m_nHeld;
+            m_nBytes += (size_t)s.nSize;
+            if (m_bListerWaits && m_slots.size() - m_nNextRead <= kMaxListed / 2)
+                ::WakeAllConditionVariable(&m_work);
+            if (!buf.capacity() && !m_free.empty()) {
+                buf = std::move(m_free.back());
+                m_free.pop_back();
+            }
+            // The slot stays where it is, unchanged by the others: the search takes only
+            // read ones off the front.
+            const ULONGLONG nSize = s.nSize;
+            size_t size = 0;
+            ::ReleaseSRWLockExclusive(&m_lock);
+            const bool ok = ReadWholeFile(m_pStop, s.strPath.c_str(), nSize, buf, size);
+            ::AcquireSRWLockExclusive(&m_lock);
+            m_nBytes -= (size_t)nSize;
+            if (ok) {
+                s.data = std::move(buf);
+                s.size = size;
+                s.state = Slot::kReady;
+                m_nBytes += size;
+            } else {
+                s.state = Slot::kFailed;
+                --m_nHeld;
+            }
+            buf.clear();
+            if (m_bSearchWaits && SearchHasEnough())
                 ::WakeConditionVariable(&m_ready);
-            m_bReaderWaits = true;
-            ::SleepConditionVariableSRW(&m_room, &m_lock, kPollMs, 0);
-            m_bReaderWaits = false;
         }
-        if (m_bQuit || *m_pStop)
-            return false;
-        if (!m_free.empty()) {
-            buf = std::move(m_free.back());
-            m_free.pop_back();
-        }
-        return true;
     }
 
-    // Queues a file read; false when the search wants no more files.
-    bool Push(ReadItem&& item)
+    // Whether a file of nSize bytes may be read now.
+    bool HasRoom(ULONGLONG nSize) const
     {
-        Lock lock(m_lock);
-        if (m_bQuit || *m_pStop)
-            return false;
-        m_nBytes += item.size;
-        m_items.push_back(std::move(item));
-        if (m_bSearchWaits && (m_items.size() >= kWakeItems || m_nBytes >= kWakeBytes))
-            ::WakeConditionVariable(&m_ready);
-        return true;
+        return m_nHeld == 0 || (m_nHeld < kMaxItems && m_nBytes + nSize <= kMaxBytes);
     }
+
+    bool FrontDone() const
+    {
+        return !m_slots.empty() && m_slots.front().state != Slot::kListed && m_slots.front().state != Slot::kReading;
+    }
+
+    // Whether a waiting search is to be woken: the files at the front are read and
+    // they are a run worth waking for, or all there will be, or all there is room for.
+    bool SearchHasEnough() const
+    {
+        size_t nRun = 0, nBytes = 0;
+        for (const Slot& s : m_slots) {
+            if (s.state == Slot::kListed || s.state == Slot::kReading)
+                break;
+            ++nRun;
+            nBytes += s.size;
+            if (nRun >= kWakeItems || nBytes >= kWakeBytes)
+                return true;
+        }
+        if (nRun == m_slots.size())
+            return m_bListed;
+        return nRun && m_nNextRead < m_slots.size() && !HasRoom(m_slots[m_nNextRead].nSize);
+    }
+
+    // Waits for a change: a file listed or taken, the end, the quit.
+    void WaitForWork() { ::SleepConditionVariableSRW(&m_work, &m_lock, kPollMs, 0); }
 
     volatile BOOL* const m_pStop;
     const std::string m_strFolder;
     const std::vector<std::string> m_patterns;
     const BOOL m_bSubfolders;
-    HANDLE m_hThread = nullptr;
+    HANDLE m_hThreads[1 + kReaders] = {};
+    size_t m_nThreads = 0;
     SRWLOCK m_lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE m_ready = CONDITION_VARIABLE_INIT;   // files to search, or the end
-    CONDITION_VARIABLE m_room = CONDITION_VARIABLE_INIT;    // room for more files, or the quit
-    std::deque<ReadItem> m_items;
+    CONDITION_VARIABLE m_ready = CONDITION_VARIABLE_INIT;   // the front file read, or the end
+    CONDITION_VARIABLE m_work = CONDITION_VARIABLE_INIT;    // files listed or taken, the end, or the quit
+    std::deque<Slot> m_slots;   // listing order; the search takes from the front
+    size_t m_nNextRead = 0;     // the first slot no reader has taken
     std::vector<std::vector<char>> m_free;
-    size_t m_nBytes = 0;
-    bool m_bDone = false, m_bQuit = false, m_bSearchWaits = false, m_bReaderWaits = false;
+    size_t m_nHeld = 0, m_nBytes = 0;   // files being read or read, and their bytes
+    size_t m_nReaderWaits = 0;
+    bool m_bListed = false, m_bQuit = false, m_bSearchWaits = false, m_bListerWaits = false;
 };
 
 } // namespace

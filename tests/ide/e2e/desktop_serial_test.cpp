@@ -251,9 +251,13 @@ TEST_F(Desktop, FileTreeLongLabelAndTipGoWhenThePointerLeaves)
         return reach;
     };
     // The name's reach, the pointer on the row's indent, off its label (the tree itself gives the
-    // name back).
-    vt::MoveMouse(m_tree, POINT{2, row.y});
-    vt::Settle(m_frame);
+    // name back). The long label the double-click's hover raised runs to the tree's edge: on a
+    // loaded machine it could still be showing when the move was made, and the name's reach
+    // then taken was the path's.
+    ASSERT_TRUE(WaitUntil([&] {
+        vt::MoveMouse(m_tree, POINT{2, row.y});
+        return WaitUntil([&] { return labelReach() < rc.right - 30; }, 2000);
+    }, 20000)) << "the row's name back: reach " << labelReach() << " in " << rc.right;
     const int nameReach = labelReach();
     auto longLabel = [&] { return labelReach() > nameReach + 20; };
     auto hoverRow = [&] {

@@ -15,6 +15,10 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A new file younger than this may be another writer's between its close and its move into
+// place (it is not open then): left alone.
+const ULONGLONG kLeftoverAge = 60ull * 10000000ull;   // in 100 ns
+
 // Removes new files of this target left by writers that are gone; one still being written
 // is open without delete sharing, so its delete fails and it stays.
 void RemoveLeftovers(const std::string& target)
@@ -24,8 +28,12 @@ void RemoveLeftovers(const std::string& target)
     HANDLE find = FindFirstFileA((target + ".*" + kTempSuffix).c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
         return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    auto ticks = [](const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            ticks(now) - ticks(found.ftLastWriteTime) >= kLeftoverAge)
             DeleteFileA((folder + found.cFileName).c_str());
     } while (FindNextFileA(find, &found));
     FindClose(find);

@@ -109,17 +109,39 @@ TEST(ProfileText, EditsGiveTheBytesOfTheProfileFunctions)
     }
 }
 
+// The file's last write put that many seconds back.
+void SetWrittenAgo(const std::string& path, int seconds)
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= static_cast<ULONGLONG>(seconds) * 10000000ull;
+    FILETIME then = {t.LowPart, t.HighPart};
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &then));
+    CloseHandle(file);
+}
+
 TEST(SafeFile, ReplacesWholeKeepsAttributesAndLeavesNothingBeside)
 {
     vt::TempDir dir;
     std::string path = dir.Write("work.txt", "old");
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
-    // What a writer ended by force left behind goes with the next save.
-    dir.Write("work.txt.0BAD0001.vtsave", "half");
+    // What a writer ended by force left behind goes with the next save; a new file another
+    // writer has just closed, to move it into place next, stays (its move would fail).
+    const std::string left = dir.Write("work.txt.0BAD0001.vtsave", "half");
+    dir.Write("work.txt.0BAD0002.vtsave", "closed, to be moved");
+    SetWrittenAgo(left, 120);
     EXPECT_EQ(0u, vt::SafeWriteFile(path.c_str(), std::string("new contents")));
     EXPECT_EQ("new contents", vt::ReadFileBytes(path));
     EXPECT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(std::vector<std::string>{"work.txt"}, FilesIn(dir.Path()));
+    std::vector<std::string> files = FilesIn(dir.Path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ((std::vector<std::string>{"work.txt", "work.txt.0BAD0002.vtsave"}), files);
 
     // A new file, and an empty one.
     EXPECT_EQ(0u, vt::SafeWriteFile(dir.File("fresh.txt").c_str(), std::string()));

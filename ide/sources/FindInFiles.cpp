@@ -176,6 +176,57 @@ const char* FindNeedle(const char* p, const char* end, const Needle& nd)
     return nullptr;
 }
 
+// The bits set in a 16-bit mask, in line: without a processor option the compiler calls a
+// library routine for it.
+inline int BitCount16(unsigned x)
+{
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (int)((x + (x >> 8)) & 0x1Fu);
+}
+
+// Copies and clears of the few bytes a record's fields take, in line: the C library's
+// memcpy and memset are calls through the import table, dear at one or two per matching
+// line. Nothing outside [d, d + n) or [s, s + n) is touched.
+inline void CopyBytes(char* d, const char* s, size_t n)
+{
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16)));
+    } else if (n >= 8) {
+        unsigned long long a, b;
+        __builtin_memcpy(&a, s, 8);
+        __builtin_memcpy(&b, s + n - 8, 8);
+        __builtin_memcpy(d, &a, 8);
+        __builtin_memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        unsigned a, b;
+        __builtin_memcpy(&a, s, 4);
+        __builtin_memcpy(&b, s + n - 4, 4);
+        __builtin_memcpy(d, &a, 4);
+        __builtin_memcpy(d + n - 4, &b, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            d[i] = s[i];
+    }
+}
+
+inline void ClearBytes(char* d, size_t n)
+{
+    const __m128i z = _mm_setzero_si128();
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), z);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), z);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            d[i] = 0;
+    }
+}
+
 // Moves lineStart to the start of the line that holds m (lineStart <= m),
 // counting the line ends passed: one pass, sixteen bytes a step.
 void SkipLines(const char*& lineStart, const char* m, int& nLine)
@@ -188,7 +239,7 @@ void SkipLines(const char*& lineStart, const char* m, int& nLine)
         const unsigned mask =
             (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), vn));
         if (mask) {
-            n += __builtin_popcount(mask);
+            n += BitCount16(mask);
             lastEnd = p + 31 - __builtin_clz(mask);
         }
     }
@@ -302,9 +353,9 @@ public:
     {
         tagMessageRecord& rec = m_recs[m_n];
         Lens& lens = m_lens[m_n];
-        memcpy(rec.fileName, lpszPath, nPathLen);
+        CopyBytes(rec.fileName, lpszPath, nPathLen);
         if (lens.nPath > nPathLen)
-            memset(rec.fileName + nPathLen, 0, lens.nPath - nPathLen);
+            ClearBytes(rec.fileName + nPathLen, lens.nPath - nPathLen);
         lens.nPath = nPathLen;
         rec.kind = 2;
         rec.line = nLine;
@@ -320,7 +371,7 @@ public:
         tagMessageRecord& rec = m_recs[m_n - 1];
         size_t& nPrev = m_lens[m_n - 1].nText;
         if (nPrev > nText)
-            memset(rec.text + nText, 0, nPrev - nText);
+            ClearBytes(rec.text + nText, nPrev - nText);
         rec.text[nText] = 0;
         nPrev = nText;
         if (m_n == kMax)
@@ -342,7 +393,9 @@ public:
     }
 
 private:
-    static constexpr size_t kMax = 256;
+    // A round trip to another thread's window costs about what scanning a thousand
+    // matching lines does (a fifth of a millisecond under the emulated platform).
+    static constexpr size_t kMax = 1024;
     static constexpr DWORD kFlushMs = 50;
     struct Lens {
         size_t nPath = 0, nText = 0;
@@ -373,12 +426,14 @@ bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* shown, const 
             break;
         // Lines passed over on the way to the match.
         SkipLines(lineStart, m, nLine);
-        const char* lineEnd = FindEither(m, end, '\n', '\n');
-        const char* nl = lineEnd != end ? lineEnd : nullptr;
+        // The line's end and its first NUL in one pass: a NUL cuts what is searched.
+        const char* lineEnd = FindEither(lineStart, end, '\n', 0);
         size_t len = (size_t)(lineEnd - lineStart);
-        if (nl && len && lineStart[len - 1] == '\r')
+        if (lineEnd != end && *lineEnd == 0)
+            lineEnd = FindEither(lineEnd, end, '\n', '\n');
+        else if (lineEnd != end && len && lineStart[len - 1] == '\r')
             --len;
-        len = (size_t)(FindEither(lineStart, lineStart + len, 0, 0) - lineStart);
+        const char* nl = lineEnd != end ? lineEnd : nullptr;
         if ((size_t)(m - lineStart) + n <= len) {
             // "(line) text", cut to 250 characters and "..." when it would
             // reach 256.
@@ -386,11 +441,11 @@ bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* shown, const 
             const size_t nHead = LineHead(rec.text, nLine);
             size_t nText;
             if (nHead + len >= 256) {
-                memcpy(rec.text + nHead, lineStart + toShown, 250 - nHead);
-                memcpy(rec.text + 250, "...", 3);
+                CopyBytes(rec.text + nHead, lineStart + toShown, 250 - nHead);
+                CopyBytes(rec.text + 250, "...", 3);
                 nText = 253;
             } else {
-                memcpy(rec.text + nHead, lineStart + toShown, len);
+                CopyBytes(rec.text + nHead, lineStart + toShown, len);
                 nText = nHead + len;
             }
             batch.Done(nText);

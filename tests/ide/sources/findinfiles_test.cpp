@@ -318,15 +318,19 @@ TEST(FindInFiles, StopMidWayThroughAManyFileSearchGivesTheWholeSearchsFirstRecor
     for (int d = 0; d < 4; ++d) {
         const std::string sub = "d" + std::to_string(d);
         CreateDirectoryA(dir.File(sub).c_str(), nullptr);
-        for (int f = 0; f < 60; ++f)
-            dir.Write(sub + "\\f" + std::to_string(f) + ".txt",
-                      "gamma " + std::to_string(f) + "\n" + std::string(f * 97, 'z') + "\nlast gamma\n");
+        // Ten matching lines a file: the whole search sends more than one full run.
+        for (int f = 0; f < 60; ++f) {
+            std::string text = "gamma " + std::to_string(f) + "\n" + std::string(f * 97, 'z') + "\n";
+            for (int i = 0; i < 8; ++i)
+                text += "mid gamma " + std::to_string(i) + "\n";
+            dir.Write(sub + "\\f" + std::to_string(f) + ".txt", text + "last gamma\n");
+        }
     }
     Collector whole;
     volatile BOOL stop = FALSE;
     UINT count = 0;
     EXPECT_TRUE(SearchFolder(&stop, dir.Path().c_str(), "*.*", "gamma", TRUE, TRUE, whole.hWnd, &count));
-    ASSERT_EQ(whole.recs.size(), 480u);
+    ASSERT_EQ(whole.recs.size(), 2400u);
     EXPECT_GT(whole.nMessages, 1u);
     for (size_t nStopAt : { (size_t)1, (size_t)2, (size_t)151 }) {
         SCOPED_TRACE(nStopAt);
@@ -353,7 +357,8 @@ TEST(FindInFiles, LinesSentInRunsComeInOrderWithNothingLeftOfAnEarlierRecord)
     std::vector<Rec> want;
     const std::string longName = "a_file_with_a_long_name_" + std::string(60, 'n') + ".txt";
     CreateDirectoryA(dir.File("s").c_str(), nullptr);
-    for (int i = 1; i <= 700; ++i) {
+    // Lines enough for several full runs, whatever the run's size.
+    for (int i = 1; i <= 2600; ++i) {
         const std::string line = "gamma " + std::string((size_t)(i * 7 % 300), 'x');
         first += line + "\r\n";
         const std::string shown = "(" + std::to_string(i) + ") " + line;

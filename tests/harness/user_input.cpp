@@ -329,18 +329,47 @@ void ClickWindow(HWND hwnd, Button button)
     ClickAt(hwnd, {rc.right / 2, rc.bottom / 2}, button);
 }
 
-void ClickOnServer(HWND hwnd, POINT client)
+namespace {
+
+// `count` clicks of the button pressed on the X server at a client point, each a fifth of the
+// double-click time after the last: two are a double-click.
+void ClicksOnServer(HWND hwnd, POINT client, Button button, int count)
 {
     POINT screen = ToScreen(hwnd, client);
     CheckTarget(hwnd, screen);
-    // The pointer's place is printed after the click: the tool has done it then.
+    const char* number = button == Button::Left ? "1" : button == Button::Middle ? "2" : "3";
+    std::string clicks = "click --repeat " + std::to_string(count) + " --delay " +
+                         std::to_string(GetDoubleClickTime() / 5) + " " + number;
+    // The tool's move waits until the pointer has moved, for ever when it is there already (a
+    // hover before the click): then it moves without waiting.
+    POINT now;
+    bool there = GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+    std::string move = std::string("mousemove ") + (there ? "" : "--sync ") + std::to_string(screen.x) + " " +
+                       std::to_string(screen.y) + " ";
+    // The pointer's place is printed after the clicks: the tool has done them then.
     std::string done;
-    if (RunServerTool("mousemove --sync " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
-                      " click 1 getmouselocation", &done) && !done.empty())
+    if (RunServerTool(move + clicks + " getmouselocation", &done) && !done.empty())
         return;
     MoveTo(screen);
-    SendMouseInput(MOUSEEVENTF_LEFTDOWN);
-    SendMouseInput(MOUSEEVENTF_LEFTUP);
+    // One call: nothing between the clicks can stretch them past the double-click time.
+    std::vector<INPUT> in(static_cast<size_t>(2 * count));
+    for (size_t i = 0; i < in.size(); i++) {
+        in[i].type = INPUT_MOUSE;
+        in[i].mi.dwFlags = i % 2 ? UpFlag(button) : DownFlag(button);
+    }
+    SendInput(static_cast<UINT>(in.size()), in.data(), sizeof in[0]);
+}
+
+} // namespace
+
+void ClickOnServer(HWND hwnd, POINT client, Button button)
+{
+    ClicksOnServer(hwnd, client, button, 1);
+}
+
+void DoubleClickOnServer(HWND hwnd, POINT client)
+{
+    ClicksOnServer(hwnd, client, Button::Left, 2);
 }
 
 bool ClickControl(HWND parent, int id)

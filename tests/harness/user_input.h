@@ -47,11 +47,13 @@ void ClickWindow(HWND hwnd, Button button = Button::Left);
 // Clicks the control with that id / that text below `parent`; false when there is none.
 bool ClickControl(HWND parent, int id);
 bool ClickControl(HWND parent, const std::string& text);
-// A left click pressed on the X server (xdotool, through XTEST) at a client point of the
+// A click pressed on the X server (xdotool, through XTEST) at a client point of the
 // window, as a hand gives it: a window manager sees it and activates the window under it its
 // own way; nothing is activated first. Returns once the server has taken it. Without an X
 // display or xdotool, sent as other input is.
-void ClickOnServer(HWND hwnd, POINT client);
+void ClickOnServer(HWND hwnd, POINT client, Button button = Button::Left);
+// Two left clicks pressed so, within the double-click time at the same point.
+void DoubleClickOnServer(HWND hwnd, POINT client);
 // Presses at `from`, moves there in `steps` moves, releases at `to` (client points).
 void Drag(HWND hwnd, POINT from, POINT to, int steps = 8, Button button = Button::Left);
 // Moves the pointer to a client point without pressing (hover, tooltips).

@@ -124,8 +124,14 @@ BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int, int)
     {
         LPCSTR lpszClass = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_OWNDC | CS_SAVEBITS,
                                                AfxArrowCursor());
-        if (!CreateEx(0, lpszClass, NULL, WS_POPUP | WS_BORDER, 0, 0, 0, 0, hList, NULL))
+        // Layered and transparent: the system itself gives every mouse message over the tip to
+        // the window below (the list), a click the X server delivers to the tip's own window too.
+        // For that one the hit test's HTTRANSPARENT alone found no window and the click was lost.
+        // Fully opaque, it paints as any window.
+        if (!CreateEx(WS_EX_LAYERED | WS_EX_TRANSPARENT, lpszClass, NULL, WS_POPUP | WS_BORDER, 0, 0, 0, 0, hList,
+                      NULL))
             return FALSE;
+        ::SetLayeredWindowAttributes(m_hWnd, 0, 255, LWA_ALPHA);
     }
     int nSubItem = nColumn == -1 ? -1 : m_pClient->GetColumnSubItem(nColumn);
     BOOL bCell = (nHitFlags & LVHT_ONITEMLABEL) || ((nHitFlags & 0x2000) && nSubItem >= 1);

@@ -1,6 +1,7 @@
 // The program on a desktop as a user has it (a window manager, other programs' windows): the
 // print preview ended every way a user ends it gives the mouse and keys back to the source
-// view, and the file tree's label tip goes when the program is left.
+// view, and the file tree's label tip goes when the program is left and passes a hand's click
+// on to its row.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
@@ -78,6 +79,19 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Focus() == m_view && CaretLine() == 1; })) << CaretPane();
         if (rowOut)
             *rowOut = row;
+    }
+    // The label tip over the tree's point `row`; null when none shows there.
+    HWND ShownTip(POINT row) const
+    {
+        ClientToScreen(m_tree, &row);
+        for (HWND hwnd : vt::ProcessWindows(m_process->Id())) {
+            RECT rcTip;
+            GetWindowRect(hwnd, &rcTip);
+            LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+            if ((style & WS_POPUP) && (style & WS_CAPTION) == WS_BORDER && PtInRect(&rcTip, row))
+                return hwnd;
+        }
+        return nullptr;
     }
     std::string Shown() const
     {
@@ -227,18 +241,7 @@ TEST_F(Desktop, FileTreeLongLabelAndTipGoWhenThePointerLeaves)
     OpenMain(&row);
     RECT rc;
     ASSERT_TRUE(GetClientRect(m_tree, &rc));
-    auto shownTip = [&]() -> HWND {
-        POINT pt = row;
-        ClientToScreen(m_tree, &pt);
-        for (HWND hwnd : vt::ProcessWindows(m_process->Id())) {
-            RECT rcTip;
-            GetWindowRect(hwnd, &rcTip);
-            LONG style = GetWindowLongA(hwnd, GWL_STYLE);
-            if ((style & WS_POPUP) && (style & WS_CAPTION) == WS_BORDER && PtInRect(&rcTip, pt))
-                return hwnd;
-        }
-        return nullptr;
-    };
+    auto shownTip = [&] { return ShownTip(row); };
     // How far right the row's label reaches: the path runs to the tree's edge, the name not.
     auto labelReach = [&]() {
         vt::Capture c = vt::CaptureWindow(m_tree);
@@ -288,6 +291,27 @@ TEST_F(Desktop, FileTreeLongLabelAndTipGoWhenThePointerLeaves)
             << "the tip or the long label stayed over the tree";
     }
     DestroyWindow(other);
+}
+
+// A hand's double-click on a file's row while the tip with its cut-off path covers the row opens
+// the file, as one on the row itself does: the X server gives the click to the tip's own window.
+// The file was opened and closed before: the tree has not the focus, so the tip holds no capture
+// that would take the click to the tree anyway.
+TEST_F(Desktop, ADoubleClickOnTheFileTreesTipOpensTheFile)
+{
+    POINT row = {};
+    ASSERT_NO_FATAL_FAILURE(OpenMain(&row));
+    vt::PressKeys(m_frame, "Ctrl+F4");
+    ASSERT_TRUE(WaitUntil([&] { return vt::FindDocumentFrame(m_frame, "main.asm") == nullptr; }, 20000)) << Shown();
+    ASSERT_NE(m_tree, Focus());
+    const POINT onLabel = {row.x + 4, row.y};
+    ASSERT_TRUE(WaitUntil([&] {
+        vt::MoveMouse(m_tree, POINT{onLabel.x + 2, onLabel.y});
+        vt::MoveMouse(m_tree, onLabel);
+        return WaitUntil([&] { return ShownTip(onLabel) != nullptr; }, 2000);
+    }, 20000)) << "the tip over main.asm's row";
+    vt::DoubleClickOnServer(m_tree, onLabel);
+    EXPECT_TRUE(WaitUntil([&] { return vt::FindDocumentFrame(m_frame, "main.asm") != nullptr; }, 20000)) << Shown();
 }
 
 // The Project Workspace bar dragged off its dock and dropped floating in the middle of the

@@ -1,6 +1,8 @@
 // The delayed label edit: its edit box ends when the focus leaves it, so these
-// run alone, where no other program takes the foreground during the delay.
+// run alone, where no other program takes the foreground during the delay. And the label
+// tip under a hand's clicks, which move the one pointer.
 #include "list_test_support.h"
+#include "tests/harness/user_input.h"
 
 using namespace listtest;
 
@@ -28,27 +30,46 @@ TEST(ListInput, SlowSecondClickStartsTheEdit)
     }
 }
 
+namespace {
+
+// A list whose first column cuts its labels, with the label tips, beside an edit box that can
+// take the focus.
+struct TipFixture : ListFixture
+{
+    CEdit other;
+
+    explicit TipFixture(int nRows) : ListFixture(LVS_REPORT | LVS_NOLABELWRAP, 300, 150, TWKLVS_EX_LABELTIPS)
+    {
+        EXPECT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 152, 100, 168), &parent, 101));
+        list.AddColumn("A", LVCFMT_LEFT, 40);
+        list.AddColumn("B", LVCFMT_LEFT, 60);
+        AddRows(nRows, "A label far wider than its column, row");
+        list.RecalcLayout();
+    }
+    // The pointer put a little into the row's label: that point of the list.
+    CPoint PointerOnLabel(int nRow)
+    {
+        CRect rcLabel;
+        EXPECT_TRUE(list.GetItemRect(nRow, &rcLabel, LVIR_LABEL));
+        CPoint at(rcLabel.left + 10, rcLabel.CenterPoint().y), screen = at;
+        ::ClientToScreen(list.m_hWnd, &screen);
+        ::SetCursorPos(screen.x, screen.y);
+        return at;
+    }
+};
+
+} // namespace
+
 // The label tip holds the mouse capture while it shows and the list has the focus. A double-click
 // that opens a document moves the focus away with the pointer still on the label: the tip lets
 // the mouse go then, and the click's own moves, which come in after, bring it back without the
 // capture, or the next click anywhere would come to the list and take the focus back to it.
 TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
 {
-    ListFixture f(LVS_REPORT | LVS_NOLABELWRAP, 300, 150, TWKLVS_EX_LABELTIPS);
-    CEdit other;
-    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 152, 100, 168), &f.parent, 101));
-    f.list.AddColumn("A", LVCFMT_LEFT, 40);
-    f.list.AddColumn("B", LVCFMT_LEFT, 60);
-    f.list.InsertItem(0, "A label far wider than its column");
-    f.list.RecalcLayout();
+    TipFixture f(1);
     f.list.SetFocus();
     ASSERT_EQ(f.list.m_hWnd, ::GetFocus());
-    CRect rcLabel;
-    ASSERT_TRUE(f.list.GetItemRect(0, &rcLabel, LVIR_LABEL));
-    const CPoint onLabel(rcLabel.left + 10, rcLabel.CenterPoint().y);
-    CPoint screen = onLabel;
-    ::ClientToScreen(f.list.m_hWnd, &screen);
-    ::SetCursorPos(screen.x, screen.y);
+    const CPoint onLabel = f.PointerOnLabel(0);
     auto move = [&](CPoint at) { f.list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y)); };
     TWKListTip* pTip = f.list.GetListTip();
     // The pointer on the cut label: its tip shows and holds the mouse.
@@ -56,8 +77,8 @@ TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
     ASSERT_TRUE(pTip->IsShowing());
     ASSERT_EQ(f.list.m_hWnd, ::GetCapture());
 
-    other.SetFocus();
-    EXPECT_EQ(other.m_hWnd, ::GetFocus());
+    f.other.SetFocus();
+    EXPECT_EQ(f.other.m_hWnd, ::GetFocus());
     EXPECT_FALSE(pTip->IsShowing());
     EXPECT_EQ(nullptr, ::GetCapture());
     // The late moves: the tip, as for any list of the active window, but the mouse stays free.
@@ -74,4 +95,66 @@ TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
     EXPECT_EQ(f.list.m_hWnd, ::GetCapture());
     pTip->Hide();
     EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+// A hand's click on the label tip is the row's. The X server gives it to the tip's own window,
+// and the platform looked for the window under the point inside the tip only, where the tip's
+// HTTRANSPARENT left none, and then in the window next below the tip only when that was the
+// tip's owner (which depends on what else showed, and when): the click was lost, but for the
+// capture the tip holds while the list has the focus. A click selects the row, a double-click is one, a right click too; with the
+// list's focus and without it. The tip never takes the activation.
+TEST(ListInput, AHandsClickOnTheTipIsTheRows)
+{
+    enum Act { Single, Double, Right };
+    const struct {
+        const char* name;
+        Act act;
+        bool focused;
+    } cases[] = {
+        {"click", Single, false}, {"double-click", Double, false}, {"right click", Right, false},
+        {"click, the list focused", Single, true}, {"double-click, the list focused", Double, true},
+        {"right click, the list focused", Right, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TipFixture f(2);
+        f.list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        if (c.focused)
+            f.list.SetFocus();
+        else
+            f.other.SetFocus();
+        const CPoint onLabel = f.PointerOnLabel(1);
+        CPoint screen = onLabel;
+        ::ClientToScreen(f.list.m_hWnd, &screen);
+        f.list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(onLabel.x, onLabel.y));
+        TWKListTip* pTip = f.list.GetListTip();
+        ASSERT_TRUE(pTip->IsShowing());
+        CRect rcTip;
+        pTip->GetWindowRect(&rcTip);
+        ASSERT_TRUE(rcTip.PtInRect(screen)) << "the tip over the point clicked";
+        f.parent.notices.clear();
+
+        if (c.act == Double)
+            vt::DoubleClickOnServer(f.list.m_hWnd, onLabel);
+        else
+            vt::ClickOnServer(f.list.m_hWnd, onLabel, c.act == Right ? vt::Button::Right : vt::Button::Left);
+        const int code = c.act == Single ? NM_CLICK : c.act == Double ? NM_DBLCLK : NM_RCLICK;
+        EXPECT_TRUE(vt::WaitUntil([&] {
+            return f.parent.Count(code) == 1 && f.Selection() == std::vector<int>{1};
+        })) << "the row's notice and selection: " << f.parent.Count(code) << " notices, "
+            << f.Selection().size() << " rows selected";
+        EXPECT_EQ(f.list.m_hWnd, ::GetFocus());
+        EXPECT_EQ(f.parent.m_hWnd, ::GetActiveWindow());
+        // The tip painted (as the selected row), where the row's cell ends.
+        f.list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(onLabel.x + 1, onLabel.y));
+        CRect rcCell;
+        ASSERT_TRUE(f.list.GetSubItemRect(1, 0, &rcCell, LVIR_BOUNDS));
+        f.list.ClientToScreen(&rcCell);
+        const RECT past = {rcCell.right + 2 - rcTip.left, 2, rcTip.Width() - 2, rcTip.Height() - 2};
+        EXPECT_TRUE(vt::WaitUntil([&] {
+            return pTip->IsShowing() && vt::CaptureScreen(rcTip).Count(past, f.list.GetSelBkColor()) > 0;
+        })) << "the tip on the screen";
+        pTip->Hide();
+    }
 }

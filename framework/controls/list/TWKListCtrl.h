@@ -151,6 +151,8 @@ public:
     BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                 CWnd* pParentWnd, UINT nID, CCreateContext* pContext = NULL) override;
     CScrollBar* GetScrollBarCtrl(int nBar) const override;
+    // A mouse message over the label tip is taken as over the row's label (see TWKListTip::MapToRow).
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // ---- Creation
     virtual BOOL Create(DWORD dwStyle, DWORD dwExStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,

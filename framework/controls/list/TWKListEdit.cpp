@@ -61,7 +61,6 @@ BEGIN_MESSAGE_MAP(TWKListTip, CWnd)
     ON_WM_PAINT()
     ON_WM_DESTROY()
     ON_WM_TIMER()
-    ON_WM_NCHITTEST()
 END_MESSAGE_MAP()
 
 namespace {
@@ -73,6 +72,7 @@ TWKListTip::TWKListTip(TWKListClient* pClient)
     : m_nRow(-1), m_nColumn(-1), m_pClient(pClient), m_bCapturing(FALSE)
 {
     m_rcCell.SetRectEmpty();
+    m_rcShown.SetRectEmpty();
 }
 
 TWKListTip::~TWKListTip()
@@ -95,6 +95,7 @@ void TWKListTip::Hide()
     m_nRow = -1;
     m_nColumn = -1;
     m_rcCell.SetRectEmpty();
+    m_rcShown.SetRectEmpty();
     if (m_bCapturing)
     {
         m_bCapturing = FALSE;
@@ -122,16 +123,12 @@ BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int, int)
         return FALSE;
     if (m_hWnd == NULL)
     {
-        LPCSTR lpszClass = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_OWNDC | CS_SAVEBITS,
+        // The tip takes its own clicks (double-clicks too) and hands them to the list: where it
+        // reaches past the list, a click let through would be the window's below.
+        LPCSTR lpszClass = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_OWNDC | CS_SAVEBITS | CS_DBLCLKS,
                                                AfxArrowCursor());
-        // Layered and transparent: the system itself gives every mouse message over the tip to
-        // the window below (the list), a click the X server delivers to the tip's own window too.
-        // For that one the hit test's HTTRANSPARENT alone found no window and the click was lost.
-        // Fully opaque, it paints as any window.
-        if (!CreateEx(WS_EX_LAYERED | WS_EX_TRANSPARENT, lpszClass, NULL, WS_POPUP | WS_BORDER, 0, 0, 0, 0, hList,
-                      NULL))
+        if (!CreateEx(0, lpszClass, NULL, WS_POPUP | WS_BORDER, 0, 0, 0, 0, hList, NULL))
             return FALSE;
-        ::SetLayeredWindowAttributes(m_hWnd, 0, 255, LWA_ALPHA);
     }
     int nSubItem = nColumn == -1 ? -1 : m_pClient->GetColumnSubItem(nColumn);
     BOOL bCell = (nHitFlags & LVHT_ONITEMLABEL) || ((nHitFlags & 0x2000) && nSubItem >= 1);
@@ -171,6 +168,13 @@ BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int, int)
     m_nRow = nRow;
     m_nColumn = nSubItem;
     m_rcCell = rcCell;
+    // The part of the label the list shows: where a click on the tip lands.
+    m_rcShown.SetRect(std::max((int)rcLabel.left + 2, (int)rcInside.left), rcLabel.top,
+                      std::min((int)rcLabel.right - 2, nVisibleRight), rcLabel.bottom - 2);
+    if (m_rcShown.right <= m_rcShown.left)
+        m_rcShown.right = m_rcShown.left + 1;
+    if (m_rcShown.bottom <= m_rcShown.top)
+        m_rcShown.bottom = m_rcShown.top + 1;
     m_strText = strText;
     CRect rcScreen(rcLabel);
     m_pClient->ClientToScreen(&rcScreen);
@@ -228,10 +232,40 @@ void TWKListTip::OnTimer(UINT_PTR nIDEvent)
         Hide();
 }
 
-// A click on the tip is the list's, with or without the capture.
-LRESULT TWKListTip::OnNcHitTest(CPoint)
+BOOL TWKListTip::MapToRow(HWND hList, LPARAM& lParam) const
 {
-    return HTTRANSPARENT;
+    if (!IsShowing() || !m_hWnd || m_rcShown.IsRectEmpty())
+        return FALSE;
+    POINT pt = { (short)LOWORD(lParam), (short)HIWORD(lParam) }, screen = pt;
+    ::ClientToScreen(hList, &screen);
+    CRect rcTip;
+    GetWindowRect(&rcTip);
+    if (!rcTip.PtInRect(screen))
+        return FALSE;
+    pt.x = std::min(std::max(pt.x, m_rcShown.left), m_rcShown.right - 1);
+    pt.y = std::min(std::max(pt.y, m_rcShown.top), m_rcShown.bottom - 1);
+    lParam = MAKELPARAM(pt.x, pt.y);
+    return TRUE;
+}
+
+// The mouse over the tip is the list's: its messages go on to the list, in the list's
+// coordinates. The tip never takes the activation.
+LRESULT TWKListTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEACTIVATE)
+        return MA_NOACTIVATE;
+    if (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK)
+    {
+        HWND hList = m_pClient->GetListWindow();
+        if (hList && ::IsWindow(hList))
+        {
+            POINT pt = { (short)LOWORD(lParam), (short)HIWORD(lParam) };
+            ::ClientToScreen(m_hWnd, &pt);
+            ::ScreenToClient(hList, &pt);
+            return ::SendMessageA(hList, message, wParam, MAKELPARAM(pt.x, pt.y));
+        }
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void TWKListTip::Refresh()

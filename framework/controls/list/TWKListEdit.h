@@ -37,6 +37,10 @@ public:
     static void ClampToScreen(LPRECT lpRect);
 
     BOOL IsShowing() const { return m_nRow != -1; }
+    // A mouse message's point (lParam, the list's coordinates) under the shown tip becomes a
+    // point of the row's label the list shows: a click on the tip is the row's, wherever the
+    // tip reaches. FALSE, lParam unchanged, for any other point.
+    BOOL MapToRow(HWND hList, LPARAM& lParam) const;
     int GetRow() const { return m_nRow; }
     int GetColumn() const { return m_nColumn; }
 
@@ -46,6 +50,7 @@ protected:
     TWKListClient* m_pClient;
     CString m_strText;
     CRect m_rcCell;
+    CRect m_rcShown;   // the label's part the list shows, in the list's coordinates
     BOOL m_bCapturing;
 
     BOOL IsStillWanted() const;
@@ -54,7 +59,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
-    afx_msg LRESULT OnNcHitTest(CPoint point);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 };
 

@@ -179,7 +179,10 @@ BOOL TWKListBaseC::SelectWithKeys(int nRow, UINT, UINT nKeyFlags, BOOL bMouse)
         }
         if ((m_bSelVeto = NotifySelChanging(nRow, nOld, bMouse) != 0) != FALSE)
             return FALSE;
-        m_pTip->Hide();
+        // The tip of the row clicked stays (repainted as selected): the second click of a
+        // double-click on it comes to it.
+        if (!bMouse || m_pTip->GetRow() != nRow)
+            m_pTip->Hide();
         DeselectAllExcept(nRow);
         SetFocusItem(nRow, TRUE);
     }
@@ -455,6 +458,15 @@ void TWKListBaseC::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 }
 
 // ---- Mouse
+
+LRESULT TWKListBaseC::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // What comes in under the tip, handed on by it or under the capture, is the row's: the tip
+    // reaches past the row's cell and past the list.
+    if (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK && m_pTip)
+        m_pTip->MapToRow(m_hWnd, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
 
 void TWKListBaseC::OnLButtonDown(UINT nFlags, CPoint point)
 {

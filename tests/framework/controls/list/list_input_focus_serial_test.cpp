@@ -38,7 +38,7 @@ struct TipFixture : ListFixture
 {
     CEdit other;
 
-    explicit TipFixture(int nRows) : ListFixture(LVS_REPORT | LVS_NOLABELWRAP, 300, 150, TWKLVS_EX_LABELTIPS)
+    explicit TipFixture(int nRows, int cx = 300) : ListFixture(LVS_REPORT | LVS_NOLABELWRAP, cx, 150, TWKLVS_EX_LABELTIPS)
     {
         EXPECT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 152, 100, 168), &parent, 101));
         list.AddColumn("A", LVCFMT_LEFT, 40);
@@ -85,10 +85,6 @@ TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
     move(onLabel);
     EXPECT_TRUE(pTip->IsShowing());
     EXPECT_EQ(nullptr, ::GetCapture());
-    // A click on the tip is the list's.
-    CRect rcTip;
-    pTip->GetWindowRect(&rcTip);
-    EXPECT_EQ(f.list.m_hWnd, ::WindowFromPoint(rcTip.CenterPoint()));
     // The focus back: the shown tip takes the mouse again.
     f.list.SetFocus();
     move(onLabel + CPoint(1, 0));
@@ -102,7 +98,8 @@ TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
 // HTTRANSPARENT left none, and then in the window next below the tip only when that was the
 // tip's owner (which depends on what else showed, and when): the click was lost, but for the
 // capture the tip holds while the list has the focus. A click selects the row, a double-click is one, a right click too; with the
-// list's focus and without it. The tip never takes the activation.
+// list's focus and without it; where the tip reaches past the list too (a click let through
+// there was the window's below). The tip never takes the activation.
 TEST(ListInput, AHandsClickOnTheTipIsTheRows)
 {
     enum Act { Single, Double, Right };
@@ -110,35 +107,49 @@ TEST(ListInput, AHandsClickOnTheTipIsTheRows)
         const char* name;
         Act act;
         bool focused;
+        bool pastList;   // the point on the tip where it reaches past the list
     } cases[] = {
-        {"click", Single, false}, {"double-click", Double, false}, {"right click", Right, false},
-        {"click, the list focused", Single, true}, {"double-click, the list focused", Double, true},
-        {"right click, the list focused", Right, true},
+        {"click", Single, false, false}, {"double-click", Double, false, false},
+        {"right click", Right, false, false}, {"click, the list focused", Single, true, false},
+        {"double-click, the list focused", Double, true, false},
+        {"right click, the list focused", Right, true, false},
+        {"click past the list", Single, false, true}, {"double-click past the list", Double, false, true},
+        {"double-click past the list, the list focused", Double, true, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TipFixture f(2);
+        TipFixture f(2, c.pastList ? 120 : 300);
         f.list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         if (c.focused)
             f.list.SetFocus();
         else
             f.other.SetFocus();
         const CPoint onLabel = f.PointerOnLabel(1);
-        CPoint screen = onLabel;
-        ::ClientToScreen(f.list.m_hWnd, &screen);
         f.list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(onLabel.x, onLabel.y));
         TWKListTip* pTip = f.list.GetListTip();
         ASSERT_TRUE(pTip->IsShowing());
         CRect rcTip;
         pTip->GetWindowRect(&rcTip);
+        CPoint at = onLabel;
+        if (c.pastList)
+        {
+            CRect rcList;
+            f.list.GetWindowRect(&rcList);
+            ASSERT_GT(rcTip.right, rcList.right + 8) << "the tip reaches past the list";
+            CPoint past((rcList.right + rcTip.right) / 2, rcTip.CenterPoint().y);
+            ::ScreenToClient(f.list.m_hWnd, &past);
+            at = past;
+        }
+        CPoint screen = at;
+        ::ClientToScreen(f.list.m_hWnd, &screen);
         ASSERT_TRUE(rcTip.PtInRect(screen)) << "the tip over the point clicked";
         f.parent.notices.clear();
 
         if (c.act == Double)
-            vt::DoubleClickOnServer(f.list.m_hWnd, onLabel);
+            vt::DoubleClickOnServer(f.list.m_hWnd, at);
         else
-            vt::ClickOnServer(f.list.m_hWnd, onLabel, c.act == Right ? vt::Button::Right : vt::Button::Left);
+            vt::ClickOnServer(f.list.m_hWnd, at, c.act == Right ? vt::Button::Right : vt::Button::Left);
         const int code = c.act == Single ? NM_CLICK : c.act == Double ? NM_DBLCLK : NM_RCLICK;
         EXPECT_TRUE(vt::WaitUntil([&] {
             return f.parent.Count(code) == 1 && f.Selection() == std::vector<int>{1};

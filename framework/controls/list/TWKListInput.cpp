@@ -171,7 +171,8 @@ BOOL TWKListBaseC::SelectWithKeys(int nRow, UINT, UINT nKeyFlags, BOOL bMouse)
             return TRUE;
         if ((nKeyFlags & MK_RBUTTON) && bSelected)
         {
-            m_pTip->Hide();
+            if (m_pTip->GetRow() != nRow)
+                m_pTip->Hide();
             int nAnchor = m_nAnchorRow;
             SetFocusItemOnly(nRow);
             m_nAnchorRow = nAnchor;
@@ -463,8 +464,14 @@ LRESULT TWKListBaseC::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // What comes in under the tip, handed on by it or under the capture, is the row's: the tip
     // reaches past the row's cell and past the list.
-    if (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK && m_pTip)
-        m_pTip->MapToRow(m_hWnd, lParam);
+    if (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK && m_pTip && m_pTip->MapToRow(m_hWnd, lParam))
+    {
+        // Default() hands on the message as it came in: the row's point goes with it (the
+        // context menu comes at the point of the button's release).
+        const MSG* pMsg = GetCurrentMessage();
+        if (pMsg && pMsg->hwnd == m_hWnd && pMsg->message == message)
+            const_cast<MSG*>(pMsg)->lParam = lParam;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -115,6 +115,8 @@ TEST(ListInput, AHandsClickOnTheTipIsTheRows)
         {"right click, the list focused", Right, true, false},
         {"click past the list", Single, false, true}, {"double-click past the list", Double, false, true},
         {"double-click past the list, the list focused", Double, true, true},
+        {"right click past the list", Right, false, true},
+        {"right click past the list, the list focused", Right, true, true},
     };
     for (const auto& c : cases)
     {
@@ -157,6 +159,15 @@ TEST(ListInput, AHandsClickOnTheTipIsTheRows)
             << f.Selection().size() << " rows selected";
         EXPECT_EQ(f.list.m_hWnd, ::GetFocus());
         EXPECT_EQ(f.parent.m_hWnd, ::GetActiveWindow());
+        if (c.act == Right)
+        {
+            // The context menu is the row's: asked for at a point on it.
+            ASSERT_EQ(f.parent.contextMenus.size(), 1u);
+            CPoint asked = f.parent.contextMenus[0];
+            ::ScreenToClient(f.list.m_hWnd, &asked);
+            UINT nHit = 0;
+            EXPECT_EQ(f.list.HitTest(asked.x, asked.y, &nHit, nullptr), 1);
+        }
         // The tip painted (as the selected row), where the row's cell ends.
         f.list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(onLabel.x + 1, onLabel.y));
         CRect rcCell;

@@ -70,6 +70,7 @@ public:
     std::function<void(NMLVDISPINFOA*)> onEndEdit;       // LVN_ENDLABELEDIT, before the answer
     int nCommands = 0;
     int nNextDlgCtl = 0;
+    std::vector<CPoint> contextMenus;   // the points (screen) of the context menus the list asked for
 
 protected:
     BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) override
@@ -131,6 +132,11 @@ protected:
         if (message == WM_NEXTDLGCTL)
         {
             nNextDlgCtl++;
+            return 0;
+        }
+        if (message == WM_CONTEXTMENU)
+        {
+            contextMenus.push_back(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);

@@ -309,6 +309,13 @@
 // ---- Build and compile (34300-34349)
 #define IDS_RELOAD_OBJ_INTO_ICE         4225
 #define IDS_BUILD_BEFORE_ACTION         4226
+// ---- Source documents and their files (34350-34399)
+#define IDS_FILE_MODIFIED_OUTSIDE_UNSAVED 34370
+#define IDS_FILE_GONE_OUTSIDE           34371
+#define IDS_FILE_GONE_SAVE_AGAIN        34372
+#define IDS_FILE_READONLY_SAVE_AS       34373
+#define IDS_SOURCE_SAVED_ELSEWHERE      34374
+#define IDS_SOURCE_NOT_SAVED            34375
 // ---- Debug list bars (34800-34899)
 #define IDB_DEBUG_TREE_IMAGES           154     // the debug trees' row image
 #define IDD_MEMORY_DUMP                 175     // "Dump Memory"

@@ -56,6 +56,7 @@ TWKEdit::TWKEdit()
 {
     strcpy(m_szLineEnd, "\r\n");
     m_ftLoadedWrite = FILETIME();
+    m_nLoadedSize = 0;
     memset(m_ExtraWordChars, 0, sizeof(m_ExtraWordChars));
     memset(m_TerminatorChars, 0, sizeof(m_TerminatorChars));
     memset(m_StartChars, 0, sizeof(m_StartChars));

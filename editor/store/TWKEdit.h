@@ -515,9 +515,11 @@ public:
     int m_nUndoAction;                    // TWKEditUndoAction given to new records
     int m_nUndoCount;
     HANDLE m_hLockedFile;                 // NULL when no lock is held
-    // Last write time of the file LoadFile read, taken from its handle before
-    // the first byte (a change made during the load counts as one); zero when unknown.
+    // Last write time and size of the file LoadFile read, taken from its handle before
+    // the first byte (a change made during the load counts as one), or of the file SaveFile
+    // wrote, from the handle that wrote it; zero when unknown.
     FILETIME m_ftLoadedWrite;
+    ULONGLONG m_nLoadedSize;
     int m_nLineEndLen;
     char m_szLineEnd[3];
     BOOL m_bInComment;

@@ -483,8 +483,10 @@ int TWKEdit::LoadFile(LPCSTR pszPath)
         free(pBuffer);
         return (int)dw;
     }
-    if (!GetFileTime(h, NULL, NULL, &m_ftLoadedWrite))
+    LARGE_INTEGER size = {};
+    if (!GetFileTime(h, NULL, NULL, &m_ftLoadedWrite) || !GetFileSizeEx(h, &size))
         m_ftLoadedWrite = FILETIME();
+    m_nLoadedSize = (ULONGLONG)size.QuadPart;
     FreeLines(m_pFirstLine);
     m_pFirstLine = NULL;
     int rc = ReadLines(h, pBuffer, kChunkSize);
@@ -574,6 +576,8 @@ int TWKEdit::SaveFile(LPCSTR pszPath)
     if (dwError)
         return (int)dwError;
     m_nSavedUndoPos = m_nUndoPos;
+    m_ftLoadedWrite = out.WriteTime();
+    m_nLoadedSize = out.Written();
 
     if (m_bLockFiles)
     {

@@ -8,6 +8,7 @@
 #include "ide/sources/IDEEditorView.h"
 #include "support/config/CUPath.h"
 #include "support/ui/MsgBoxEx.h"
+#include "resources/ideres.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ void CMainFrame::OnRebuildAll()
 void CMainFrame::OnCompile()
 {
     m_bBuildError = FALSE;
+    // The compiled text is the one on screen: a change outside is asked about first (its
+    // window may close when its file is gone).
+    RefreshDocuments();
     BOOL bStarted = FALSE;
     if (m_wndProjectWnd.IsFocusOnTree()) {
         bStarted = m_wndProjectWnd.StartCompile(nullptr);
@@ -286,6 +290,9 @@ void CMainFrame::ReloadIceBoard()
 
 BOOL CMainFrame::SaveModifiedDocuments()
 {
+    // Whatever is built next is the text on screen: a file changed or gone outside is asked
+    // about now, before the build, as on an activation.
+    RefreshDocuments();
     BOOL bWithoutAsking = SavesWithoutAsking(m_pProjectMgr);
     for (CDocument* pDoc : SourceDocuments()) {
         auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc);
@@ -304,26 +311,39 @@ BOOL CMainFrame::SaveModifiedDocuments()
 
 BOOL CMainFrame::SaveSourceBeforeBuild(CDocument* pDoc, CView* pView, BOOL bWithoutAsking)
 {
-    if (!bWithoutAsking)
-        return pDoc->SaveModified();
-    if (!pDoc->IsModified())
+    const CString strPath = pDoc->GetPathName();
+    BOOL bSaved = TRUE;
+    if (!bWithoutAsking) {
+        if (!pDoc->SaveModified())
+            return FALSE;
+    } else if (pDoc->IsModified()) {
+        if (!pView)
+            pView = FirstView(pDoc);
+        if (pView)
+            pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+        bSaved = !pDoc->IsModified();
+    }
+    // The save failed (and said why) or the user would not write over a change made outside:
+    // a build now would take the file on disk, not the text on screen. Saved under another
+    // name (Save As, as for a read-only file), the project's file still holds the old text.
+    // The Build page says what stopped it.
+    CString strWhy;
+    if (!bSaved)
+        strWhy.LoadString(IDS_SOURCE_NOT_SAVED);
+    else if (!strPath.IsEmpty() && pDoc->GetPathName().CompareNoCase(strPath) != 0) {
+        CString strFormat;
+        strFormat.LoadString(IDS_SOURCE_SAVED_ELSEWHERE);
+        strWhy.Format(strFormat, (LPCSTR)pDoc->GetPathName());
+    } else
         return TRUE;
-    if (!pView)
-        pView = FirstView(pDoc);
-    if (pView)
-        pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
-    if (!pDoc->IsModified())
-        return TRUE;
-    // The save failed (and said why): a build now would take the file on disk, not the text on
-    // screen. The Build page says what stopped it.
     ClearOutputPage(OUTPUT_PAGE_BUILD);
     if (m_wndMessageBar.m_hWnd) {
         if (!m_wndMessageBar.IsVisible())
             ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
         tagMessageRecord rec = {};
         rec.kind = CU_REC_ERROR;
-        lstrcpynA(rec.fileName, pDoc->GetPathName(), sizeof rec.fileName);
-        lstrcpynA(rec.text, "could not be saved: nothing was built.", sizeof rec.text);
+        lstrcpynA(rec.fileName, strPath, sizeof rec.fileName);
+        lstrcpynA(rec.text, strWhy, sizeof rec.text);
         m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
     }
     return FALSE;

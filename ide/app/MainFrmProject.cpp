@@ -618,20 +618,10 @@ void CMainFrame::RefreshDocuments()
     if (m_bRefreshing)
         return;
     m_bRefreshing = TRUE;
-    for (CDocument* pDoc : C_IDEProjectWnd::GetTextDocuments()) {
-        auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc);
-        if (!pSource || !pSource->HasFileChanged())
-            continue;
-        // The new time first: No is not asked again until the file changes again.
-        pSource->RecordFileTime();
-        CString strText;
-        strText.Format(LoadText(IDS_FILE_MODIFIED_OUTSIDE), (LPCSTR)pDoc->GetPathName());
-        if (Message(this, strText, IDS_CAPTION_WARNING, MB_YESNO) != IDYES)
-            continue;
-        // The reload frees the store's lines: no tie may point into them.
-        m_wndProjectWnd.GetLineTies().CutStore(&pSource->m_Edit);
-        pSource->ReloadFromDisk(pDoc->GetPathName());
-    }
+    // A copy of the list: a document whose file is gone may be closed on the way.
+    for (CDocument* pDoc : C_IDEProjectWnd::GetTextDocuments())
+        if (auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc))
+            pSource->CheckFileOnDisk();
     m_bRefreshing = FALSE;
 }
 

@@ -10,8 +10,33 @@
 #include "support/config/CUPath.h"
 #include "support/files/SafeFile.h"
 #include "editor/editorres.h"
+#include "resources/ideres.h"
 
 IMPLEMENT_DYNCREATE(CAsmIDEDoc, CDocument)
+
+namespace {
+
+// A question about the file at the path, over the main window.
+int AskAboutFile(UINT nFormat, LPCSTR lpszPath, UINT nType)
+{
+    CString strFormat, strText, strCaption;
+    strFormat.LoadString(nFormat);
+    strText.Format(strFormat, lpszPath);
+    strCaption.LoadString(IDS_CAPTION_WARNING);
+    CWnd* pMain = AfxGetMainWnd();
+    return ::MessageBoxA(pMain ? pMain->GetSafeHwnd() : nullptr, strText, strCaption, nType);
+}
+
+// No file (or folder) of that name: deleted or moved, not merely out of reach.
+BOOL IsMissing(LPCSTR lpszPath)
+{
+    if (::GetFileAttributesA(lpszPath) != INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    DWORD dwError = ::GetLastError();
+    return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
 
 CAsmIDEDoc::CAsmIDEDoc() = default;
 
@@ -95,14 +120,9 @@ BOOL CAsmIDEDoc::OnNewDocument()
 
 BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
 {
-    // A file saved under a new name gets its colouring here.
-    if (!m_bSyntaxApplied) {
-        m_bSyntaxApplied = ApplyEditorSyntax(lpszPathName);
-        int nTab = 0;
-        if (!m_bSyntaxApplied && IsTextFileExtension(CString(lpszPathName), &nTab) && nTab > 0)
-            m_Edit.SetTabSize(nTab);
-        UpdateAllViews(nullptr, 0, nullptr);
-    }
+    // A change made outside is not written over without the user's word; No writes nothing.
+    if (!ConfirmWrite(lpszPathName))
+        return FALSE;
     int nResult = m_Edit.SaveNormalized(lpszPathName);
     if (nResult != 0) {
         // Path, file time and marks stay as they were. The editor answers its own message ids
@@ -119,13 +139,96 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
         AfxMessageBox(strText, MB_ICONEXCLAMATION);
         return FALSE;
     }
+    // A file saved under a new name gets its colouring once it is saved: a failed Save As
+    // leaves the document shown as it was.
+    if (!m_bSyntaxApplied) {
+        m_bSyntaxApplied = ApplyEditorSyntax(lpszPathName);
+        int nTab = 0;
+        if (!m_bSyntaxApplied && IsTextFileExtension(CString(lpszPathName), &nTab) && nTab > 0)
+            m_Edit.SetTabSize(nTab);
+        UpdateAllViews(nullptr, 0, nullptr);
+    }
     // The file now has the edited lines: the debugger's breakpoints follow them before the
     // marks are rebuilt from it, even when no repaint came since the edit.
     if (m_strPath.CompareNoCase(lpszPathName) == 0)
         ResyncBreakpoints(nullptr);
     if (m_Edit.m_bLineEndsChanged)
         ReloadFromDisk(lpszPathName);   // the views show the text as written
-    SetFilePath(lpszPathName);
+    SetFilePath(lpszPathName, TRUE);
+    return TRUE;
+}
+
+BOOL CAsmIDEDoc::DoFileSave()
+{
+    CString strPath = GetPathName();
+    DWORD dwAttr = strPath.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(strPath);
+    if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_READONLY) &&
+        AskAboutFile(IDS_FILE_READONLY_SAVE_AS, strPath, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+        return FALSE;
+    return CDocument::DoFileSave();
+}
+
+BOOL CAsmIDEDoc::ConfirmWrite(LPCSTR lpszPathName)
+{
+    // Another file (Save As) has the file dialog's question; a file never read or written here
+    // has nothing to compare with.
+    if (!m_stampOwn.bValid || m_strPath.IsEmpty() || m_strPath.CompareNoCase(lpszPathName) != 0)
+        return TRUE;
+    C_FileStamp now = C_FileStamp::Of(m_strPath);
+    if (now.bValid) {
+        if (now.Same(m_stampOwn))
+            return TRUE;
+        // Told now: the activation after the box does not ask about the same change again.
+        RecordFileTime();
+        if (AskAboutFile(IDS_PROJECT_CHANGED_OUTSIDE, m_strPath, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
+            return TRUE;
+        MarkDifferentFromFile();   // the text on screen is not the file's
+        return FALSE;
+    }
+    // Kept by the user after being told, or out of reach: the write itself says why it fails.
+    if (m_bGoneTold || !IsMissing(m_strPath))
+        return TRUE;
+    m_bGoneTold = TRUE;   // not asked again on the activation after the box
+    if (AskAboutFile(IDS_FILE_GONE_SAVE_AGAIN, m_strPath, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
+        return TRUE;
+    MarkDifferentFromFile();   // its window holds the only copy: closing asks
+    return FALSE;
+}
+
+void CAsmIDEDoc::MarkDifferentFromFile()
+{
+    if (m_Edit.IsReadOnly())
+        return;
+    m_Edit.m_nSavedUndoPos = -1;   // no state of the undo log is the file's
+    m_Edit.SetModified(TRUE);
+    SetModifiedFlag(TRUE);
+    UpdateTitles();
+}
+
+BOOL CAsmIDEDoc::CheckFileOnDisk()
+{
+    if (IsFileGone()) {
+        if (m_bGoneTold || m_bReportDoc)
+            return TRUE;
+        m_bGoneTold = TRUE;
+        m_stampSeen = C_FileStamp();   // a file there again counts as a change
+        if (AskAboutFile(IDS_FILE_GONE_OUTSIDE, m_strPath, MB_YESNO | MB_ICONWARNING) == IDNO) {
+            OnCloseDocument();
+            return FALSE;
+        }
+        MarkDifferentFromFile();   // closing asks, saving writes it again
+        return TRUE;
+    }
+    m_bGoneTold = FALSE;
+    if (!HasFileChanged())
+        return TRUE;
+    // The new time first: No is not asked again until the file changes again.
+    RecordFileTime();
+    UINT nText = m_Edit.IsModified() ? IDS_FILE_MODIFIED_OUTSIDE_UNSAVED : IDS_FILE_MODIFIED_OUTSIDE;
+    if (AskAboutFile(nText, m_strPath, MB_YESNO) == IDYES)
+        ReloadFromDisk(m_strPath);
+    else
+        MarkDifferentFromFile();   // the text on screen is not the file's: a save asks first
     return TRUE;
 }
 
@@ -160,58 +263,55 @@ BOOL CAsmIDEDoc::IsModified()
 void CAsmIDEDoc::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
 {
     CDocument::SetPathName(lpszPathName, bAddToMRU);
+    UpdateTitles();
+}
+
+void CAsmIDEDoc::UpdateTitles()
+{
     for (POSITION pos = GetFirstViewPosition(); pos;)
         if (auto* pView = dynamic_cast<C_IDEEditView*>(GetNextView(pos)))
             pView->OnCaretMoved();
 }
 
-void CAsmIDEDoc::SetFilePath(LPCSTR lpszPath, BOOL bLoaded)
+void CAsmIDEDoc::SetFilePath(LPCSTR lpszPath, BOOL bFromStore)
 {
     m_strPath = lpszPath;
     m_strFileName = (LPCSTR)C_CUPath(lpszPath).GetFileName();
     RebuildBreakLineMap();
     const FILETIME& ft = m_Edit.m_ftLoadedWrite;
-    if (bLoaded && (ft.dwLowDateTime || ft.dwHighDateTime)) {
-        m_timeFile = CTime(ft);   // as the file's status gives it, without opening the file again
-        m_nFileWrite = (ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime;
+    if (bFromStore && (ft.dwLowDateTime || ft.dwHighDateTime)) {
+        // As the store's own read or write left it, without looking at the file again: a change
+        // made since by another program stays a change.
+        m_stampOwn = C_FileStamp();
+        m_stampOwn.bValid = TRUE;
+        m_stampOwn.data.ftLastWriteTime = ft;
+        m_stampOwn.data.nFileSizeHigh = (DWORD)(m_Edit.m_nLoadedSize >> 32);
+        m_stampOwn.data.nFileSizeLow = (DWORD)m_Edit.m_nLoadedSize;
     } else
-        RecordFileTime();
-}
-
-BOOL CAsmIDEDoc::ReadFileTime(CTime& time, ULONGLONG& nWrite)
-{
-    if (m_strPath.IsEmpty())
-        return FALSE;
-    CFileException error;
-    CFile* pFile = GetFile(m_strPath, CFile::modeRead | CFile::shareDenyNone, &error);
-    if (!pFile)
-        return FALSE;
-    CFileStatus status;
-    BY_HANDLE_FILE_INFORMATION info;
-    BOOL bOK = pFile->GetStatus(status) && ::GetFileInformationByHandle(pFile->m_hFile, &info);
-    ReleaseFile(pFile, FALSE);
-    if (bOK) {
-        time = status.m_mtime;
-        nWrite = (ULONGLONG)info.ftLastWriteTime.dwHighDateTime << 32 | info.ftLastWriteTime.dwLowDateTime;
-    }
-    return bOK;
+        m_stampOwn = C_FileStamp::Of(m_strPath);
+    m_stampSeen = m_stampOwn;
+    m_timeFile = m_stampSeen.bValid ? CTime(m_stampSeen.data.ftLastWriteTime) : CTime();
+    m_bGoneTold = FALSE;
 }
 
 void CAsmIDEDoc::RecordFileTime()
 {
-    CTime time;
-    ULONGLONG nWrite = 0;
-    if (ReadFileTime(time, nWrite)) {
-        m_timeFile = time;
-        m_nFileWrite = nWrite;
-    }
+    C_FileStamp now = C_FileStamp::Of(m_strPath);
+    if (!now.bValid)
+        return;
+    m_stampSeen = now;
+    m_timeFile = CTime(now.data.ftLastWriteTime);
 }
 
 BOOL CAsmIDEDoc::HasFileChanged()
 {
-    CTime time;
-    ULONGLONG nWrite = 0;
-    return ReadFileTime(time, nWrite) && (time != m_timeFile || nWrite != m_nFileWrite);
+    C_FileStamp now = C_FileStamp::Of(m_strPath);
+    return now.bValid && !now.Same(m_stampSeen);
+}
+
+BOOL CAsmIDEDoc::IsFileGone() const
+{
+    return m_stampOwn.bValid && !m_strPath.IsEmpty() && IsMissing(m_strPath);
 }
 
 void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath)
@@ -223,6 +323,9 @@ void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath)
     if (CMainFrame* pFrame = MainFrame())
         pFrame->GetProjectWnd()->GetLineTies().CutStore(&m_Edit);
     BOOL bLoaded = m_Edit.LoadFile(strPath) == 0;
+    // Unmodified before the titles are made again: no stale mark after the reload.
+    m_Edit.SetModified(FALSE);
+    SetModifiedFlag(FALSE);
     SetPathName(strPath, TRUE);
     SetFilePath(strPath, bLoaded);
     for (POSITION pos = GetFirstViewPosition(); pos;)
@@ -230,6 +333,7 @@ void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath)
             pView->ResetAfterReload();
     UpdateAllViews(nullptr, 0, nullptr);
     m_Edit.SetModified(FALSE);
+    UpdateTitles();
 }
 
 // ---- breakpoint marks

@@ -7,6 +7,7 @@
 #include "afx/afx.h"
 #include "ide/sources/IDEBreakLineMap.h"
 #include "ide/sources/IDEEdit.h"
+#include "support/system/FileStamp.h"
 
 class CMainFrame;
 
@@ -20,6 +21,8 @@ public:
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+    // A file made read-only outside goes through Save As, and the user is told why first.
+    BOOL DoFileSave() override;
     void OnCloseDocument() override;
     BOOL SaveModified() override;
     BOOL IsModified() override;
@@ -30,11 +33,22 @@ public:
     // The views' titles follow the document's path.
     void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
 
-    // bLoaded: the store has just read the file, its time comes from that read.
-    void SetFilePath(LPCSTR lpszPath, BOOL bLoaded = FALSE);
+    // bFromStore: the store has just read or written the file; its time and size come from
+    // that read or write, and the file then counts as this IDE's own.
+    void SetFilePath(LPCSTR lpszPath, BOOL bFromStore = FALSE);
+    // The file as it is now counts as seen: no question about it until it changes again.
     void RecordFileTime();
+    // The file exists and changed since it was last seen.
     BOOL HasFileChanged();
+    // The file this document was read from or written to is no longer there.
+    BOOL IsFileGone() const;
     void ReloadFromDisk(LPCSTR lpszPath);
+    // Asks about a change of the file made outside since it was last seen (the reload
+    // question), or about the file deleted or moved (keep the text or close the window).
+    // FALSE when the document was closed.
+    BOOL CheckFileOnDisk();
+    // The views' titles again (the modified and read-only marks).
+    void UpdateTitles();
 
     void RebuildBreakLineMap();
     void RefreshMarkers();
@@ -57,10 +71,16 @@ public:
     CString m_strFileName;
     BOOL m_bSyntaxApplied = FALSE;
     BOOL m_bReportDoc = FALSE;
+    // The seconds of m_stampSeen's write time.
     CTime m_timeFile;
-    // The same write time to the platform's precision (100 ns): two saves by another program
-    // within one second are told apart, where the seconds of m_timeFile are the same.
-    ULONGLONG m_nFileWrite = 0;
+    // The file as this IDE last read or wrote it (from that read's or write's own handle):
+    // a write over anything else asks first.
+    C_FileStamp m_stampOwn;
+    // The file as it was when last looked at for the reload question: two saves by another
+    // program within one second are told apart by the time to 100 ns and the size.
+    C_FileStamp m_stampSeen;
+    // The user was told that the file was deleted or moved, and kept the text.
+    BOOL m_bGoneTold = FALSE;
     C_IDEBreakLineMapList* m_pBreakLineMapList = nullptr;
 
 protected:
@@ -69,9 +89,11 @@ protected:
     void ChangeBreakpoint(BOOL (C_IDEBreakLineMapList::*pfnChange)(int), int nLine);
     // The project's keywords and colours for the file; TRUE when applied.
     BOOL ApplyEditorSyntax(LPCSTR lpszPath);
-    // The file's last-write time, in seconds and to the platform's precision; FALSE when it
-    // cannot be opened.
-    BOOL ReadFileTime(CTime& time, ULONGLONG& nWrite);
+    // Before a write to the path: TRUE when the file there is what this IDE last read or
+    // wrote, or the user says to write over what is there now (No is the default).
+    BOOL ConfirmWrite(LPCSTR lpszPathName);
+    // The store's text now differs from the file: modified, whatever the undo log says.
+    void MarkDifferentFromFile();
 };
 
 // The frame of the document's first view shows the icon the main frame names for the path's

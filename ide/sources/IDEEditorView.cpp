@@ -116,6 +116,9 @@ CString C_IDEEditorView::BuildTitle()
     CString strTitle = pDoc->m_strPath.IsEmpty() ? pDoc->m_strFileName : pDoc->m_strPath;
     if (!pDoc->m_strPath.IsEmpty())
         ShortenPathToWidth(strTitle, 4);
+    // A file read-only on disk takes no keys: the title says why (a report is one by design).
+    if (pDoc->m_Edit.IsReadOnly() && !pDoc->m_bReportDoc)
+        strTitle += " (read-only)";
     if (pDoc->m_Edit.IsModified())
         strTitle += " *";
     return strTitle;
@@ -475,7 +478,8 @@ void C_IDEEditorView::OnEditClear()
 
 void C_IDEEditorView::OnUpdateEditClear(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_bActive);
+    TWKEdit* pEdit = GetEdit();
+    pCmdUI->Enable(m_bActive && pEdit && !pEdit->IsReadOnly());
 }
 
 void C_IDEEditorView::ReplayStep(BOOL bRedo)

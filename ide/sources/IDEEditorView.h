@@ -30,7 +30,8 @@ public:
     // The context menu: the "&Edit" popup of menu 129 with the debugger's and
     // the bookmark's items; the caller tracks and destroys it.
     BOOL BuildEditorMenu(CMenu& menu, CMenu** ppPopup);
-    // The shortened path, " *" when modified; for a new document its name.
+    // The shortened path, " (read-only)" for a read-only file, " *" when modified; for a new
+    // document its name.
     CString BuildTitle();
 
     int m_nSelMode = 1;

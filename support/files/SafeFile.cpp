@@ -69,6 +69,7 @@ DWORD SafeFileWriter::Open(const char* path)
     Abandon();
     m_error = 0;
     m_written = 0;
+    m_writeTime = FILETIME();
     char full[MAX_PATH];
     LPSTR name = nullptr;
     DWORD length = path ? GetFullPathNameA(path, MAX_PATH, full, &name) : 0;
@@ -124,6 +125,8 @@ DWORD SafeFileWriter::Commit()
     LARGE_INTEGER size = {};
     if (!error && (!GetFileSizeEx(m_file, &size) || static_cast<unsigned long long>(size.QuadPart) != m_written))
         error = ERROR_DISK_FULL;
+    if (!error && !GetFileTime(m_file, nullptr, nullptr, &m_writeTime))
+        m_writeTime = FILETIME();
     if (!CloseHandle(m_file) && !error)
         error = GetLastError();
     m_file = INVALID_HANDLE_VALUE;

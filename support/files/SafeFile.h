@@ -26,12 +26,17 @@ public:
     DWORD Commit();
     // Drops the new file.
     void Abandon();
+    // After a Commit that succeeded: the file's last write time, from the handle that wrote it,
+    // and its size. A later look at the file could already see another program's change.
+    const FILETIME& WriteTime() const { return m_writeTime; }
+    unsigned long long Written() const { return m_written; }
 
 private:
     HANDLE m_file = INVALID_HANDLE_VALUE;
     std::string m_target, m_temp;
     unsigned long long m_written = 0;
     DWORD m_error = 0;
+    FILETIME m_writeTime = {};
 };
 
 // The whole file in one call: 0 or the system's error code.

@@ -715,6 +715,113 @@ TEST_F(Build, ASourceThatCouldNotBeSavedStopsTheBuild)
     p->CloseProject(FALSE);
 }
 
+// A source changed outside while the IDE had the focus (no activation, so no question yet) is
+// asked about when the build, the compile or the gate before a debug start or a write begins,
+// before anything is built: Yes reloads it and the build takes the text now on screen. No keeps
+// the text on screen, which is then not the file's: the save before the build asks before it
+// writes over the change, and No to that builds nothing.
+TEST_F(Build, AChangeOutsideIsAskedAboutBeforeTheBuild)
+{
+    struct Row {
+        const char* name;
+        int answer;
+        bool builds;   // the command itself starts a build
+        UINT nCommand;  // 0: the gate before a debug start or a write
+    };
+    const Row rows[] = {
+        {"build, Yes", IDYES, true, ID_PROJECT_BUILD},
+        {"compile, Yes", IDYES, true, ID_PROJECT_COMPILE},
+        {"gate, Yes", IDYES, false, 0},
+        {"build, No", IDNO, true, ID_PROJECT_BUILD},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        vt::SampleCopy copy;
+        CMainFrame* p = Open(copy.Project());
+        const std::string main = copy.Folder() + "main.asm";
+        CAsmIDEDoc* pMain = OpenDoc(main);
+        ASSERT_TRUE(pMain);
+        vt::PumpMessages();
+        // Another program adds a line.
+        const std::string text = vt::ReadFileBytes(main);
+        const std::string line = "; added outside";
+        const std::string flag = copy.Folder() + "shell.done";
+        ASSERT_TRUE(vt::RunUnixProgram(copy.Folder(), "sh -c \"echo '" + line + "' >> main.asm; touch shell.done\"", flag, true));
+        DeleteFileA(flag.c_str());
+        const std::string changed = vt::ReadFileBytes(main);
+        ASSERT_EQ(text.size() + line.size() + 1, changed.size()) << changed;
+        answerer.Clear();
+        answerer.Queue(row.answer);
+        answerer.Queue(IDNO);   // "... has been changed outside the IDE. Overwrite it?"
+        p->ClearOutputPage(OUTPUT_PAGE_BUILD);
+        if (row.nCommand)
+            p->SendMessage(WM_COMMAND, row.nCommand);
+        else
+            p->ConfirmBuildBeforeAction(RecordAction, 1);
+        // Asked before the build began, not after it.
+        ASSERT_LE(1u, answerer.Count());
+        EXPECT_EQ("File " + main + " has been modified outside IDE, reload it ?", answerer.Seen()[0].text);
+        if (row.answer == IDYES) {
+            // Reloaded: what is built is what the window shows.
+            std::string shown;
+            for (TWKEditLine* pLine = pMain->m_Edit.GetFirstLine(); pLine; pLine = pLine->pNext)
+                shown.append(pLine->pText ? pLine->pText : "", pLine->pText ? (size_t)pLine->nLength : 0);
+            EXPECT_NE(std::string::npos, shown.find(line));
+            EXPECT_FALSE(pMain->IsModified());
+            if (row.builds) {
+                EXPECT_EQ(1u, answerer.Count()) << answerer.Last().text;
+                EXPECT_TRUE(p->m_bBuilding);
+            }
+        } else {
+            ASSERT_EQ(2u, answerer.Count());
+            EXPECT_EQ(main + " has been changed outside the IDE. Overwrite it?", answerer.Last().text);
+            EXPECT_FALSE(p->m_bBuilding);
+            EXPECT_EQ(changed, vt::ReadFileBytes(main));
+            const tagMessageRecord* pRec = BuildPage()->GetCount() ? BuildPage()->GetHead() : nullptr;
+            ASSERT_TRUE(pRec);
+            EXPECT_STRCASEEQ(main.c_str(), pRec->fileName);
+            EXPECT_TRUE(pMain->IsModified());
+            pMain->m_Edit.SetModified(FALSE);
+        }
+        ASSERT_TRUE(WaitBuilt(p));
+        ASSERT_TRUE(p->CloseProject(FALSE));
+        App()->CloseAllDocuments(TRUE);
+    }
+}
+
+// A source made read-only outside goes through Save As before a build, after the user is told
+// why; saved under another name, the project's file still holds the old text: nothing is built,
+// and the Build page names that file.
+TEST_F(Build, ASaveAsForcedByAReadOnlySourceBuildsNothing)
+{
+    CMainFrame* p = Open(sample.Project());
+    const std::string main = sample.Folder() + "main.asm";
+    CAsmIDEDoc* pMain = OpenDoc(main);
+    ASSERT_TRUE(pMain);
+    vt::PumpMessages();
+    POSITION pos = pMain->GetFirstViewPosition();
+    CView* pView = pMain->GetNextView(pos);
+    pView->SendMessage(WM_CHAR, 'x', 1);
+    ASSERT_TRUE(pMain->IsModified());
+    ASSERT_TRUE(SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string other = sample.Folder() + "main_rw.asm";
+    answerer.Clear();
+    answerer.Queue(IDOK);   // the read-only notice
+    answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, other));
+    p->ClearOutputPage(OUTPUT_PAGE_BUILD);
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ(main + " is read-only: the changes can only be saved under another name.", answerer.Seen()[0].text);
+    EXPECT_FALSE(p->m_bBuilding);
+    EXPECT_EQ('x', vt::ReadFileBytes(other)[0]);
+    ASSERT_EQ(1u, BuildPage()->GetCount());
+    const tagMessageRecord* pRec = BuildPage()->GetHead();
+    EXPECT_STRCASEEQ(main.c_str(), pRec->fileName);
+    EXPECT_STRCASEEQ(("still holds the text before the edit, which was saved as " + other + ": nothing was built.").c_str(),
+                     pRec->text);
+}
+
 // ---- the gate before an action
 
 TEST_F(Build, GateBeforeAnAction)

@@ -440,6 +440,273 @@ TEST_F(Source, ASecondOutsideChangeWithinTheSameSecondIsSeen)
     EXPECT_FALSE(pDoc->HasFileChanged());
 }
 
+// ---- changes made outside the IDE
+
+// A line of another program's shell, run in the folder and waited for (it leaves a flag file
+// once done).
+void Shell(const vt::TempDir& dir, const std::string& line)
+{
+    const std::string flag = dir.File("shell.done");
+    DeleteFileA(flag.c_str());
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "sh -c \"" + line + "; touch shell.done\"", flag, true)) << line;
+    DeleteFileA(flag.c_str());
+}
+
+const char kOverwrite[] = " has been changed outside the IDE. Overwrite it?";
+
+// Every write of a source first checks that the file is still what this IDE last read or wrote:
+// another program's append is asked about (No, the default, writes nothing), and Yes writes the
+// text on screen, after which the file is this IDE's own again.
+TEST_F(Source, AWriteOverAChangeMadeOutsideAsksFirst)
+{
+    enum Way { kSave, kSaveAll, kClose };
+    struct Case {
+        const char* name;
+        Way way;
+        bool typed;
+    };
+    const Case cases[] = {
+        {"Ctrl+S", kSave, true},
+        {"Ctrl+S, unmodified", kSave, false},
+        {"Save All", kSaveAll, true},
+        {"close, Yes to saving", kClose, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("out.asm", "one\r\n");
+        CAsmIDEDoc* pDoc = Open(path);
+        ASSERT_TRUE(pDoc);
+        if (c.typed)
+            Type(ViewOf(pDoc), "x");
+        Shell(dir, "echo outside >> out.asm");
+        const std::string changed = vt::ReadFileBytes(path);
+        ASSERT_EQ("one\r\noutside\n", changed);
+        auto write = [&](int nAnswer) {
+            answerer.Clear();
+            if (c.way == kClose)
+                answerer.Queue(IDYES);   // "Save changes to ...?"
+            answerer.Queue(nAnswer);
+            if (c.way == kClose)
+                ViewOf(pDoc)->GetParentFrame()->SendMessage(WM_CLOSE);
+            else
+                ViewOf(pDoc)->SendMessage(WM_COMMAND, c.way == kSave ? ID_FILE_SAVE : ID_FILE_SAVE_ALL);
+            vt::PumpMessages();
+        };
+        write(IDNO);
+        // Asked once (not asked again to reload on the activation after the box).
+        ASSERT_EQ(c.way == kClose ? 2u : 1u, answerer.Count());
+        EXPECT_EQ(path + kOverwrite, answerer.Last().text);
+        EXPECT_EQ(changed, vt::ReadFileBytes(path));
+        ASSERT_EQ(pDoc, frame.p->FindOpenDocument(path.c_str())) << "closed after No";
+        // The text on screen is not the file's.
+        EXPECT_TRUE(pDoc->IsModified());
+
+        write(IDYES);
+        EXPECT_EQ(c.typed ? "xone\r\n" : "one\r\n", vt::ReadFileBytes(path));
+        if (c.way == kClose) {
+            EXPECT_EQ(nullptr, frame.p->FindOpenDocument(path.c_str()));
+            continue;
+        }
+        EXPECT_FALSE(pDoc->IsModified());
+        // Written by this IDE: the next save asks nothing.
+        answerer.Clear();
+        ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+        EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+        pDoc->OnCloseDocument();
+    }
+}
+
+// A change made outside right after this IDE's save, which leaves the write time as the save
+// left it (a file system that keeps seconds only), is still a change: the file's size and time
+// are those of the IDE's own write, not of a later look at the file.
+TEST_F(Source, AChangeRightAfterTheIDEsSaveIsNotTakenForItsOwn)
+{
+    const std::string path = dir.Write("same.asm", "one\r\n");
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    Type(ViewOf(pDoc), "x");
+    ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    ASSERT_EQ("xone\r\n", vt::ReadFileBytes(path));
+    WIN32_FILE_ATTRIBUTE_DATA saved = {};
+    ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &saved));
+    Shell(dir, "echo appended >> same.asm");
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &saved.ftLastWriteTime));
+    CloseHandle(h);
+
+    answerer.Clear();
+    answerer.Queue(IDNO);
+    frame.p->RefreshDocuments();
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", answerer.Last().text);
+    answerer.Queue(IDNO);
+    ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ(path + kOverwrite, answerer.Last().text);
+    EXPECT_EQ("xone\r\nappended\n", vt::ReadFileBytes(path));
+}
+
+// The reload question says when Yes throws typing away; after a reload the title shows the
+// document unmodified. After No the text on screen is not the file's: it counts as modified.
+TEST_F(Source, TheReloadQuestionSaysWhatItThrowsAway)
+{
+    struct Case {
+        const char* name;
+        bool typed;
+        int answer;
+    };
+    const Case cases[] = {{"unmodified, Yes", false, IDYES}, {"typed, Yes", true, IDYES}, {"typed, No", true, IDNO},
+                          {"unmodified, No", false, IDNO}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("reload.asm", "one\r\n");
+        CAsmIDEDoc* pDoc = Open(path);
+        ASSERT_TRUE(pDoc);
+        if (c.typed)
+            Type(ViewOf(pDoc), "x");
+        ASSERT_EQ(c.typed, pDoc->GetTitle().Right(2) == " *");
+        Shell(dir, "echo two >> reload.asm");
+        answerer.Clear();
+        answerer.Queue(c.answer);
+        frame.p->RefreshDocuments();
+        ASSERT_EQ(1u, answerer.Count());
+        std::string text = "File " + path + " has been modified outside IDE, reload it ?";
+        if (c.typed)
+            text += "\nThe changes made to it in the IDE and not saved are lost on Yes.";
+        EXPECT_EQ(text, answerer.Last().text);
+        const bool reloaded = c.answer == IDYES;
+        EXPECT_EQ(reloaded ? "one\r\n" : c.typed ? "xone\r\n" : "one\r\n", std::string(pDoc->m_Edit.GetFirstLine()->pText));
+        EXPECT_EQ(!reloaded, !!pDoc->IsModified());
+        EXPECT_EQ(!reloaded, pDoc->GetTitle().Right(2) == " *") << (LPCSTR)pDoc->GetTitle();
+        frame.p->RefreshDocuments();
+        EXPECT_EQ(1u, answerer.Count()) << "asked again";
+        pDoc->OnCloseDocument();
+    }
+}
+
+// A source deleted or moved outside is said on the next look: Yes keeps its text, which then
+// counts as modified (closing asks), No closes its window. A save before any look asks before
+// it writes the file again under the old name.
+TEST_F(Source, ASourceDeletedOrMovedOutsideIsSaid)
+{
+    struct Case {
+        const char* name;
+        const char* shell;
+        int answer;   // 0: Ctrl+S before any look
+    };
+    const Case cases[] = {{"rm, kept", "rm gone.asm", IDYES}, {"mv, closed", "mv gone.asm moved.asm", IDNO},
+                          {"rm, Ctrl+S", "rm gone.asm", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("gone.asm", "one\r\n");
+        DeleteFileA(dir.File("moved.asm").c_str());
+        CAsmIDEDoc* pDoc = Open(path);
+        ASSERT_TRUE(pDoc);
+        Shell(dir, c.shell);
+        answerer.Clear();
+        if (!c.answer) {
+            answerer.Queue(IDNO);
+            ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+            ASSERT_EQ(1u, answerer.Count());
+            EXPECT_EQ(path + " has been deleted or moved outside the IDE. Save it again under this name?",
+                      answerer.Last().text);
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+            pDoc->OnCloseDocument();
+            continue;
+        }
+        answerer.Queue(c.answer);
+        frame.p->RefreshDocuments();
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ("File " + path + " has been deleted or moved outside the IDE.\nKeep its text in the editor? "
+                  "Its window holds the only copy; No closes it.", answerer.Last().text);
+        if (c.answer == IDNO) {
+            EXPECT_EQ(nullptr, frame.p->FindOpenDocument(path.c_str()));
+            continue;
+        }
+        EXPECT_TRUE(pDoc->IsModified());
+        EXPECT_EQ(" *", std::string(pDoc->GetTitle().Right(2)));
+        frame.p->RefreshDocuments();
+        EXPECT_EQ(1u, answerer.Count()) << "asked again";
+        // Closing asks; Cancel keeps the only copy.
+        answerer.Queue(IDCANCEL);
+        ViewOf(pDoc)->GetParentFrame()->SendMessage(WM_CLOSE);
+        ASSERT_EQ(2u, answerer.Count());
+        EXPECT_EQ("Save changes to " + path + "?", answerer.Last().text);
+        ASSERT_EQ(pDoc, frame.p->FindOpenDocument(path.c_str()));
+        // Kept and saved: written again under its name, without another question.
+        ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+        EXPECT_EQ(2u, answerer.Count()) << answerer.Last().text;
+        EXPECT_EQ("one\r\n", vt::ReadFileBytes(path));
+        EXPECT_FALSE(pDoc->IsModified());
+        pDoc->OnCloseDocument();
+    }
+}
+
+// A file read-only when opened says so in its title, and Edit > Delete is off; a file made
+// read-only outside goes through Save As, and the user is told why before the box opens.
+TEST_F(Source, AReadOnlySourceSaysSo)
+{
+    const std::string locked = dir.Write("locked.asm", "one\r\n");
+    ASSERT_TRUE(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    CAsmIDEDoc* pLocked = Open(locked);
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(pLocked);
+    EXPECT_NE(-1, pLocked->GetTitle().Find(" (read-only)")) << (LPCSTR)pLocked->GetTitle();
+    C_IDEEditorView* pView = ViewOf(pLocked);
+    pView->SetFocus();
+    ASSERT_TRUE(pView->IsActive());
+    vt::CTestCmdUI ui;
+    ui.m_nID = ID_EDIT_CLEAR;
+    ui.DoUpdate(pView, FALSE);
+    EXPECT_EQ(0, ui.nEnabled);
+
+    const std::string path = dir.Write("later.asm", "one\r\n");
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    EXPECT_EQ(-1, pDoc->GetTitle().Find("read-only"));
+    Type(ViewOf(pDoc), "x");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    answerer.Clear();
+    answerer.Queue(IDCANCEL);
+    ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(1u, answerer.Count()) << "the Save As box opened";
+    EXPECT_EQ(path + " is read-only: the changes can only be saved under another name.", answerer.Last().text);
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ("one\r\n", vt::ReadFileBytes(path));
+}
+
+// A Save As of a new text that fails leaves it shown as it was: no colouring, tab size or title
+// of the name it was to take.
+TEST_F(Source, AFailedSaveAsLeavesANewTextAsItWasShown)
+{
+    CAsmIDEDoc* pDoc = New();
+    ASSERT_TRUE(pDoc);
+    Type(ViewOf(pDoc), "\tnop\r");
+    const int nTab = pDoc->m_Edit.GetTabSize();
+    int nAsmTab = 0;
+    ASSERT_TRUE(IsTextFileExtension(CString("x.asm"), &nAsmTab));
+    ASSERT_NE(nTab, nAsmTab) << "the failed save would not show";
+    const CString strTitle = pDoc->GetTitle();
+    const void* pKeywords = pDoc->m_Edit.m_pKeywordTable;
+    const std::string target = dir.Write("x.asm", "kept\r\n");
+    ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    answerer.SetDefault(IDOK);
+    EXPECT_FALSE(pDoc->DoSave(target.c_str()));
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(nTab, pDoc->m_Edit.GetTabSize());
+    EXPECT_FALSE(pDoc->m_bSyntaxApplied);
+    EXPECT_EQ(strTitle, pDoc->GetTitle());
+    EXPECT_TRUE(pDoc->m_strPath.IsEmpty());
+    EXPECT_EQ("kept\r\n", vt::ReadFileBytes(target));
+    EXPECT_EQ(pKeywords, pDoc->m_Edit.m_pKeywordTable);
+    // Saved: the name's colouring or tab size.
+    const std::string free = dir.File("y.asm");
+    EXPECT_TRUE(pDoc->DoSave(free.c_str()));
+    EXPECT_TRUE(pDoc->m_bSyntaxApplied || pDoc->m_Edit.GetTabSize() == nAsmTab);
+}
+
 TEST(LineColors, LinesOutsideTheListGiveTheDefault)
 {
     C_IDEEdit edit;

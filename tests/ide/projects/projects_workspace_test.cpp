@@ -456,7 +456,10 @@ TEST_F(Workspace, AClickOnTheTitleOfAFrameNotCountedActiveAsksOnce)
         };
         click();
         ASSERT_EQ(++nAsked, answerer.Count()) << "no question";
-        EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", answerer.Last().text);
+        // After No the text on screen is no longer the file's: the next question says it is lost on Yes.
+        EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?" +
+                      (nAsked > 1 ? "\nThe changes made to it in the IDE and not saved are lost on Yes." : ""),
+                  answerer.Last().text);
         click();
         EXPECT_EQ(nAsked, answerer.Count()) << "asked again with no new change";
     }

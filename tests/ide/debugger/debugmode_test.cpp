@@ -572,13 +572,15 @@ TEST_F(DebugMode, YesToTheBuildQuestionRunsTheCommandOnceTheBuildHasEndedWithout
     vt::WriteFileBytes(strMain, text);
 
     // Yes: the build starts and Run waits for its end; then the new build is downloaded and run.
-    // The source the stop opened was written again: after the build it is reloaded.
+    // The source the stop opened was written again: it is reloaded first, so that the build takes
+    // the text on screen.
     size_t at = board.Trace().size();
     answerer.Queue(vt::ModalAnswer(IDYES));
     answerer.Queue(vt::ModalAnswer(IDYES));
     frame.Command(ID_DEBUG_RUN);
-    ASSERT_LE(1u, answerer.Count());
-    EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Seen()[0].text);
+    ASSERT_LE(2u, answerer.Count());
+    EXPECT_EQ("File " + strMain + " has been modified outside IDE, reload it ?", answerer.Seen()[0].text);
+    EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Seen()[1].text);
     EXPECT_TRUE(p->m_bBuilding);
     EXPECT_FALSE(ice->IsRunning()) << "nothing runs before the build has ended";
     ASSERT_TRUE(BuildEnded(p));

@@ -752,7 +752,8 @@ TEST_F(Build, AChangeOutsideIsAskedAboutBeforeTheBuild)
         ASSERT_EQ(text.size() + line.size() + 1, changed.size()) << changed;
         answerer.Clear();
         answerer.Queue(row.answer);
-        answerer.Queue(IDNO);   // "... has been changed outside the IDE. Overwrite it?"
+        if (row.answer == IDNO)
+            answerer.Queue(IDNO);   // "... has been changed outside the IDE. Overwrite it?"
         p->ClearOutputPage(OUTPUT_PAGE_BUILD);
         if (row.nCommand)
             p->SendMessage(WM_COMMAND, row.nCommand);

@@ -117,6 +117,7 @@ enum TWKEditUndoAction
 {
     UNDO_ACTION_BY_TYPE = 0,
     UNDO_ACTION_REPLACE = 1,
+    UNDO_ACTION_DELETE = 2,   // a selection deleted by Delete or Backspace: nothing went to the clipboard
 };
 
 constexpr int TWK_UNDO_SIZE = 2048;

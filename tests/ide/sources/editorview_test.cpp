@@ -188,22 +188,6 @@ std::string Held(TWKEdit& edit)
     return s;
 }
 
-// Another program writes the file; its time moves well away, whatever the file system keeps.
-void WriteOutside(const std::string& path, const std::string& bytes)
-{
-    ASSERT_TRUE(vt::WriteFileBytes(path, bytes));
-    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    FILETIME ft = {};
-    GetFileTime(h, nullptr, nullptr, &ft);
-    ULARGE_INTEGER t = {{ft.dwLowDateTime, ft.dwHighDateTime}};
-    t.QuadPart += 10ull * 10000000ull;
-    ft.dwLowDateTime = t.LowPart;
-    ft.dwHighDateTime = t.HighPart;
-    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
-    CloseHandle(h);
-}
-
 // A reload after an outside change starts the text afresh: Undo and Redo do not reach the
 // edits made before it, and with nothing to do they change nothing, the modified mark
 // included; what is typed afterwards is undone back to the file's text.
@@ -260,7 +244,7 @@ TEST_F(Views, UndoAndRedoNeverReachAcrossAReload)
             pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
             ASSERT_FALSE(pDoc->IsModified());
         }
-        WriteOutside(path, c.outside(vt::ReadFileBytes(path)));
+        vt::WriteOutside(path, c.outside(vt::ReadFileBytes(path)));
         const std::string disk = vt::ReadFileBytes(path);
         const size_t nBoxes = answerer.Count();
         answerer.Queue(vt::ModalAnswer{IDYES});

@@ -117,6 +117,7 @@ enum TWKEditUndoAction
 {
     UNDO_ACTION_BY_TYPE = 0,
     UNDO_ACTION_REPLACE = 1,
+    UNDO_ACTION_DELETE = 2,   // a selection deleted by Delete or Backspace: nothing went to the clipboard
 };
 
 constexpr int TWK_UNDO_SIZE = 2048;
@@ -277,6 +278,8 @@ public:
     }
 
     // --- file load and save ---
+    // Once the file is open its text replaces the store's; the undo log starts empty unless
+    // the file holds the same text, line ends aside.
     int LoadFile(LPCSTR pszPath);
     int SaveFile(LPCSTR pszPath);
     int RenameFile(LPCSTR pszOldPath, LPCSTR pszNewPath);
@@ -563,6 +566,8 @@ public:
     int m_nSavedUndoPos;
 
 private:
+    // Whether a chain of lines ending in pszEnd shows the text held now, line ends aside.
+    BOOL SameVisibleText(TWKEditLine* pOther, int nEndLen, LPCSTR pszEnd) const;
     // Change tracking of the outermost primitive that runs.
     friend class TWKEditChangeScope;
     int m_nChangeDepth;

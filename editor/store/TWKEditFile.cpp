@@ -468,6 +468,25 @@ int TWKEdit::ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize)
     return 0;
 }
 
+BOOL TWKEdit::SameVisibleText(TWKEditLine* pOther, int nEndLen, LPCSTR pszEnd) const
+{
+    auto visible = [](const TWKEditLine* p, int nLen, LPCSTR pszSeq) {
+        int n = p->pText ? p->nLength : 0;
+        if (n >= nLen && memcmp(p->pText + n - nLen, pszSeq, (size_t)nLen) == 0)
+            n -= nLen;
+        return n;
+    };
+    TWKEditLine* p = pOther ? GetFirstLine(pOther) : NULL;
+    TWKEditLine* q = m_pFirstLine ? GetFirstLine(m_pFirstLine) : NULL;
+    for (; p && q; p = p->pNext, q = q->pNext)
+    {
+        int n = visible(p, nEndLen, pszEnd);
+        if (n != visible(q, m_nLineEndLen, m_szLineEnd) || (n && memcmp(p->pText, q->pText, (size_t)n) != 0))
+            return FALSE;
+    }
+    return !p && !q;
+}
+
 int TWKEdit::LoadFile(LPCSTR pszPath)
 {
     LPSTR pBuffer = (LPSTR)AllocZeroed(kChunkSize + 1);
@@ -483,23 +502,43 @@ int TWKEdit::LoadFile(LPCSTR pszPath)
         free(pBuffer);
         return (int)dw;
     }
+    const FILETIME ftOldWrite = m_ftLoadedWrite;
+    const ULONGLONG nOldSize = m_nLoadedSize;
     LARGE_INTEGER size = {};
     if (!GetFileTime(h, NULL, NULL, &m_ftLoadedWrite) || !GetFileSizeEx(h, &size))
         m_ftLoadedWrite = FILETIME();
     m_nLoadedSize = (ULONGLONG)size.QuadPart;
-    FreeLines(m_pFirstLine);
+    // The held lines stay until the file's are read: a file that cannot be read leaves the
+    // text as it was (a reload must not lose the only copy), and the log is kept only for a
+    // file that reads back as the text it ends at (a save that wrote other line ends).
+    TWKEditLine* pOld = m_pFirstLine;
+    const int nOldType = m_nLineEndType;
+    const int nOldEndLen = m_nLineEndLen;
+    char szOldEnd[sizeof(m_szLineEnd)];
+    memcpy(szOldEnd, m_szLineEnd, sizeof(szOldEnd));
     m_pFirstLine = NULL;
+    m_pReplayLine = NULL;
+    m_pHintLine = NULL;
     int rc = ReadLines(h, pBuffer, kChunkSize);
     free(pBuffer);
     if (rc)
     {
-        m_pFirstLine = NewLine(32);
-        m_nLineCount = RenumberLines(m_pFirstLine);
+        FreeLines(m_pFirstLine);
+        m_pFirstLine = pOld;
+        SetLineEndType(nOldType);
+        m_ftLoadedWrite = ftOldWrite;
+        m_nLoadedSize = nOldSize;
         CloseHandle(h);
         return rc;
     }
     if (!m_pFirstLine)
         m_pFirstLine = NewLine(32);
+    // Any other text starts the log afresh: its records replayed on a text they were not
+    // made on would make one that never was.
+    if (!SameVisibleText(pOld, nOldEndLen, szOldEnd))
+        FreeUndo();
+    FreeLines(pOld);
+    m_nSavedUndoPos = m_nUndoPos;
     DWORD dwAttr = GetFileAttributesA(pszPath);
     if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_READONLY))
         m_bReadOnly = TRUE;
@@ -508,7 +547,6 @@ int TWKEdit::LoadFile(LPCSTR pszPath)
     else
         CloseHandle(h);
     m_nLineCount = RenumberLines(m_pFirstLine);
-    m_nSavedUndoPos = m_nUndoPos;   // 0: the log starts with the loaded text
     return 0;
 }
 

@@ -349,7 +349,10 @@ int TWKEditCore<Base>::Delete(BOOL bRedraw, BOOL bUndo)
     if (!pEdit || !m_pCaretLine)
         return 0;
     if (m_pSelStartLine)
+    {
+        TWKEditUndoActionScope action(pEdit, UNDO_ACTION_DELETE);
         return HasAnchoredRange() ? DeleteSelection(bRedraw, bUndo) : IDS_TWK_NOTEXT;
+    }
     if (bRedraw)
         EnsureCaretVisible();
     TWKEditPos pos = CaretPos();
@@ -392,7 +395,10 @@ int TWKEditCore<Base>::Backspace(BOOL bRedraw, BOOL bUndo)
     if (!pEdit || !m_pCaretLine)
         return 0;
     if (m_pSelStartLine)
+    {
+        TWKEditUndoActionScope action(pEdit, UNDO_ACTION_DELETE);
         return DeleteSelection(bRedraw, bUndo);
+    }
     if (m_nCaretCol != 0)
     {
         int o = pEdit->ColumnToOffset(m_pCaretLine, m_nCaretCol);

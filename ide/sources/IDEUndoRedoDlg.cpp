@@ -6,11 +6,13 @@
 namespace {
 
 // The action a record starts: the command's where its kind does not tell (a replacement's
-// deletion and insertion), else by its kind; no name for kinds outside the table.
+// deletion and insertion, a selection deleted without the clipboard), else by its kind; no name for kinds outside the table.
 LPCSTR ActionName(const TWKEditUndoRecord& rec)
 {
     if (rec.nAction == UNDO_ACTION_REPLACE && rec.nType != UNDO_TEXT_REPLACED)
         return "Replace";
+    if (rec.nAction == UNDO_ACTION_DELETE)
+        return "Delete";
     switch (rec.nType) {
     case UNDO_CHAR_INSERTED: return "Insert";
     case UNDO_CHAR_DELETED: return "Delete";

@@ -5,6 +5,7 @@
 #include "afx/print.h"
 #include "ide/sources/IDEBreakLineMap.h"
 #include "tests/harness/sample_copy.h"
+#include <functional>
 
 namespace {
 
@@ -176,6 +177,124 @@ TEST_F(Views, ASaveThatNormalisedLineEndsLeavesTheDocumentUnmodified)
     // The caret stayed where it was, on a line of the reloaded text.
     EXPECT_EQ(1, pView->m_nCaretLine);
     EXPECT_EQ(pDoc->m_Edit.GetFirstLine(), pView->m_pCaretLine);
+}
+
+// The file's bytes as the store holds them, line ends included.
+std::string Held(TWKEdit& edit)
+{
+    std::string s;
+    for (TWKEditLine* p = edit.GetFirstLine(); p; p = p->pNext)
+        s.append(p->pText ? p->pText : "", p->pText ? (size_t)p->nLength : 0);
+    return s;
+}
+
+// A reload after an outside change starts the text afresh: Undo and Redo do not reach the
+// edits made before it, and with nothing to do they change nothing, the modified mark
+// included; what is typed afterwards is undone back to the file's text.
+TEST_F(Views, UndoAndRedoNeverReachAcrossAReload)
+{
+    vt::SampleCopy sample;
+    const std::string path = sample.Folder() + "main.asm";
+    struct Case {
+        const char* name;
+        std::function<void(C_IDEEditorView*)> edit;
+        bool save;
+        std::function<std::string(const std::string&)> outside;   // from the file's bytes
+    };
+    const Case cases[] = {
+        { "a comment line saved, a line appended outside",
+          [](C_IDEEditorView* v) {
+              v->SendMessage(WM_COMMAND, ID_TWK_BOTTOMOFFILE);
+              Type(v, "\r; a comment");
+          },
+          true, [](const std::string& s) { return s + "extra:  NOP\r\n"; } },
+        { "lines typed on and saved, the file made shorter",
+          [](C_IDEEditorView* v) {
+              v->GoToLine(20);
+              Type(v, "x");
+              v->GoToLine(21);
+              Type(v, "    ; end");
+          },
+          true, [](const std::string& s) { return s.substr(0, s.find("loop:")); } },
+        { "a column block deleted, the file made shorter",
+          [](C_IDEEditorView* v) {
+              TWKEdit* e = v->GetEdit();
+              TWKEditPos from = { e->GetLine(8), 8 }, to = { e->GetLine(14), 11 };
+              v->SetSelection(&from, &to, TRUE);
+              v->SendMessage(WM_COMMAND, ID_EDIT_CLEAR);
+          },
+          false, [](const std::string&) { return std::string("; one line\r\n"); } },
+        { "unsaved typing, a top line inserted outside",
+          [](C_IDEEditorView* v) {
+              v->GoToLine(2);
+              Type(v, "xyz");
+          },
+          false, [](const std::string& s) { return "; top\n" + s; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(vt::WriteFileBytes(path, vt::ReadFileBytes(vt::ShippedSample() + "\\main.asm")));
+        CAsmIDEDoc* pDoc = Open(path);
+        ASSERT_TRUE(pDoc);
+        C_IDEEditorView* pView = ViewOf(pDoc);
+        pView->SetFocus();
+        c.edit(pView);
+        ASSERT_TRUE(pDoc->IsModified());
+        if (c.save) {
+            pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+            ASSERT_FALSE(pDoc->IsModified());
+        }
+        vt::WriteOutside(path, c.outside(vt::ReadFileBytes(path)));
+        const std::string disk = vt::ReadFileBytes(path);
+        const size_t nBoxes = answerer.Count();
+        answerer.Queue(vt::ModalAnswer{IDYES});
+        frame.p->RefreshDocuments();
+        ASSERT_EQ(nBoxes + 1, answerer.Count());
+        ASSERT_EQ(disk, Held(pDoc->m_Edit));
+        pView->SetFocus();
+        ASSERT_TRUE(pView->IsActive());
+        const std::string title = (LPCSTR)pDoc->GetTitle();
+        for (UINT nID : { ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_UNDO }) {
+            EXPECT_EQ(0, UpdateOf(pView, nID).nEnabled) << nID;
+            pView->SendMessage(WM_COMMAND, nID);
+            EXPECT_EQ(disk, Held(pDoc->m_Edit)) << nID;
+            EXPECT_FALSE(pDoc->IsModified()) << nID;
+            EXPECT_EQ(title, (LPCSTR)pDoc->GetTitle()) << nID;
+        }
+        // Typing after the reload goes back to the file's text, and no further.
+        pView->GoToLine(1);
+        Type(pView, "q");
+        EXPECT_TRUE(pDoc->IsModified());
+        pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+        EXPECT_EQ(disk, Held(pDoc->m_Edit));
+        EXPECT_FALSE(pDoc->IsModified());
+        pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+        EXPECT_EQ(disk, Held(pDoc->m_Edit));
+        EXPECT_FALSE(pDoc->IsModified());
+        pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
+        EXPECT_EQ("q" + disk, Held(pDoc->m_Edit));
+        pDoc->m_Edit.SetModified(FALSE);
+        pDoc->OnCloseDocument();
+        vt::PumpMessages();
+    }
+    EXPECT_EQ(4u, answerer.Count());
+
+    // A save that wrote the LF file with CR LF reads back the text the user has: its
+    // Undo still takes the typing back.
+    ASSERT_TRUE(vt::WriteFileBytes(path, "one\ntwo\n"));
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    pView->SetFocus();
+    Type(pView, "x");
+    pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    ASSERT_EQ("xone\r\ntwo\r\n", vt::ReadFileBytes(path));
+    pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    EXPECT_EQ("one\r\ntwo\r\n", Held(pDoc->m_Edit));
+    EXPECT_TRUE(pDoc->IsModified());
+    pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
+    EXPECT_EQ("xone\r\ntwo\r\n", Held(pDoc->m_Edit));
+    EXPECT_FALSE(pDoc->IsModified());
 }
 
 TEST_F(Views, ColumnModeStaysOnAfterTheSelectionIsCleared)

@@ -34,6 +34,23 @@ private:
     HHOOK m_hook;
 };
 
+// Another program writes the file, and its write time moves well away, whatever the file
+// system's resolution.
+inline void WriteOutside(const std::string& path, const std::string& bytes)
+{
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    FILETIME ft = {};
+    GetFileTime(h, nullptr, nullptr, &ft);
+    ULARGE_INTEGER t = {{ft.dwLowDateTime, ft.dwHighDateTime}};
+    t.QuadPart += 10ull * 10000000ull;
+    ft.dwLowDateTime = t.LowPart;
+    ft.dwHighDateTime = t.HighPart;
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
+    CloseHandle(h);
+}
+
 class SourceFixture : public ::testing::Test {
 protected:
     void SetUp() override

@@ -384,18 +384,7 @@ TEST_F(Source, AnOutsideChangeIsSeenOnceAndAReloadShowsIt)
     CAsmIDEDoc* pDoc = Open(path);
     ASSERT_TRUE(pDoc);
     EXPECT_FALSE(pDoc->HasFileChanged());
-    dir.Write("out.txt", "new text\r\nline two\r\n");
-    // Move the write time well away, whatever the file system's resolution.
-    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    FILETIME ft = {};
-    GetFileTime(h, nullptr, nullptr, &ft);
-    ULARGE_INTEGER t = {{ft.dwLowDateTime, ft.dwHighDateTime}};
-    t.QuadPart += 10ull * 10000000ull;
-    ft.dwLowDateTime = t.LowPart;
-    ft.dwHighDateTime = t.HighPart;
-    SetFileTime(h, nullptr, nullptr, &ft);
-    CloseHandle(h);
+    vt::WriteOutside(path, "new text\r\nline two\r\n");
 
     EXPECT_TRUE(pDoc->HasFileChanged());
     pDoc->RecordFileTime();

@@ -165,6 +165,40 @@ std::vector<int> Selection(C_IDEUndoRedoDlg* pDlg)
     return v;
 }
 
+// A selection deleted by the Delete key or Backspace, a stream or a column block, is named
+// "Delete" in both lists; one cut to the clipboard stays "Cut".
+TEST(UndoRedoList, ASelectionDeletedWithoutTheClipboardIsNamedDelete)
+{
+    EditorFrame e;
+    ASSERT_TRUE(e.pView);
+    TWKEdit* pEdit = e.pView->GetEdit();
+    const char* text = "abcdef\r\nghijkl\r\nmnopqr\r\nstuvwx";
+    ASSERT_EQ(0, pEdit->InsertText({ pEdit->m_pFirstLine, 0 }, text, (int)strlen(text), FALSE));
+    auto select = [&](int nFrom, int nFromOffset, int nTo, int nToOffset, BOOL bColumn) {
+        TWKEditPos from = { pEdit->GetLine(nFrom), nFromOffset }, to = { pEdit->GetLine(nTo), nToOffset };
+        e.pView->SetSelection(&from, &to, bColumn);
+    };
+    select(1, 1, 2, 2, FALSE);
+    e.pView->SendMessage(WM_COMMAND, ID_EDIT_CLEAR);   // the Delete key's command
+    select(2, 0, 2, 3, FALSE);
+    e.pView->SendMessage(WM_COMMAND, ID_TWK_BACKSPACE);
+    select(2, 1, 3, 3, TRUE);
+    e.pView->SendMessage(WM_COMMAND, ID_EDIT_CLEAR);
+    select(1, 0, 1, 2, FALSE);
+    e.pView->SendMessage(WM_COMMAND, ID_EDIT_CUT);
+    const std::vector<std::string> undo = { "Cut", "Delete", "Delete", "Delete" };
+    EXPECT_EQ(undo, Names(*pEdit, TRUE)) << e.Text();
+    while (pEdit->Undo())
+        ;
+    EXPECT_EQ(std::string(text), e.Text());
+    EXPECT_EQ(std::vector<std::string>(undo.rbegin(), undo.rend()), Names(*pEdit, FALSE));
+    // Typing over a selection, and a character deleted, keep their names.
+    select(1, 0, 1, 2, FALSE);
+    e.Type("z");
+    e.pView->SendMessage(WM_COMMAND, ID_EDIT_CLEAR);
+    EXPECT_EQ(std::vector<std::string>({ "Delete", "Insert" }), Names(*pEdit, TRUE)) << e.Text();
+}
+
 TEST(UndoRedoList, OpensUnderItsButtonAndUndoesTheDraggedActions)
 {
     EditorFrame e;

@@ -251,6 +251,9 @@
 #define IDC_DISASM_ATTACH_EDIT          53248   // its in-place source editor
 #define IDS_DISASM_FILE_MISSING         34700   // "Disassembled assembly file %s does not exist !!"
 #define IDS_DISASM_NO_MAPPING           34701   // "No disassembly code mapping on this line. ..."
+#define IDS_DEBUG_NO_OBJECT             34702   // a debug start without the object file
+#define IDS_DEBUG_OTHER_SOURCES         34703   // a debug start of an image built from other files
+#define IDS_DEBUG_NOT_STARTED           34704   // a debug start the emulator refused
 #define IDS_LEAVE_DEBUGGING             4355    // "This action will leave debugging environment !"
 // ---- Project options, new projects and templates (own ids 34500-34599)
 #define IDD_PROJECT_OPTIONS             102

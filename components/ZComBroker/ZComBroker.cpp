@@ -29,6 +29,25 @@ std::string Lower(std::string s)
     return s;
 }
 
+// A source path as the file it names: full and normalised ("src\\..\\lib" is "lib"), in the
+// path's own case. The map records an include as its folder and the name written.
+std::string FullPath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    char full[MAX_PATH * 2];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    std::string s = n > 0 && n < sizeof full ? std::string(full, n) : path;
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return s;
+}
+
+// Two names of one file compare equal: full, normalised, case-blind.
+std::string FileKey(const char* path)
+{
+    return path ? Lower(FullPath(path)) : std::string();
+}
+
 std::string Str(const char* s)
 {
     return s ? s : "(null)";
@@ -359,10 +378,11 @@ public:
 // The board.
 
 struct Breakpoint {
-    std::string file;   // lower-case source path; empty when set from the listing
+    std::string file;   // the source's FileKey; empty for a listing-only line
     int line = 0;
-    uint32_t address = 0;
+    std::vector<uint32_t> addresses;   // every place of the line in the program; none before a download
     bool enabled = true;
+    bool Has(uint32_t a) const { return std::find(addresses.begin(), addresses.end(), a) != addresses.end(); }
 };
 
 struct Frame {
@@ -374,7 +394,8 @@ struct Frame {
 struct Entry {   // one line of the program, in address order
     uint32_t address = 0;
     uint32_t length = 0;
-    std::string file;
+    std::string file;   // full and normalised
+    std::string key;    // FileKey of the file
     int line = 0;
     std::string source;
     bool data = false;
@@ -619,11 +640,11 @@ public:
     {
         Trace("15 SourceToAddress %s %d", Str(path).c_str(), line);
         Lock l(this);
-        uint32_t a = 0;
-        if (!bank || !offset || !FindAddress(path, line, &a))
+        std::vector<uint32_t> a;
+        if (!bank || !offset || !FindAddresses(path, line, a))
             return -1;
-        *bank = (a >> 16) & 0xFF;
-        *offset = a & 0xFFFF;
+        *bank = (a[0] >> 16) & 0xFF;
+        *offset = a[0] & 0xFFFF;
         return 0;
     }
     void Reserved16() override {}
@@ -1084,7 +1105,7 @@ private:
                 return &e;
         return nullptr;
     }
-    bool FindAddress(const char* path, int line, uint32_t* address);
+    bool FindAddresses(const char* path, int line, std::vector<uint32_t>& addresses);
     Item* ItemWithHandle(DWORD handle);
     const Entry* ListingEntry(int line) const
     {
@@ -1143,22 +1164,37 @@ private:
     {
         std::vector<Breakpoint> placed;
         for (Breakpoint b : m_breakpoints) {
-            if (!b.file.empty() && !FindAddress(b.file.c_str(), b.line, &b.address))
+            if (!b.file.empty() && !FindAddresses(b.file.c_str(), b.line, b.addresses))
                 continue;
-            bool twice = false;
-            for (const Breakpoint& p : placed)
-                twice = twice || p.address == b.address;
-            if (!twice)
+            DropHeldAddresses(b.addresses, placed);
+            if (!b.addresses.empty())
                 placed.push_back(b);
         }
         m_breakpoints.swap(placed);
+    }
+    // An address breaks once: the breakpoint that holds it already keeps it.
+    static void DropHeldAddresses(std::vector<uint32_t>& addresses, const std::vector<Breakpoint>& held)
+    {
+        addresses.erase(std::remove_if(addresses.begin(), addresses.end(),
+                                       [&](uint32_t a) {
+                                           return std::any_of(held.begin(), held.end(),
+                                                              [a](const Breakpoint& h) { return h.Has(a); });
+                                       }),
+                        addresses.end());
+    }
+    Breakpoint* BreakpointOfLine(const std::string& key, int line)
+    {
+        for (Breakpoint& b : m_breakpoints)
+            if (b.file == key && b.line == line)
+                return &b;
+        return nullptr;
     }
     bool BreakpointAt(uint32_t address) const
     {
         if (!(m_caps & ICE_CAP_BREAKPOINTS))
             return false;
         for (const Breakpoint& b : m_breakpoints)
-            if (b.enabled && b.address == address)
+            if (b.enabled && b.Has(address))
                 return true;
         return false;
     }
@@ -1370,12 +1406,20 @@ void Board::BuildEntries()
 {
     m_entries.clear();
     std::vector<toy::LineAddress> lines = m_map.lines;
+    std::map<std::string, std::string> full;
+    for (toy::LineAddress& la : lines) {
+        auto it = full.find(la.file);
+        if (it == full.end())
+            it = full.emplace(la.file, FullPath(la.file)).first;
+        la.file = it->second;
+    }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const toy::LineAddress& a, const toy::LineAddress& b) { return a.address < b.address; });
     for (size_t i = 0; i < lines.size(); ++i) {
         Entry e;
         e.address = lines[i].address;
         e.file = lines[i].file;
+        e.key = Lower(e.file);
         e.line = lines[i].line;
         e.source = SourceLine(e.file, e.line);
         std::string code = Trim(e.source);
@@ -1427,22 +1471,21 @@ void Board::BuildEntries()
     }
 }
 
-bool Board::FindAddress(const char* path, int line, uint32_t* address)
+bool Board::FindAddresses(const char* path, int line, std::vector<uint32_t>& addresses)
 {
+    addresses.clear();
     // No file: a line of the listing shown.
-    if (!path || (!m_listingPath.empty() && Lower(path) == Lower(m_listingPath))) {
-        const Entry* e = ListingEntry(line);
-        if (!e)
-            return false;
-        *address = e->address;
-        return true;
+    std::string key = FileKey(path);
+    if (!path || (!m_listingPath.empty() && key == FileKey(m_listingPath.c_str()))) {
+        if (const Entry* e = ListingEntry(line))
+            addresses.push_back(e->address);
+        return !addresses.empty();
     }
+    // A file included into several modules has the line at each place.
     for (const Entry& e : m_entries)
-        if (e.line == line && Lower(e.file) == Lower(path)) {
-            *address = e.address;
-            return true;
-        }
-    return false;
+        if (e.line == line && e.key == key)
+            addresses.push_back(e.address);
+    return !addresses.empty();
 }
 
 // ---- execution
@@ -1744,7 +1787,6 @@ int Board::Add(const char* file, int line)
 {
     Trace("bp 3 Add %s %d", Str(file).c_str(), line);
     Lock l(this);
-    uint32_t a = 0;
     if (line <= 0 || (!file && !m_downloaded))
         return -1;
     if (!file) {
@@ -1753,31 +1795,31 @@ int Board::Add(const char* file, int line)
         if (!e)
             return -1;
         for (const Breakpoint& b : m_breakpoints)
-            if (b.address == e->address)
+            if (b.Has(e->address))
                 return 0;
         Breakpoint b;
-        b.file = Lower(e->file);
+        b.file = e->key;
         b.line = e->line;
-        b.address = e->address;
+        b.addresses.push_back(e->address);
         m_breakpoints.push_back(b);
         return 0;
     }
-    if (!m_downloaded) {
-        // Set before the program is on the board: kept by its line, placed at the download.
-        for (const Breakpoint& b : m_breakpoints)
-            if (b.file == Lower(file) && b.line == line)
-                return 0;
-    } else if (!FindAddress(file, line, &a)) {
+    std::string key = FileKey(file);
+    std::vector<uint32_t> addresses;
+    // Set before the program is on the board: kept by its line, placed at the download.
+    if (m_downloaded && !FindAddresses(file, line, addresses))
         return -1;
-    } else {
-        for (const Breakpoint& b : m_breakpoints)
-            if (b.address == a)
-                return 0;
+    DropHeldAddresses(addresses, m_breakpoints);
+    if (Breakpoint* same = BreakpointOfLine(key, line)) {
+        same->addresses.insert(same->addresses.end(), addresses.begin(), addresses.end());
+        return 0;
     }
+    if (m_downloaded && addresses.empty())
+        return 0;
     Breakpoint b;
-    b.file = Lower(file);
+    b.file = key;
     b.line = line;
-    b.address = a;
+    b.addresses = addresses;
     m_breakpoints.push_back(b);
     return 0;
 }
@@ -1786,21 +1828,20 @@ int Board::Remove(const char* file, int line)
 {
     Trace("bp 5 Remove %s %d", Str(file).c_str(), line);
     Lock l(this);
-    uint32_t a = 0;
     if (!file && !m_downloaded)
         return -1;
-    if (file && !m_downloaded) {
-        size_t before = m_breakpoints.size();
-        m_breakpoints.erase(std::remove_if(m_breakpoints.begin(), m_breakpoints.end(),
-                                           [&](const Breakpoint& b) { return b.file == Lower(file) && b.line == line; }),
-                            m_breakpoints.end());
-        return before == m_breakpoints.size() ? -1 : 0;
-    }
-    if (!FindAddress(file, line, &a))
+    std::string key = FileKey(file);
+    std::vector<uint32_t> addresses;
+    if (m_downloaded && !FindAddresses(file, line, addresses))
         return -1;
     size_t before = m_breakpoints.size();
     m_breakpoints.erase(std::remove_if(m_breakpoints.begin(), m_breakpoints.end(),
-                                       [&](const Breakpoint& b) { return b.address == a; }),
+                                       [&](const Breakpoint& b) {
+                                           if (file && b.file == key && b.line == line)
+                                               return true;
+                                           return std::any_of(addresses.begin(), addresses.end(),
+                                                              [&b](uint32_t a) { return b.Has(a); });
+                                       }),
                         m_breakpoints.end());
     return before == m_breakpoints.size() ? -1 : 0;
 }
@@ -1814,23 +1855,24 @@ int Board::StartListing(const char* file)
     m_listedLines.clear();
     m_listedStates.clear();
     m_nextListed = 0;
+    std::string key = FileKey(file);
     for (const Breakpoint& b : m_breakpoints) {
-        int line = 0;
+        std::vector<int> lines;
         if (file) {
-            if (b.file != Lower(file))
+            if (b.file != key)
                 continue;
-            line = b.line;
+            lines.push_back(b.line);
         } else {
             // The listing shows one part of the program; only its lines count.
             size_t first = m_part_ * kPartLines;
             for (size_t i = first; i < m_entries.size() && i < first + kPartLines; ++i)
-                if (m_entries[i].address == b.address)
-                    line = static_cast<int>(i - first) + 1;
-            if (!line)
-                continue;
+                if (b.Has(m_entries[i].address))
+                    lines.push_back(static_cast<int>(i - first) + 1);
         }
-        m_listedLines.push_back(line);
-        m_listedStates.push_back(b.enabled ? ICE_BREAKPOINT_ENABLED : ICE_BREAKPOINT_DISABLED);
+        for (int line : lines) {
+            m_listedLines.push_back(line);
+            m_listedStates.push_back(b.enabled ? ICE_BREAKPOINT_ENABLED : ICE_BREAKPOINT_DISABLED);
+        }
     }
     return 0;
 }
@@ -1851,30 +1893,26 @@ int Board::Move(const char* file, int oldLine, int newLine)
     Lock l(this);
     if (!file)
         return -1;
-    for (Breakpoint& b : m_breakpoints)
-        if (b.file == Lower(file) && b.line == oldLine) {
-            uint32_t a = 0;
-            // A line without code keeps the old address until the next download.
-            if (FindAddress(file, newLine, &a))
-                b.address = a;
-            b.line = newLine;
-            return 0;
-        }
-    return -1;
+    Breakpoint* b = BreakpointOfLine(FileKey(file), oldLine);
+    if (!b)
+        return -1;
+    // A line without code keeps the old addresses until the next download.
+    std::vector<uint32_t> addresses;
+    if (FindAddresses(file, newLine, addresses))
+        b->addresses = addresses;
+    b->line = newLine;
+    return 0;
 }
 
 int Board::Enable(const char* file, int line, BOOL enable)
 {
     Trace("bp 14 Enable %s %d %d", Str(file).c_str(), line, enable);
     Lock l(this);
-    if (!file)
+    Breakpoint* b = file ? BreakpointOfLine(FileKey(file), line) : nullptr;
+    if (!b)
         return -1;
-    for (Breakpoint& b : m_breakpoints)
-        if (b.file == Lower(file) && b.line == line) {
-            b.enabled = enable != FALSE;
-            return 0;
-        }
-    return -1;
+    b->enabled = enable != FALSE;
+    return 0;
 }
 
 int Board::EnableAt(DWORD bank, DWORD offset, BOOL enable)
@@ -1883,7 +1921,7 @@ int Board::EnableAt(DWORD bank, DWORD offset, BOOL enable)
     Lock l(this);
     uint32_t a = Combine(bank, offset);
     for (Breakpoint& b : m_breakpoints)
-        if (b.address == a) {
+        if (b.Has(a)) {
             b.enabled = enable != FALSE;
             return 0;
         }
@@ -1892,9 +1930,9 @@ int Board::EnableAt(DWORD bank, DWORD offset, BOOL enable)
     if (!e || e->address != a)
         return -1;
     Breakpoint b;
-    b.file = Lower(e->file);
+    b.file = e->key;
     b.line = e->line;
-    b.address = a;
+    b.addresses.push_back(a);
     b.enabled = enable != FALSE;
     m_breakpoints.push_back(b);
     return 0;
@@ -1923,9 +1961,12 @@ INT_PTR CALLBACK BreakpointDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         for (int i = 0; i < n; ++i) {
             const Breakpoint& b = (*s->breakpoints)[static_cast<size_t>(i)];
             // A breakpoint of a listing-only line has its address alone.
-            std::string name = b.file.empty() ? Address(b.address)
+            std::string where;
+            for (uint32_t a : b.addresses)
+                where += (where.empty() ? "" : ", ") + Address(a);
+            std::string name = b.file.empty() ? where
                                               : b.file.substr(b.file.find_last_of('\\') + 1) + " line " +
-                                                    std::to_string(b.line) + " (" + Address(b.address) + ")";
+                                                    std::to_string(b.line) + " (" + where + ")";
             HWND box = CreateWindowA("BUTTON", name.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
                                      unit.right * 2, unit.bottom / 2 + row * i, unit.right * 52, row, hwnd,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FIRST_BREAKPOINT + i)), g_module, nullptr);

@@ -25,6 +25,18 @@ BOOL IsDebuggableKind(DWORD dwKind)
     return dwKind == 1 || dwKind == 4;
 }
 
+// A debug start or reload that did not happen says why.
+void SayDebugNotStarted(CWnd* pFrame, C_IDEIceMgr* pIce, const CString& strObj)
+{
+    const CString& strForeign = pIce->GetConnector().GetForeignSource();
+    if (!strForeign.IsEmpty())
+        MessageBoxById(pFrame->GetSafeHwnd(), IDS_CAPTION_ERROR, IDS_DEBUG_OTHER_SOURCES, MB_OK | MB_ICONEXCLAMATION,
+                       (LPCSTR)strForeign);
+    else
+        MessageBoxById(pFrame->GetSafeHwnd(), IDS_CAPTION_ERROR, IDS_DEBUG_NOT_STARTED, MB_OK | MB_ICONEXCLAMATION,
+                       (LPCSTR)strObj);
+}
+
 } // namespace
 
 // One Debug command: the enforce bit that keeps it off, its enabling rule and
@@ -387,11 +399,20 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
         return FALSE;
     CString strObj, strSecond;
     WORD wFlags = 0;
-    if (!GetDownloadFiles(strObj, strSecond, &wFlags, TRUE))
+    BOOL bFiles = GetDownloadFiles(strObj, strSecond, &wFlags, TRUE);
+    if (!strObj.IsEmpty() && ::GetFileAttributesA(strObj) == INVALID_FILE_ATTRIBUTES) {
+        MessageBoxById(m_hWnd, IDS_CAPTION_ERROR, IDS_DEBUG_NO_OBJECT, MB_OK | MB_ICONEXCLAMATION, (LPCSTR)strObj);
+        return FALSE;
+    }
+    if (!bFiles)
         return FALSE;
     CString strPart = ProjectPart();
-    if (IsDebugging())
-        return m_pIceMgr->ReloadDebug(strPart, strObj, strSecond, wFlags, ProjectIncremental());
+    if (IsDebugging()) {
+        if (m_pIceMgr->ReloadDebug(strPart, strObj, strSecond, wFlags, ProjectIncremental()))
+            return TRUE;
+        SayDebugNotStarted(this, m_pIceMgr, strObj);
+        return FALSE;
+    }
     // The debug bars are made before the editing layout is saved: leaving restores it with them.
     if (auto* pUIMgr = dynamic_cast<C_IDEIceUIMgr*>(m_pIceUIMgr))
         pUIMgr->EnsureBars();
@@ -405,6 +426,8 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
         AppendIceActionMenuItems();
         EnsureIceActionButtons();
         RepaintAfterLayoutChange();
+    } else {
+        SayDebugNotStarted(this, m_pIceMgr, strObj);
     }
     // A new debugging session starts without a history position, started or not.
     CAsmIDEDoc::MoveHistoryMarker(nullptr, 0);

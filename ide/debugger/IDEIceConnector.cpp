@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 #include "ide/debugger/IDEIcePortDlg.h"
+#include "ide/debugger/IDEImageSources.h"
 #include "ide/app/MainFrm.h"
 #include "support/config/CUPath.h"
 #include "support/text/CUStringList.h"
@@ -198,6 +199,19 @@ BOOL C_IDEIceConnector::Download(HWND hWnd, CString& strObj, CString& strSecond,
     m_strListing = strBase + ".dis";
     m_strDsr = strBase + ".dsr";
     std::vector<char> files = IceFileList(strObj, strSecond);
+
+    // The debugger shows the project's own files: a map that names another folder's sources
+    // is given with this project's names for them, or the download is refused.
+    C_IDEImageSources sources;
+    if (!m_strSourceFolder.IsEmpty()) {
+        if (!sources.Resolve(strMap, m_strSourceFolder)) {
+            m_strForeign = sources.GetForeignSource();
+            return FALSE;
+        }
+        strMap = sources.MapForEmulator(strMap);
+        if (strMap.IsEmpty())
+            return FALSE;
+    }
 
     m_strObj.Empty();
     m_bListingReady = FALSE;

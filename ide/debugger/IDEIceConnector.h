@@ -68,6 +68,15 @@ public:
     void ClearDownloadFlags(DWORD dwMask) { m_dwDownloaded &= ~dwMask; }
     BOOL IsListingReady() const { return m_bListingReady; }
     void SetListingFile(const char* pszPath);
+    // The project folder whose files the debugger shows (empty: the map is given as it is);
+    // a new download's reason for a refusal starts empty.
+    void SetSourceFolder(const CString& strFolder)
+    {
+        m_strSourceFolder = strFolder;
+        m_strForeign.Empty();
+    }
+    // The source of another project that refused the last download; empty when none did.
+    const CString& GetForeignSource() const { return m_strForeign; }
 
     // The longest part number the before-writing buffer holds with its mark.
     enum { MAX_WRITE_PART = ICE_OPEN_TEXT_SIZE - 1 - 6 };
@@ -85,6 +94,8 @@ private:
     CString m_strListing;
     CString m_strDsr;
     CString m_strPort;
+    CString m_strSourceFolder;
+    CString m_strForeign;
     BOOL m_bListingReady = FALSE;
     BOOL m_bDownloaded = FALSE;
 };

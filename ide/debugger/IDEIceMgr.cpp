@@ -239,6 +239,9 @@ BOOL C_IDEIceMgr::RouteAction(UINT nID, int nCode, void* pExtra, HWND hMainWnd)
         if (nCode == CN_COMMAND) {
             ExecuteAction(i, hMainWnd);
             EndAction();
+            // An action may change the board (a port, a reset): the shown pages read it again.
+            if (m_bDebugging && m_pUIMgr)
+                m_pUIMgr->UpdateDebugWindows(TRUE, FALSE);
         } else if (nCode == (int)CN_UPDATE_COMMAND_UI && pExtra) {
             int a = 0, b = 0, c = 0, d = 0;
             GetActionState(i, &a, &b, &c, &d);
@@ -259,6 +262,9 @@ BOOL C_IDEIceMgr::LoadTarget(CString& strPart, CString& strObj, CString& strSeco
         ::MessageBoxA(m_hMainWnd, "Download file name is not specified !!", "Error", MB_OK);
         return FALSE;
     }
+    // Debugging shows sources: they must be the project's.
+    int nSlash = m_strProjectPath.ReverseFind('\\');
+    m_Connector.SetSourceFolder(bListing && nMode == 0 && nSlash >= 0 ? m_strProjectPath.Left(nSlash + 1) : CString());
     BOOL bChanged = FALSE;
     if (!m_Connector.OpenBoard(strPart, &bChanged, nMode))
         return FALSE;

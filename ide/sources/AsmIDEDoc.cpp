@@ -11,6 +11,7 @@
 #include "support/files/SafeFile.h"
 #include "editor/editorres.h"
 #include "resources/ideres.h"
+#include <string>
 
 IMPLEMENT_DYNCREATE(CAsmIDEDoc, CDocument)
 
@@ -57,6 +58,34 @@ BOOL LoadDocumentText(CDocument* pDoc, TWKEdit& edit, LPCSTR lpszPathName)
     pDoc->SetModifiedFlag(FALSE);
     return TRUE;
 }
+
+namespace {
+
+// A line's text without its line end; empty past the text.
+std::string LineText(TWKEdit& edit, int nLine)
+{
+    TWKEditLine* pLine = nLine > 0 && nLine <= edit.GetLineCount() ? edit.GetLine(nLine) : nullptr;
+    if (!pLine || !pLine->pText)
+        return std::string();
+    std::string text(pLine->pText, (size_t)pLine->nLength);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+// Where a marker's line went in a new text: the nearest line with its text, -1 when none has it.
+int FollowMarkerLine(TWKEdit& edit, const std::string& text, int nOld)
+{
+    if (nOld <= 0 || text.empty())
+        return -1;
+    for (int d = 0, nCount = edit.GetLineCount(); nOld - d >= 1 || nOld + d <= nCount; d++)
+        for (int nLine : { nOld - d, nOld + d })
+            if (LineText(edit, nLine) == text)
+                return nLine;
+    return -1;
+}
+
+} // namespace
 
 CMainFrame* CAsmIDEDoc::MainFrame()
 {
@@ -322,7 +351,11 @@ void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath)
     // The lines go: build records tied to them are cut first.
     if (CMainFrame* pFrame = MainFrame())
         pFrame->GetProjectWnd()->GetLineTies().CutStore(&m_Edit);
+    // The debugger's arrows stand on lines of the text: they follow them into the new one.
+    std::string strPCText = LineText(m_Edit, m_nPCLine), strCallerText = LineText(m_Edit, m_nCallerLine);
     BOOL bLoaded = m_Edit.LoadFile(strPath) == 0;
+    m_nPCLine = FollowMarkerLine(m_Edit, strPCText, m_nPCLine);
+    m_nCallerLine = FollowMarkerLine(m_Edit, strCallerText, m_nCallerLine);
     // Unmodified before the titles are made again: no stale mark after the reload.
     m_Edit.SetModified(FALSE);
     SetModifiedFlag(FALSE);

@@ -1,6 +1,7 @@
 // The emulator broker loaded as the IDE loads it, with its simulated board running the sample's build.
 #include "tests/components/pmtesting.h"
 #include "components/include/IceInterface.h"
+#include "components/ToyTarget/ToyTarget.h"
 #include <cstring>
 #include <map>
 #include <memory>
@@ -473,6 +474,69 @@ TEST_F(IceBoard, BreakpointsSetBeforeTheDownload)
 
     const std::vector<std::pair<int, DWORD>> enabled11 = {{11, static_cast<DWORD>(ICE_BREAKPOINT_ENABLED)}};
     EXPECT_EQ(enabled11, Listed(bp, s_build->main.c_str()));
+}
+
+// An include reached through ".." (the map records "src\..\lib\x.inc") and included by two
+// modules: a breakpoint set by the file's own path, in any case, before or after the download,
+// stands at both places of its line, and the board names the file by its own path.
+TEST_F(IceBoard, BreakpointsInAnIncludeReachedThroughDotDotBreakInEveryModule)
+{
+    vt::TempDir project;
+    CreateDirectoryA(project.File("src").c_str(), nullptr);
+    CreateDirectoryA(project.File("lib").c_str(), nullptr);
+    project.Write("lib\\x.inc", "; shared code\r\n        NOP\r\n        LDI A, 7\r\n");
+    project.Write("src\\a.asm", ".include \"..\\lib\\x.inc\"\r\n        CALL 0x0100\r\n        HALT\r\n");
+    project.Write("src\\b.asm", ".org 0x0100\r\n.include \"..\\lib\\x.inc\"\r\n        RET\r\n");
+    toy::AssemblyResult all;
+    for (const char* f : {"src\\a.asm", "src\\b.asm"}) {
+        toy::AssemblyResult r = toy::Assembler().Assemble(project.File(f));
+        ASSERT_EQ(0, r.errors) << f;
+        all.segments.insert(all.segments.end(), r.segments.begin(), r.segments.end());
+        all.lines.insert(all.lines.end(), r.lines.begin(), r.lines.end());
+    }
+    toy::ObjectFile object;
+    object.partNumber = "KV61A-S28";
+    object.segments = all.segments;
+    ASSERT_TRUE(toy::WriteObjectFile(project.File("x.obj"), object));
+    ASSERT_TRUE(toy::WriteMapFile(project.File("x.map"), all));
+    const std::string include = project.File("lib\\x.inc");
+    ASSERT_NE(std::string::npos, vt::ReadFileBytes(project.File("x.map")).find("src\\..\\lib\\x.inc"));
+
+    ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    I_IceBreakpointList* bp = nullptr;
+    ASSERT_EQ(0, ice->GetBreakpointList(&bp));
+    ASSERT_EQ(0, bp->Add(Lower(include).c_str(), 3));   // before the download, kept by its line
+    char text[ICE_OPEN_TEXT_SIZE] = {0};
+    DWORD word = 0;
+    ASSERT_EQ(0, ice->OpenBoard("COM1", "KV61A-S28", text, &word));
+    ASSERT_EQ(0, ice->SetNotifyWindow(notify.hwnd));
+    ASSERT_EQ(0, ice->Download(notify.hwnd, FileList({project.File("x.obj")}).c_str(), project.File("x.map").c_str(),
+                               0xFF, TRUE, 0));
+    const std::vector<std::pair<int, DWORD>> enabled3 = {{3, static_cast<DWORD>(ICE_BREAKPOINT_ENABLED)}};
+    EXPECT_EQ(enabled3, Listed(bp, include.c_str()));
+    Stopped(ice->Run(6, 0));
+    EXPECT_EQ(1u, PC());   // in a.asm
+    char path[ICE_PATH_SIZE] = {0};
+    int line = 0;
+    ASSERT_EQ(0, ice->AddressToSource(0, PC(), sizeof path, path, &line));
+    EXPECT_EQ(Lower(include), Lower(path));
+    EXPECT_EQ(3, line);
+    Stopped(ice->Run(6, 0));
+    EXPECT_EQ(0x101u, PC());   // in b.asm
+
+    // Taken away and set again by the map's own name of the file, while the program is there.
+    ASSERT_EQ(0, bp->Remove(include.c_str(), 3));
+    EXPECT_TRUE(Listed(bp, include.c_str()).empty());
+    ASSERT_EQ(0, bp->Add(project.File("src\\..\\lib\\x.inc").c_str(), 3));
+    EXPECT_EQ(enabled3, Listed(bp, include.c_str()));
+    ASSERT_EQ(0, ice->Restart());
+    Stopped(ice->Run(6, 0));
+    EXPECT_EQ(1u, PC());
+    Stopped(ice->Run(6, 0));
+    EXPECT_EQ(0x101u, PC());
+    DWORD bank = 0, offset = 0;
+    ASSERT_EQ(0, ice->SourceToAddress(include.c_str(), 3, &bank, &offset));
+    EXPECT_EQ(1u, offset);
 }
 
 TEST_F(IceBoard, PagesMemoryInThreeUnitsAndImage)

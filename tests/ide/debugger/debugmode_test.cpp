@@ -610,32 +610,129 @@ TEST_F(DebugMode, YesToTheBuildQuestionRunsTheCommandOnceTheBuildHasEndedWithout
     EXPECT_TRUE(p->IsDebugging());
 }
 
-// The project folder copied after its build and opened in the copy: its outputs were built from
-// the first folder's sources, so the build question comes, and the debugger then shows the copy's
-// own main.asm, not the first folder's.
-TEST_F(DebugMode, ACopyOfABuiltProjectIsBuiltAgainAndDebuggedFromItsOwnSources)
+// An emulator action that changes the board's memory: the shown memory page reads the board
+// again at once (Toggle LED turns the LED port, I/O cell 3, from 0 to F and back).
+TEST_F(DebugMode, TheShownMemoryPageReadsTheBoardAfterAnAction)
 {
     CMainFrame* p = frame.p;
-    ASSERT_TRUE(p->CloseProject(FALSE));
-    vt::TempDir elsewhere;
-    vt::CopyTree(sample.dir.Path() + "\\sample", elsewhere.Path() + "\\sample");
-    const std::string copy = elsewhere.Path() + "\\sample\\";
-    ASSERT_TRUE(p->OpenProject((copy + "Sample.wbi").c_str()));
+    ASSERT_TRUE(p->StartDebug(nullptr));
+    vt::PumpMessages();
+    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(p->GetIceUIMgr());
+    ASSERT_TRUE(ui);
+    auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(2));
+    ASSERT_LT(0, memory->GetAgentCount());
+    memory->ActivateTab(0);
+    vt::PumpMessages();
+    C_IDEMemoryEditAgent* io = memory->GetAgent(0);
+    ASSERT_TRUE(io->GetWindow() && io->GetWindow()->IsWindowVisible());
+    auto cell3 = [io] { return (static_cast<const BYTE*>(io->GetPage()->GetBuffer())[1] >> 4) & 0xF; };
+    ASSERT_EQ(0, cell3());
+    for (int shown : { 0xF, 0 }) {
+        frame.Command(ID_ICE_ACTION_FIRST + 1);
+        vt::PumpMessages();
+        EXPECT_EQ(shown, cell3());
+    }
+}
 
-    answerer.Queue(vt::ModalAnswer(IDYES));
-    frame.Command(ID_DEBUG_START);
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Last().text);
-    ASSERT_TRUE(BuildEnded(p));
-    EXPECT_FALSE(p->m_bBuildError);
-    ASSERT_TRUE(p->IsDebugging());
-    EXPECT_NE(nullptr, p->FindOpenDocument((copy + "main.asm").c_str()));
-    EXPECT_EQ(nullptr, p->FindOpenDocument((sample.Folder() + "main.asm").c_str()));
+std::string LowerText(std::string s)
+{
+    for (char& c : s)
+        c = (char)tolower((unsigned char)c);
+    return s;
+}
 
-    // Nothing of the copy stays open when its folder goes.
-    p->OnCloseDebugger();
-    static_cast<CAsmIDEApp*>(AfxGetApp())->CloseAllDocuments(FALSE);
-    EXPECT_TRUE(p->CloseProject(FALSE));
+// The project folder copied after its build and opened in the copy: its outputs were built from
+// the first folder's sources (the map names them), so the build question comes. Built again
+// (Yes) or not (No), the debugger shows the copy's own main.asm, never the first folder's, and a
+// breakpoint on line 13 of it (LDI C, Beep) stops the run there. Not built, a copy that lacks one
+// of the first folder's sources is not debugged, and the start names that file.
+TEST_F(DebugMode, ACopyOfABuiltProjectIsDebuggedFromItsOwnSourcesBuiltAgainOrNot)
+{
+    CMainFrame* p = frame.p;
+    for (int nAnswer : { IDYES, IDNO }) {
+        SCOPED_TRACE(nAnswer == IDYES ? "built again" : "not built");
+        ASSERT_TRUE(p->CloseProject(FALSE));
+        vt::TempDir elsewhere;
+        vt::CopyTree(sample.dir.Path() + "\\sample", elsewhere.Path() + "\\sample");
+        const std::string copy = elsewhere.Path() + "\\sample\\";
+        ASSERT_TRUE(p->OpenProject((copy + "Sample.wbi").c_str()));
+
+        size_t nAsked = answerer.Count();
+        answerer.Queue(vt::ModalAnswer(nAnswer));
+        frame.Command(ID_DEBUG_START);
+        ASSERT_EQ(nAsked + 1, answerer.Count());
+        EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Last().text);
+        if (nAnswer == IDYES) {
+            ASSERT_TRUE(BuildEnded(p));
+            EXPECT_FALSE(p->m_bBuildError);
+        }
+        ASSERT_TRUE(p->IsDebugging());
+        EXPECT_NE(nullptr, p->FindOpenDocument((copy + "main.asm").c_str()));
+        EXPECT_EQ(nullptr, p->FindOpenDocument((sample.Folder() + "main.asm").c_str()));
+        I_IceBreakpointList* store = ice->GetBreakpointList();
+        ASSERT_TRUE(store);
+        ASSERT_EQ(0, store->Add((copy + "main.asm").c_str(), 13));
+        frame.Command(ID_DEBUG_RUN);
+        WaitStopped();
+        DWORD a = 0, b = 0;
+        char where[ICE_PATH_SIZE] = "";
+        int nLine = 0;
+        ASSERT_TRUE(ice->GetPCAddress(&a, &b));
+        ASSERT_TRUE(ice->AddressToSource(a, b, sizeof where, where, &nLine));
+        EXPECT_EQ(LowerText(copy + "main.asm"), LowerText(where));
+        EXPECT_EQ(13, nLine);
+        store->Remove((copy + "main.asm").c_str(), 13);
+        p->OnCloseDebugger();
+        static_cast<CAsmIDEApp*>(AfxGetApp())->CloseAllDocuments(FALSE);
+
+        if (nAnswer == IDNO) {
+            ASSERT_TRUE(DeleteFileA((copy + "sound.asm").c_str()));
+            answerer.SetDefault(IDNO);
+            nAsked = answerer.Count();
+            frame.Command(ID_DEBUG_START);
+            ASSERT_LT(nAsked, answerer.Count());
+            EXPECT_EQ("Debugging cannot start: the image was built from other files (" + sample.Folder()
+                          + "sound.asm is not a file of this project). Build the project first.",
+                      answerer.Last().text);
+            EXPECT_FALSE(p->IsDebugging());
+            EXPECT_EQ(nullptr, p->FindOpenDocument((sample.Folder() + "main.asm").c_str()));
+        }
+        // Nothing of the copy stays open when its folder goes.
+        EXPECT_TRUE(p->CloseProject(FALSE));
+    }
+}
+
+// A debug start that cannot start says why: without the object file, and with an object file
+// the board does not take (random bytes).
+TEST_F(DebugMode, ADebugStartThatCannotStartSaysWhy)
+{
+    CMainFrame* p = frame.p;
+    CString strObj, strSecond;
+    WORD wFlags = 0;
+    ASSERT_TRUE(p->GetDownloadFiles(strObj, strSecond, &wFlags, FALSE));
+    const std::string obj = (LPCSTR)strObj;
+    std::string bytes;
+    for (int i = 0; i < 300; i++)
+        bytes += (char)(i * 7919 % 251);
+    const struct {
+        bool bRandom;
+        std::string text;
+    } cases[] = {
+        { false, "Debugging cannot start: the object file " + obj + " does not exist. Build the project first." },
+        { true, "Debugging did not start: " + obj + " could not be downloaded to the emulator." },
+    };
+    answerer.SetDefault(IDNO);
+    for (const auto& c : cases) {
+        if (c.bRandom)
+            ASSERT_TRUE(vt::WriteFileBytes(obj, bytes));
+        else
+            ASSERT_TRUE(DeleteFileA(obj.c_str()));
+        size_t nBefore = answerer.Count();
+        frame.Command(ID_DEBUG_START);
+        ASSERT_LT(nBefore, answerer.Count()) << c.text;
+        EXPECT_EQ(c.text, answerer.Last().text);
+        EXPECT_FALSE(p->IsDebugging());
+    }
 }
 
 // main.asm opened in a view while the board is connected: its breakpoints live in the board's store.
@@ -892,6 +989,30 @@ TEST_F(DebugSource, TheDataTipShowsAWatchSymbolsValueWhileDebugging)
     view->SendMessage(WM_MOUSEMOVE, 0, at(kMnemonic));
     EXPECT_NE(std::string::npos, TraceFrom(from).find("watch 4 Add LDI")) << TraceFrom(from);
     EXPECT_EQ("", tipText());
+}
+
+// main.asm changed outside and reloaded while debugging: the PC arrow stays on the program
+// counter's line in the text shown (three lines put in above it), and goes when that line is gone.
+TEST_F(DebugSource, ThePCArrowFollowsItsLineThroughAReload)
+{
+    ASSERT_TRUE(frame.p->StartDebug(nullptr));
+    vt::PumpMessages();
+    const int nPC = doc->m_nCallerLine;
+    ASSERT_LT(0, nPC);
+    const std::string original = vt::ReadFileBytes(path);
+    vt::WriteFileBytes(path, "; one\r\n; two\r\n; three\r\n" + original);
+    doc->ReloadFromDisk(path.c_str());
+    EXPECT_EQ(nPC + 3, doc->m_nCallerLine);
+    EXPECT_NE(std::string::npos, std::string(doc->m_Edit.GetLine(doc->m_nCallerLine)->pText).find("LDI A, COUNT"));
+
+    std::string without = original;
+    size_t at = without.find("        LDI A, COUNT");
+    ASSERT_NE(std::string::npos, at);
+    without.erase(at, without.find('\n', at) + 1 - at);
+    vt::WriteFileBytes(path, without);
+    doc->ReloadFromDisk(path.c_str());
+    EXPECT_EQ(-1, doc->m_nCallerLine);
+    vt::WriteFileBytes(path, original);
 }
 
 TEST_F(DebugSource, AnActionCommandReachesTheBoardThroughTheActiveSourceView)

@@ -807,7 +807,7 @@ public:
                 inputs.push_back(e.path);
         }
         for (const std::string& in : inputs)
-            if (GetFileTime64(in, t) && t > built)
+            if (GetFileTime64(in, t) && t > built && !(in == m_project.path && BuiltWithTheseSettings()))
                 return TRUE;
         // Outputs built from other files (the project folder copied after its build: the map
         // names the sources of the first folder) are not this project's build.
@@ -1159,6 +1159,26 @@ private:
         return m_project.folder + kBuildTargets[s.buildTarget] + "\\" + s.outputName;
     }
 
+    // What the build takes from the project file: all of it but the documents that were open
+    // and the IDE's version mark, which a save or close writes without any change to the build.
+    // Empty when the file cannot be read.
+    std::string BuildSettingsText() const
+    {
+        vt::ProfileText profile;
+        if (profile.Load(m_project.path.c_str()))
+            return std::string();
+        profile.DeleteSection("OpenFiles");
+        profile.DeleteKey("VeltaneTool", "Version");
+        return profile.Text();
+    }
+
+    // The project file is newer than the outputs, but the build took the same settings from it.
+    bool BuiltWithTheseSettings() const
+    {
+        std::string built, now = BuildSettingsText();
+        return !now.empty() && toy::ReadWholeFile(OutputBase() + ".bld", built) && built == now;
+    }
+
     // The downloadable parts in bit order.
     std::vector<std::string> PartFiles() const
     {
@@ -1171,6 +1191,7 @@ private:
         std::vector<std::string> files = PartFiles();
         files.push_back(OutputBase() + ".map");
         files.push_back(OutputBase() + ".lst");
+        files.push_back(OutputBase() + ".bld");
         return files;
     }
 
@@ -1445,6 +1466,8 @@ BOOL ProjectMgr::Build(BOOL rebuild)
     output(parts[1], [&] { return toy::WriteObjectFile(parts[1], second); });
     output(base + ".map", [&] { return toy::WriteMapFile(base + ".map", combined); });
     output(base + ".lst", [&] { return toy::WriteListingFile(base + ".lst", combined); });
+    // The project file's settings this build took, for the next look at whether one is needed.
+    output(base + ".bld", [&] { return toy::WriteWholeFile(base + ".bld", BuildSettingsText()); });
     output(parts[2], [&] { return toy::WriteWholeFile(parts[2], MakeImage(userFiles)); });
     if (GetPrivateProfileIntA("VeltaneTool", "HASSYSDISK", 0, m_project.path.c_str()) == 1)
         output(parts[3], [&] { return toy::WriteWholeFile(parts[3], MakeImage({parts[0]})); });

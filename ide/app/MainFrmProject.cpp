@@ -101,16 +101,14 @@ void CMainFrame::StartOutputLog(LPCSTR lpszFile)
 
 void CMainFrame::StartProjectLog(const CString& strLog, const CString& strProject)
 {
-    // The log is created anew when the project closes: over the project file or one of its
-    // files it would replace the user's work with the output lines.
+    // A relative name is the project's, taken from its folder: the current folder is the one a
+    // file dialog last moved to. The log is created anew when the project closes: over the
+    // project file or one of its files it would replace the user's work with the output lines.
     CString strFolder = strProject.Left(strProject.ReverseFind('\\') + 1);
-    BOOL bOver = FALSE;
-    for (const CString& strName : { strLog, IsAbsolutePath(strLog) ? strLog : strFolder + strLog }) {
-        C_CUString full = GetFullPath(strName);
-        bOver = bOver || lstrcmpiA(full, GetFullPath(strProject)) == 0 || m_wndProjectWnd.ListsFile(full);
-    }
-    if (!bOver) {
-        StartOutputLog(strLog);
+    CString strFull = (LPCSTR)GetFullPath(IsAbsolutePath(strLog) ? strLog : strFolder + strLog);
+    if (lstrcmpiA(strFull, GetFullPath(strProject)) != 0 && !m_wndProjectWnd.ListsFile(strFull)) {
+        // A name the record cannot hold whole would name another file: no log then.
+        StartOutputLog(strFull.GetLength() <= 255 ? strFull : CString());
         return;
     }
     CString strText;
@@ -500,6 +498,8 @@ BOOL CMainFrame::CloseProject(BOOL bAsk)
             pTemp->Empty();
         }
     WriteOutputLog();
+    // The next project's lines go to the log it names, or nowhere.
+    StartOutputLog("");
     // The separators and buttons the project added go again.
     RemoveProjectButtons();
     m_hProjectAccel && DestroyAcceleratorTable(m_hProjectAccel);

@@ -1613,8 +1613,11 @@ BOOL ProjectMgr::RunFolderAction(const char* folder, const char* subFolder, int 
         for (const std::string& p : f->subFiles[static_cast<size_t>(index)]->items)
             text += p + "\r\n";
         std::string list = m_project.folder + f->Rule().name + "_" + subFolder + ".txt";
-        if (!toy::WriteWholeFile(list, text))
+        if (DWORD error = vt::SafeWriteFile(list.c_str(), text)) {
+            vt::ReportNotSaved(m_owner, list.c_str(), error);
+            SetLastError(error);
             return FALSE;
+        }
         if (filesToOpen)
             filesToOpen->Add(list.c_str());
         return TRUE;
@@ -1654,9 +1657,14 @@ BOOL ProjectMgr::RunWizard(DWORD kind, void* record, DWORD size)
     char current[256] = {0};
     GetPrivateProfileStringA("Wizards", info->key, "", current, sizeof(current), m_project.path.c_str());
     WizardDialogData data{info, current};
+    // Cancelled, by the user or by the owner (asked right before the write, after the dialog:
+    // another program may have written the file while it was open), it writes nothing.
     if (DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_PM_WIZARD), m_owner, WizardProc,
-                        reinterpret_cast<LPARAM>(&data)) != IDOK)
+                        reinterpret_cast<LPARAM>(&data)) != IDOK ||
+        (m_owner && SendMessageA(m_owner, PM_WM_NOTIFY, PM_REQUEST_WRITE_PROJECT, 0) == PM_WRITE_REFUSED)) {
+        SetLastError(ERROR_CANCELLED);
         return FALSE;
+    }
     DWORD error = vt::WriteProfileKey(m_project.path.c_str(), "Wizards", info->key, data.value.c_str());
     SetLastError(error);
     return error ? FALSE : TRUE;
@@ -1752,18 +1760,23 @@ BOOL ProjectMgr::SaveAsTemplate(const char* path, DWORD a, DWORD b, DWORD c)
     if (!SameText(ExtOf(target), ".wbt"))
         target += ".wbt";
     // A template is made of the file on disk: a project that could not be saved makes none.
-    if (DWORD error = SaveKeepingOpenFiles()) {
-        SetLastError(error);
-        return FALSE;
-    }
+    // The file that failed is named, whichever it was (the project, a source, the template).
+    std::string failed = m_project.path;
+    DWORD error = SaveKeepingOpenFiles();
     std::string part = m_project.settings.partNumber;
     std::string chip = part.substr(0, part.find('-'));
     const Settings& s = m_project.settings;
-    return CopyProject(m_project.path, target, "Template", [&](vt::ProfileText& t) {
-        t.Set("Project", "BodyName", chip);
-        t.Set("Project", "ProjectType", std::to_string(s.kind));
-        t.Set("Project", "ProjectSubType", std::to_string(s.subType));
-    }) ? TRUE : FALSE;
+    if (!error && !CopyProject(m_project.path, target, "Template", [&](vt::ProfileText& t) {
+            t.Set("Project", "BodyName", chip);
+            t.Set("Project", "ProjectType", std::to_string(s.kind));
+            t.Set("Project", "ProjectSubType", std::to_string(s.subType));
+        }, &failed))
+        error = GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
+    if (!error)
+        return TRUE;
+    vt::ReportNotSaved(m_owner, failed.c_str(), error);
+    SetLastError(error);
+    return FALSE;
 }
 
 BOOL ProjectMgr::CreateFromTemplate(const char* folder, const char* name, const char* partNumber, DWORD kind,

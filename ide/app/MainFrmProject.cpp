@@ -559,10 +559,16 @@ BOOL CMainFrame::DuplicateProjectTo(LPCSTR lpszFolder)
         Message(this, LoadText(IDS_SAME_DUPLICATE_FOLDER), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    // The component saves the open project before it copies it.
-    return m_pProjectMgr && m_wndProjectWnd.WriteProjectFile(TRUE, [&]() -> BOOL {
+    // The copy is made of the project as Save Project would save it now, open documents and
+    // all (the component copies the file it saves); a copy that is not made says so.
+    BOOL bDeclined = FALSE;
+    BOOL bMade = m_pProjectMgr && m_wndProjectWnd.SaveProject([&]() -> BOOL {
         return m_pProjectMgr->DuplicateProject(strFolder);
-    });
+    }, IDS_DUPLICATE_SAVE_FAILED, &bDeclined);
+    if (bDeclined)
+        MessageBoxById(m_hWnd, IDS_CAPTION_WARNING, IDS_DUPLICATE_NOT_SAVED, MB_OK | MB_ICONWARNING,
+                       (LPCSTR)m_strProjectPath, (LPCSTR)strFolder);
+    return bMade;
 }
 
 // ---- project options

@@ -794,6 +794,20 @@ TEST_F(SampleOpen, RequestsToTheOwner)
     EXPECT_TRUE(pm->RunFolderAction("GraphicData", nullptr, 0, nullptr));
     EXPECT_FALSE(pm->RunFolderAction("Application", nullptr, 0, nullptr));
     EXPECT_EQ(1, owner.CountRequests(PM_REQUEST_MODIFIED));
+    // A list that cannot be written (a folder has its name) is said, naming it, and nothing is
+    // handed back.
+    const std::string list = open.GetAt(0);
+    ASSERT_TRUE(DeleteFileA(list.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(list.c_str(), nullptr));
+    C_CUStringList none;
+    {
+        vt::ModalAnswerer boxes;
+        EXPECT_FALSE(pm->RunFolderAction("GraphicData", "Icons", 0, &none));
+        ASSERT_EQ(1u, boxes.Count());
+        EXPECT_EQ(0u, boxes.Last().text.find(list + "\nThe file could not be saved.\n")) << boxes.Last().text;
+    }
+    EXPECT_EQ(0, none.GetCount());
+    RemoveDirectoryA(list.c_str());
 }
 
 TEST(ProjectMgr, OptionsAndTheExtraPage)

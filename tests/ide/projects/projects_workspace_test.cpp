@@ -83,6 +83,16 @@ protected:
         ASSERT_TRUE(frame.p->OpenProject(sample.Project().c_str()));
         vt::PumpMessages();
     }
+    // Save Project over a file changed outside asks first; No keeps the file as it is.
+    void NoToTheSaveQuestionKeeps(const std::string& kept)
+    {
+        answerer.Clear();
+        answerer.Queue(IDNO);
+        frame.p->OnFileSaveProject();
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ(sample.Project() + " has been changed outside the IDE. Overwrite it?", answerer.Last().text);
+        EXPECT_EQ(kept, ReadAll(sample.Project()));
+    }
     vt::ModalAnswerer answerer{IDNO};
     vt::SampleCopy sample;
     vt::MainFrame frame;
@@ -760,12 +770,7 @@ TEST_F(Workspace, AnOutsideChangeStillCountsAfterAMenuEntryOrAWizard)
     ASSERT_NE(std::string::npos, fromB.find("=FromB"));
     ASSERT_NE(std::string::npos, fromB.find("P0=LED"));
 
-    answerer.Clear();
-    answerer.Queue(IDNO);
-    frame.p->OnFileSaveProject();
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(question, answerer.Last().text);
-    EXPECT_EQ(fromB, ReadAll(path));
+    ASSERT_NO_FATAL_FAILURE(NoToTheSaveQuestionKeeps(fromB));
     EXPECT_TRUE(wnd->IsProjectModified());
 
     // Duplicate Project: No writes nothing and makes no copy; Yes writes, open files and all.
@@ -821,34 +826,28 @@ TEST_F(Workspace, AnOutsideSaveWhileAWizardIsOpenStillCounts)
         outside = ReadAll(path) + "[Files.FromB]\r\nFile1=b.asm\r\n";
         vt::WriteFileBytes(path, outside);
     };
+    // The pin wizard answered with that text.
+    auto answerWizard = [&](const char* text) {
+        vt::ModalAnswer pins(IDOK);
+        pins.Type(1003, text);
+        answerer.Clear();
+        answerer.Queue(pins);
+        frame.Command(ID_PROJECT_WIZARD4);
+    };
     g_dialogHook = SetWindowsHookExA(WH_CBT, OnDialogActivated, nullptr, GetCurrentThreadId());
-    vt::ModalAnswer pins(IDOK);
-    pins.Type(1003, "P0=LED");
-    answerer.Clear();
-    answerer.Queue(pins);
-    frame.Command(ID_PROJECT_WIZARD4);
+    answerWizard("P0=LED");
     UnhookWindowsHookEx(g_dialogHook);
     ASSERT_FALSE(g_whileDialogOpen) << "the wizard's dialog was not seen";
     ASSERT_EQ(1u, answerer.Count()) << answerer.Last().text;
     const std::string both = ReadAll(path);
     ASSERT_NE(std::string::npos, both.find("[Files.FromB]"));
     ASSERT_NE(std::string::npos, both.find("P0=LED"));
-
-    answerer.Clear();
-    answerer.Queue(IDNO);
-    frame.p->OnFileSaveProject();
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", answerer.Last().text);
-    EXPECT_EQ(both, ReadAll(path));
+    ASSERT_NO_FATAL_FAILURE(NoToTheSaveQuestionKeeps(both));
 
     // Held by another program, the file takes no answer: that is said, with the reason.
     HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
-    vt::ModalAnswer other(IDOK);
-    other.Type(1003, "P1=KEY");
-    answerer.Clear();
-    answerer.Queue(other);
-    frame.Command(ID_PROJECT_WIZARD4);
+    answerWizard("P1=KEY");
     CloseHandle(held);
     ASSERT_EQ(2u, answerer.Count());
     EXPECT_EQ(0u, answerer.Last().text.find("Unable to write the wizard's answer into project " + path + " !!\n"))

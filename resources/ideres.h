@@ -169,6 +169,10 @@
 #define IDS_CONVERT_INCOMPLETE          34203
 #define IDS_PROJECT_CHANGED_OUTSIDE     34204
 #define IDS_CREATE_PROJECT_FAILED       34205
+#define IDS_PROJECT_KEPT_OPEN           34206
+#define IDS_DUPLICATE_NOT_SAVED         34207
+#define IDS_DUPLICATE_SAVE_FAILED       34208
+#define IDS_WIZARD_WRITE_FAILED         34209
 
 // ---- Project tree and file view
 #define IDB_PROJECT_TREE                142     // 238 x 24: ten images 23 wide

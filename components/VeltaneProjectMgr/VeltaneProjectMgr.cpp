@@ -807,7 +807,7 @@ public:
                 inputs.push_back(e.path);
         }
         for (const std::string& in : inputs)
-            if (GetFileTime64(in, t) && t > built)
+            if (GetFileTime64(in, t) && t > built && !(in == m_project.path && BuiltWithTheseSettings()))
                 return TRUE;
         // Outputs built from other files (the project folder copied after its build: the map
         // names the sources of the first folder) are not this project's build.
@@ -1159,6 +1159,26 @@ private:
         return m_project.folder + kBuildTargets[s.buildTarget] + "\\" + s.outputName;
     }
 
+    // What the build takes from the project file: all of it but the documents that were open
+    // and the IDE's version mark, which a save or close writes without any change to the build.
+    // Empty when the file cannot be read.
+    std::string BuildSettingsText() const
+    {
+        vt::ProfileText profile;
+        if (profile.Load(m_project.path.c_str()))
+            return std::string();
+        profile.DeleteSection("OpenFiles");
+        profile.DeleteKey("VeltaneTool", "Version");
+        return profile.Text();
+    }
+
+    // The project file is newer than the outputs, but the build took the same settings from it.
+    bool BuiltWithTheseSettings() const
+    {
+        std::string built, now = BuildSettingsText();
+        return !now.empty() && toy::ReadWholeFile(OutputBase() + ".bld", built) && built == now;
+    }
+
     // The downloadable parts in bit order.
     std::vector<std::string> PartFiles() const
     {
@@ -1171,6 +1191,7 @@ private:
         std::vector<std::string> files = PartFiles();
         files.push_back(OutputBase() + ".map");
         files.push_back(OutputBase() + ".lst");
+        files.push_back(OutputBase() + ".bld");
         return files;
     }
 
@@ -1445,6 +1466,8 @@ BOOL ProjectMgr::Build(BOOL rebuild)
     output(parts[1], [&] { return toy::WriteObjectFile(parts[1], second); });
     output(base + ".map", [&] { return toy::WriteMapFile(base + ".map", combined); });
     output(base + ".lst", [&] { return toy::WriteListingFile(base + ".lst", combined); });
+    // The project file's settings this build took, for the next look at whether one is needed.
+    output(base + ".bld", [&] { return toy::WriteWholeFile(base + ".bld", BuildSettingsText()); });
     output(parts[2], [&] { return toy::WriteWholeFile(parts[2], MakeImage(userFiles)); });
     if (GetPrivateProfileIntA("VeltaneTool", "HASSYSDISK", 0, m_project.path.c_str()) == 1)
         output(parts[3], [&] { return toy::WriteWholeFile(parts[3], MakeImage({parts[0]})); });
@@ -1590,8 +1613,11 @@ BOOL ProjectMgr::RunFolderAction(const char* folder, const char* subFolder, int 
         for (const std::string& p : f->subFiles[static_cast<size_t>(index)]->items)
             text += p + "\r\n";
         std::string list = m_project.folder + f->Rule().name + "_" + subFolder + ".txt";
-        if (!toy::WriteWholeFile(list, text))
+        if (DWORD error = vt::SafeWriteFile(list.c_str(), text)) {
+            vt::ReportNotSaved(m_owner, list.c_str(), error);
+            SetLastError(error);
             return FALSE;
+        }
         if (filesToOpen)
             filesToOpen->Add(list.c_str());
         return TRUE;
@@ -1631,9 +1657,14 @@ BOOL ProjectMgr::RunWizard(DWORD kind, void* record, DWORD size)
     char current[256] = {0};
     GetPrivateProfileStringA("Wizards", info->key, "", current, sizeof(current), m_project.path.c_str());
     WizardDialogData data{info, current};
+    // Cancelled, by the user or by the owner (asked right before the write, after the dialog:
+    // another program may have written the file while it was open), it writes nothing.
     if (DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_PM_WIZARD), m_owner, WizardProc,
-                        reinterpret_cast<LPARAM>(&data)) != IDOK)
+                        reinterpret_cast<LPARAM>(&data)) != IDOK ||
+        (m_owner && SendMessageA(m_owner, PM_WM_NOTIFY, PM_REQUEST_WRITE_PROJECT, 0) == PM_WRITE_REFUSED)) {
+        SetLastError(ERROR_CANCELLED);
         return FALSE;
+    }
     DWORD error = vt::WriteProfileKey(m_project.path.c_str(), "Wizards", info->key, data.value.c_str());
     SetLastError(error);
     return error ? FALSE : TRUE;
@@ -1729,18 +1760,23 @@ BOOL ProjectMgr::SaveAsTemplate(const char* path, DWORD a, DWORD b, DWORD c)
     if (!SameText(ExtOf(target), ".wbt"))
         target += ".wbt";
     // A template is made of the file on disk: a project that could not be saved makes none.
-    if (DWORD error = SaveKeepingOpenFiles()) {
-        SetLastError(error);
-        return FALSE;
-    }
+    // The file that failed is named, whichever it was (the project, a source, the template).
+    std::string failed = m_project.path;
+    DWORD error = SaveKeepingOpenFiles();
     std::string part = m_project.settings.partNumber;
     std::string chip = part.substr(0, part.find('-'));
     const Settings& s = m_project.settings;
-    return CopyProject(m_project.path, target, "Template", [&](vt::ProfileText& t) {
-        t.Set("Project", "BodyName", chip);
-        t.Set("Project", "ProjectType", std::to_string(s.kind));
-        t.Set("Project", "ProjectSubType", std::to_string(s.subType));
-    }) ? TRUE : FALSE;
+    if (!error && !CopyProject(m_project.path, target, "Template", [&](vt::ProfileText& t) {
+            t.Set("Project", "BodyName", chip);
+            t.Set("Project", "ProjectType", std::to_string(s.kind));
+            t.Set("Project", "ProjectSubType", std::to_string(s.subType));
+        }, &failed))
+        error = GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
+    if (!error)
+        return TRUE;
+    vt::ReportNotSaved(m_owner, failed.c_str(), error);
+    SetLastError(error);
+    return FALSE;
 }
 
 BOOL ProjectMgr::CreateFromTemplate(const char* folder, const char* name, const char* partNumber, DWORD kind,

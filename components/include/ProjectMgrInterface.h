@@ -32,7 +32,10 @@ enum {
     PM_REQUEST_APPLY_SYNTAX = 15,   // apply the editor syntax to the open documents again
     PM_REQUEST_PREVIEW = 25,        // preview the file whose path is lParam
     PM_REQUEST_EDIT_RESOURCE = 26,  // open that file in its resource editor
+    PM_REQUEST_WRITE_PROJECT = 27,  // the project file is about to be written (after a dialog): the owner's
+                                    // answer PM_WRITE_REFUSED has nothing written
 };
+enum { PM_WRITE_REFUSED = 2 };
 // From the options dialog to an option page: wParam 0 asks the page to accept (0 refuses).
 #define PM_WM_OPTION_PAGE (WM_USER + 102)
 

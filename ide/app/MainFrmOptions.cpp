@@ -56,19 +56,12 @@ void RunSaveAsTemplate(CMainFrame* pFrame, PFN_STARTTEMPLATEBUILD pfnStartBuild)
     C_IDEPrjNameDlg dlg;
     dlg.m_nNameRules = (int)pFrame->m_dwNameWithoutSpace;
     if (dlg.DoModal() == IDOK) {
-        // The template is made of the project as saved: the component writes the project file
-        // first, over a file changed outside only when the user says so. No to that writes
-        // nothing; a write that failed is reported.
-        DWORD dwError = 0;
-        pFrame->GetProjectWnd()->WriteProjectFile(TRUE, [&]() -> BOOL {
-            if (pMgr->SaveAsTemplate(dlg.m_strProjectPath, 1, 1, 0))
-                return TRUE;
-            dwError = ::GetLastError();
-            if (!dwError)
-                dwError = ERROR_WRITE_FAULT;
-            return FALSE;
+        // The template is made of the project as Save Project saves it, over a file changed
+        // outside only when the user says so. No to that writes nothing; a save that failed is
+        // said here, a copy that failed by the component, each naming the file that failed.
+        pFrame->GetProjectWnd()->SaveProject([&]() -> BOOL {
+            return pMgr->SaveAsTemplate(dlg.m_strProjectPath, 1, 1, 0);
         });
-        vt::ReportNotSaved(pFrame->m_hWnd, dlg.m_strProjectPath, dwError);
     }
     pFrame->m_bModalBuild = FALSE;
 }
@@ -109,9 +102,17 @@ void RunProjectWizard(CMainFrame* pFrame, UINT nID)
     if (!pMgr || !dwKind)
         return;
     // A wizard writes its answer into the project file itself, keeping the rest of the file.
+    // A cancelled wizard writes nothing; a write that failed is said.
+    DWORD dwError = 0;
     BOOL bChanged = pMgr->IsWizardAvailable(dwKind) && pFrame->GetProjectWnd()->WriteProjectFile(FALSE, [&]() -> BOOL {
-        return pMgr->RunWizard(dwKind, nullptr, 0);
+        ::SetLastError(0);
+        BOOL bWritten = pMgr->RunWizard(dwKind, nullptr, 0);
+        dwError = bWritten ? 0 : ::GetLastError();
+        return bWritten;
     });
+    if (!bChanged && dwError && dwError != ERROR_CANCELLED)
+        MessageBoxById(pFrame->m_hWnd, IDS_CAPTION_ERROR, IDS_WIZARD_WRITE_FAILED, MB_OK | MB_ICONERROR,
+                       (LPCSTR)pFrame->m_strProjectPath, vt::SystemErrorText(dwError).c_str());
     if (dwKind == 1)
         pFrame->GetProjectWnd()->ReloadFileInfo();
     else if (dwKind == 4 && bChanged)

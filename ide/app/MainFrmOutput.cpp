@@ -100,6 +100,8 @@ LRESULT CMainFrame::HandleRequest(WPARAM wParam, LPARAM lParam)
     case PM_REQUEST_APPLY_SYNTAX:
         m_wndProjectWnd.ApplySyntaxToDocuments();
         return 1;
+    case PM_REQUEST_WRITE_PROJECT:
+        return m_wndProjectWnd.CheckProjectWrite() ? 1 : PM_WRITE_REFUSED;
     default:
         ForwardOutputRecord(wParam, reinterpret_cast<tagMessageRecord*>(lParam));
         return 1;

@@ -101,16 +101,14 @@ void CMainFrame::StartOutputLog(LPCSTR lpszFile)
 
 void CMainFrame::StartProjectLog(const CString& strLog, const CString& strProject)
 {
-    // The log is created anew when the project closes: over the project file or one of its
-    // files it would replace the user's work with the output lines.
+    // A relative name is the project's, taken from its folder: the current folder is the one a
+    // file dialog last moved to. The log is created anew when the project closes: over the
+    // project file or one of its files it would replace the user's work with the output lines.
     CString strFolder = strProject.Left(strProject.ReverseFind('\\') + 1);
-    BOOL bOver = FALSE;
-    for (const CString& strName : { strLog, IsAbsolutePath(strLog) ? strLog : strFolder + strLog }) {
-        C_CUString full = GetFullPath(strName);
-        bOver = bOver || lstrcmpiA(full, GetFullPath(strProject)) == 0 || m_wndProjectWnd.ListsFile(full);
-    }
-    if (!bOver) {
-        StartOutputLog(strLog);
+    CString strFull = (LPCSTR)GetFullPath(IsAbsolutePath(strLog) ? strLog : strFolder + strLog);
+    if (lstrcmpiA(strFull, GetFullPath(strProject)) != 0 && !m_wndProjectWnd.ListsFile(strFull)) {
+        // A name the record cannot hold whole would name another file: no log then.
+        StartOutputLog(strFull.GetLength() <= 255 ? strFull : CString());
         return;
     }
     CString strText;
@@ -500,6 +498,8 @@ BOOL CMainFrame::CloseProject(BOOL bAsk)
             pTemp->Empty();
         }
     WriteOutputLog();
+    // The next project's lines go to the log it names, or nowhere.
+    StartOutputLog("");
     // The separators and buttons the project added go again.
     RemoveProjectButtons();
     m_hProjectAccel && DestroyAcceleratorTable(m_hProjectAccel);
@@ -559,10 +559,16 @@ BOOL CMainFrame::DuplicateProjectTo(LPCSTR lpszFolder)
         Message(this, LoadText(IDS_SAME_DUPLICATE_FOLDER), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    // The component saves the open project before it copies it.
-    return m_pProjectMgr && m_wndProjectWnd.WriteProjectFile(TRUE, [&]() -> BOOL {
+    // The copy is made of the project as Save Project would save it now, open documents and
+    // all (the component copies the file it saves); a copy that is not made says so.
+    BOOL bDeclined = FALSE;
+    BOOL bMade = m_pProjectMgr && m_wndProjectWnd.SaveProject([&]() -> BOOL {
         return m_pProjectMgr->DuplicateProject(strFolder);
-    });
+    }, IDS_DUPLICATE_SAVE_FAILED, &bDeclined);
+    if (bDeclined)
+        MessageBoxById(m_hWnd, IDS_CAPTION_WARNING, IDS_DUPLICATE_NOT_SAVED, MB_OK | MB_ICONWARNING,
+                       (LPCSTR)m_strProjectPath, (LPCSTR)strFolder);
+    return bMade;
 }
 
 // ---- project options

@@ -186,11 +186,12 @@ LRESULT C_MessageCtrl::OnAddMessages(WPARAM wParam, LPARAM lParam)
 
 void C_MessageCtrl::WriteLog()
 {
+    // No file is made for a log with nothing in it (nor for no log at all).
+    if (m_strLogPath.IsEmpty() || g_strMessageLog.IsEmpty())
+        return;
     HANDLE h = ::CreateFileA(m_strLogPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        if (g_strMessageLog.IsEmpty())
-            return;
         h = ::CreateFileA("ZideMsg.txt", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)

@@ -543,8 +543,9 @@ void C_IDEPrjNameDlg::OnOK()
             return;
         }
     } else if (::GetFileAttributesA(m_strProjectPath) != INVALID_FILE_ATTRIBUTES) {
-        if (MessageBoxById(m_hWnd, IDS_CAPTION_WARNING, IDS_OVERWRITE_FILE, MB_OKCANCEL, (LPCSTR)m_strProjectPath) !=
-            IDOK)
+        // Cancel is the default: Enter keeps the file there.
+        if (MessageBoxById(m_hWnd, IDS_CAPTION_WARNING, IDS_OVERWRITE_FILE, MB_OKCANCEL | MB_DEFBUTTON2,
+                           (LPCSTR)m_strProjectPath) != IDOK)
             return;
     }
     if (m_strProjectName.IsEmpty() || m_strProjectName.Find('.') >= 0) {

@@ -421,19 +421,44 @@ BOOL C_IDEProjectWnd::ConfirmProjectOverwrite()
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
-BOOL C_IDEProjectWnd::WriteProjectFile(BOOL bWhole, const std::function<BOOL()>& write)
+BOOL C_IDEProjectWnd::WriteProjectFile(BOOL bWhole, const std::function<BOOL()>& write, BOOL* pbDeclined)
 {
-    BOOL bOwn = IsProjectFileAsKnown();
-    if (!bOwn && bWhole) {
-        if (!ConfirmProjectOverwrite())
-            return FALSE;
-        bOwn = TRUE;
-    }
-    BOOL bWritten = write();
-    // A write that failed left the file as it was: taken again, its stamp is the same.
-    if (bOwn)
+    ProjectWrite saved = m_projectWrite;
+    m_projectWrite = ProjectWrite();
+    m_projectWrite.bActive = TRUE;
+    m_projectWrite.bWhole = bWhole;
+    BOOL bWritten = CheckProjectWrite() && write();
+    ProjectWrite done = m_projectWrite;
+    m_projectWrite = saved;
+    if (pbDeclined)
+        *pbDeclined = done.bDeclined;
+    // Only a write that reached the file takes it over, and only when the file was as this IDE
+    // knew it right before the write (or the user said to write over it).
+    if (bWritten && done.bOwn)
         NoteProjectFileWritten();
     return bWritten;
+}
+
+BOOL C_IDEProjectWnd::CheckProjectWrite()
+{
+    ProjectWrite& w = m_projectWrite;
+    if (!w.bActive)
+        return TRUE;
+    // A change made outside while a dialog was open is seen here; one the user already said to
+    // write over is not asked about twice.
+    C_FileStamp now = C_FileStamp::Of(m_strProjectFolder + m_strProjectName + ".wbi");
+    BOOL bOwn = IsProjectFileAsKnown() || (w.accepted.bValid && now.bValid && now.Same(w.accepted));
+    if (!bOwn && w.bWhole) {
+        if (!ConfirmProjectOverwrite()) {
+            w.bDeclined = TRUE;
+            w.bOwn = FALSE;
+            return FALSE;
+        }
+        w.accepted = now;
+        bOwn = TRUE;
+    }
+    w.bOwn = bOwn;
+    return TRUE;
 }
 
 BOOL C_IDEProjectWnd::ReloadFileInfo()
@@ -466,7 +491,7 @@ void C_IDEProjectWnd::CollectOpenPaths(CStringList& list, BOOL bAskSave, BOOL* p
     }
 }
 
-BOOL C_IDEProjectWnd::SaveProject()
+BOOL C_IDEProjectWnd::SaveProject(const std::function<BOOL()>& then, UINT nFailText, BOOL* pbDeclined)
 {
     CStringList list;
     CollectOpenPaths(list, FALSE, nullptr);
@@ -474,17 +499,21 @@ BOOL C_IDEProjectWnd::SaveProject()
     I_ProjectMgr* pMgr = GetProjectMgr();
     CString strProject = m_strProjectFolder + m_strProjectName + ".wbi";
     // A save that did not reach the file keeps the project modified: its changes are still to be saved.
+    // What then does with the file saved (the component saves it again) is part of the write.
+    BOOL bDone = FALSE;
     BOOL bSaved = WriteProjectFile(TRUE, [&]() -> BOOL {
-        if (!pMgr || pMgr->SaveProject(buf.empty() ? nullptr : buf.data()))
-            return TRUE;
-        ShowSaveFailed(strProject);
-        return FALSE;
-    });
+        if (pMgr && !pMgr->SaveProject(buf.empty() ? nullptr : buf.data())) {
+            ShowWriteFailed(nFailText ? nFailText : IDS_SAVE_PROJECT_FAILED, strProject, ::GetLastError());
+            return FALSE;
+        }
+        bDone = !then || then();
+        return TRUE;
+    }, pbDeclined);
     if (!bSaved)
         return FALSE;
     SetProjectModified(FALSE);
     AddRecentProject(strProject);
-    return TRUE;
+    return bDone;
 }
 
 BOOL C_IDEProjectWnd::ListsFile(LPCSTR lpszPath)
@@ -516,9 +545,12 @@ BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
         int nAnswer = AskProjectQuestion(IDS_SAVE_CURRENT_PROJECT);
         if (nAnswer == IDCANCEL)
             return FALSE;
-        // Asked before any document closes: No keeps the project and its documents as they are.
-        if (nAnswer == IDYES && !ConfirmProjectOverwrite())
+        // Asked before any document closes: No keeps the project and its documents as they are,
+        // and says so (the user asked for a close).
+        if (nAnswer == IDYES && !ConfirmProjectOverwrite()) {
+            ShowError(IDS_PROJECT_KEPT_OPEN, strProject);
             return FALSE;
+        }
         if (nAnswer == IDYES) {
             bSave = TRUE;
             AddRecentProject(strProject);

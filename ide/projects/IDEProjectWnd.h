@@ -91,8 +91,10 @@ public:
     BOOL LoadProject(LPCSTR lpszFolder, LPCSTR lpszFileName);
     BOOL ReloadFileInfo() override;
     // FALSE, after saying so, when the project file could not be written or the user chose
-    // not to write over a file changed outside the IDE.
-    BOOL SaveProject();
+    // not to write over a file changed outside the IDE. then, when given, runs once the project
+    // is saved, within the same write (a copy made of the file saved: Duplicate, Save As
+    // Template); its result is returned, and nFailText names the save's failure.
+    BOOL SaveProject(const std::function<BOOL()>& then = nullptr, UINT nFailText = 0, BOOL* pbDeclined = nullptr);
     // The project file as it is now counts as this IDE's own (read or written by it).
     void NoteProjectFileWritten();
     // One write of the project file by this IDE (through the component). bWhole: it writes the
@@ -100,8 +102,12 @@ public:
     // only when the user says so (FALSE, nothing written, otherwise). The file's new time and
     // size count as this IDE's own only when the file was as this IDE knew it (or the user said
     // to write over it): a change made outside before a write that kept it still counts.
-    // write's result is returned.
-    BOOL WriteProjectFile(BOOL bWhole, const std::function<BOOL()>& write);
+    // write's result is returned; *pbDeclined tells whether the user said not to write.
+    // A component that shows a dialog before it writes asks again right before the write
+    // (CheckProjectWrite): that check is the one that counts.
+    BOOL WriteProjectFile(BOOL bWhole, const std::function<BOOL()>& write, BOOL* pbDeclined = nullptr);
+    // The component is about to write the project file: FALSE when it is to write nothing.
+    BOOL CheckProjectWrite();
     // FALSE when the user cancelled a question.
     BOOL CloseProject(BOOL bAsk);
     void SetProjectModified(BOOL bModified);
@@ -191,6 +197,12 @@ public:
     C_IDELineTies m_lineTies;
     // The project file as this IDE last read or wrote it.
     C_FileStamp m_stampProject;
+    // The write of the project file under way: whether it writes the project whole, the file
+    // as the user said to write over it, and whether its result counts as this IDE's own.
+    struct ProjectWrite {
+        BOOL bActive = FALSE, bWhole = FALSE, bOwn = FALSE, bDeclined = FALSE;
+        C_FileStamp accepted;
+    } m_projectWrite;
 
 protected:
     // TRUE when the project file is unchanged since this IDE read or wrote it.

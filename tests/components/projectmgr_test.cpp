@@ -556,6 +556,62 @@ TEST_F(SampleOpen, ACopyOfABuiltProjectIsBuiltAgainFromItsOwnFiles)
     EXPECT_FALSE(pm->IsBuildNeeded());
 }
 
+// Saving the project's open documents after its build (as a close or an exit does) writes the
+// project file, but nothing the build took from it: the outputs stay up to date. A change of
+// what the build takes from the file makes them out of date, and outputs with no note of the
+// settings they were built with are out of date once the file is newer.
+TEST_F(SampleOpen, OnlyWhatTheBuildTakesFromTheProjectFileMakesItOutOfDate)
+{
+    const std::string project = sample.Project();
+    // A project file of before the IDE's version mark: the close writes it.
+    WritePrivateProfileStringA("VeltaneTool", "Version", nullptr, project.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str());
+    ASSERT_TRUE(RunOnWorker([&] { return pm->Build(FALSE); }));
+    int minutes = 0;
+    // The file written later than the build, whatever the clock's grain.
+    auto later = [&] {
+        HANDLE h = CreateFileA(project.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER t;
+        t.LowPart = now.dwLowDateTime;
+        t.HighPart = now.dwHighDateTime;
+        t.QuadPart += 10000000ULL * 60 * ++minutes;
+        now.dwLowDateTime = t.LowPart;
+        now.dwHighDateTime = t.HighPart;
+        SetFileTime(h, nullptr, nullptr, &now);
+        CloseHandle(h);
+    };
+    const std::string open = sample.Folder() + "main.asm" + '\0' + sample.Folder() + "sound.asm" + '\0' + '\0';
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool needed;
+    } steps[] = {
+        {"open documents saved", [&] { ASSERT_TRUE(pm->SaveProject(open.c_str())); }, false},
+        {"closed with the version mark", [&] { ASSERT_TRUE(pm->CloseProject(TRUE, open.c_str()));
+                                               WritePrivateProfileStringA("VeltaneTool", "Version", "2.00", project.c_str());
+                                               WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str());
+                                               ASSERT_TRUE(pm->OpenProject(project.c_str())); }, false},
+        {"a setting changed", [&] { WritePrivateProfileStringA("Device", "Clock", "16", project.c_str());
+                                    WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str()); }, true},
+        {"the setting as built again", [&] { WritePrivateProfileStringA("Device", "Clock", "8", project.c_str());
+                                             WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str()); }, false},
+        {"no note of the settings built with", [&] { ASSERT_TRUE(DeleteFileA((sample.Folder() + "Debug\\Sample.bld").c_str())); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        later();
+        EXPECT_EQ(step.needed, pm->IsBuildNeeded() != FALSE);
+    }
+    // Clean takes the note with the outputs; the next build writes it again.
+    ASSERT_TRUE(RunOnWorker([&] { return pm->Build(FALSE); }));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((sample.Folder() + "Debug\\Sample.bld").c_str()));
+    ASSERT_TRUE(pm->Clean(3));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((sample.Folder() + "Debug\\Sample.bld").c_str()));
+}
+
 // A full disk: the save fails with the system's reason and the old file whole; the build reports
 // which output it could not write and why, counts as failed and leaves no cut or empty output.
 TEST(ProjectMgr, SaveAndBuildOnAFullDisk)
@@ -738,6 +794,20 @@ TEST_F(SampleOpen, RequestsToTheOwner)
     EXPECT_TRUE(pm->RunFolderAction("GraphicData", nullptr, 0, nullptr));
     EXPECT_FALSE(pm->RunFolderAction("Application", nullptr, 0, nullptr));
     EXPECT_EQ(1, owner.CountRequests(PM_REQUEST_MODIFIED));
+    // A list that cannot be written (a folder has its name) is said, naming it, and nothing is
+    // handed back.
+    const std::string list = open.GetAt(0);
+    ASSERT_TRUE(DeleteFileA(list.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(list.c_str(), nullptr));
+    C_CUStringList none;
+    {
+        vt::ModalAnswerer boxes;
+        EXPECT_FALSE(pm->RunFolderAction("GraphicData", "Icons", 0, &none));
+        ASSERT_EQ(1u, boxes.Count());
+        EXPECT_EQ(0u, boxes.Last().text.find(list + "\nThe file could not be saved.\n")) << boxes.Last().text;
+    }
+    EXPECT_EQ(0, none.GetCount());
+    RemoveDirectoryA(list.c_str());
 }
 
 TEST(ProjectMgr, OptionsAndTheExtraPage)

@@ -70,7 +70,7 @@ TEST_F(Projects, OpenCloseAndReopenTheSample)
     // The same project again: the "Result" page is cleared and the log named again, nothing reopens.
     p->m_listOutputRequests.RemoveAll();
     ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
-    EXPECT_EQ(std::vector<std::string>({"clear 2", "log " + Value(sample.Project(), "Project", "MessageDump")}),
+    EXPECT_EQ(std::vector<std::string>({"clear 2", "log " + sample.Folder() + Value(sample.Project(), "Project", "MessageDump")}),
               Requests(p));
 
     ASSERT_TRUE(p->CloseProject(TRUE));
@@ -191,6 +191,49 @@ TEST_F(Projects, TheNewLogIsNamedAfterThePreviousProjectIsClosed)
     p->m_listOutputRequests.RemoveAll();
     ASSERT_TRUE(p->OpenProject(b.c_str()));
     EXPECT_EQ(std::vector<std::string>({"clear 2", "log " + sample.Folder() + "B.log"}), Requests(p));
+}
+
+// A line on the output window, as a build or a find gives one.
+void AddLine(CMainFrame* p, const char* text)
+{
+    tagMessageRecord rec = {};
+    rec.kind = 1;
+    lstrcpynA(rec.text, text, sizeof rec.text);
+    p->m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
+}
+
+// The output log goes to the file the open project names, a relative name taken from the
+// project's folder whatever the current folder (a file dialog moves it); no file is made while
+// there is nothing to dump; a project that names none keeps none, whichever was open before.
+TEST_F(Projects, TheLogGoesWhereTheOpenProjectSaysAndNowhereElse)
+{
+    CMainFrame* p = frame.p;
+    ASSERT_TRUE(p->m_wndMessageBar.m_hWnd);
+    ASSERT_EQ("Sample.log", Value(sample.Project(), "Project", "MessageDump"));
+    const std::string log = sample.Folder() + "Sample.log", lib = sample.Folder() + "lib";
+    ASSERT_TRUE(CreateDirectoryA(lib.c_str(), nullptr));
+    const std::string other = sample.Folder() + "Other.wbi";
+    ASSERT_TRUE(CopyFileA(sample.Project().c_str(), other.c_str(), FALSE));
+    WritePrivateProfileStringA("Project", "MessageDump", nullptr, other.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, other.c_str());
+    vt::CurrentFolder here(lib);
+    ::DeleteFileA(log.c_str());
+
+    ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
+    ASSERT_TRUE(p->CloseProject(FALSE));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(log.c_str())) << "nothing to dump";
+    ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
+    AddLine(p, "from Sample");
+    ASSERT_TRUE(p->CloseProject(FALSE));
+    EXPECT_EQ("from Sample\r\n", ReadAll(log));
+
+    ASSERT_TRUE(p->OpenProject(other.c_str()));
+    AddLine(p, "from Other");
+    ASSERT_TRUE(p->CloseProject(FALSE));
+    EXPECT_EQ("from Sample\r\n", ReadAll(log));
+    for (const char* name : {"Sample.log", "ZideMsg.txt"})
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((lib + "\\" + name).c_str())) << name;
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
 }
 
 // "MessageDump" naming the project file or a file the project lists is refused when the project

@@ -4,6 +4,7 @@
 // commands around them (object-file projects, duplicate, wizard items).
 #include "tests/ide/app/mainframe_fixture.h"
 #include "support/files/SafeFile.h"
+#include "support/files/ProfileText.h"
 #include "tests/harness/small_disk.h"
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/user_input.h"
@@ -11,7 +12,9 @@
 #include "tests/ide/projects/private_projectmgr.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -79,6 +82,16 @@ protected:
     {
         ASSERT_TRUE(frame.p->OpenProject(sample.Project().c_str()));
         vt::PumpMessages();
+    }
+    // Save Project over a file changed outside asks first; No keeps the file as it is.
+    void NoToTheSaveQuestionKeeps(const std::string& kept)
+    {
+        answerer.Clear();
+        answerer.Queue(IDNO);
+        frame.p->OnFileSaveProject();
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ(sample.Project() + " has been changed outside the IDE. Overwrite it?", answerer.Last().text);
+        EXPECT_EQ(kept, ReadAll(sample.Project()));
     }
     vt::ModalAnswerer answerer{IDNO};
     vt::SampleCopy sample;
@@ -760,12 +773,7 @@ TEST_F(Workspace, AnOutsideChangeStillCountsAfterAMenuEntryOrAWizard)
     ASSERT_NE(std::string::npos, fromB.find("=FromB"));
     ASSERT_NE(std::string::npos, fromB.find("P0=LED"));
 
-    answerer.Clear();
-    answerer.Queue(IDNO);
-    frame.p->OnFileSaveProject();
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(question, answerer.Last().text);
-    EXPECT_EQ(fromB, ReadAll(path));
+    ASSERT_NO_FATAL_FAILURE(NoToTheSaveQuestionKeeps(fromB));
     EXPECT_TRUE(wnd->IsProjectModified());
 
     // Duplicate Project: No writes nothing and makes no copy; Yes writes, open files and all.
@@ -774,8 +782,9 @@ TEST_F(Workspace, AnOutsideChangeStillCountsAfterAMenuEntryOrAWizard)
     answerer.Clear();
     answerer.Queue(IDNO);
     EXPECT_FALSE(frame.p->DuplicateProjectTo(target.c_str()));
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(question, answerer.Last().text);
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ(question, answerer.Seen()[0].text);
+    EXPECT_EQ("Project " + path + " was not saved: no duplicate was made in " + target + "\\.", answerer.Last().text);
     EXPECT_EQ(fromB, ReadAll(path));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((target + "\\Sample.wbi").c_str()));
     answerer.Clear();
@@ -791,6 +800,68 @@ TEST_F(Workspace, AnOutsideChangeStillCountsAfterAMenuEntryOrAWizard)
     frame.p->OnFileSaveProject();
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
     EXPECT_FALSE(wnd->IsProjectModified());
+}
+
+// Another IDE saves the project while a wizard's dialog is open: the check made right before the
+// wizard writes its answer sees that save, which still counts as outside: the next Save Project
+// asks, and No keeps both. A wizard's answer that cannot be written is said.
+HHOOK g_dialogHook = nullptr;
+std::function<void()> g_whileDialogOpen;
+LRESULT CALLBACK OnDialogActivated(int code, WPARAM wParam, LPARAM lParam)
+{
+    char cls[16] = "";
+    if (code == HCBT_ACTIVATE && g_whileDialogOpen && GetClassNameA((HWND)wParam, cls, sizeof cls)
+        && lstrcmpA(cls, "#32770") == 0) {
+        auto run = g_whileDialogOpen;
+        g_whileDialogOpen = nullptr;
+        run();
+    }
+    return CallNextHookEx(g_dialogHook, code, wParam, lParam);
+}
+
+TEST_F(Workspace, AnOutsideSaveWhileAWizardIsOpenStillCounts)
+{
+    Open();
+    CloseAllDocs();
+    const std::string path = sample.Project();
+    std::string outside;
+    g_whileDialogOpen = [&] {
+        outside = ReadAll(path) + "[Files.FromB]\r\nFile1=b.asm\r\n";
+        vt::WriteFileBytes(path, outside);
+    };
+    // The pin wizard answered with that text.
+    auto answerWizard = [&](const char* text) {
+        vt::ModalAnswer pins(IDOK);
+        pins.Type(1003, text);
+        answerer.Clear();
+        answerer.Queue(pins);
+        frame.Command(ID_PROJECT_WIZARD4);
+    };
+    g_dialogHook = SetWindowsHookExA(WH_CBT, OnDialogActivated, nullptr, GetCurrentThreadId());
+    answerWizard("P0=LED");
+    UnhookWindowsHookEx(g_dialogHook);
+    ASSERT_FALSE(g_whileDialogOpen) << "the wizard's dialog was not seen";
+    ASSERT_EQ(1u, answerer.Count()) << answerer.Last().text;
+    const std::string both = ReadAll(path);
+    ASSERT_NE(std::string::npos, both.find("[Files.FromB]"));
+    ASSERT_NE(std::string::npos, both.find("P0=LED"));
+    ASSERT_NO_FATAL_FAILURE(NoToTheSaveQuestionKeeps(both));
+
+    // Held by another program, the file takes no answer: that is said, with the reason.
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    answerWizard("P1=KEY");
+    CloseHandle(held);
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ(0u, answerer.Last().text.find("Unable to write the wizard's answer into project " + path + " !!\n"))
+        << answerer.Last().text;
+    EXPECT_EQ("Error: ", answerer.Last().caption);
+    EXPECT_EQ(both, ReadAll(path));
+    // A cancelled wizard says nothing.
+    answerer.Clear();
+    answerer.Queue(vt::ModalAnswer(IDCANCEL));
+    frame.Command(ID_PROJECT_WIZARD4);
+    EXPECT_EQ(1u, answerer.Count());
 }
 
 // Another IDE saved the project; opening another project asks whether to save this one, then
@@ -810,8 +881,10 @@ TEST_F(Workspace, NoToTheOverwriteQuestionWhileOpeningAnotherProjectKeepsThisOne
     answerer.Queue(IDYES);   // "Save Current Project ?"
     answerer.Queue(IDNO);    // the overwrite question
     frame.p->OpenProject(other.c_str());
-    ASSERT_EQ(2u, answerer.Count());
-    EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", answerer.Last().text);
+    ASSERT_EQ(3u, answerer.Count());
+    EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", answerer.Seen()[1].text);
+    // The close the user asked for does not happen, and that is said.
+    EXPECT_EQ("Project " + path + " was not saved: it stays open.", answerer.Last().text);
     EXPECT_TRUE(frame.p->m_bProjectOpen);
     EXPECT_STREQ(path.c_str(), (LPCSTR)frame.p->m_strProjectPath);
     EXPECT_EQ(1u, TextDocs().size());
@@ -965,6 +1038,49 @@ TEST_F(Workspace, DuplicateIntoTheProjectsOwnFolderIsRefused)
     answerer.Clear();
     EXPECT_TRUE(frame.p->DuplicateProjectTo(target.c_str()));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((target + "\\Sample.wbi").c_str()));
+}
+
+// The [OpenFiles] section of a project file's text, empty when it has none.
+std::string OpenFilesSection(const std::string& text)
+{
+    size_t at = text.find("[OpenFiles]");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('[', at + 1) - at);
+}
+
+// Duplicate Project saves what Save Project would save at that moment: the documents open now,
+// in the original's project file and the copy's alike (the project file had none listed, then a
+// document was opened after the save).
+TEST_F(Workspace, DuplicateSavesTheDocumentsOpenNow)
+{
+    Open();
+    CloseAllDocs();
+    const std::string path = sample.Project();
+    ASSERT_TRUE(vt::EditProfileFile(nullptr, path.c_str(), [](vt::ProfileText& t) { t.DeleteSection("OpenFiles"); }));
+    wnd->NoteProjectFileWritten();
+    struct Step {
+        const char* open;
+        const char* copy;
+        std::vector<std::string> listed;
+    };
+    for (const Step& step : {Step{"main.asm", "\\copy1", {"main.asm"}}, Step{"sound.asm", "\\copy2", {"main.asm", "sound.asm"}}}) {
+        SCOPED_TRACE(step.open);
+        ASSERT_TRUE(wnd->OpenSourceFile((sample.Folder() + step.open).c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+        const std::string target = sample.dir.Path() + step.copy;
+        CreateDirectoryA(target.c_str(), nullptr);
+        answerer.Clear();
+        EXPECT_TRUE(frame.p->DuplicateProjectTo(target.c_str()));
+        EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+        const std::string original = ReadAll(path);
+        const std::string section = OpenFilesSection(original);
+        for (const char* name : {"main.asm", "sound.asm"})
+            EXPECT_EQ(std::count(step.listed.begin(), step.listed.end(), name) != 0,
+                      section.find(std::string("=") + name + "\r\n") != std::string::npos) << section;
+        EXPECT_EQ(original, ReadAll(target + "\\Sample.wbi"));
+        frame.p->OnFileSaveProject();
+        EXPECT_EQ(original, ReadAll(path));
+        // The save before the copy was the project's save.
+        EXPECT_FALSE(wnd->IsProjectModified());
+    }
 }
 
 // The command ids of a popup of the current menu.

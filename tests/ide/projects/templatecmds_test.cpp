@@ -212,8 +212,9 @@ TEST_F(TemplateCommands, ASaveOverAnOutsideChangeAsksFirst)
     EXPECT_EQ(0u, box.Count()) << box.Last().text;
 }
 
-// A template the component cannot write (its disk is full) is reported, naming the template and
-// why, and leaves no file of that name and an existing template as it was.
+// A template the component cannot write (its disk is full) is reported, naming the file of the
+// copy that could not be written and why, and leaves no file of that name and an existing
+// template as it was.
 TEST_F(TemplateCommands, ATemplateThatCannotBeWrittenIsReported)
 {
     g_end = kSucceeds;
@@ -237,13 +238,38 @@ TEST_F(TemplateCommands, ATemplateThatCannotBeWrittenIsReported)
         RunSaveAsTemplate(frame.p, StartBuild);
         ASSERT_EQ(templateThere ? 3u : 2u, box.Count()) << box.Last().text;
         EXPECT_EQ("Error: ", box.Last().caption);
-        EXPECT_EQ(wbt + "\nThe file could not be saved.\n" + vt::SystemErrorText(ERROR_DISK_FULL), box.Last().text);
+        // The project's files are copied before the template: the first of them no longer fits.
+        EXPECT_EQ(disk.Path() + "\\notes.txt\nThe file could not be saved.\n" + vt::SystemErrorText(ERROR_DISK_FULL),
+                  box.Last().text);
         if (templateThere)
             EXPECT_EQ(oldTemplate, vt::ReadFileBytes(wbt));
         else
             EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(wbt.c_str()));
         EXPECT_FALSE(frame.p->m_bModalBuild);
     }
+}
+
+// A project file that cannot be saved makes no template, and the message names the project
+// file, not the template.
+TEST_F(TemplateCommands, AProjectThatCannotBeSavedIsNamedNotTheTemplate)
+{
+    C_IDEProjectWnd* wnd = frame.p->GetProjectWnd();
+    wnd->m_strProjectFolder = sample.Folder().c_str();
+    wnd->m_strProjectName = "Sample";
+    wnd->NoteProjectFileWritten();
+    g_end = kSucceeds;
+    const std::string path = sample.Project(), wbt = sample.Folder() + "Kit.wbt";
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    vt::ModalAnswer names(IDOK);
+    names.Type(IDC_NEWPRJ_NAME, "Kit.wbt").Type(IDC_NEWPRJ_LOCATION, sample.Folder());
+    box.Queue(names);
+    RunSaveAsTemplate(frame.p, StartBuild);
+    CloseHandle(held);
+    ASSERT_EQ(2u, box.Count()) << box.Last().text;
+    EXPECT_EQ(0u, box.Last().text.find("Unable to save project " + path + " !!\n")) << box.Last().text;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(wbt.c_str()));
+    EXPECT_FALSE(frame.p->m_bModalBuild);
 }
 
 TEST_F(TemplateCommands, CleanBuildWritesTheTemplateBesideAnUnchangedProject)

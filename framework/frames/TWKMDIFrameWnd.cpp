@@ -762,6 +762,7 @@ void TWKMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 void TWKMDIFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
 {
     TWKIdleLayoutWhileCustomising(this, m_pControlBarManager, nWhy);
+    TWKUpdateBarsUnderModal(this, nWhy);
     CMDIFrameWnd::OnEnterIdle(nWhy, pWho);
 }
 

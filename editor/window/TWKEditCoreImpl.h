@@ -1064,9 +1064,14 @@ void TWKEditCore<Base>::CenterLine(TWKEditLine* pLine)
     int nRows = VisibleRows();
     if (m_nCaretLine < m_nTopLine || m_nCaretLine - m_nTopLine >= nRows)
     {
+        // In the middle, but no rows left empty below the text's last line.
+        TWKEdit* pEdit = GetEdit();
+        int nLastTop = pEdit ? pEdit->m_nLineCount - nRows + 1 : n;
         m_pTopLine = pLine;
         m_nTopLine = n;
         while (m_pTopLine->pPrev && m_nCaretLine - m_nTopLine < nRows / 2)
+            m_pTopLine = m_pTopLine->pPrev, m_nTopLine--;
+        while (m_pTopLine->pPrev && m_nTopLine > nLastTop)
             m_pTopLine = m_pTopLine->pPrev, m_nTopLine--;
     }
     if (this->m_hWnd)

@@ -324,6 +324,19 @@ void TWKIdleLayoutWhileCustomising(CFrameWnd* pFrame, TWKControlBarManager* pMan
     }
 }
 
+void TWKUpdateBarsUnderModal(CFrameWnd* pFrame, UINT nWhy)
+{
+    if (nWhy != MSGF_DIALOGBOX)
+        return;
+    // A system box's loop runs none of our idle work: without this the bars keep the states
+    // the commands had before whatever the box follows (a debugger closed, say).
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {
+        auto* pBar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        if (::IsWindow(pBar->GetSafeHwnd()))
+            pBar->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    }
+}
+
 void TWKFrameSysColorChange(CFrameWnd* pFrame)
 {
     twkAuxData.UpdateSysColors();

@@ -97,6 +97,9 @@ TWKToolBarManager* TWKConfigModeManager(TWKControlBarManager* pManager);
 // WM_ENTERIDLE: the customisation dialog's loop runs no idle layout, so a
 // pending one runs at once.
 void TWKIdleLayoutWhileCustomising(CFrameWnd* pFrame, TWKControlBarManager* pManager, UINT nWhy);
+// WM_ENTERIDLE from a modal box the frame owns: its bars show the commands' states as they are
+// now, as idle time would.
+void TWKUpdateBarsUnderModal(CFrameWnd* pFrame, UINT nWhy);
 // WM_SYSCOLORCHANGE: framework colours, the default handling, toolbar images.
 void TWKFrameSysColorChange(CFrameWnd* pFrame);
 

@@ -326,6 +326,7 @@ void TWKFrameWnd::OnEnable(BOOL bEnable)
 void TWKFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
 {
     TWKIdleLayoutWhileCustomising(this, m_pControlBarManager, nWhy);
+    TWKUpdateBarsUnderModal(this, nWhy);
     CFrameWnd::OnEnterIdle(nWhy, pWho);
 }
 

@@ -500,6 +500,44 @@ void TWKMDIFrameWnd::FitEmbeddedFrame(CFrameWnd* pFrame)
 
 // ---- layout
 
+namespace {
+
+// The MDI area shows no scroll bars to reach a window past its edges, so a window the area no
+// longer holds (bars docked beside it, the frame made smaller) is moved back in, and made
+// smaller where it is larger than the area.
+void KeepChildrenInside(HWND hClient)
+{
+    CRect area;
+    if (!hClient || !::IsWindowVisible(hClient) || !::GetClientRect(hClient, &area) || area.IsRectEmpty())
+        return;
+    const int cxMin = ::GetSystemMetrics(SM_CXMINTRACK), cyMin = ::GetSystemMetrics(SM_CYMINTRACK);
+    for (HWND h = ::GetWindow(hClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(h) || ::IsIconic(h) || ::IsZoomed(h))
+            continue;
+        CRect rect;
+        ::GetWindowRect(h, &rect);
+        ::MapWindowPoints(nullptr, hClient, reinterpret_cast<LPPOINT>(&rect), 2);
+        CRect want = rect;
+        if (want.Width() > area.Width())
+            want.right = want.left + std::max(area.Width(), std::min(cxMin, rect.Width()));
+        if (want.Height() > area.Height())
+            want.bottom = want.top + std::max(area.Height(), std::min(cyMin, rect.Height()));
+        if (want.right > area.right)
+            want.OffsetRect(area.right - want.right, 0);
+        if (want.bottom > area.bottom)
+            want.OffsetRect(0, area.bottom - want.bottom);
+        if (want.left < 0)
+            want.OffsetRect(-want.left, 0);
+        if (want.top < 0)
+            want.OffsetRect(0, -want.top);
+        if (want != rect)
+            ::SetWindowPos(h, nullptr, want.left, want.top, want.Width(), want.Height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+} // namespace
+
 void TWKMDIFrameWnd::RecalcLayout(BOOL bNotify)
 {
     if (m_bInRecalcLayout || !m_hWnd) {
@@ -508,6 +546,7 @@ void TWKMDIFrameWnd::RecalcLayout(BOOL bNotify)
     }
     TWKChildPlaces before(this);
     CMDIFrameWnd::RecalcLayout(bNotify);
+    KeepChildrenInside(m_hWndMDIClient);
     TWKRedrawAfterLayout(this, m_rectLastInside, before);
 }
 
@@ -762,6 +801,7 @@ void TWKMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 void TWKMDIFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
 {
     TWKIdleLayoutWhileCustomising(this, m_pControlBarManager, nWhy);
+    TWKUpdateBarsUnderModal(this, nWhy);
     CMDIFrameWnd::OnEnterIdle(nWhy, pWho);
 }
 

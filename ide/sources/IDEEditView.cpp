@@ -128,6 +128,11 @@ void C_IDEEditView::SetMarkerLine(int CAsmIDEDoc::*pnDocLine, int nLine)
         pDoc->*pnDocLine = -1;
     else {
         pDoc->*pnDocLine = nLine;
+        // A line out of sight comes to the middle of the view, with lines around it, not onto
+        // its edge row.
+        TWKEdit* pEdit = GetEdit();
+        if (pEdit && m_pTopLine)
+            CenterLine(pEdit->GetLine(nLine < pEdit->GetLineCount() ? nLine : pEdit->GetLineCount()));
         GoToLine(nLine);
     }
     SetFocus();

@@ -4,6 +4,7 @@
 #include "afx/commdlg.h"
 #include "ide/app/AsmIDE.h"
 #include "resources/ideres.h"
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -287,7 +288,7 @@ void CWriterMode::Burn()
 {
     // What the boxes show now is what gets written, not what they showed at the last OK.
     UpdateData(TRUE);
-    if (!CheckNumbers())
+    if (!CheckNumbers(InputFileSectors()))
         return;
     m_nUbpIndex = m_wndUbpList.GetCurSel();
     m_nWriterIndex = m_wndWriterList.GetCurSel();
@@ -347,15 +348,25 @@ LRESULT CWriterMode::OnWriterProgress(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-BOOL CWriterMode::CheckNumbers()
+ULONGLONG CWriterMode::InputFileSectors() const
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(m_strInputFile, GetFileExInfoStandard, &data))
+        return 0;
+    return ((((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow) + 511) / 512;
+}
+
+BOOL CWriterMode::CheckNumbers(ULONGLONG nFileSectors)
 {
     DWORD nMB = 0;
     if (!CheckNumberBox(IDC_WRITER_STORAGE_SIZE, m_strStorageSize, 10, WRITER_MAX_MB, nMB,
                         IDS_WRITER_STORAGE_SIZE_WRONG))
         return FALSE;
     m_nStorageSectors = nMB * 2048;
-    // Up to the storage's end: from there only an empty file fits (checked with the file).
-    return CheckNumberBox(IDC_WRITER_START_ADDRESS, m_strStartAddress, 16, m_nStorageSectors, m_dwStartAddress,
+    // The range the message gives is the one accepted: the file has to fit from the start sector.
+    // A file larger than the whole storage is refused as such once the rest is checked.
+    DWORD nLast = m_nStorageSectors - (DWORD)std::min<ULONGLONG>(nFileSectors, m_nStorageSectors);
+    return CheckNumberBox(IDC_WRITER_START_ADDRESS, m_strStartAddress, 16, nLast, m_dwStartAddress,
                           IDS_WRITER_START_ADDRESS_WRONG);
 }
 
@@ -381,7 +392,7 @@ void CWriterMode::OnOK()
 {
     // OK keeps the texts for the next time: a number that would be refused is not kept.
     UpdateData(TRUE);
-    if (!CheckNumbers())
+    if (!CheckNumbers(InputFileSectors()))
         return;
     m_strVerify.Format("%d", m_bVerify ? 1 : 0);
     ReleaseWriter();

@@ -112,9 +112,12 @@ protected:
     void OnCancel() override;
     void ReleaseWriter();
     void Burn();
-    // The storage size into m_nStorageSectors and the start sector into m_dwStartAddress, or the
-    // message saying which is refused, with the focus back in its box.
-    BOOL CheckNumbers();
+    // The storage size into m_nStorageSectors and the start sector into m_dwStartAddress (one the
+    // input file of nFileSectors fits from), or the message saying which is refused, with the
+    // focus back in its box.
+    BOOL CheckNumbers(ULONGLONG nFileSectors);
+    // The input file's size in sectors, 0 when it cannot be read (reported when it is written).
+    ULONGLONG InputFileSectors() const;
     BOOL CheckNumberBox(int nID, const CString& strText, int nBase, DWORD nMax, DWORD& n, UINT nMessage);
     // The writer's entry, or null with the box "Can not write to storage".
     PFN_WriterWrite WriterEntry();

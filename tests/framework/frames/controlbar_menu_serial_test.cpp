@@ -1,6 +1,9 @@
 #include "tests/framework/frames/frames_fixture.h"
 #include <vector>
 #include "tests/harness/menu_step.h"
+#include "tests/harness/user_input.h"
+#include "framework/controls/toolbars/TWKCustomToolBar.h"
+#include "framework/frameworkres.h"
 
 // A popup menu takes the display's input: this file runs alone.
 namespace {
@@ -89,3 +92,74 @@ TEST(ControlBarMenu, KeyboardMenuOpensAtAQuarterAndTheFrameAddsFloatInMainWindow
 }
 
 } // namespace
+
+namespace {
+
+// A's command shows a bar docked at the right, beside the MDI area (as starting the debugger
+// shows its bars).
+class CShowBarFrame : public vt::CTestMainFrame
+{
+public:
+    CControlBar* m_pBar = nullptr;
+    afx_msg void OnShowBar() { ShowControlBar(m_pBar, TRUE, FALSE); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CShowBarFrame, vt::CTestMainFrame)
+    ON_COMMAND(ID_TWK_TEST_A, OnShowBar)
+END_MESSAGE_MAP()
+
+} // namespace
+
+// A window near the MDI area's right edge stays within the area when a bar docked beside it
+// takes room: the area has no scroll bars to reach a window past its edge.
+TEST(MDIArea, WindowsStayWithinTheAreaWhenItNarrows)
+{
+    auto* pFrame = new CShowBarFrame;
+    ASSERT_TRUE(pFrame->LoadFrame(vt::kTestFrameID));
+    pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    pFrame->SetWindowPos(nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
+    auto* pTools = new TWKCustomToolBar;
+    pTools->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(pTools->Create(0, pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE800, "Tools"));
+    const UINT ids[] = { ID_TWK_TEST_A };
+    pTools->SetButtons(ids, 1);
+    pFrame->DockControlBar(pTools, AFX_IDW_DOCKBAR_TOP, nullptr);
+    auto* pBar = new TWKControlBar;
+    pBar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(pBar->Create(pFrame, "Registers", WS_CHILD | CBRS_RIGHT, vt::kIdeExStyle, 0xE710));
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    pFrame->DockControlBarAt(pBar, AFX_IDW_DOCKBAR_RIGHT, 0, 0, 1.0f, 250);
+    pFrame->ShowControlBar(pBar, FALSE, FALSE);
+    pFrame->m_pBar = pBar;
+    pFrame->RecalcLayout();
+    HWND hClient = pFrame->m_hWndMDIClient;
+    CRect area;
+    ::GetClientRect(hClient, &area);
+    auto* pChild = new CMDIChildWnd;
+    ASSERT_TRUE(pChild->Create(nullptr, "Source", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CRect(area.right - 320, 40, area.right - 20, 240), pFrame));
+    ASSERT_TRUE(vt::BringToFront(pFrame->m_hWnd));
+    const int cxBefore = area.Width();
+    CRect button;
+    pTools->GetItemRect(0, &button);
+    vt::ClickOnServer(pTools->m_hWnd, button.CenterPoint());
+    EXPECT_TRUE(vt::WaitUntil([&] { return pBar->IsWindowVisible() != FALSE; }));
+    vt::Settle(pFrame->m_hWnd);
+    ::RedrawWindow(pFrame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::GetClientRect(hClient, &area);
+    ASSERT_LE(area.Width(), cxBefore - 200) << "the bar took its room";
+    CRect child;
+    pChild->GetWindowRect(&child);
+    ::MapWindowPoints(nullptr, hClient, reinterpret_cast<LPPOINT>(&child), 2);
+    EXPECT_LE(child.right, area.right);
+    EXPECT_GE(child.left, 0);
+    EXPECT_EQ(300, child.Width()) << "it fits: only moved";
+    // On screen the window's right edge is inside the area, and the area's background left of it.
+    vt::Capture shot = vt::CaptureWindow(hClient);
+    ASSERT_FALSE(shot.Empty());
+    ASSERT_LE(child.right, shot.cx);
+    int y = child.CenterPoint().y;
+    EXPECT_FALSE(shot.Is(child.right - 1, y, ::GetSysColor(COLOR_APPWORKSPACE)));
+    EXPECT_TRUE(shot.Is(child.left - 1, y, ::GetSysColor(COLOR_APPWORKSPACE)));
+    pFrame->DestroyWindow();
+}

@@ -12,6 +12,7 @@
 #include "tests/ide/projects/private_projectmgr.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
+#include "ide/sources/IDEEditView.h"
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -339,6 +340,52 @@ TEST_F(Workspace, AGoneLineOrDocumentIsNeverFollowed)
     EXPECT_EQ(0, wnd->GetLineTies().GetCount());
     // Not a source file: nothing opens.
     EXPECT_EQ(nullptr, wnd->OpenFileAtRecord((sample.Folder() + "none.asm").c_str(), &record, FALSE));
+}
+
+// A record's line out of sight is shown with lines around it, above and below, not on the view's
+// last (or first) row; the file's end still stays at the view's bottom, and a line in sight does
+// not scroll.
+TEST_F(Workspace, ARecordsLineIsShownWithLinesAroundIt)
+{
+    Open();
+    std::string path = sample.dir.Path() + "\\long.txt";
+    std::string text;
+    for (int i = 1; i <= 300; i++)
+        text += "line " + std::to_string(i) + "\r\n";
+    vt::WriteFileBytes(path, text);
+    auto* pDoc = dynamic_cast<CAsmIDEDoc*>(wnd->OpenSourceFile(path.c_str(), -1, FALSE, &CWnd::wndTop, TRUE));
+    ASSERT_TRUE(pDoc);
+    POSITION pos = pDoc->GetFirstViewPosition();
+    auto* view = dynamic_cast<C_IDEEditView*>(pDoc->GetNextView(pos));
+    ASSERT_TRUE(view);
+    CRect client;
+    view->GetClientRect(&client);
+    const int rows = client.Height() / view->m_nLineHeight;
+    ASSERT_GE(rows, 8);
+    struct Case {
+        int line, firstTop, lastTop;   // the top lines allowed
+    } cases[] = {
+        {200, 200 - rows + 3, 198},    // below the view: two rows or more on each side
+        {40, 40 - rows + 3, 38},       // above it
+        {42, -1, -1},                  // in sight: the view stays
+        {300, 300 - rows + 1, 300 - rows + 2},   // the last line: no empty rows below the text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        int top = view->m_nTopLine;
+        tagMessageRecord record = {};
+        record.line = c.line;
+        ASSERT_TRUE(wnd->OpenFileAtRecord(path.c_str(), &record, FALSE));
+        EXPECT_EQ(c.line, view->m_nCaretLine);
+        if (c.firstTop < 0) {
+            EXPECT_EQ(top, view->m_nTopLine);
+            continue;
+        }
+        EXPECT_LE(c.firstTop, view->m_nTopLine);
+        EXPECT_GE(c.lastTop, view->m_nTopLine);
+        wnd->GetLineTies().Release(&record);
+    }
+    CloseAllDocs();
 }
 
 // Writes the file and moves its write time on by the given seconds from the last one.

@@ -232,12 +232,12 @@ TEST_F(BurnFixture, StorageSizesThatDoNotFitAreRefused)
     EXPECT_EQ("4294965248", calls[0][4]);
 }
 
-// The start sector is taken as the size is: hexadecimal digits only, within the storage (1 MB:
-// sectors 0 to 800), the file fitting from there; a refused number says why, nothing is written,
-// the focus goes back to its box, and OK keeps nothing either.
+// The start sector is taken as the size is: hexadecimal digits only, one the file fits from (1 MB
+// of 800 sectors, a file of 3: 0 to 7FD, the range the message gives); a refused number says why,
+// nothing is written, the focus goes back to its box, and OK keeps nothing either.
 TEST_F(BurnFixture, StartAddressesAreCheckedAsTheSizeIs)
 {
-    const std::string startWrong = "\" is wrong: give the sector to start at, a hexadecimal number from 0 to 800.";
+    const std::string startWrong = "\" is wrong: give the sector to start at, a hexadecimal number from 0 to 7FD.";
     struct Row {
         const char* size;
         const char* start;
@@ -251,7 +251,8 @@ TEST_F(BurnFixture, StartAddressesAreCheckedAsTheSizeIs)
         {"1", "-1", "Storage start address \"-1" + startWrong, IDC_WRITER_START_ADDRESS, nullptr},
         {"1", "801", "Storage start address \"801" + startWrong, IDC_WRITER_START_ADDRESS, nullptr},
         {"1", "100000000", "Storage start address \"100000000" + startWrong, IDC_WRITER_START_ADDRESS, nullptr},
-        {"1", "7FE", "Write File is over than the size of storage", 0, nullptr},
+        {"1", "7FE", "Storage start address \"7FE" + startWrong, IDC_WRITER_START_ADDRESS, nullptr},
+        {"1", "800", "Storage start address \"800" + startWrong, IDC_WRITER_START_ADDRESS, nullptr},
         {"x1", "0", "Storage size \"x1\" is wrong: give the size in MB, a decimal number from 0 to 2097151.",
          IDC_WRITER_STORAGE_SIZE, nullptr},
         {"1", " 7fd ", "Write completed.", 0, "2045"},

@@ -1,7 +1,11 @@
 // Hot tracking with the real cursor (the shared screen's: these run alone):
 // the button under the cursor is raised and drops again once the cursor has
-// left the bar, without any further mouse message to the bar.
+// left the bar, without any further mouse message to the bar; a button's
+// look while a question its click asked is up.
 #include "tests/framework/controls/toolbars/toolbar_fixture.h"
+#include "tests/harness/user_input.h"
+#include <atomic>
+#include <thread>
 
 using namespace vt;
 
@@ -80,3 +84,84 @@ TEST(HotTrack, RaisedUnderTheCursorAndDroppedAfterItLeaves)
 }
 
 } // namespace
+
+namespace {
+
+// A's command takes B's away, then asks a question (as closing the debugger and then asking
+// whether to save the project does), with the frame as the box's owner.
+class CAskingFrame : public CToolBarTestFrame
+{
+public:
+    BOOL m_bEnableB = TRUE;
+    afx_msg void OnAsk()
+    {
+        m_bEnableB = FALSE;
+        ::MessageBoxA(m_hWnd, "Save Current Project ?", "Question", MB_YESNOCANCEL);
+    }
+    afx_msg void OnUpdateB(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bEnableB); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CAskingFrame, CToolBarTestFrame)
+    ON_COMMAND(ID_TWK_TEST_A, OnAsk)
+    ON_UPDATE_COMMAND_UI(ID_TWK_TEST_B, OnUpdateB)
+END_MESSAGE_MAP()
+
+// The pixels of one button of the bar as the screen shows them.
+std::vector<DWORD> ButtonPixels(TWKCustomToolBar* pBar, int nIndex)
+{
+    CRect rect;
+    pBar->GetItemRect(nIndex, &rect);
+    pBar->ClientToScreen(&rect);
+    return CaptureScreen(rect).bits;
+}
+
+} // namespace
+
+// While the question is up the bar shows B as its command now is, disabled: not as it was
+// before the click.
+TEST(HotTrack, ButtonsUnderAQuestionShowTheirCommandsStateThen)
+{
+    auto* pFrame = new CAskingFrame;
+    ToolBarFrame frame(FALSE, 800, 600, pFrame);
+    ASSERT_TRUE(frame.p);
+    TWKCustomToolBar* pBar = frame.NewBar(0xE800, CBX_COOLLOOK | CBX_GRIPPER);
+    ASSERT_TRUE(pBar);
+    const UINT ids[] = { ID_TWK_TEST_A, 0, ID_TWK_TEST_B };
+    pBar->SetButtons(ids, 3);
+    frame.p->RecalcLayout();
+    ASSERT_TRUE(BringToFront(frame.p->m_hWnd));
+    auto idleUpdate = [&] {
+        frame.p->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        frame.p->UpdateWindow();
+        pBar->UpdateWindow();
+        Settle(frame.p->m_hWnd);
+    };
+    idleUpdate();
+    ASSERT_FALSE(pBar->GetButtonStyle(2) & TBBS_DISABLED);
+    const std::vector<DWORD> enabled = ButtonPixels(pBar, 2);
+    ASSERT_FALSE(enabled.empty());
+
+    // The box is looked at from another thread while this one runs the box's loop.
+    std::atomic<bool> changed{false}, closed{false};
+    std::vector<DWORD> underBox;
+    std::thread watcher([&] {
+        HWND hBox = nullptr;
+        WaitUntil([&] { return (hBox = ::FindWindowA("#32770", "Question")) && ::IsWindowVisible(hBox); }, 30000);
+        if (!hBox)
+            return;
+        changed = WaitUntil([&] { return (underBox = ButtonPixels(pBar, 2)) != enabled; });
+        closed = ::PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0) != FALSE;
+    });
+    CRect rect;
+    pBar->GetItemRect(0, &rect);
+    ClickOnServer(pBar->m_hWnd, rect.CenterPoint());
+    WaitUntil([&] { return !pFrame->m_bEnableB && ::IsWindowEnabled(frame.p->m_hWnd); }, 30000);
+    watcher.join();
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(changed) << "B was drawn enabled under the question";
+    // What it showed is B disabled, as the next idle time draws it.
+    idleUpdate();
+    ASSERT_TRUE(pBar->GetButtonStyle(2) & TBBS_DISABLED);
+    EXPECT_EQ(ButtonPixels(pBar, 2), underBox);
+}

@@ -49,9 +49,9 @@ struct ToolBarFrame {
     CToolBarTestFrame* p = nullptr;
     TWKToolBarManager* pMgr = nullptr;
 
-    explicit ToolBarFrame(BOOL bManager = FALSE, int cx = 800, int cy = 600)
+    explicit ToolBarFrame(BOOL bManager = FALSE, int cx = 800, int cy = 600, CToolBarTestFrame* pFrame = nullptr)
     {
-        p = new CToolBarTestFrame;
+        p = pFrame ? pFrame : new CToolBarTestFrame;
         if (bManager) {
             pMgr = new TWKToolBarManager(p, nullptr);
             p->SetControlBarManager(pMgr);

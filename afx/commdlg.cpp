@@ -1,5 +1,6 @@
 #include "afx/commdlg.h"
 #include "afx/app.h"
+#include "afx/focuscue.h"
 #include "afx/module.h"
 #include <cstring>
 #include <dlgs.h>
@@ -290,7 +291,10 @@ UINT_PTR CALLBACK CFindReplaceDialog::HookProc(HWND hWnd, UINT message, WPARAM w
     if (pfr && pfr->lpfnHook == &CFindReplaceDialog::HookProc)
         pDlg = reinterpret_cast<CFindReplaceDialog*>(pfr->lCustData);
     pDlg = AttachHooked(hWnd, pDlg);
-    return pDlg ? (UINT_PTR)pDlg->HandleInitDialog() : TRUE;
+    UINT_PTR result = pDlg ? (UINT_PTR)pDlg->HandleInitDialog() : TRUE;
+    // The system's dialog is no framework dialog: its controls show the focus as theirs do.
+    AfxShowFocusCues(hWnd);
+    return result;
 }
 
 BOOL CFindReplaceDialog::Create(BOOL bFindDialogOnly, LPCSTR lpszFindWhat, LPCSTR lpszReplaceWith,

@@ -1,8 +1,9 @@
 // What a dialog's controls show of the keyboard focus. The platform's check box draws its focus
-// rectangle around its text, so one without a label shows none; a combo box makes its edit with
-// ES_NOHIDESEL, so the edit keeps its selection highlighted when the focus has left and two boxes
-// look focused; and checking a radio button by a message gives it a tab stop without taking the
-// stop from the others of its group. The dialogs mend all three on their controls.
+// rectangle around its text, so one without a label shows none, and it draws a change of its
+// check over that rectangle; a combo box makes its edit with ES_NOHIDESEL, so the edit keeps its
+// selection highlighted when the focus has left and two boxes look focused; and checking a radio
+// button by a message gives it a tab stop without taking the stop from the others of its group.
+// The dialogs mend these on their controls.
 #include "afx/focuscue.h"
 #include <vector>
 
@@ -65,17 +66,18 @@ bool IsNoHideSelEdit(HWND hWnd)
     return lstrcmpiA(cls, "Edit") == 0 && (::GetWindowLongA(hWnd, GWL_STYLE) & ES_NOHIDESEL);
 }
 
-// A check box or radio button without a label: its focus mark goes round the whole control.
-LRESULT CALLBACK UnlabeledChoiceProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+// A check box or radio button: the control draws a change of its check or state straight away,
+// over its focus mark (an arrow key's choice was left without one); without a label the mark
+// goes round the whole control.
+LRESULT CALLBACK ChoiceProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCDESTROY)
-        return Unhook(&UnlabeledChoiceProc, hWnd, message, wParam, lParam);
+        return Unhook(&ChoiceProc, hWnd, message, wParam, lParam);
     LRESULT result = CallOld(hWnd, message, wParam, lParam);
-    if (::GetWindowTextLengthA(hWnd) != 0)
-        return result;
     switch (message) {
     case WM_PAINT:
-        if (::GetFocus() == hWnd && !(::SendMessageA(hWnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+        if (::GetWindowTextLengthA(hWnd) == 0 && ::GetFocus() == hWnd
+            && !(::SendMessageA(hWnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
             RECT rc;
             ::GetClientRect(hWnd, &rc);
             if (HDC hDC = ::GetDC(hWnd)) {
@@ -87,11 +89,15 @@ LRESULT CALLBACK UnlabeledChoiceProc(HWND hWnd, UINT message, WPARAM wParam, LPA
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_UPDATEUISTATE:
-    case BM_SETCHECK:
-    case BM_SETSTATE:
     case WM_ENABLE:
         // The control draws these straight away, over the mark: all of it again.
-        ::InvalidateRect(hWnd, nullptr, TRUE);
+        if (::GetWindowTextLengthA(hWnd) == 0)
+            ::InvalidateRect(hWnd, nullptr, TRUE);
+        break;
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+        if (::GetFocus() == hWnd || ::GetWindowTextLengthA(hWnd) == 0)
+            ::InvalidateRect(hWnd, nullptr, TRUE);
         break;
     default:
         break;
@@ -207,8 +213,8 @@ void Hook(HWND hWnd, WNDPROC proc)
 
 BOOL CALLBACK HookControl(HWND hWnd, LPARAM)
 {
-    if (IsChoiceButton(hWnd) && ::GetWindowTextLengthA(hWnd) == 0)
-        Hook(hWnd, &UnlabeledChoiceProc);
+    if (IsChoiceButton(hWnd))
+        Hook(hWnd, &ChoiceProc);
     else if (IsNoHideSelEdit(hWnd)) {
         Hook(hWnd, &NoHideSelEditProc);
         if (::GetFocus() != hWnd)

@@ -828,6 +828,20 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
         return;
     }
     AfxUpdateMenuPopup(this, pMenu, m_bAutoMenuEnable);
+    // The platform keeps the highlight of the item last chosen (or of the one that opened a
+    // submenu) and clears it by its place when the popup shows again: with items put in or
+    // taken out above it since (the recent lists), it stayed lit with the pointer elsewhere.
+    // The popup opens with none; the pointer or a key lights one.
+    if (pMenu && pMenu->m_hMenu) {
+        int nCount = ::GetMenuItemCount(pMenu->m_hMenu);
+        for (int i = 0; i < nCount; i++) {
+            MENUITEMINFOA mii = { sizeof(mii), MIIM_STATE };
+            if (::GetMenuItemInfoA(pMenu->m_hMenu, i, TRUE, &mii) && (mii.fState & MFS_HILITE)) {
+                mii.fState &= ~MFS_HILITE;
+                ::SetMenuItemInfoA(pMenu->m_hMenu, i, TRUE, &mii);
+            }
+        }
+    }
 }
 
 // ---- routing

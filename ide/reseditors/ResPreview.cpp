@@ -48,6 +48,7 @@ BOOL C_ResPreviewDlg::OnInitDialog()
     m_btnPlay.SetBitmap((HBITMAP)m_bmpPlay.GetSafeHandle());
     m_btnStop.SetBitmap((HBITMAP)m_bmpStop.GetSafeHandle());
     m_slider.SetRange(0, 100, FALSE);
+    FitPositionText();
     FillCombo();
     UpdateControls();
     return TRUE;
@@ -114,6 +115,31 @@ void C_ResPreviewDlg::UpdateControls()
     m_btnStop.EnableWindow(m_bPlaying);
     m_slider.EnableWindow(!m_bPlaying);
     m_comboRecent.EnableWindow(!m_bPlaying);
+}
+
+// The template's room beside the slider is too narrow for "100%" in the dialog's face: the
+// text takes what its widest value needs from the slider's right end.
+void C_ResPreviewDlg::FitPositionText()
+{
+    CString strWidest;
+    strWidest.Format("%d%%", 100);
+    CClientDC dc(&m_textPos);
+    HGDIOBJ hOld = ::SelectObject(dc.m_hDC, m_textPos.GetFont());
+    int cxNeeded = dc.GetTextExtent(strWidest).cx;
+    ::SelectObject(dc.m_hDC, hOld);
+    CRect rcText, rcSlider;
+    m_textPos.GetClientRect(&rcText);
+    int nMore = cxNeeded - rcText.Width();
+    if (nMore <= 0)
+        return;
+    m_textPos.GetWindowRect(&rcText);
+    ScreenToClient(&rcText);
+    m_slider.GetWindowRect(&rcSlider);
+    ScreenToClient(&rcSlider);
+    rcText.left -= nMore;
+    rcSlider.right -= nMore;
+    m_slider.MoveWindow(&rcSlider);
+    m_textPos.MoveWindow(&rcText);
 }
 
 void C_ResPreviewDlg::ShowPosition(int nPos)

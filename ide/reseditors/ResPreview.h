@@ -43,6 +43,7 @@ protected:
     void FillCombo();
     void UpdateControls();
     void ShowPosition(int nPos);
+    void FitPositionText();
     // The recent entry of the combo's selection; empty without one.
     CString SelectedFile();
 

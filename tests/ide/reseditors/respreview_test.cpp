@@ -136,6 +136,32 @@ TEST_F(ResPreview, PlayRunsToTheEndAndTheProgressMessages)
     }
 }
 
+// The position text shows whole at every value, in the room the dialog gives it beside the slider.
+TEST_F(ResPreview, ThePositionTextShowsWhole)
+{
+    Show();
+    CRect rcDlg, rcText, rcSlider;
+    dlg->GetClientRect(&rcDlg);
+    dlg->m_textPos.GetWindowRect(&rcText);
+    dlg->ScreenToClient(&rcText);
+    dlg->m_slider.GetWindowRect(&rcSlider);
+    dlg->ScreenToClient(&rcSlider);
+    EXPECT_LE(rcText.right, rcDlg.right);
+    EXPECT_LE(rcSlider.right, rcText.left);
+    EXPECT_GT(rcSlider.Width(), 0);
+    CClientDC dc(&dlg->m_textPos);
+    HGDIOBJ hOld = ::SelectObject(dc.m_hDC, dlg->m_textPos.GetFont());
+    for (int value : {0, 7, 40, 99, 100}) {
+        dlg->SendMessage(PREVIEW_WM_PROGRESS_1, PREVIEW_PROGRESS, value);
+        std::string text = Position();
+        EXPECT_EQ(std::to_string(value) + "%", text);
+        CRect rc;
+        dlg->m_textPos.GetClientRect(&rc);
+        EXPECT_LE(dc.GetTextExtent(text.c_str(), (int)text.size()).cx, rc.Width()) << text;
+    }
+    ::SelectObject(dc.m_hDC, hOld);
+}
+
 TEST_F(ResPreview, ASecondPreviewStopsTheFirstUnlessItRefuses)
 {
     Show();

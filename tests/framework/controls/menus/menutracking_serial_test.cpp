@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include "tests/framework/controls/menus/menutracking_fixture.h"
 #include "tests/harness/menu_step.h"
+#include "tests/harness/user_input.h"
+#include <memory>
 
 namespace {
 
@@ -368,6 +370,139 @@ TEST(MenuTracking, ThePointerMovesBetweenMenus)
     EXPECT_EQ(f.Popup(0), f.p->m_popups[0]);
     EXPECT_EQ(f.Popup(1), f.p->m_popups[1]);
     EXPECT_EQ(nEdit, nDroppedAfterMove);
+}
+
+struct FindMenuWindow {
+    HMENU hMenu;
+    HWND hFound;
+};
+
+BOOL CALLBACK NoteMenuWindow(HWND h, LPARAM lp)
+{
+    auto* p = reinterpret_cast<FindMenuWindow*>(lp);
+    char cls[16] = "";
+    ::GetClassNameA(h, cls, sizeof cls);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(h, &pid);
+    if (pid == ::GetCurrentProcessId() && !lstrcmpA(cls, "#32768") && ::IsWindowVisible(h)
+        && (HMENU)::SendMessageA(h, MN_GETHMENU, 0, 0) == p->hMenu)
+        p->hFound = h;
+    return p->hFound == nullptr;
+}
+
+// The shown window of a popup menu of this process, or null.
+HWND MenuWindowOf(HMENU hMenu)
+{
+    FindMenuWindow find = { hMenu, nullptr };
+    ::EnumWindows(&NoteMenuWindow, reinterpret_cast<LPARAM>(&find));
+    return find.hFound;
+}
+
+// An item's place on the screen, its popup shown.
+POINT ItemCenter(HMENU hMenu, int nItem)
+{
+    RECT rc = {};
+    ::GetMenuItemRect(MenuWindowOf(hMenu), hMenu, nItem, &rc);
+    return POINT{ (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2 };
+}
+
+// The items of the shown popup drawn highlighted, as its pixels show them (most of the
+// item in the highlight colour).
+std::vector<int> HighlightedItems(HMENU hMenu)
+{
+    std::vector<int> lit;
+    HWND hWnd = MenuWindowOf(hMenu);
+    if (!hWnd)
+        return { -1 };
+    ::UpdateWindow(hWnd);
+    RECT rcWnd;
+    ::GetWindowRect(hWnd, &rcWnd);
+    vt::Capture shot = vt::CaptureScreen(rcWnd);
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); i++) {
+        RECT rc = {};
+        if (!::GetMenuItemRect(hWnd, hMenu, i, &rc) || ::IsRectEmpty(&rc))
+            continue;
+        ::OffsetRect(&rc, -rcWnd.left, -rcWnd.top);
+        int area = (rc.right - rc.left) * (rc.bottom - rc.top);
+        if (shot.Count(rc, ::GetSysColor(COLOR_HIGHLIGHT)) * 4 > area)
+            lit.push_back(i);
+    }
+    return lit;
+}
+
+// A step that waits for its condition: it runs again at the next tick until it holds (a guard
+// against a hang moves on after some 10 s; what the test looks at then fails).
+std::function<void()> Until(std::function<bool()> done)
+{
+    auto ticks = std::make_shared<int>(0);
+    return [done, ticks] {
+        if (!done() && ++*ticks < 250)
+            Steps::Next()--;
+    };
+}
+
+// A menu shows one highlighted item at most, the one under the pointer: after an item was
+// chosen by a click, or an item of a submenu, and an item was put in or taken out above it,
+// opening the menu again with the pointer elsewhere shows none.
+TEST(MenuTracking, AMenuShowsOnlyTheItemUnderThePointerHighlighted)
+{
+    TrackFrame f;
+    ASSERT_TRUE(f.p);
+    TWKMenuBar& bar = f.Bar();
+    const int nFile = f.ButtonOf("&File");
+    HMENU hFile = f.Popup(0), hRecent = ::GetSubMenu(hFile, 1);
+    ASSERT_TRUE(hRecent);
+    f.p->m_bAutoMenuEnable = FALSE;   // the items without handlers can be chosen
+    auto click = [](POINT pt) {
+        Mouse(pt, 0);
+        Mouse(pt, MOUSEEVENTF_LEFTDOWN);
+        Mouse(pt, MOUSEEVENTF_LEFTUP);
+    };
+    // What File shows when opened with the pointer away, then with the pointer on its first item.
+    auto reopen = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ::SetCursorPos(1000, 900);
+        Pump();
+        std::vector<int> away{ -2 }, over{ -2 };
+        {
+            Steps steps({ Until([&] { return MenuWindowOf(hFile) != nullptr; }),
+                          [&] { away = HighlightedItems(hFile); },
+                          [&] {
+                              POINT pt = ItemCenter(hFile, 0);
+                              Mouse(POINT{ pt.x + 5, pt.y + 1 }, 0);
+                          },
+                          Until([&] {
+                              over = HighlightedItems(hFile);
+                              return over == std::vector<int>{ 0 };
+                          }) });
+            bar.PressMenuButton(nFile);
+        }
+        EXPECT_EQ(std::vector<int>{}, away) << "highlighted with the pointer away";
+        EXPECT_EQ(std::vector<int>{ 0 }, over);
+        ::SetCursorPos(1000, 900);
+        Pump();
+    };
+
+    {
+        Steps steps({ Until([&] { return MenuWindowOf(hFile) != nullptr; }),
+                      [&] { click(ItemCenter(hFile, 0)); } });
+        bar.PressMenuButton(nFile);
+        EXPECT_EQ(0, Steps::ForcedEnds());
+    }
+    // An item put in above it, as the recent lists do between two openings.
+    ASSERT_TRUE(::InsertMenuA(hFile, 0, MF_BYPOSITION | MF_STRING, kCmdNew + 20, "&Listed"));
+    reopen("after New was chosen");
+
+    {
+        Steps steps({ Until([&] { return MenuWindowOf(hFile) != nullptr; }),
+                      [&] { Mouse(ItemCenter(hFile, 2), 0); },   // Recent, below the new item
+                      Until([&] { return MenuWindowOf(hRecent) != nullptr; }),
+                      [&] { click(ItemCenter(hRecent, 0)); } });
+        bar.PressMenuButton(nFile);
+        EXPECT_EQ(0, Steps::ForcedEnds());
+    }
+    ASSERT_TRUE(::DeleteMenu(hFile, 0, MF_BYPOSITION));
+    reopen("after Recent > One was chosen");
 }
 
 TEST(MenuTracking, MnemonicsAbove127FoldEitherCase)

@@ -37,6 +37,25 @@ BOOL IsMissing(LPCSTR lpszPath)
     return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
 }
 
+// The editor answers its own message ids or the system's error code.
+CString ResultText(int nResult)
+{
+    CString strReason;
+    if (nResult >= IDS_TWK_READONLY && nResult <= IDS_TWK_UNTITLED)
+        strReason.LoadString((UINT)nResult);
+    if (strReason.IsEmpty())
+        strReason = vt::SystemErrorText((DWORD)nResult).c_str();
+    return strReason;
+}
+
+void ReportReadFailure(LPCSTR lpszPath, int nResult)
+{
+    CString strFormat, strText;
+    strFormat.LoadString(IDS_FILE_RELOAD_FAILED);
+    strText.Format(strFormat, lpszPath, (LPCSTR)ResultText(nResult));
+    AfxMessageBox(strText, MB_ICONEXCLAMATION);
+}
+
 }  // namespace
 
 CAsmIDEDoc::CAsmIDEDoc() = default;
@@ -156,11 +175,7 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
     if (nResult != 0) {
         // Path, file time and marks stay as they were. The editor answers its own message ids
         // or the system's error code: either way the user is told why.
-        CString strReason;
-        if (nResult >= IDS_TWK_READONLY && nResult <= IDS_TWK_UNTITLED)
-            strReason.LoadString((UINT)nResult);
-        if (strReason.IsEmpty())
-            strReason = vt::SystemErrorText((DWORD)nResult).c_str();
+        CString strReason = ResultText(nResult);
         CString strFailed;
         if (!strFailed.LoadString(AFX_IDP_FAILED_TO_SAVE_DOC))
             strFailed = "Failed to save document.";
@@ -353,14 +368,22 @@ void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath)
         pFrame->GetProjectWnd()->GetLineTies().CutStore(&m_Edit);
     // The debugger's arrows stand on lines of the text: they follow them into the new one.
     std::string strPCText = LineText(m_Edit, m_nPCLine), strCallerText = LineText(m_Edit, m_nCallerLine);
-    BOOL bLoaded = m_Edit.LoadFile(strPath) == 0;
+    int nResult = m_Edit.LoadFile(strPath);
+    if (nResult != 0) {
+        // The store kept the text it held: the window keeps its only copy, which no longer
+        // is the file's (a save asks first), and the user is told why.
+        RebuildBreakLineMap();
+        MarkDifferentFromFile();
+        ReportReadFailure(strPath, nResult);
+        return;
+    }
     m_nPCLine = FollowMarkerLine(m_Edit, strPCText, m_nPCLine);
     m_nCallerLine = FollowMarkerLine(m_Edit, strCallerText, m_nCallerLine);
     // Unmodified before the titles are made again: no stale mark after the reload.
     m_Edit.SetModified(FALSE);
     SetModifiedFlag(FALSE);
     SetPathName(strPath, TRUE);
-    SetFilePath(strPath, bLoaded);
+    SetFilePath(strPath, TRUE);
     for (POSITION pos = GetFirstViewPosition(); pos;)
         if (auto* pView = dynamic_cast<C_IDEEditView*>(GetNextView(pos)))
             pView->ResetAfterReload();

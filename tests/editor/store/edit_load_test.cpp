@@ -89,7 +89,7 @@ TEST(EditLoad, EmptyFileAndCtrlZ)
     EXPECT_EQ(Lines(only.e), std::vector<std::string>{""});
 }
 
-TEST(EditLoad, RefusedFilesLeaveOneEmptyLine)
+TEST(EditLoad, RefusedFilesLeaveTheTextHeld)
 {
     std::string late(40000, 'x');
     for (size_t i = 60; i < late.size(); i += 61)
@@ -107,6 +107,12 @@ TEST(EditLoad, RefusedFilesLeaveOneEmptyLine)
         EXPECT_EQ(t.Load(c.bytes), c.code) << c.name;
         EXPECT_EQ(Lines(t.e), std::vector<std::string>{""}) << c.name;
         EXPECT_TRUE(t.e.IsModified()) << c.name;      // loading leaves the flag alone
+        // A text held before stays whole, with its line ends: a failed reload loses nothing.
+        ASSERT_EQ(t.Load("keep\nthis"), 0) << c.name;
+        EXPECT_EQ(t.Load(c.bytes), c.code) << c.name;
+        EXPECT_EQ(Lines(t.e), (std::vector<std::string>{"keep\n", "this"})) << c.name;
+        EXPECT_EQ(t.e.GetLineEndType(), 2) << c.name;
+        EXPECT_EQ(t.e.m_nLineCount, 2) << c.name;
     }
     RoundTrip shorter;
     ASSERT_EQ(shorter.Load(std::string(16000, 'x')), 0);

@@ -574,6 +574,34 @@ TEST_F(Source, TheReloadQuestionSaysWhatItThrowsAway)
     }
 }
 
+// Yes to the reload question over a file that cannot be read (a NUL byte) keeps the text on
+// screen, its typing included, as a text that is not the file's: the user is told why, and a
+// save asks before it writes over the file.
+TEST_F(Source, AReloadThatCannotReadTheFileKeepsTheText)
+{
+    const std::string path = dir.Write("broken.asm", "one\r\ntwo\r\n");
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    Type(ViewOf(pDoc), "x");
+    Shell(dir, "printf 'a\\000b\\r\\n' > broken.asm");
+    answerer.Clear();
+    answerer.Queue(IDYES);
+    answerer.Queue(IDOK);
+    frame.p->RefreshDocuments();
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ(0u, answerer.Last().text.find("File " + path + " could not be read again: ")) << answerer.Last().text;
+    EXPECT_EQ("xone\r\n", std::string(pDoc->m_Edit.GetFirstLine()->pText));
+    EXPECT_EQ(2, pDoc->m_Edit.GetLineCount());
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ(" *", std::string(pDoc->GetTitle().Right(2)));
+    answerer.Queue(IDNO);
+    ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    ASSERT_EQ(3u, answerer.Count());
+    EXPECT_NE(std::string::npos, answerer.Last().text.find(kOverwrite));
+    EXPECT_EQ(std::string("a\0b\r\n", 5), vt::ReadFileBytes(path));
+    pDoc->OnCloseDocument();
+}
+
 // A source deleted or moved outside is said on the next look: Yes keeps its text, which then
 // counts as modified (closing asks), No closes its window. A save before any look asks before
 // it writes the file again under the old name.

@@ -326,8 +326,20 @@ void TWKIdleLayoutWhileCustomising(CFrameWnd* pFrame, TWKControlBarManager* pMan
 
 void TWKUpdateBarsUnderModal(CFrameWnd* pFrame, UINT nWhy)
 {
-    if (nWhy != MSGF_DIALOGBOX)
-        return;
+    if (nWhy == MSGF_DIALOGBOX)
+        TWKUpdateBarsNow(pFrame);
+}
+
+void TWKUpdateBarsDisabled(CFrameWnd* pFrame, BOOL bEnable)
+{
+    // A box that sends no idle message (the system's message box under Wine) disables its
+    // owner first: the bars are drawn as the commands are then, all the while it is up.
+    if (!bEnable)
+        TWKUpdateBarsNow(pFrame);
+}
+
+void TWKUpdateBarsNow(CFrameWnd* pFrame)
+{
     // A system box's loop runs none of our idle work: without this the bars keep the states
     // the commands had before whatever the box follows (a debugger closed, say).
     for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {

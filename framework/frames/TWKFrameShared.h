@@ -100,6 +100,10 @@ void TWKIdleLayoutWhileCustomising(CFrameWnd* pFrame, TWKControlBarManager* pMan
 // WM_ENTERIDLE from a modal box the frame owns: its bars show the commands' states as they are
 // now, as idle time would.
 void TWKUpdateBarsUnderModal(CFrameWnd* pFrame, UINT nWhy);
+// WM_ENABLE: a frame disabled by a modal box it owns updates its bars at once.
+void TWKUpdateBarsDisabled(CFrameWnd* pFrame, BOOL bEnable);
+// The bars' idle update, now.
+void TWKUpdateBarsNow(CFrameWnd* pFrame);
 // WM_SYSCOLORCHANGE: framework colours, the default handling, toolbar images.
 void TWKFrameSysColorChange(CFrameWnd* pFrame);
 

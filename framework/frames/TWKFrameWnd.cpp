@@ -321,6 +321,7 @@ void TWKFrameWnd::OnEnable(BOOL bEnable)
     if (TWKConfigModeManager(m_pControlBarManager))
         m_nFrameFlags &= ~WF_STAYACTIVE;
     CFrameWnd::OnEnable(bEnable);
+    TWKUpdateBarsDisabled(this, bEnable);
 }
 
 void TWKFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)

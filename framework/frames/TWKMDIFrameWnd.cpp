@@ -822,6 +822,7 @@ void TWKMDIFrameWnd::OnEnable(BOOL bEnable)
     if (TWKConfigModeManager(m_pControlBarManager))
         m_nFrameFlags &= ~WF_STAYACTIVE;
     CMDIFrameWnd::OnEnable(bEnable);
+    TWKUpdateBarsDisabled(this, bEnable);
 }
 
 LRESULT TWKMDIFrameWnd::OnBarContextMenu(WPARAM wParam, LPARAM lParam)

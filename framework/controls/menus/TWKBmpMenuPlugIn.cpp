@@ -644,7 +644,8 @@ void TWKBmpMenuPlugIn::DrawMenuItem(DRAWITEMSTRUCT* pDIS)
         drawTexts(rectEmboss, g_colours.clrBtnHilite);
         drawTexts(rect, g_colours.clrGrayText);
     } else {
-        drawTexts(rect, g_colours.clrMenu);
+        // Grey on the highlight: a disabled item the keys have reached reads as disabled.
+        drawTexts(rect, g_colours.clrGrayText);
     }
     ::SetBkMode(hDC, nOldMode);
     ::SetTextColor(hDC, clrOldText);

@@ -182,7 +182,8 @@ TEST_F(BmpMenuTest, AcceleratorsStandRightAlignedInAColumnOfTheirOwn)
     struct State { const char* name; UINT nState; int nColour; };
     const State states[] = { { "normal", 0, COLOR_MENUTEXT },
                              { "selected", ODS_SELECTED, COLOR_HIGHLIGHTTEXT },
-                             { "greyed", ODS_GRAYED, COLOR_GRAYTEXT } };
+                             { "greyed", ODS_GRAYED, COLOR_GRAYTEXT },
+                             { "greyed and selected", ODS_GRAYED | ODS_SELECTED, COLOR_GRAYTEXT } };
     const int cy = 22;
     for (const State& st : states) {
         int nRight = -1;

@@ -272,7 +272,10 @@ TEST_F(Options, SaveAsTemplateThatCannotBeWrittenSaysSo)
     EXPECT_EQ("Save As Template Project", seen[0].caption) << seen[0].text;
     EXPECT_EQ("", seen[0].error);
     EXPECT_EQ("Error: ", seen[1].caption);
-    EXPECT_EQ(kit + "\nThe file could not be saved.\n" + vt::SystemErrorText(ERROR_DISK_FULL), seen[1].text);
+    // The project's files are copied before the template is written: the first that no longer
+    // fits is the one named.
+    EXPECT_EQ(disk.Path() + "\\notes.txt\nThe file could not be saved.\n" + vt::SystemErrorText(ERROR_DISK_FULL),
+              seen[1].text);
     process->Close();
     EXPECT_NE(-1, process->Wait());
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(kit.c_str()));

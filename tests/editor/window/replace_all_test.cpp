@@ -206,8 +206,10 @@ TEST(ReplaceAll, UndoOfOneRecordGrowsWithTheText)
             text += i % 11 == 0 ? "\tLDI\tA, 1\r\n" : "\tNOP\r\n";
         h.Start(text, 0);
         ASSERT_GT(h.ctrl.ReplaceAll("LDI", "LDX", 0), 768);
-        // The least of seven: what the machine did besides can only add.
-        for (int i = 0; i < 7; i++)
+        // The least of many: what the machine did besides can only add, and a run of a
+        // millisecond is easily cut by another process (seven were not always enough on a
+        // loaded machine).
+        for (int i = 0; i < 31; i++)
         {
             LARGE_INTEGER f, a, b;
             ::QueryPerformanceFrequency(&f);

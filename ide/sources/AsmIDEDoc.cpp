@@ -9,6 +9,7 @@
 #include "support/config/CStringHelpers.h"
 #include "support/config/CUPath.h"
 #include "support/files/SafeFile.h"
+#include "support/ui/CUMsgHandler.h"
 #include "editor/editorres.h"
 #include "resources/ideres.h"
 #include <string>
@@ -20,12 +21,8 @@ namespace {
 // A question about the file at the path, over the main window.
 int AskAboutFile(UINT nFormat, LPCSTR lpszPath, UINT nType)
 {
-    CString strFormat, strText, strCaption;
-    strFormat.LoadString(nFormat);
-    strText.Format(strFormat, lpszPath);
-    strCaption.LoadString(IDS_CAPTION_WARNING);
     CWnd* pMain = AfxGetMainWnd();
-    return ::MessageBoxA(pMain ? pMain->GetSafeHwnd() : nullptr, strText, strCaption, nType);
+    return MessageBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, IDS_CAPTION_WARNING, nFormat, nType, lpszPath);
 }
 
 // No file (or folder) of that name: deleted or moved, not merely out of reach.
@@ -50,10 +47,9 @@ CString ResultText(int nResult)
 
 void ReportReadFailure(LPCSTR lpszPath, int nResult)
 {
-    CString strFormat, strText;
-    strFormat.LoadString(IDS_FILE_RELOAD_FAILED);
-    strText.Format(strFormat, lpszPath, (LPCSTR)ResultText(nResult));
-    AfxMessageBox(strText, MB_ICONEXCLAMATION);
+    CWnd* pMain = AfxGetMainWnd();
+    MessageBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, IDS_CAPTION_ERROR, IDS_FILE_RELOAD_FAILED,
+                   MB_OK | MB_ICONEXCLAMATION, lpszPath, (LPCSTR)ResultText(nResult));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The framework's MDI main frame.
 #include "framework/frames/TWKMDIFrameWnd.h"
 #include <algorithm>
+#include <map>
 #include "framework/frames/TWKCaptionPainter.h"
 #include "afx/afxres.h"
 #include "framework/frames/TWKAuxData.h"
@@ -502,37 +503,70 @@ void TWKMDIFrameWnd::FitEmbeddedFrame(CFrameWnd* pFrame)
 
 namespace {
 
+// Where a window was before the layout moved it in (its own place), and where the layout put
+// it; while it stays there, a wider area gives it back as much of its own place as it holds.
+struct HeldPlace {
+    CRect own, placed;
+};
+std::map<HWND, HeldPlace>& HeldPlaces()
+{
+    static std::map<HWND, HeldPlace> places;
+    return places;
+}
+
+CRect FitInside(CRect want, const CRect& area)
+{
+    const int cxMin = ::GetSystemMetrics(SM_CXMINTRACK), cyMin = ::GetSystemMetrics(SM_CYMINTRACK);
+    if (want.Width() > area.Width())
+        want.right = want.left + std::max(area.Width(), std::min<int>(cxMin, want.Width()));
+    if (want.Height() > area.Height())
+        want.bottom = want.top + std::max(area.Height(), std::min<int>(cyMin, want.Height()));
+    if (want.right > area.right)
+        want.OffsetRect(area.right - want.right, 0);
+    if (want.bottom > area.bottom)
+        want.OffsetRect(0, area.bottom - want.bottom);
+    if (want.left < 0)
+        want.OffsetRect(-want.left, 0);
+    if (want.top < 0)
+        want.OffsetRect(0, -want.top);
+    return want;
+}
+
 // The MDI area shows no scroll bars to reach a window past its edges, so a window the area no
 // longer holds (bars docked beside it, the frame made smaller) is moved back in, and made
-// smaller where it is larger than the area.
+// smaller where it is larger than the area. When the area grows again (the debug layout ends)
+// the window gets its own place back, unless it has been moved or sized since.
 void KeepChildrenInside(HWND hClient)
 {
     CRect area;
     if (!hClient || !::IsWindowVisible(hClient) || !::GetClientRect(hClient, &area) || area.IsRectEmpty())
         return;
-    const int cxMin = ::GetSystemMetrics(SM_CXMINTRACK), cyMin = ::GetSystemMetrics(SM_CYMINTRACK);
+    auto& held = HeldPlaces();
+    for (auto it = held.begin(); it != held.end();)
+        it = ::IsWindow(it->first) && ::GetParent(it->first) == hClient ? std::next(it) : held.erase(it);
     for (HWND h = ::GetWindow(hClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
         if (!::IsWindowVisible(h) || ::IsIconic(h) || ::IsZoomed(h))
             continue;
         CRect rect;
         ::GetWindowRect(h, &rect);
         ::MapWindowPoints(nullptr, hClient, reinterpret_cast<LPPOINT>(&rect), 2);
-        CRect want = rect;
-        if (want.Width() > area.Width())
-            want.right = want.left + std::max(area.Width(), std::min(cxMin, rect.Width()));
-        if (want.Height() > area.Height())
-            want.bottom = want.top + std::max(area.Height(), std::min(cyMin, rect.Height()));
-        if (want.right > area.right)
-            want.OffsetRect(area.right - want.right, 0);
-        if (want.bottom > area.bottom)
-            want.OffsetRect(0, area.bottom - want.bottom);
-        if (want.left < 0)
-            want.OffsetRect(-want.left, 0);
-        if (want.top < 0)
-            want.OffsetRect(0, -want.top);
-        if (want != rect)
+        CRect own = rect;
+        auto it = held.find(h);
+        if (it != held.end()) {
+            if (it->second.placed == rect)
+                own = it->second.own;
+            held.erase(it);
+        }
+        const CRect want = FitInside(own, area);
+        if (want != rect) {
             ::SetWindowPos(h, nullptr, want.left, want.top, want.Width(), want.Height(),
                            SWP_NOZORDER | SWP_NOACTIVATE);
+            // As the window took it (its least size may differ).
+            ::GetWindowRect(h, &rect);
+            ::MapWindowPoints(nullptr, hClient, reinterpret_cast<LPPOINT>(&rect), 2);
+        }
+        if (rect != own)
+            held[h] = HeldPlace{ own, rect };
     }
 }
 

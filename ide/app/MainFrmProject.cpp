@@ -129,6 +129,9 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
 {
     CString strPath(lpszPath);
     ClearOutputPage(2);
+    // "Result" comes to the front, but a strip too narrow for every tab still starts at its
+    // first, as it was left (a restart opens the project again).
+    m_wndMessageBar.ScrollToPage(0);
     StopTarget();
     DWORD dwAttr = GetFileAttributesA(strPath);
     if (dwAttr == INVALID_FILE_ATTRIBUTES || (dwAttr & FILE_ATTRIBUTE_DIRECTORY)) {

@@ -138,6 +138,11 @@ TEST(MDIArea, WindowsStayWithinTheAreaWhenItNarrows)
     auto* pChild = new CMDIChildWnd;
     ASSERT_TRUE(pChild->Create(nullptr, "Source", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                CRect(area.right - 320, 40, area.right - 20, 240), pFrame));
+    // One as wide as the whole area, above the small one: it has to be made narrower.
+    const CRect bigOwn(0, 0, area.Width(), 30);
+    auto* pBig = new CMDIChildWnd;
+    ASSERT_TRUE(pBig->Create(nullptr, "Listing", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, bigOwn, pFrame));
+    ::SetWindowPos(pChild->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ASSERT_TRUE(vt::BringToFront(pFrame->m_hWnd));
     const int cxBefore = area.Width();
     CRect button;
@@ -161,5 +166,23 @@ TEST(MDIArea, WindowsStayWithinTheAreaWhenItNarrows)
     int y = child.CenterPoint().y;
     EXPECT_FALSE(shot.Is(child.right - 1, y, ::GetSysColor(COLOR_APPWORKSPACE)));
     EXPECT_TRUE(shot.Is(child.left - 1, y, ::GetSysColor(COLOR_APPWORKSPACE)));
+    auto place = [&](CWnd* p) {
+        CRect rc;
+        p->GetWindowRect(&rc);
+        ::MapWindowPoints(nullptr, hClient, reinterpret_cast<LPPOINT>(&rc), 2);
+        return rc;
+    };
+    EXPECT_EQ(area.Width(), place(pBig).Width());
+
+    // The user moves the small one meanwhile; when the bar goes, the large one gets its own
+    // place back and the small one stays where the user put it.
+    const CRect moved = child + CPoint(-30, 15);
+    pChild->SetWindowPos(nullptr, moved.left, moved.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pFrame->ShowControlBar(pBar, FALSE, FALSE);
+    vt::Settle(pFrame->m_hWnd);
+    ::GetClientRect(hClient, &area);
+    ASSERT_GE(area.Width(), cxBefore);
+    EXPECT_EQ(bigOwn, place(pBig));
+    EXPECT_EQ(moved, place(pChild));
     pFrame->DestroyWindow();
 }

@@ -5,6 +5,8 @@
 #include "ide/app/AsmIDE.h"
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/user_input.h"
+#include "framework/controls/tabs/TWKTabControl.h"
+#include "framework/controls/tabs/TWKTabWnd.h"
 
 using namespace vt;
 
@@ -59,6 +61,46 @@ TEST(MainFrameBars, FileToolbarButtonsShowAnImageAndATipWithTheSampleOpen)
         std::string tip = info.lpszText && !IS_INTRESOURCE(info.lpszText) ? info.lpszText : info.szText;
         EXPECT_FALSE(tip.empty());
     }
+    frame.p->CloseProject(FALSE);
+    PumpMessages();
+    App()->m_pMainWnd = nullptr;
+}
+
+TEST(MainFrameBars, OpeningAProjectLeavesANarrowOutputStripAtItsFirstTab)
+{
+    ModalAnswerer answerer{IDNO};
+    SampleCopy sample;
+    MainFrame frame;
+    ASSERT_TRUE(frame.p);
+    ASSERT_TRUE(frame.p->InitProjectManager());
+    App()->m_pMainWnd = frame.p;
+    if (!g_pTextTemplate)
+        App()->RegisterDocTemplates();
+    // Narrow enough that the output strip cannot show all three tabs.
+    frame.p->SetWindowPos(nullptr, 0, 0, 330, 700, SWP_NOZORDER | SWP_NOACTIVATE);
+    Paint(frame.p);
+    C_MessageBar* pBar = frame.p->GetMessageBar();
+    ASSERT_TRUE(pBar);
+    auto* pTabs = dynamic_cast<TWKTabWndBase*>(pBar->GetResultPage()->GetParent());
+    ASSERT_TRUE(pTabs);
+    auto* pStrip = dynamic_cast<TWKTabControl*>(pTabs->GetTabControl());
+    ASSERT_TRUE(pStrip);
+    auto box = [&](int nTab) {
+        CRgn rgn;
+        CRect rc;
+        if (pStrip->GetTabRgn(nTab, rgn))
+            rgn.GetRgnBox(&rc);
+        return rc;
+    };
+    CRect client;
+    pStrip->GetClientRect(&client);
+    ASSERT_GT(box(2).right - box(0).left, client.Width()) << "the strip shows every tab";
+
+    ASSERT_TRUE(frame.p->OpenProject(sample.Project().c_str()));
+    Paint(frame.p);
+    EXPECT_EQ(pBar->GetActivePage(), pBar->GetResultPage());
+    EXPECT_GE(box(0).left, 0) << "the first tab is scrolled off";
+
     frame.p->CloseProject(FALSE);
     PumpMessages();
     App()->m_pMainWnd = nullptr;

@@ -22,19 +22,36 @@ void Paint(CMainFrame* p)
     PumpMessages();
 }
 
+// The frame as the application's, with its project manager and a copy of the sample to open.
+struct AppFrame : MainFrame {
+    ModalAnswerer answerer{IDNO};
+    SampleCopy sample;
+    AppFrame()
+    {
+        if (!p || !p->InitProjectManager()) {
+            ADD_FAILURE() << "no frame or no project manager";
+            return;
+        }
+        App()->m_pMainWnd = p;
+        if (!g_pTextTemplate)
+            App()->RegisterDocTemplates();
+    }
+    ~AppFrame()
+    {
+        if (p)
+            p->CloseProject(FALSE);
+        PumpMessages();
+        App()->m_pMainWnd = nullptr;
+    }
+    bool Open() { return p && p->OpenProject(sample.Project().c_str()); }
+};
+
 } // namespace
 
 TEST(MainFrameBars, FileToolbarButtonsShowAnImageAndATipWithTheSampleOpen)
 {
-    ModalAnswerer answerer{IDNO};
-    SampleCopy sample;
-    MainFrame frame;
-    ASSERT_TRUE(frame.p);
-    ASSERT_TRUE(frame.p->InitProjectManager());
-    App()->m_pMainWnd = frame.p;
-    if (!g_pTextTemplate)
-        App()->RegisterDocTemplates();
-    ASSERT_TRUE(frame.p->OpenProject(sample.Project().c_str()));
+    AppFrame frame;
+    ASSERT_TRUE(frame.Open());
     ASSERT_TRUE(BringToFront(frame.hWnd));
     Paint(frame.p);
 
@@ -61,21 +78,12 @@ TEST(MainFrameBars, FileToolbarButtonsShowAnImageAndATipWithTheSampleOpen)
         std::string tip = info.lpszText && !IS_INTRESOURCE(info.lpszText) ? info.lpszText : info.szText;
         EXPECT_FALSE(tip.empty());
     }
-    frame.p->CloseProject(FALSE);
-    PumpMessages();
-    App()->m_pMainWnd = nullptr;
 }
 
 TEST(MainFrameBars, OpeningAProjectLeavesANarrowOutputStripAtItsFirstTab)
 {
-    ModalAnswerer answerer{IDNO};
-    SampleCopy sample;
-    MainFrame frame;
+    AppFrame frame;
     ASSERT_TRUE(frame.p);
-    ASSERT_TRUE(frame.p->InitProjectManager());
-    App()->m_pMainWnd = frame.p;
-    if (!g_pTextTemplate)
-        App()->RegisterDocTemplates();
     // Narrow enough that the output strip cannot show all three tabs.
     frame.p->SetWindowPos(nullptr, 0, 0, 330, 700, SWP_NOZORDER | SWP_NOACTIVATE);
     Paint(frame.p);
@@ -96,12 +104,8 @@ TEST(MainFrameBars, OpeningAProjectLeavesANarrowOutputStripAtItsFirstTab)
     pStrip->GetClientRect(&client);
     ASSERT_GT(box(2).right - box(0).left, client.Width()) << "the strip shows every tab";
 
-    ASSERT_TRUE(frame.p->OpenProject(sample.Project().c_str()));
+    ASSERT_TRUE(frame.Open());
     Paint(frame.p);
     EXPECT_EQ(pBar->GetActivePage(), pBar->GetResultPage());
     EXPECT_GE(box(0).left, 0) << "the first tab is scrolled off";
-
-    frame.p->CloseProject(FALSE);
-    PumpMessages();
-    App()->m_pMainWnd = nullptr;
 }

@@ -543,7 +543,7 @@ void KeepChildrenInside(HWND hClient)
         return;
     auto& held = HeldPlaces();
     for (auto it = held.begin(); it != held.end();)
-        it = ::IsWindow(it->first) && ::GetParent(it->first) == hClient ? std::next(it) : held.erase(it);
+        it = ::IsWindow(it->first) ? std::next(it) : held.erase(it);
     for (HWND h = ::GetWindow(hClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
         if (!::IsWindowVisible(h) || ::IsIconic(h) || ::IsZoomed(h))
             continue;

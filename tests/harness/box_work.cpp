@@ -119,6 +119,11 @@ bool IsUnansweredBox(HWND hwnd)
     return IsClass(hwnd, "#32770") && !GetPropA(hwnd, kAnsweredProp);
 }
 
+bool IsAnsweredBox(HWND hwnd)
+{
+    return hwnd && IsClass(hwnd, "#32770") && GetPropA(hwnd, kAnsweredProp);
+}
+
 ModalSeen ReadBox(HWND box)
 {
     ModalSeen seen;

@@ -35,6 +35,8 @@ std::string WindowText(HWND hwnd);
 std::string ClassOf(HWND hwnd);
 // "#32770" windows the owner shows that the harness has not taken yet.
 bool IsUnansweredBox(HWND hwnd);
+// A box the harness has taken to answer (it may still be open, on its way out).
+bool IsAnsweredBox(HWND hwnd);
 ModalSeen ReadBox(HWND box);
 
 // One answer being carried out: its fills one by one, each waiting for what it needs, then

@@ -261,6 +261,12 @@ HWND FindControlByText(HWND parent, const std::string& text)
 
 bool BringToFront(HWND hwnd, DWORD ms)
 {
+    // A box the harness has answered is on its way out (its answer is posted to it): what comes
+    // forward is the window behind it, not the box, which would take the keys sent next with it.
+    WaitUntil([&] {
+        HWND top = TopOf(hwnd);
+        return IsWindowEnabled(top) || !detail::IsAnsweredBox(GetLastActivePopup(top));
+    }, ms);
     HWND want = FrontOf(hwnd);
     if (GetForegroundWindow() == want)
         return true;

@@ -88,14 +88,18 @@ function(vt_test name)
   # (VT_EACH_<name>: they look at what a process does once, on its first use). The end-to-end
   # cases keep a process each: each starts the program anyway, and a retry reruns one case.
   if(VT_TESTS_WHOLE AND NOT VT_EACH_${name} AND NOT (A_SERIAL AND CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/ide/e2e$"))
+    # Three times a case's limit, or six times the executable's usual time on two quiet cores
+    # for the long ones: a process that hangs on its way out costs the run minutes, not a
+    # quarter of an hour.
     math(EXPR limit "${limit} * 3")
-    if(limit LESS 900)
-      set(limit 900)
-    endif()
     # The longest are started first (VT_COST_<name>: about their seconds on two cores): a fresh
     # tree has no times of its own, and ctest would start them in the order they are declared.
     if(DEFINED VT_COST_${name})
       list(APPEND props COST ${VT_COST_${name}})
+      math(EXPR by_cost "${VT_COST_${name}} * 6")
+      if(limit LESS by_cost)
+        set(limit ${by_cost})
+      endif()
     endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${VT_BIN} TIMEOUT ${limit} ${props})

@@ -1,4 +1,5 @@
 #include "ide/debugger/IDEImageSources.h"
+#include "support/config/CUPath.h"
 #include "support/files/SafeFile.h"
 #include <cstring>
 
@@ -16,21 +17,18 @@ BOOL IsFile(const CString& strPath)
     return dwAttr != INVALID_FILE_ATTRIBUTES && !(dwAttr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Full and normalised ("src\..\lib" is "lib"), in the path's own case.
+CString FullPath(LPCSTR lpszPath)
+{
+    return (LPCSTR)GetFullPath(lpszPath);
+}
+
 } // namespace
 
 C_IDEImageSources::~C_IDEImageSources()
 {
     if (!m_strTemp.IsEmpty())
         ::DeleteFileA(m_strTemp);
-}
-
-CString C_IDEImageSources::FullPath(LPCSTR lpszPath)
-{
-    char szFull[MAX_PATH * 2] = "";
-    DWORD n = lpszPath && *lpszPath ? ::GetFullPathNameA(lpszPath, sizeof szFull, szFull, nullptr) : 0;
-    CString strFull = n > 0 && n < sizeof szFull ? CString(szFull) : CString(lpszPath ? lpszPath : "");
-    strFull.Replace('/', '\\');
-    return strFull;
 }
 
 std::vector<std::string> C_IDEImageSources::Lines(const std::string& text)

@@ -23,8 +23,6 @@ public:
     // The map to give the emulator: the map itself, or a temporary copy naming the project's
     // files (removed with this object). Empty when that copy could not be written.
     CString MapForEmulator(LPCSTR lpszMap);
-    // A path as the file it names: full, normalised, in its own case.
-    static CString FullPath(LPCSTR lpszPath);
 
 private:
     // The map's text a line each; the source lines ("FILE n path") give their path.

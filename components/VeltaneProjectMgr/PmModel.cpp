@@ -18,6 +18,13 @@ bool SameText(const std::string& a, const std::string& b)
     return lstrcmpiA(a.c_str(), b.c_str()) == 0;
 }
 
+std::string FullPathOf(const std::string& path)
+{
+    char full[MAX_PATH] = "";
+    DWORD n = path.empty() ? 0 : GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return n == 0 || n >= MAX_PATH ? path : std::string(full);
+}
+
 std::string NameOf(const std::string& path)
 {
     size_t slash = path.find_last_of("\\/");

@@ -7,6 +7,7 @@ namespace pm {
 
 std::string Upper(std::string s);
 bool SameText(const std::string& a, const std::string& b);
+std::string FullPathOf(const std::string& path);   // full and normalised ("src\..\lib" is "lib")
 std::string ExtOf(const std::string& path);      // with its dot, "" when none
 std::string FolderOf(const std::string& path);   // with its trailing backslash
 std::string NameOf(const std::string& path);     // after the last backslash

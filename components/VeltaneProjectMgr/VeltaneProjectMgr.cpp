@@ -637,15 +637,10 @@ public:
         Trace("IsProjectFile %s", Str(path));
         if (!path || !m_project.open)
             return FALSE;
-        for (const std::string& f : m_project.AllFiles())
-            if (SameText(f, path))
+        const std::string full = FullPathOf(path);
+        for (const std::string& f : BuildInputs())
+            if (SameText(FullPathOf(f), full))
                 return TRUE;
-        for (const std::string& source : Sources(false)) {
-            toy::Assembler assembler;
-            for (const std::string& inc : assembler.Assemble(source).includes)
-                if (SameText(inc, path))
-                    return TRUE;
-        }
         return FALSE;
     }
 
@@ -797,15 +792,8 @@ public:
         ULONGLONG built = 0, t = 0;
         if (!GetFileTime64(OutputBase() + ".obj", built))
             return TRUE;
-        std::vector<std::string> inputs = m_project.AllFiles();
+        std::vector<std::string> inputs = BuildInputs();
         inputs.push_back(m_project.path);
-        for (const std::string& source : Sources(false)) {
-            toy::Assembler assembler;
-            toy::AssemblyResult r = assembler.Assemble(source);
-            inputs.insert(inputs.end(), r.includes.begin(), r.includes.end());
-            for (const toy::Embedded& e : r.embedded)
-                inputs.push_back(e.path);
-        }
         for (const std::string& in : inputs)
             if (GetFileTime64(in, t) && t > built && !(in == m_project.path && BuiltWithTheseSettings()))
                 return TRUE;
@@ -1135,6 +1123,20 @@ private:
     {
         if (m_owner)
             SendMessageA(m_owner, PM_WM_NOTIFY, code, lParam);
+    }
+
+    // What a build takes from the project: its files and what their sources include or embed.
+    std::vector<std::string> BuildInputs() const
+    {
+        std::vector<std::string> inputs = m_project.AllFiles();
+        for (const std::string& source : Sources(false)) {
+            toy::Assembler assembler;
+            toy::AssemblyResult r = assembler.Assemble(source);
+            inputs.insert(inputs.end(), r.includes.begin(), r.includes.end());
+            for (const toy::Embedded& e : r.embedded)
+                inputs.push_back(e.path);
+        }
+        return inputs;
     }
 
     // The sources that are assembled: ".asm" files of the compilable folders (with ".inc" too).

@@ -440,6 +440,36 @@ TEST_F(SampleOpen, FileObjectsFromDirectives)
     EXPECT_TRUE(objects->GetEquations((sample.Folder() + "sound.asm").c_str()) == nullptr);
 }
 
+// What the project holds is its files and what their sources include or embed, one file whatever
+// the spelling of its path: a main.asm that includes "..\defs.inc" beside another defs.inc.
+TEST(ProjectMgr, WhatTheProjectHoldsWhateverThePathsSpelling)
+{
+    SampleCopy sample;
+    OwnerWindow owner;
+    Component pm(owner.hwnd);
+    const std::string w2 = sample.dir.Path() + "\\w2\\", folder = w2 + "P\\";
+    ASSERT_TRUE(CreateDirectoryA(w2.c_str(), nullptr) && CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(vt::WriteFileBytes(w2 + "defs.inc", ".equ COUNT, 5\r\n"));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "defs.inc", ".equ COUNT, 9\r\n"));
+    ASSERT_TRUE(CopyFileA((sample.Folder() + "tone.wav").c_str(), (folder + "tone.wav").c_str(), FALSE));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "main.asm", ".include \"..\\defs.inc\"\r\n.embed \"tone.wav\"\r\n"
+                                                        "        LDI A, COUNT\r\n"));
+    const std::string base = vt::ReadFileBytes(sample.Project());
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "P.wbi", base.substr(0, base.find("[Files.Application]"))
+                                                         + "[Files.Application]\r\nFile1=main.asm\r\n"));
+    ASSERT_TRUE(pm->OpenProject((folder + "P.wbi").c_str()));
+    const struct {
+        std::string path;
+        BOOL bHeld;
+    } cases[] = {
+        { folder + "main.asm", TRUE },     { folder + "MAIN.ASM", TRUE },      { w2 + "defs.inc", TRUE },
+        { folder + "..\\defs.inc", TRUE }, { folder + "tone.wav", TRUE },      { folder + "defs.inc", FALSE },
+        { folder + "other.asm", FALSE },   { folder + "P.wbi", FALSE },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bHeld, pm->IsProjectFile(c.path.c_str())) << c.path;
+}
+
 TEST_F(SampleOpen, BuildOnWorkerThreadAndItsOutputs)
 {
     EXPECT_TRUE(pm->IsReadyToBuild());

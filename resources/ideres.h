@@ -258,6 +258,8 @@
 #define IDS_DEBUG_NO_OBJECT             34702   // a debug start without the object file
 #define IDS_DEBUG_OTHER_SOURCES         34703   // a debug start of an image built from other files
 #define IDS_DEBUG_NOT_STARTED           34704   // a debug start the emulator refused
+#define IDS_DEBUG_SHOWN_FOR             34705   // a source debugged as the project's file of its name
+#define IDS_DEBUG_TEXT_DIFFERS          34706   // a debugged source whose text is not the one built
 #define IDS_LEAVE_DEBUGGING             4355    // "This action will leave debugging environment !"
 // ---- Project options, new projects and templates (own ids 34500-34599)
 #define IDD_PROJECT_OPTIONS             102

@@ -368,6 +368,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     // that drives them.
     m_pIceUIMgr = new C_IDEIceUIMgr(this);
     m_pIceMgr = new C_IDEIceMgr(m_hWnd, m_pIceUIMgr);
+    // The debugger shows what the project holds as it stands, wherever it lies.
+    m_pIceMgr->GetConnector().SetProjectFiles(
+        [this](LPCSTR lpszPath) { return m_pProjectMgr && m_pProjectMgr->IsProjectFile(lpszPath) ? TRUE : FALSE; });
 
     // The menus the menu bar shows.
     m_pToolBarMgr->SetMenuInfo(3, IDR_MAINFRAME, IDR_TEXTTYPE, IDR_DISASMTYPE);

@@ -112,6 +112,10 @@ public:
     BOOL InitProjectManager();
     BOOL OpenProject(LPCSTR lpszPath);
     BOOL StartDebug(LPCSTR lpszPort);
+    // While debugging, the Build page names each shown source that is not the file the image
+    // was built from (a copied project's own file) and each whose text differs from the one
+    // built (all of them, or the one reloaded).
+    void SayDebuggedSources(LPCSTR lpszReloaded);
     // The command line's debug switch after its build: debug mode starts once a build that
     // runs has ended without errors, at once when none runs.
     void StartDebugAfterBuild(LPCSTR lpszPort);
@@ -174,6 +178,8 @@ public:
     // The output window's side of the project steps. Until the output window
     // is wired here they keep what was asked, newest last ("clear N", "log FILE", "write log").
     void ClearOutputPage(int nPage);
+    // A record on the Build page, the output window shown first.
+    void AddBuildPageRecord(int nKind, LPCSTR lpszFile, LPCSTR lpszText);
     void StartOutputLog(LPCSTR lpszFile);
     // The project's log ("MessageDump") started, or refused with a message when it names the
     // project file or a file the project lists; then no log is kept.

@@ -337,15 +337,7 @@ BOOL CMainFrame::SaveSourceBeforeBuild(CDocument* pDoc, CView* pView, BOOL bWith
     } else
         return TRUE;
     ClearOutputPage(OUTPUT_PAGE_BUILD);
-    if (m_wndMessageBar.m_hWnd) {
-        if (!m_wndMessageBar.IsVisible())
-            ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
-        tagMessageRecord rec = {};
-        rec.kind = CU_REC_ERROR;
-        lstrcpynA(rec.fileName, strPath, sizeof rec.fileName);
-        lstrcpynA(rec.text, strWhy, sizeof rec.text);
-        m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
-    }
+    AddBuildPageRecord(CU_REC_ERROR, strPath, strWhy);
     return FALSE;
 }
 

@@ -15,6 +15,8 @@
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "support/config/CStringHelpers.h"
 #include "support/ui/CUMsgHandler.h"
+#include "support/system/FileStamp.h"
+#include "support/config/CUPath.h"
 #include <vector>
 
 namespace {
@@ -35,6 +37,14 @@ void SayDebugNotStarted(CWnd* pFrame, C_IDEIceMgr* pIce, const CString& strObj)
     else
         MessageBoxById(pFrame->GetSafeHwnd(), IDS_CAPTION_ERROR, IDS_DEBUG_NOT_STARTED, MB_OK | MB_ICONEXCLAMATION,
                        (LPCSTR)strObj);
+}
+
+// A file's last write; 0 when it cannot be looked at.
+ULONGLONG LastWrite(LPCSTR lpszPath)
+{
+    C_FileStamp stamp = C_FileStamp::Of(lpszPath);
+    const FILETIME& ft = stamp.data.ftLastWriteTime;
+    return stamp.bValid ? ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime : 0;
 }
 
 } // namespace
@@ -408,8 +418,10 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
         return FALSE;
     CString strPart = ProjectPart();
     if (IsDebugging()) {
-        if (m_pIceMgr->ReloadDebug(strPart, strObj, strSecond, wFlags, ProjectIncremental()))
+        if (m_pIceMgr->ReloadDebug(strPart, strObj, strSecond, wFlags, ProjectIncremental())) {
+            SayDebuggedSources(nullptr);
             return TRUE;
+        }
         SayDebugNotStarted(this, m_pIceMgr, strObj);
         return FALSE;
     }
@@ -426,12 +438,39 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
         AppendIceActionMenuItems();
         EnsureIceActionButtons();
         RepaintAfterLayoutChange();
+        SayDebuggedSources(nullptr);
     } else {
         SayDebugNotStarted(this, m_pIceMgr, strObj);
     }
     // A new debugging session starts without a history position, started or not.
     CAsmIDEDoc::MoveHistoryMarker(nullptr, 0);
     return bStarted;
+}
+
+void CMainFrame::SayDebuggedSources(LPCSTR lpszReloaded)
+{
+    if (!m_pIceMgr || !IsDebugging())
+        return;
+    C_IDEIceConnector& connector = m_pIceMgr->GetConnector();
+    CString strFormat, strText;
+    if (!lpszReloaded) {
+        strFormat.LoadString(IDS_DEBUG_SHOWN_FOR);
+        for (const auto& renamed : connector.GetRenamedSources()) {
+            strText.Format(strFormat, (LPCSTR)renamed.first);
+            AddBuildPageRecord(CU_REC_WARNING, renamed.second, strText);
+        }
+    }
+    // Built before the text was written, or edited since: the lines shown are not the board's.
+    const ULONGLONG built = LastWrite(connector.GetDownloadedFile());
+    const CString strReloaded = lpszReloaded ? CString((LPCSTR)GetFullPath(lpszReloaded)) : CString();
+    strText.LoadString(IDS_DEBUG_TEXT_DIFFERS);
+    for (const CString& strShown : connector.GetShownSources()) {
+        if (lpszReloaded && strShown.CompareNoCase(strReloaded) != 0)
+            continue;
+        CDocument* pDoc = FindOpenDocument(strShown);
+        if (built && (LastWrite(strShown) > built || (pDoc && pDoc->IsModified())))
+            AddBuildPageRecord(CU_REC_WARNING, strShown, strText);
+    }
 }
 
 void CMainFrame::StartDebugAfterBuild(LPCSTR lpszPort)

@@ -92,6 +92,19 @@ void SendLogRecord(C_MessageBar& bar, int nKind, LPCSTR lpszFile)
 }
 } // namespace
 
+void CMainFrame::AddBuildPageRecord(int nKind, LPCSTR lpszFile, LPCSTR lpszText)
+{
+    if (!m_wndMessageBar.m_hWnd)
+        return;
+    if (!m_wndMessageBar.IsVisible())
+        ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
+    tagMessageRecord rec = {};
+    rec.kind = nKind;
+    lstrcpynA(rec.fileName, lpszFile, sizeof rec.fileName);
+    lstrcpynA(rec.text, lpszText, sizeof rec.text);
+    m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
+}
+
 void CMainFrame::StartOutputLog(LPCSTR lpszFile)
 {
     // The record's file field holds at most 255 characters; an empty one keeps no log.

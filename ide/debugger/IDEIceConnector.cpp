@@ -204,7 +204,7 @@ BOOL C_IDEIceConnector::Download(HWND hWnd, CString& strObj, CString& strSecond,
     // is given with this project's names for them, or the download is refused.
     C_IDEImageSources sources;
     if (!m_strSourceFolder.IsEmpty()) {
-        if (!sources.Resolve(strMap, m_strSourceFolder)) {
+        if (!sources.Resolve(strMap, m_strSourceFolder, m_fnHolds)) {
             m_strForeign = sources.GetForeignSource();
             return FALSE;
         }
@@ -233,6 +233,8 @@ BOOL C_IDEIceConnector::Download(HWND hWnd, CString& strObj, CString& strSecond,
     m_bDownloaded = TRUE;
     m_dwDownloaded |= wFlags;
     m_strObj = strObj;
+    m_renamed = sources.GetRenamed();
+    m_shown = sources.GetShown();
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 #include "afx/afx.h"
 #include "components/include/IceInterface.h"
+#include "ide/debugger/IDEImageSources.h"
 
 class C_ComBrokerPtr {
 public:
@@ -75,8 +76,14 @@ public:
         m_strSourceFolder = strFolder;
         m_strForeign.Empty();
     }
-    // The source of another project that refused the last download; empty when none did.
+    // Asks whether the project holds a file.
+    void SetProjectFiles(const C_IDEImageSources::Holds& holds) { m_fnHolds = holds; }
+    // The source that refused the last download; empty when none did.
     const CString& GetForeignSource() const { return m_strForeign; }
+    // The last download's sources: each the image was built from that the debugger shows as the
+    // project's file of the same name, and every file it shows.
+    const std::vector<std::pair<CString, CString>>& GetRenamedSources() const { return m_renamed; }
+    const std::vector<CString>& GetShownSources() const { return m_shown; }
 
     // The longest part number the before-writing buffer holds with its mark.
     enum { MAX_WRITE_PART = ICE_OPEN_TEXT_SIZE - 1 - 6 };
@@ -96,6 +103,9 @@ private:
     CString m_strPort;
     CString m_strSourceFolder;
     CString m_strForeign;
+    C_IDEImageSources::Holds m_fnHolds;
+    std::vector<std::pair<CString, CString>> m_renamed;
+    std::vector<CString> m_shown;
     BOOL m_bListingReady = FALSE;
     BOOL m_bDownloaded = FALSE;
 };

@@ -5,12 +5,6 @@
 
 namespace {
 
-BOOL IsUnder(const CString& strPath, const CString& strFolder)
-{
-    return !strFolder.IsEmpty() && strPath.GetLength() > strFolder.GetLength()
-           && _strnicmp(strPath, strFolder, (size_t)strFolder.GetLength()) == 0;
-}
-
 BOOL IsFile(const CString& strPath)
 {
     DWORD dwAttr = ::GetFileAttributesA(strPath);
@@ -21,6 +15,34 @@ BOOL IsFile(const CString& strPath)
 CString FullPath(LPCSTR lpszPath)
 {
     return (LPCSTR)GetFullPath(lpszPath);
+}
+
+std::vector<CString> Parts(const CString& strPath)
+{
+    std::vector<CString> parts;
+    int nStart = 0;
+    for (int at = strPath.Find('\\'); at >= 0; nStart = at + 1, at = strPath.Find('\\', nStart))
+        parts.push_back(strPath.Mid(nStart, at - nStart));
+    if (nStart < strPath.GetLength())
+        parts.push_back(strPath.Mid(nStart));
+    return parts;
+}
+
+// A file's name relative to a folder ("..\defs.inc"); empty on another drive.
+CString RelativeName(const CString& strFile, const CString& strFolder)
+{
+    std::vector<CString> file = Parts(strFile), folder = Parts(strFolder);
+    size_t nSame = 0;
+    while (nSame < folder.size() && nSame + 1 < file.size() && file[nSame].CompareNoCase(folder[nSame]) == 0)
+        nSame++;
+    if (nSame == 0)
+        return CString();
+    CString strName;
+    for (size_t i = nSame; i < folder.size(); i++)
+        strName += "..\\";
+    for (size_t i = nSame; i < file.size(); i++)
+        strName += file[i] + (i + 1 < file.size() ? "\\" : "");
+    return strName;
 }
 
 } // namespace
@@ -62,10 +84,10 @@ BOOL C_IDEImageSources::SourceOf(const std::string& line, std::string* pPrefix, 
     return TRUE;
 }
 
-BOOL C_IDEImageSources::Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder)
+BOOL C_IDEImageSources::Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder, const Holds& holds)
 {
-    m_strFrom.Empty();
-    m_strTo.Empty();
+    m_renamed.clear();
+    m_shown.clear();
     m_strForeign.Empty();
     std::string text;
     CString strFolder = FullPath(lpszProjectFolder);
@@ -73,58 +95,73 @@ BOOL C_IDEImageSources::Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder)
         return TRUE;
     if (strFolder[strFolder.GetLength() - 1] != '\\')
         strFolder += '\\';
-    BOOL bOwn = FALSE;
-    std::vector<CString> outside;
+    // The project is asked once a file.
+    std::vector<std::pair<CString, BOOL>> asked;
+    auto held = [&](const CString& strPath) {
+        for (const auto& a : asked)
+            if (a.first.CompareNoCase(strPath) == 0)
+                return a.second;
+        asked.emplace_back(strPath, holds && holds(strPath));
+        return asked.back().second;
+    };
+    std::vector<CString> sources, others;
     std::string prefix, path;
     for (const std::string& line : Lines(text)) {
         if (!SourceOf(line, &prefix, &path))
             continue;
         CString strPath = FullPath(path.c_str());
-        if (IsUnder(strPath, strFolder))
-            bOwn = TRUE;
-        else
-            outside.push_back(strPath);
+        sources.push_back(strPath);
+        if (!held(strPath))
+            others.push_back(strPath);
     }
-    // The first folder: where a source outside this one has this project's file of the same
-    // relative name (the longest such name).
+    // The first folder: where a source the project does not hold has the project's file of the
+    // same relative name (the longest such name).
     CString strFrom;
-    for (size_t i = 0; i < outside.size() && strFrom.IsEmpty(); i++) {
-        const CString& strPath = outside[i];
+    for (size_t i = 0; i < others.size() && strFrom.IsEmpty(); i++) {
+        const CString& strPath = others[i];
         for (int at = strPath.Find('\\'); at >= 0 && strFrom.IsEmpty(); at = strPath.Find('\\', at + 1))
-            if (IsFile(strFolder + strPath.Mid(at + 1)))
+            if (held(FullPath(strFolder + strPath.Mid(at + 1))))
                 strFrom = strPath.Left(at + 1);
     }
-    if (strFrom.IsEmpty()) {
-        // No file of this project among them: the image is another project's.
-        if (!bOwn && !outside.empty()) {
-            m_strForeign = outside.front();
-            return FALSE;
-        }
-        return TRUE;
-    }
-    // Every source of the first folder must be this project's too; files outside both stay.
-    for (const CString& strPath : outside)
-        if (IsUnder(strPath, strFrom) && !IsFile(strFolder + strPath.Mid(strFrom.GetLength()))) {
+    for (const CString& strPath : others) {
+        CString strName = strFrom.IsEmpty() ? CString() : RelativeName(strPath, strFrom);
+        CString strOwn = strName.IsEmpty() ? CString() : FullPath(strFolder + strName);
+        if (strOwn.IsEmpty() || !held(strOwn))
+            continue;
+        // The project's file of that name is gone: what was built cannot be shown as its.
+        if (!IsFile(strOwn)) {
+            m_renamed.clear();
             m_strForeign = strPath;
             return FALSE;
         }
-    m_strFrom = strFrom;
-    m_strTo = strFolder;
+        m_renamed.emplace_back(strPath, strOwn);
+    }
+    for (const CString& strPath : sources)
+        m_shown.push_back(ShownFor(strPath));
     return TRUE;
+}
+
+CString C_IDEImageSources::ShownFor(const CString& strSource) const
+{
+    for (const auto& r : m_renamed)
+        if (r.first.CompareNoCase(strSource) == 0)
+            return r.second;
+    return strSource;
 }
 
 CString C_IDEImageSources::MapForEmulator(LPCSTR lpszMap)
 {
-    if (m_strFrom.IsEmpty())
+    if (m_renamed.empty())
         return lpszMap;
     std::string text, out;
     if (vt::ReadWholeFile(lpszMap, text) != 0)
         return "";
     std::string prefix, path;
     for (const std::string& line : Lines(text)) {
-        CString strPath;
-        if (SourceOf(line, &prefix, &path) && IsUnder(strPath = FullPath(path.c_str()), m_strFrom))
-            out += prefix + (LPCSTR)(m_strTo + strPath.Mid(m_strFrom.GetLength())) + "\r\n";
+        CString strPath, strShown;
+        if (SourceOf(line, &prefix, &path)
+            && (strShown = ShownFor(strPath = FullPath(path.c_str()))).Compare(strPath) != 0)
+            out += prefix + (LPCSTR)strShown + "\r\n";
         else
             out += line;
     }

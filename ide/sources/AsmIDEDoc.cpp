@@ -386,6 +386,9 @@ void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath)
     UpdateAllViews(nullptr, 0, nullptr);
     m_Edit.SetModified(FALSE);
     UpdateTitles();
+    // The text shown now may not be the one the debugged image was built from.
+    if (CMainFrame* pFrame = MainFrame())
+        pFrame->SayDebuggedSources(strPath);
 }
 
 // ---- breakpoint marks

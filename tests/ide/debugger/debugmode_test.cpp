@@ -641,6 +641,34 @@ std::string LowerText(std::string s)
     return s;
 }
 
+const char kDiffers[] = "differs from the text the image was built from: the board runs the built lines. Build the "
+                        "project to debug this text.";
+
+// The debugger's warnings on the Build page (not the build's own), "file | text" a line, the file
+// in lower case.
+std::vector<std::string> BuildWarnings(CMainFrame* p)
+{
+    std::vector<std::string> out;
+    C_MessageRecordList* pList = p->m_pBuildRecords;
+    for (POSITION pos = pList->GetHeadPosition(); pos;) {
+        const tagMessageRecord* pRec = pList->GetNext(pos);
+        if (pRec->kind == CU_REC_WARNING && strncmp(pRec->text, "warning:", 8) != 0)
+            out.push_back(LowerText(pRec->fileName) + " | " + pRec->text);
+    }
+    return out;
+}
+
+// Where the stopped board's program counter is in the sources: "file:line", the file in lower case.
+std::string PCSource(C_IDEIceMgr* ice)
+{
+    DWORD a = 0, b = 0;
+    char where[ICE_PATH_SIZE] = "";
+    int nLine = 0;
+    if (!ice->GetPCAddress(&a, &b) || !ice->AddressToSource(a, b, sizeof where, where, &nLine))
+        return "";
+    return LowerText(where) + ":" + std::to_string(nLine);
+}
+
 // The project folder copied after its build and opened in the copy: its outputs were built from
 // the first folder's sources (the map names them), so the build question comes. Built again
 // (Yes) or not (No), the debugger shows the copy's own main.asm, never the first folder's, and a
@@ -669,18 +697,19 @@ TEST_F(DebugMode, ACopyOfABuiltProjectIsDebuggedFromItsOwnSourcesBuiltAgainOrNot
         ASSERT_TRUE(p->IsDebugging());
         EXPECT_NE(nullptr, p->FindOpenDocument((copy + "main.asm").c_str()));
         EXPECT_EQ(nullptr, p->FindOpenDocument((sample.Folder() + "main.asm").c_str()));
+        // Not built, the start says which files stand in for the ones built.
+        std::vector<std::string> said;
+        if (nAnswer == IDNO)
+            for (const char* name : { "main.asm", "sound.asm" })
+                said.push_back(LowerText(copy + name) + " | debugged in place of " + sample.Folder() + name
+                               + ", the file the image was built from");
+        EXPECT_EQ(said, BuildWarnings(p));
         I_IceBreakpointList* store = ice->GetBreakpointList();
         ASSERT_TRUE(store);
         ASSERT_EQ(0, store->Add((copy + "main.asm").c_str(), 13));
         frame.Command(ID_DEBUG_RUN);
         WaitStopped();
-        DWORD a = 0, b = 0;
-        char where[ICE_PATH_SIZE] = "";
-        int nLine = 0;
-        ASSERT_TRUE(ice->GetPCAddress(&a, &b));
-        ASSERT_TRUE(ice->AddressToSource(a, b, sizeof where, where, &nLine));
-        EXPECT_EQ(LowerText(copy + "main.asm"), LowerText(where));
-        EXPECT_EQ(13, nLine);
+        EXPECT_EQ(LowerText(copy + "main.asm") + ":13", PCSource(ice));
         store->Remove((copy + "main.asm").c_str(), 13);
         p->OnCloseDebugger();
         static_cast<CAsmIDEApp*>(AfxGetApp())->CloseAllDocuments(FALSE);
@@ -700,6 +729,105 @@ TEST_F(DebugMode, ACopyOfABuiltProjectIsDebuggedFromItsOwnSourcesBuiltAgainOrNot
         // Nothing of the copy stays open when its folder goes.
         EXPECT_TRUE(p->CloseProject(FALSE));
     }
+}
+
+// Projects laid out as a user lays them out, built, then debugged through Start Debugger: the
+// debugger shows the files the build took, wherever they lie, and a breakpoint in main.asm
+// stops the run there. One project's only source lies in a folder beside the project's; another's
+// main.asm includes "..\defs.inc" with a different defs.inc beside the project file.
+TEST_F(DebugMode, AProjectIsDebuggedFromTheFilesItsBuildTookWhereverTheyLie)
+{
+    CMainFrame* p = frame.p;
+    const std::string base = vt::ReadFileBytes(sample.Project());
+    const std::string head = base.substr(0, base.find("[Files.Application]"));
+    const struct {
+        const char* name;
+        std::string project, main, include, defs, other;
+    } layouts[] = {
+        { "source outside the project's folder", "w\\proj\\", "w\\src\\main.asm", "defs.inc", "w\\src\\defs.inc", "" },
+        { "a same-named include", "w2\\P\\", "w2\\P\\main.asm", "..\\defs.inc", "w2\\defs.inc", "w2\\P\\defs.inc" },
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.name);
+        ASSERT_TRUE(p->CloseProject(FALSE));
+        const std::string root = sample.dir.Path() + "\\";
+        for (const std::string& file : { l.project, l.main, l.other })
+            for (size_t at = file.find('\\'); at != std::string::npos; at = file.find('\\', at + 1))
+                ::CreateDirectoryA((root + file.substr(0, at)).c_str(), nullptr);
+        ASSERT_TRUE(vt::WriteFileBytes(root + l.defs, ".equ LED_PORT, 3\r\n.equ COUNT, 5\r\n        NOP\r\n"));
+        if (!l.other.empty()) {
+            ASSERT_TRUE(vt::WriteFileBytes(root + l.other, "; another\r\n;\r\n;\r\n;\r\n;\r\n.equ LED_PORT, 4\r\n"
+                                                           ".equ COUNT, 9\r\n        NOP\r\n        NOP\r\n"));
+        }
+        ASSERT_TRUE(vt::WriteFileBytes(root + l.main, "; counts down\r\n.include \"" + l.include + "\"\r\n"
+                                                      "        LDI A, COUNT\r\n        LDI B, 1\r\n"
+                                                      "loop:   SUB A, B\r\n        OUT LED_PORT, A\r\n"
+                                                      "        JNZ loop\r\n        LDI C, 2\r\nhalt:   JMP halt\r\n"));
+        const std::string project = root + l.project + "Proj.wbi";
+        ASSERT_TRUE(vt::WriteFileBytes(project, head + "[Files.Application]\r\nFile1=" + root + l.main + "\r\n"));
+        ASSERT_TRUE(p->OpenProject(project.c_str()));
+
+        frame.Command(ID_PROJECT_BUILD);
+        ASSERT_TRUE(BuildEnded(p));
+        ASSERT_FALSE(p->m_bBuildError);
+        size_t nAsked = answerer.Count();
+        frame.Command(ID_DEBUG_START);
+        EXPECT_EQ(nAsked, answerer.Count()) << answerer.Last().text;
+        ASSERT_TRUE(p->IsDebugging());
+        // Stopped on the include's NOP, in the file the build took.
+        EXPECT_EQ(LowerText(root + l.defs) + ":3", PCSource(ice));
+        EXPECT_NE(nullptr, p->FindOpenDocument((root + l.defs).c_str()));
+        if (!l.other.empty()) {
+            EXPECT_EQ(nullptr, p->FindOpenDocument((root + l.other).c_str()));
+        }
+        EXPECT_EQ(std::vector<std::string>(), BuildWarnings(p));
+        I_IceBreakpointList* store = ice->GetBreakpointList();
+        ASSERT_TRUE(store);
+        ASSERT_EQ(0, store->Add((root + l.main).c_str(), 8));
+        frame.Command(ID_DEBUG_RUN);
+        WaitStopped();
+        EXPECT_EQ(LowerText(root + l.main) + ":8", PCSource(ice));
+        store->Remove((root + l.main).c_str(), 8);
+        p->OnCloseDebugger();
+        static_cast<CAsmIDEApp*>(AfxGetApp())->CloseAllDocuments(FALSE);
+    }
+}
+
+// A source changed outside after the build and debugged without building (No), or reloaded while
+// debugging: the Build page names it as not the text the board runs; a build makes them one again.
+TEST_F(DebugMode, DebuggingTextThatIsNotWhatWasBuiltIsSaid)
+{
+    CMainFrame* p = frame.p;
+    const std::string main = sample.Folder() + "main.asm";
+    const std::string built = vt::ReadFileBytes(main);
+    std::string changed = built;
+    ASSERT_NE(std::string::npos, changed.find("LDI B, 1"));
+    changed.replace(changed.find("LDI B, 1"), 8, "LDI B, 2");
+    const std::vector<std::string> differs = { LowerText(main) + " | " + kDiffers };
+
+    ASSERT_TRUE(vt::WriteFileBytes(main, changed));
+    answerer.Queue(vt::ModalAnswer(IDNO));
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(p->IsDebugging());
+    EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Last().text);
+    EXPECT_EQ(differs, BuildWarnings(p));
+
+    // Built (Yes to the question of Start Debugger again): nothing to say.
+    answerer.Queue(vt::ModalAnswer(IDYES));
+    frame.Command(ID_DEBUG_RELOAD);
+    ASSERT_TRUE(BuildEnded(p));
+    ASSERT_FALSE(p->m_bBuildError);
+    ASSERT_TRUE(p->IsDebugging());
+    EXPECT_EQ(std::vector<std::string>(), BuildWarnings(p));
+
+    // The shown main.asm reloaded while debugging after a change outside.
+    ASSERT_NE(nullptr, static_cast<CAsmIDEApp*>(AfxGetApp())->OpenNewDocument("Text", main.c_str()));
+    ::Sleep(20);
+    ASSERT_TRUE(vt::WriteFileBytes(main, built));
+    answerer.Queue(vt::ModalAnswer(IDYES));
+    p->RefreshDocuments();
+    EXPECT_EQ("File " + main + " has been modified outside IDE, reload it ?", answerer.Last().text);
+    EXPECT_EQ(differs, BuildWarnings(p));
 }
 
 // A debug start that cannot start says why: without the object file, and with an object file

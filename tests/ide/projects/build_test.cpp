@@ -117,6 +117,14 @@ protected:
     {
         return dynamic_cast<CAsmIDEDoc*>(App()->OpenNewDocument("Text", path.c_str()));
     }
+    // The copy's project opened, with its main.asm in a window.
+    CAsmIDEDoc* OpenWithMain(const vt::SampleCopy& copy)
+    {
+        Open(copy.Project());
+        CAsmIDEDoc* pMain = OpenDoc(copy.Folder() + "main.asm");
+        vt::PumpMessages();
+        return pMain;
+    }
 
     vt::ModalAnswerer answerer{ IDNO };
     vt::SampleCopy sample;
@@ -737,11 +745,10 @@ TEST_F(Build, AChangeOutsideIsAskedAboutBeforeTheBuild)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         vt::SampleCopy copy;
-        CMainFrame* p = Open(copy.Project());
+        CMainFrame* p = frame.p;
         const std::string main = copy.Folder() + "main.asm";
-        CAsmIDEDoc* pMain = OpenDoc(main);
+        CAsmIDEDoc* pMain = OpenWithMain(copy);
         ASSERT_TRUE(pMain);
-        vt::PumpMessages();
         // Another program adds a line.
         const std::string text = vt::ReadFileBytes(main);
         const std::string line = "; added outside";
@@ -799,11 +806,10 @@ TEST_F(Build, AnEditSavedUnderAnotherNameBuildsNothing)
     for (bool bSavedFirst : { false, true }) {
         SCOPED_TRACE(bSavedFirst ? "Ctrl+S, then the build" : "the build saves");
         vt::SampleCopy copy;
-        CMainFrame* p = Open(copy.Project());
+        CMainFrame* p = frame.p;
         const std::string main = copy.Folder() + "main.asm";
-        CAsmIDEDoc* pMain = OpenDoc(main);
+        CAsmIDEDoc* pMain = OpenWithMain(copy);
         ASSERT_TRUE(pMain);
-        vt::PumpMessages();
         POSITION pos = pMain->GetFirstViewPosition();
         CView* pView = pMain->GetNextView(pos);
         pView->SendMessage(WM_CHAR, 'x', 1);

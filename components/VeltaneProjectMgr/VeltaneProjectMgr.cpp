@@ -793,10 +793,18 @@ public:
         if (!GetFileTime64(OutputBase() + ".obj", built))
             return TRUE;
         std::vector<std::string> inputs = BuildInputs();
-        inputs.push_back(m_project.path);
         for (const std::string& in : inputs)
-            if (GetFileTime64(in, t) && t > built && !(in == m_project.path && BuiltWithTheseSettings()))
+            if (GetFileTime64(in, t) && t > built)
                 return TRUE;
+        // What the build takes from the project, as it stands now, saved or not; outputs without
+        // that note are taken as built from the project file as it was then.
+        std::string note;
+        if (toy::ReadWholeFile(OutputBase() + ".bld", note)) {
+            if (note != BuildSettingsText())
+                return TRUE;
+        } else if (GetFileTime64(m_project.path, t) && t > built) {
+            return TRUE;
+        }
         // Outputs built from other files (the project folder copied after its build: the map
         // names the sources of the first folder) are not this project's build.
         toy::MapFile map;
@@ -1161,24 +1169,23 @@ private:
         return m_project.folder + kBuildTargets[s.buildTarget] + "\\" + s.outputName;
     }
 
-    // What the build takes from the project file: all of it but the documents that were open
-    // and the IDE's version mark, which a save or close writes without any change to the build.
-    // Empty when the file cannot be read.
+    // What the build takes from the project: its sources, the settings it builds with (the
+    // Device page's clock among them) and the project file's system-disk switch. Nothing the IDE
+    // keeps there (open documents, its version mark) is part of it.
     std::string BuildSettingsText() const
     {
-        vt::ProfileText profile;
-        if (profile.Load(m_project.path.c_str()))
-            return std::string();
-        profile.DeleteSection("OpenFiles");
-        profile.DeleteKey("VeltaneTool", "Version");
-        return profile.Text();
+        const Settings& s = m_project.settings;
+        std::string text = "PartNumber=" + s.partNumber + "\r\nOutputName=" + s.outputName +
+                           "\r\nBuildTarget=" + std::to_string(s.buildTarget) + "\r\nClock=" + s.clock +
+                           "\r\nSysDisk=" + std::to_string(HasSysDisk() ? 1 : 0) + "\r\n";
+        for (const std::string& source : Sources(false))
+            text += "Source=" + Upper(source) + "\r\n";
+        return text;
     }
 
-    // The project file is newer than the outputs, but the build took the same settings from it.
-    bool BuiltWithTheseSettings() const
+    bool HasSysDisk() const
     {
-        std::string built, now = BuildSettingsText();
-        return !now.empty() && toy::ReadWholeFile(OutputBase() + ".bld", built) && built == now;
+        return GetPrivateProfileIntA("VeltaneTool", "HASSYSDISK", 0, m_project.path.c_str()) == 1;
     }
 
     // The downloadable parts in bit order.
@@ -1471,7 +1478,7 @@ BOOL ProjectMgr::Build(BOOL rebuild)
     // The project file's settings this build took, for the next look at whether one is needed.
     output(base + ".bld", [&] { return toy::WriteWholeFile(base + ".bld", BuildSettingsText()); });
     output(parts[2], [&] { return toy::WriteWholeFile(parts[2], MakeImage(userFiles)); });
-    if (GetPrivateProfileIntA("VeltaneTool", "HASSYSDISK", 0, m_project.path.c_str()) == 1)
+    if (HasSysDisk())
         output(parts[3], [&] { return toy::WriteWholeFile(parts[3], MakeImage({parts[0]})); });
     else
         DeleteFileA(parts[3].c_str());

@@ -237,6 +237,12 @@ public:
     // first), asking first unless bWithoutAsking. FALSE when refused, or when the save failed:
     // a line in the Build page names the file.
     BOOL SaveSourceBeforeBuild(CDocument* pDoc, CView* pView, BOOL bWithoutAsking);
+    // A document's edit written under another name than its file's (Save As): the file still
+    // holds the text before it, which the next build would take without a word.
+    void NoteEditSavedElsewhere(LPCSTR lpszFrom, LPCSTR lpszTo);
+    // Says in the Build page that a project file's edit was saved elsewhere (only lpszFrom's
+    // when given) and forgets it; FALSE when there is none, and the build may go on.
+    BOOL ReportEditSavedElsewhere(LPCSTR lpszFrom);
     // TRUE: run the action now. FALSE: cancelled, or it waits for the build it started.
     BOOL ConfirmBuildBeforeAction(PFN_FRAMEACTION pfnAction, DWORD dwArg);
     void StartProgress(LPCSTR lpszText, COLORREF crBar, COLORREF crText);
@@ -301,6 +307,8 @@ public:
     BOOL m_bRunEndPosted = FALSE;                // the run's end mark is in the queue
     BOOL m_bExitAfterBuild = FALSE;
     BOOL m_bCloseProjectAfterBuild = FALSE;
+    // Edits saved under another name: the file they were made on, and where they went.
+    std::vector<std::pair<CString, CString>> m_editsSavedElsewhere;
     BOOL m_bModalBuild = FALSE;
     BOOL m_bModalBuildDone = FALSE;
     BOOL m_bUserDefinedEditor = FALSE;

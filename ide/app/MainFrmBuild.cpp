@@ -9,6 +9,7 @@
 #include "support/config/CUPath.h"
 #include "support/ui/MsgBoxEx.h"
 #include "resources/ideres.h"
+#include <algorithm>
 
 namespace {
 
@@ -306,8 +307,20 @@ BOOL CMainFrame::SaveModifiedDocuments()
         if (!SaveSourceBeforeBuild(pDoc, nullptr, bWithoutAsking))
             return FALSE;
     }
-    return TRUE;
+    // An edit saved elsewhere since the last build (Ctrl+S on a read-only file among them).
+    return !ReportEditSavedElsewhere(nullptr);
 }
+
+namespace {
+
+// A line in the Build page, on the file it names, saying why nothing was built.
+void ReportBuildStopped(CMainFrame& frame, LPCSTR lpszPath, const CString& strWhy)
+{
+    frame.ClearOutputPage(OUTPUT_PAGE_BUILD);
+    frame.AddBuildPageRecord(CU_REC_ERROR, lpszPath, strWhy);
+}
+
+}  // namespace
 
 BOOL CMainFrame::SaveSourceBeforeBuild(CDocument* pDoc, CView* pView, BOOL bWithoutAsking)
 {
@@ -327,17 +340,47 @@ BOOL CMainFrame::SaveSourceBeforeBuild(CDocument* pDoc, CView* pView, BOOL bWith
     // a build now would take the file on disk, not the text on screen. Saved under another
     // name (Save As, as for a read-only file), the project's file still holds the old text.
     // The Build page says what stopped it.
+    if (bSaved)
+        return !ReportEditSavedElsewhere(strPath);
     CString strWhy;
-    if (!bSaved)
-        strWhy.LoadString(IDS_SOURCE_NOT_SAVED);
-    else if (!strPath.IsEmpty() && pDoc->GetPathName().CompareNoCase(strPath) != 0) {
-        CString strFormat;
+    strWhy.LoadString(IDS_SOURCE_NOT_SAVED);
+    ReportBuildStopped(*this, strPath, strWhy);
+    return FALSE;
+}
+
+void CMainFrame::NoteEditSavedElsewhere(LPCSTR lpszFrom, LPCSTR lpszTo)
+{
+    CString strFrom = lpszFrom && *lpszFrom ? CString(GetFullPath(lpszFrom).c_str()) : CString();
+    CString strTo = GetFullPath(lpszTo).c_str();
+    // The latest word on each file: an edit saved back onto its own file is no longer elsewhere.
+    auto& notes = m_editsSavedElsewhere;
+    notes.erase(std::remove_if(notes.begin(), notes.end(),
+                               [&](const std::pair<CString, CString>& note) {
+                                   return (!strFrom.IsEmpty() && note.first.CompareNoCase(strFrom) == 0)
+                                          || note.first.CompareNoCase(strTo) == 0;
+                               }),
+                notes.end());
+    if (!strFrom.IsEmpty() && strFrom.CompareNoCase(strTo) != 0)
+        notes.emplace_back(strFrom, strTo);
+}
+
+BOOL CMainFrame::ReportEditSavedElsewhere(LPCSTR lpszFrom)
+{
+    CString strOnly = lpszFrom ? CString(GetFullPath(lpszFrom).c_str()) : CString();
+    auto& notes = m_editsSavedElsewhere;
+    for (auto it = notes.begin(); it != notes.end(); ++it) {
+        if (lpszFrom ? it->first.CompareNoCase(strOnly) != 0
+                     : !m_pProjectMgr || !m_pProjectMgr->IsProjectFile(it->first))
+            continue;
+        // Said once: the next build takes the file as it is.
+        std::pair<CString, CString> note = *it;
+        notes.erase(it);
+        CString strFormat, strWhy;
         strFormat.LoadString(IDS_SOURCE_SAVED_ELSEWHERE);
-        strWhy.Format(strFormat, (LPCSTR)pDoc->GetPathName());
-    } else
+        strWhy.Format(strFormat, (LPCSTR)note.second);
+        ReportBuildStopped(*this, note.first, strWhy);
         return TRUE;
-    ClearOutputPage(OUTPUT_PAGE_BUILD);
-    AddBuildPageRecord(CU_REC_ERROR, strPath, strWhy);
+    }
     return FALSE;
 }
 
@@ -351,7 +394,8 @@ BOOL CMainFrame::ConfirmBuildBeforeAction(PFN_FRAMEACTION pfnAction, DWORD dwArg
     I_PMProject* pProject = OpenProjectOf(m_pProjectMgr);
     if (pProject && pProject->GetAskBuildFirst() && m_pProjectMgr->IsBuildNeeded()) {
         UINT nFlags = CU_MBX_YES | CU_MBX_NO | CU_MBX_CANCEL | (bDebugging ? CU_MBX_NOTOALL : 0);
-        int nAnswer = AppMessageBox(m_hWnd, IDS_CAPTION_MESSAGE, IDS_BUILD_BEFORE_ACTION, nFlags);
+        int nAnswer = AppMessageBoxCaptioned(m_hWnd, IDS_CAPTION_MESSAGE, IDS_CAPTION_MESSAGE, IDS_BUILD_BEFORE_ACTION,
+                                             nFlags);
         if (nAnswer == IDCANCEL)
             return FALSE;
         if (nAnswer == IDYES) {

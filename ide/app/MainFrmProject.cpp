@@ -514,6 +514,7 @@ BOOL CMainFrame::CloseProject(BOOL bAsk)
             pTemp->Empty();
         }
     WriteOutputLog();
+    m_editsSavedElsewhere.clear();
     // The next project's lines go to the log it names, or nowhere.
     StartOutputLog("");
     // The separators and buttons the project added go again.

@@ -4,6 +4,7 @@
 #include "resources/ideres.h"
 #include "support/text/CUString.h"
 #include "support/text/TextHelpers.h"
+#include "support/files/SafeFile.h"
 #include "framework/frames/TWKStatusBar.h"
 #include <cstring>
 
@@ -192,10 +193,18 @@ void C_MessageCtrl::WriteLog()
     HANDLE h = ::CreateFileA(m_strLogPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        h = ::CreateFileA("ZideMsg.txt", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
+        // Written nowhere else: the current folder is wherever a file dialog last went, a
+        // source folder among them. The Build page says why.
+        CString strFormat, strWhy;
+        strFormat.LoadString(IDS_LOG_NOT_WRITTEN);
+        strWhy.Format(strFormat, vt::SystemErrorText(::GetLastError()).c_str());
+        tagMessageRecord rec = {};
+        rec.kind = CU_REC_ERROR;
+        lstrcpynA(rec.fileName, m_strLogPath, sizeof rec.fileName);
+        lstrcpynA(rec.text, strWhy, sizeof rec.text);
+        if (CWnd* pParent = GetParent())
+            pParent->SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
+        return;
     }
     DWORD nLength = (DWORD)g_strMessageLog.GetLength(), nWritten = 0;
     BOOL bOK = nLength == 0 || (::WriteFile(h, (LPCSTR)g_strMessageLog, nLength, &nWritten, nullptr) &&

@@ -84,6 +84,8 @@ protected:
     BOOL m_bModified = FALSE;
     C_CUStringList m_includedFiles;
     CString m_strSelectedPath;
+    // Where the last file added through a file dialog lay, and the project it went into.
+    CString m_strAddedFolder, m_strAddedProject;
     DWORD m_dwOptions = 0;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

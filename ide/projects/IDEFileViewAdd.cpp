@@ -238,6 +238,16 @@ BOOL C_IDEFileView::RunFileDialog(CFileDialog& dlg, CStringList& paths)
     std::vector<char> buffer(65536, 0);
     dlg.m_ofn.lpstrFile = buffer.data();
     dlg.m_ofn.nMaxFile = 65535;
+    // The project's files are looked for where the project's last added file lay, else in its
+    // own folder: not wherever the current folder was left.
+    CString strProject = m_pOwner ? m_pOwner->GetProjectFolder() + m_pOwner->GetProjectName() : CString();
+    CString strFolder = m_pOwner ? m_pOwner->GetProjectFolder() : CString();
+    if (!m_strAddedFolder.IsEmpty() && m_strAddedProject.CompareNoCase(strProject) == 0
+        && (::GetFileAttributesA(m_strAddedFolder) & FILE_ATTRIBUTE_DIRECTORY)
+        && ::GetFileAttributesA(m_strAddedFolder) != INVALID_FILE_ATTRIBUTES)
+        strFolder = m_strAddedFolder;
+    if (!strFolder.IsEmpty())
+        dlg.m_ofn.lpstrInitialDir = strFolder;
     BOOL bOK = dlg.DoModal() == IDOK;
     if (bOK) {
         for (POSITION pos = dlg.GetStartPosition(); pos;) {
@@ -247,6 +257,8 @@ BOOL C_IDEFileView::RunFileDialog(CFileDialog& dlg, CStringList& paths)
                 continue;
             }
             paths.AddTail(strPath);
+            m_strAddedFolder = strPath.Left(strPath.ReverseFind('\\') + 1);
+            m_strAddedProject = strProject;
         }
     }
     RestoreExpandedLabel();

@@ -89,6 +89,8 @@ BOOL C_IDEProjectWnd::StartCompile(CView* pView)
             return FALSE;
         if (auto* pEditView = dynamic_cast<C_IDEEditView*>(pView))
             pEditView->SetPCLine(-1);
+    } else if (m_pFrame->ReportEditSavedElsewhere(strPath)) {
+        return FALSE;   // its window holds another file now
     }
     if (!CheckBeforeBuild())
         return FALSE;

@@ -167,6 +167,8 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
     // A change made outside is not written over without the user's word; No writes nothing.
     if (!ConfirmWrite(lpszPathName))
         return FALSE;
+    const BOOL bEdited = m_Edit.IsModified();
+    const CString strOldPath = m_strPath;
     int nResult = m_Edit.SaveNormalized(lpszPathName);
     if (nResult != 0) {
         // Path, file time and marks stay as they were. The editor answers its own message ids
@@ -194,6 +196,11 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
         ResyncBreakpoints(nullptr);
     if (m_Edit.m_bLineEndsChanged)
         ReloadFromDisk(lpszPathName);   // the views show the text as written
+    if (CMainFrame* pFrame = MainFrame())
+        pFrame->NoteEditSavedElsewhere(bEdited ? (LPCSTR)strOldPath : "", lpszPathName);
+    // Written under a new name: the text is that file's, and it can be written.
+    if (m_Edit.IsReadOnly() && !m_bReportDoc && strOldPath.CompareNoCase(lpszPathName) != 0)
+        m_Edit.SetReadOnly(FALSE);
     SetFilePath(lpszPathName, TRUE);
     return TRUE;
 }

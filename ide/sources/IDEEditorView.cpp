@@ -33,6 +33,7 @@ BEGIN_MESSAGE_MAP(C_IDEEditorView, C_IDEEditView)
     ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
     ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateEditFind)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateEditReplace)
     ON_COMMAND(ID_EDIT_COLUMN_MODE, OnColumnMode)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COLUMN_MODE, OnUpdateColumnMode)
     ON_COMMAND(ID_DEBUG_TOGGLE_BREAKPOINT, OnToggleBreakpoint)
@@ -380,6 +381,9 @@ void C_IDEEditorView::OnFileSaveAll()
     if (g_pTextTemplate) {
         for (POSITION pos = g_pTextTemplate->GetFirstDocPosition(); pos;) {
             CDocument* pDoc = g_pTextTemplate->GetNextDoc(pos);
+            // Nothing to save: no question either (a read-only file's Save As notice).
+            if (!pDoc->IsModified())
+                continue;
             POSITION posView = pDoc->GetFirstViewPosition();
             if (CView* pView = posView ? pDoc->GetNextView(posView) : nullptr)
                 pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
@@ -480,6 +484,13 @@ void C_IDEEditorView::OnUpdateEditClear(CCmdUI* pCmdUI)
 {
     TWKEdit* pEdit = GetEdit();
     pCmdUI->Enable(m_bActive && pEdit && !pEdit->IsReadOnly());
+}
+
+// A text that takes no keys takes no replacement either.
+void C_IDEEditorView::OnUpdateEditReplace(CCmdUI* pCmdUI)
+{
+    TWKEdit* pEdit = GetEdit();
+    pCmdUI->Enable(pEdit && !pEdit->IsReadOnly());
 }
 
 void C_IDEEditorView::ReplayStep(BOOL bRedo)

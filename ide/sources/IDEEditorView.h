@@ -76,6 +76,7 @@ protected:
     afx_msg void OnEditRedo();
     afx_msg void OnUpdateEditRedo(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEditFind(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditReplace(CCmdUI* pCmdUI);
     afx_msg void OnColumnMode();
     afx_msg void OnUpdateColumnMode(CCmdUI* pCmdUI);
     afx_msg void OnToggleBreakpoint();

@@ -75,7 +75,7 @@ const FlagButton kFlagButtons[] = {
 // prefixA/prefixB put their own text in front ("Error: " when it is missing); suffixCategory
 // appends the text of suffixId.
 int RunMessageBox(UINT category, UINT textId, UINT flags, va_list args, UINT prefixA, UINT prefixB,
-                  UINT suffixCategory, UINT suffixId)
+                  UINT suffixCategory, UINT suffixId, UINT captionId = 0)
 {
     CString message = LoadReportTextV(textId, args).c_str();
     if (category == prefixA || category == prefixB) {
@@ -94,6 +94,9 @@ int RunMessageBox(UINT category, UINT textId, UINT flags, va_list args, UINT pre
         if (flags & b.flag)
             box.AddButton(b.id, FALSE, b.id == IDCANCEL, b.label);
     box.SetMessage((LPCSTR)message);
+    CString caption;
+    if (captionId && LoadText(captionId, caption))
+        box.SetCaption(caption);
     return (int)box.DoModal();
 }
 
@@ -110,6 +113,16 @@ int AppMessageBox(HWND owner, UINT category, UINT textId, UINT flags, ...)
     va_list args;
     va_start(args, flags);
     int r = AppMessageBoxV(owner, category, textId, flags, args);
+    va_end(args);
+    return r;
+}
+
+int AppMessageBoxCaptioned(HWND, UINT captionId, UINT category, UINT textId, UINT flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    int r = RunMessageBox(category, textId, flags, args, IDS_APPMSG_WARNING, IDS_APPMSG_ERROR, IDS_APPMSG_FATAL_ERROR,
+                          IDS_APPMSG_QUIT_MODIFY_CONFIG, captionId);
     va_end(args);
     return r;
 }

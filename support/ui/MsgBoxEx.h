@@ -28,6 +28,8 @@ enum {
 // The command id of the chosen button.
 int AppMessageBox(HWND owner, UINT category, UINT textId, UINT flags, ...);
 int AppMessageBoxV(HWND owner, UINT category, UINT textId, UINT flags, va_list args);
+// The same under the caption of that string id, as the application's other boxes have theirs.
+int AppMessageBoxCaptioned(HWND owner, UINT captionId, UINT category, UINT textId, UINT flags, ...);
 // The same with the library's categories 0xA000 to 0xA004.
 int LibMessageBox(HWND owner, UINT category, UINT textId, UINT flags, ...);
 int LibMessageBoxV(HWND owner, UINT category, UINT textId, UINT flags, va_list args);
@@ -63,6 +65,8 @@ public:
     void SetIcon(HICON hIcon);
     void SetIcon(UINT nIDResource);
     void SetStandardIcon(LPCSTR lpszIconName);
+    // The title; the application's name unless set.
+    void SetCaption(LPCSTR lpszCaption) { m_strCaption = lpszCaption; }
 
     // Hands the text to the control as RTF rather than plain text.
     void SetRtf(BOOL bRtf) { m_bRtf = bRtf; }

@@ -587,10 +587,10 @@ TEST_F(SampleOpen, ACopyOfABuiltProjectIsBuiltAgainFromItsOwnFiles)
 }
 
 // Saving the project's open documents after its build (as a close or an exit does) writes the
-// project file, but nothing the build took from it: the outputs stay up to date. A change of
-// what the build takes from the file makes them out of date, and outputs with no note of the
+// project file, but nothing the build takes from it: the outputs stay up to date. A change of
+// what the build takes makes them out of date, saved or not, and outputs with no note of the
 // settings they were built with are out of date once the file is newer.
-TEST_F(SampleOpen, OnlyWhatTheBuildTakesFromTheProjectFileMakesItOutOfDate)
+TEST_F(SampleOpen, OnlyWhatTheBuildTakesFromTheProjectMakesItOutOfDate)
 {
     const std::string project = sample.Project();
     // A project file of before the IDE's version mark: the close writes it.
@@ -613,20 +613,53 @@ TEST_F(SampleOpen, OnlyWhatTheBuildTakesFromTheProjectFileMakesItOutOfDate)
         CloseHandle(h);
     };
     const std::string open = sample.Folder() + "main.asm" + '\0' + sample.Folder() + "sound.asm" + '\0' + '\0';
+    // As the IDE closes a project: the component's save, then the IDE's version mark.
+    auto reopen = [&](const char* section, const char* key, const char* value) {
+        ASSERT_TRUE(pm->CloseProject(TRUE, open.c_str()));
+        WritePrivateProfileStringA("VeltaneTool", "Version", "2.00", project.c_str());
+        if (section)
+            WritePrivateProfileStringA(section, key, value, project.c_str());
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str());
+        ASSERT_TRUE(pm->OpenProject(project.c_str()));
+    };
+    // The Device page's clock, as the Project Options dialog takes it: in the project, not saved.
+    auto clock = [&](const char* mhz) {
+        I_PMProjectOptions* options = pm->GetProject()->GetOptions();
+        HWND pages[1] = {nullptr};
+        char labels[PM_PAGE_LABEL_SIZE];
+        ASSERT_TRUE(pm->CreateExtraOptionPage(owner.hwnd, pages, labels));
+        SetDlgItemTextA(pages[0], 1001, mhz);
+        EXPECT_EQ(1, SendMessageA(pages[0], PM_WM_OPTION_PAGE, 0, 0));
+        ASSERT_TRUE(pm->ApplyOptions(options));
+        ASSERT_TRUE(pm->EndSettingsEdit(TRUE));
+        options->Release();
+        DestroyWindow(pages[0]);
+    };
+    auto option = [&](const std::function<void(I_PMProjectOptions*)>& set) {
+        I_PMProjectOptions* options = pm->GetProject()->GetOptions();
+        set(options);
+        ASSERT_TRUE(pm->ApplyOptions(options));
+        ASSERT_TRUE(pm->EndSettingsEdit(TRUE));
+        options->Release();
+    };
     struct Step {
         const char* name;
         std::function<void()> change;
         bool needed;
     } steps[] = {
         {"open documents saved", [&] { ASSERT_TRUE(pm->SaveProject(open.c_str())); }, false},
-        {"closed with the version mark", [&] { ASSERT_TRUE(pm->CloseProject(TRUE, open.c_str()));
-                                               WritePrivateProfileStringA("VeltaneTool", "Version", "2.00", project.c_str());
-                                               WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str());
-                                               ASSERT_TRUE(pm->OpenProject(project.c_str())); }, false},
-        {"a setting changed", [&] { WritePrivateProfileStringA("Device", "Clock", "16", project.c_str());
-                                    WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str()); }, true},
-        {"the setting as built again", [&] { WritePrivateProfileStringA("Device", "Clock", "8", project.c_str());
-                                             WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str()); }, false},
+        {"closed with the version mark", [&] { reopen(nullptr, nullptr, nullptr); }, false},
+        {"the clock changed, not saved", [&] { clock("12"); }, true},
+        {"the clock as built again", [&] { clock("8"); }, false},
+        {"an option the build does not take", [&] { option([](I_PMProjectOptions* o) { o->SetAutoSave(FALSE); }); },
+         false},
+        {"... saved", [&] { ASSERT_TRUE(pm->SaveProject(open.c_str())); }, false},
+        {"the output name changed, not saved", [&] { option([](I_PMProjectOptions* o) { o->SetOutputName("Other"); }); },
+         true},
+        {"the output name as built again", [&] { option([](I_PMProjectOptions* o) { o->SetOutputName("Sample"); }); },
+         false},
+        {"the clock changed in the file", [&] { reopen("Device", "Clock", "16"); }, true},
+        {"the clock as built again in the file", [&] { reopen("Device", "Clock", "8"); }, false},
         {"no note of the settings built with", [&] { ASSERT_TRUE(DeleteFileA((sample.Folder() + "Debug\\Sample.bld").c_str())); }, true},
     };
     for (const Step& step : steps) {
@@ -640,6 +673,32 @@ TEST_F(SampleOpen, OnlyWhatTheBuildTakesFromTheProjectFileMakesItOutOfDate)
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((sample.Folder() + "Debug\\Sample.bld").c_str()));
     ASSERT_TRUE(pm->Clean(3));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((sample.Folder() + "Debug\\Sample.bld").c_str()));
+}
+
+// A new project, built, closed as the IDE closes it (which writes the IDE's version mark, the
+// file's first [VeltaneTool] key) and opened again, is still up to date.
+TEST(ProjectMgr, ANewProjectStaysBuiltThroughItsFirstClose)
+{
+    SampleCopy sample;
+    OwnerWindow owner;
+    Component pm(owner.hwnd);
+    const std::string folder = sample.dir.Path() + "\\fresh\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string project = folder + "Fresh.wbi";
+    vt::WriteFileBytes(project, "");
+    ASSERT_TRUE(pm->CreateProject(folder.c_str(), "Fresh", "KV61A-S28", 1));
+    vt::WriteFileBytes(folder + "main.asm", "        HALT\r\n");
+    C_CUStringList sources = ListOf({folder + "main.asm"});
+    ASSERT_TRUE(pm->AddFiles(&sources, "Application", nullptr));
+    ASSERT_TRUE(RunOnWorker([&] { return pm->Build(FALSE); }));
+    EXPECT_FALSE(pm->IsBuildNeeded());
+    const std::string open = folder + "main.asm" + '\0' + '\0';
+    ASSERT_TRUE(pm->CloseProject(TRUE, open.c_str()));
+    EXPECT_EQ("", ReadKey(project, "VeltaneTool", "Version"));
+    WritePrivateProfileStringA("VeltaneTool", "Version", "2.00", project.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str());
+    ASSERT_TRUE(pm->OpenProject(project.c_str()));
+    EXPECT_FALSE(pm->IsBuildNeeded());
 }
 
 // A full disk: the save fails with the system's reason and the old file whole; the build reports

@@ -305,14 +305,24 @@ TEST_F(OutputFixture, LogsLinesFromKind10AndWritesThemAtKind11)
     ::DeleteFileA(log2.c_str());
 }
 
-TEST_F(OutputFixture, ALogThatCannotBeCreatedGoesToZideMsg)
+// A log that cannot be created is written nowhere else (the current folder is wherever a file
+// dialog last went); the Build page names it and says why.
+TEST_F(OutputFixture, ALogThatCannotBeCreatedIsWrittenNowhereAndSaidSo)
 {
     ::DeleteFileA("ZideMsg.txt");
-    Send(Record(CU_REC_START_LOG, "", "Z:\\no\\such\\folder\\at\\all\\x.log"));
+    const char* log = "Z:\\no\\such\\folder\\at\\all\\x.log";
+    Send(Record(CU_REC_START_LOG, "", log));
     Send(Record(3, "kept anyway"));
+    bar()->GetBuildPage()->SendMessage(WM_COMMAND, ID_OUTPUT_CLEAR);
     Send(Record(CU_REC_WRITE_LOG, ""));
-    EXPECT_EQ("kept anyway\r\n", ReadFile("ZideMsg.txt"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA("ZideMsg.txt"));
     ::DeleteFileA("ZideMsg.txt");
+    C_MessageCtrl* build = bar()->GetBuildPage();
+    ASSERT_EQ(1, build->GetRecords().GetCount());
+    const tagMessageRecord* rec = build->GetRecords().GetHead();
+    EXPECT_EQ(CU_REC_ERROR, rec->kind);
+    EXPECT_STREQ(log, rec->fileName);
+    EXPECT_EQ(0u, std::string(rec->text).find("The output log could not be written, nor anywhere else: ")) << rec->text;
 
     // A start without a file (the project's log was refused) keeps none: nothing is written anywhere.
     Send(Record(CU_REC_START_LOG, "", ""));

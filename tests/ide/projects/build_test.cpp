@@ -117,6 +117,14 @@ protected:
     {
         return dynamic_cast<CAsmIDEDoc*>(App()->OpenNewDocument("Text", path.c_str()));
     }
+    // The copy's project opened, with its main.asm in a window.
+    CAsmIDEDoc* OpenWithMain(const vt::SampleCopy& copy)
+    {
+        Open(copy.Project());
+        CAsmIDEDoc* pMain = OpenDoc(copy.Folder() + "main.asm");
+        vt::PumpMessages();
+        return pMain;
+    }
 
     vt::ModalAnswerer answerer{ IDNO };
     vt::SampleCopy sample;
@@ -737,11 +745,10 @@ TEST_F(Build, AChangeOutsideIsAskedAboutBeforeTheBuild)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         vt::SampleCopy copy;
-        CMainFrame* p = Open(copy.Project());
+        CMainFrame* p = frame.p;
         const std::string main = copy.Folder() + "main.asm";
-        CAsmIDEDoc* pMain = OpenDoc(main);
+        CAsmIDEDoc* pMain = OpenWithMain(copy);
         ASSERT_TRUE(pMain);
-        vt::PumpMessages();
         // Another program adds a line.
         const std::string text = vt::ReadFileBytes(main);
         const std::string line = "; added outside";
@@ -790,37 +797,50 @@ TEST_F(Build, AChangeOutsideIsAskedAboutBeforeTheBuild)
     }
 }
 
-// A source made read-only outside goes through Save As before a build, after the user is told
-// why; saved under another name, the project's file still holds the old text: nothing is built,
-// and the Build page names that file.
-TEST_F(Build, ASaveAsForcedByAReadOnlySourceBuildsNothing)
+// A source made read-only outside goes through Save As, after the user is told why: by the
+// build itself or by Ctrl+S before it. Saved under another name, the project's file still holds
+// the old text: the build builds nothing and the Build page names that file, once; the next
+// build takes the file as it is.
+TEST_F(Build, AnEditSavedUnderAnotherNameBuildsNothing)
 {
-    CMainFrame* p = Open(sample.Project());
-    const std::string main = sample.Folder() + "main.asm";
-    CAsmIDEDoc* pMain = OpenDoc(main);
-    ASSERT_TRUE(pMain);
-    vt::PumpMessages();
-    POSITION pos = pMain->GetFirstViewPosition();
-    CView* pView = pMain->GetNextView(pos);
-    pView->SendMessage(WM_CHAR, 'x', 1);
-    ASSERT_TRUE(pMain->IsModified());
-    ASSERT_TRUE(SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_READONLY));
-    const std::string other = sample.Folder() + "main_rw.asm";
-    answerer.Clear();
-    answerer.Queue(IDOK);   // the read-only notice
-    answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, other));
-    p->ClearOutputPage(OUTPUT_PAGE_BUILD);
-    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
-    SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ASSERT_EQ(2u, answerer.Count());
-    EXPECT_EQ(main + " is read-only: the changes can only be saved under another name.", answerer.Seen()[0].text);
-    EXPECT_FALSE(p->m_bBuilding);
-    EXPECT_EQ('x', vt::ReadFileBytes(other)[0]);
-    ASSERT_EQ(1u, BuildPage()->GetCount());
-    const tagMessageRecord* pRec = BuildPage()->GetHead();
-    EXPECT_STRCASEEQ(main.c_str(), pRec->fileName);
-    EXPECT_STRCASEEQ(("still holds the text before the edit, which was saved as " + other + ": nothing was built.").c_str(),
-                     pRec->text);
+    for (bool bSavedFirst : { false, true }) {
+        SCOPED_TRACE(bSavedFirst ? "Ctrl+S, then the build" : "the build saves");
+        vt::SampleCopy copy;
+        CMainFrame* p = frame.p;
+        const std::string main = copy.Folder() + "main.asm";
+        CAsmIDEDoc* pMain = OpenWithMain(copy);
+        ASSERT_TRUE(pMain);
+        POSITION pos = pMain->GetFirstViewPosition();
+        CView* pView = pMain->GetNextView(pos);
+        pView->SendMessage(WM_CHAR, 'x', 1);
+        ASSERT_TRUE(pMain->IsModified());
+        ASSERT_TRUE(SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_READONLY));
+        const std::string other = copy.Folder() + "main_rw.asm";
+        answerer.Clear();
+        answerer.Queue(IDOK);   // the read-only notice
+        answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, other));
+        if (bSavedFirst)
+            pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+        p->ClearOutputPage(OUTPUT_PAGE_BUILD);
+        p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+        SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_EQ(2u, answerer.Count());
+        EXPECT_EQ(main + " is read-only: the changes can only be saved under another name.", answerer.Seen()[0].text);
+        EXPECT_FALSE(p->m_bBuilding);
+        EXPECT_EQ('x', vt::ReadFileBytes(other)[0]);
+        ASSERT_EQ(1u, BuildPage()->GetCount());
+        const tagMessageRecord* pRec = BuildPage()->GetHead();
+        EXPECT_STRCASEEQ(main.c_str(), pRec->fileName);
+        EXPECT_STRCASEEQ(("still holds the text before the edit, which was saved as " + other + ": nothing was built.").c_str(),
+                         pRec->text);
+        // Said once.
+        p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+        EXPECT_TRUE(p->m_bBuilding);
+        ASSERT_TRUE(WaitBuilt(p));
+        EXPECT_EQ(2u, answerer.Count()) << answerer.Last().text;
+        ASSERT_TRUE(p->CloseProject(FALSE));
+        App()->CloseAllDocuments(TRUE);
+    }
 }
 
 // ---- the gate before an action
@@ -869,6 +889,48 @@ TEST_F(Build, GateBeforeAnAction)
         EXPECT_EQ(0u, p->m_nPendingAction);
         ASSERT_TRUE(p->CloseProject(FALSE));
     }
+}
+
+// A new project built and closed (the close saves it and writes the IDE's version mark) is up
+// to date when opened again: the gate does not ask. A change of what the build takes from the
+// project asks at once, before the project is saved.
+TEST_F(Build, ANewProjectIsUpToDateAfterItsFirstClose)
+{
+    const std::string folder = sample.dir.Path() + "\\fresh\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CMainFrame* p = frame.p;
+    ASSERT_TRUE(p->GetProjectWnd()->NewProject(folder.c_str(), "Fresh.wbi", "KV61A-S28", PM_KIND_NORMAL, FALSE, ""));
+    ASSERT_TRUE(p->m_bProjectOpen);
+    answerer.SetDefault(IDYES);   // save the project
+    ASSERT_TRUE(p->CloseProject(TRUE));
+    answerer.SetDefault(IDNO);
+    Open(folder + "Fresh.wbi");
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    ASSERT_TRUE(WaitBuilt(p));
+    ASSERT_FALSE(p->m_bBuildError);
+    answerer.Clear();
+    answerer.SetDefault(IDYES);   // save the project
+    ASSERT_TRUE(p->CloseProject(TRUE));
+    answerer.SetDefault(IDNO);
+    char szVersion[16] = "";
+    GetPrivateProfileStringA("VeltaneTool", "Version", "", szVersion, sizeof szVersion, (folder + "Fresh.wbi").c_str());
+    EXPECT_STREQ("2.00", szVersion);
+    Open(folder + "Fresh.wbi");
+    answerer.Clear();
+    EXPECT_TRUE(p->ConfirmBuildBeforeAction(RecordAction, 0));
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+
+    I_PMProjectOptions* pOptions = p->GetProjectMgr()->GetProject()->GetOptions();
+    pOptions->SetOutputName("Renamed");
+    ASSERT_TRUE(p->GetProjectMgr()->ApplyOptions(pOptions));
+    p->GetProjectMgr()->EndSettingsEdit(TRUE);
+    pOptions->Release();
+    answerer.Queue(IDCANCEL);
+    EXPECT_FALSE(p->ConfirmBuildBeforeAction(RecordAction, 0));
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Last().text);
+    EXPECT_EQ("Message:", answerer.Last().caption);
+    EXPECT_EQ(0, g_action.calls);
 }
 
 TEST_F(Build, GateDropsTheActionAfterErrorsOrWhenNoBuildStarts)

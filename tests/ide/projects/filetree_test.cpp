@@ -328,6 +328,37 @@ TEST(FileView, DeleteKeyRemovesAndNothingHappensWithoutASelection)
     EXPECT_EQ((std::vector<std::string>{f.sample.Folder() + "sound.asm"}), f.removed);
 }
 
+// Add Files looks in the project's folder, then in the folder the last added file came from,
+// wherever a file dialog left the current folder: a bare name typed is the file there.
+TEST(FileView, AddFilesOpensInTheProjectsFolderThenWhereTheLastFileCameFrom)
+{
+    Fixture f;
+    ASSERT_TRUE(f.ok);
+    vt::TempDir elsewhere, other;
+    for (const char* name : { "first.asm", "second.asm", "third.asm" }) {
+        vt::WriteFileBytes(f.sample.Folder() + name, "        NOP\r\n");
+        elsewhere.Write(name, "        NOP\r\n");
+        other.Write(name, "        NOP\r\n");
+    }
+    char szCurrent[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, szCurrent);
+    ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.Path().c_str()));
+    auto add = [&](const std::string& typed) {
+        f.answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, typed));
+        f.view.SendMessage(WM_COMMAND, ID_FILEVIEW_ADD_TO_PROJECT);
+    };
+    add("first.asm");
+    add(other.File("second.asm"));
+    add("third.asm");
+    SetCurrentDirectoryA(szCurrent);
+    EXPECT_TRUE(f.pMgr->IsProjectFile((f.sample.Folder() + "first.asm").c_str()));
+    EXPECT_TRUE(f.pMgr->IsProjectFile(other.File("second.asm").c_str()));
+    EXPECT_TRUE(f.pMgr->IsProjectFile(other.File("third.asm").c_str()));
+    for (const std::string& wrong : { elsewhere.File("first.asm"), elsewhere.File("third.asm"),
+                                      f.sample.Folder() + "third.asm" })
+        EXPECT_FALSE(f.pMgr->IsProjectFile(wrong.c_str())) << wrong;
+}
+
 TEST(FileView, AddFilesToFolderSortsByExtensionAndKeepsLimits)
 {
     Fixture f;

@@ -660,23 +660,41 @@ TEST_F(Source, ASourceDeletedOrMovedOutsideIsSaid)
     }
 }
 
-// A file read-only when opened says so in its title, and Edit > Delete is off; a file made
-// read-only outside goes through Save As, and the user is told why before the box opens.
+// A file read-only when opened says so in its title, and Edit > Delete and Replace are off;
+// Save All passes it by while it is unmodified; saved under a writable new name, it is that
+// file's text and can be edited. A file made read-only outside goes through Save As, and the
+// user is told why before the box opens.
 TEST_F(Source, AReadOnlySourceSaysSo)
 {
     const std::string locked = dir.Write("locked.asm", "one\r\n");
     ASSERT_TRUE(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
     CAsmIDEDoc* pLocked = Open(locked);
-    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_TRUE(pLocked);
     EXPECT_NE(-1, pLocked->GetTitle().Find(" (read-only)")) << (LPCSTR)pLocked->GetTitle();
     C_IDEEditorView* pView = ViewOf(pLocked);
     pView->SetFocus();
     ASSERT_TRUE(pView->IsActive());
-    vt::CTestCmdUI ui;
-    ui.m_nID = ID_EDIT_CLEAR;
-    ui.DoUpdate(pView, FALSE);
-    EXPECT_EQ(0, ui.nEnabled);
+    auto enabled = [&](UINT nID) {
+        vt::CTestCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(pView, FALSE);
+        return ui.nEnabled;
+    };
+    EXPECT_EQ(0, enabled(ID_EDIT_CLEAR));
+    EXPECT_EQ(0, enabled(ID_EDIT_REPLACE));
+    answerer.Clear();
+    pView->SendMessage(WM_COMMAND, ID_FILE_SAVE_ALL);
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+    const std::string copy = dir.File("copy.asm");
+    answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, copy));
+    pView->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_STRCASEEQ(copy.c_str(), pLocked->GetPathName());
+    EXPECT_EQ(-1, pLocked->GetTitle().Find("read-only")) << (LPCSTR)pLocked->GetTitle();
+    EXPECT_EQ(1, enabled(ID_EDIT_REPLACE));
+    Type(pView, "x");
+    EXPECT_TRUE(pLocked->IsModified());
 
     const std::string path = dir.Write("later.asm", "one\r\n");
     CAsmIDEDoc* pDoc = Open(path);

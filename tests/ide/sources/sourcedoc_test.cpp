@@ -536,6 +536,29 @@ TEST_F(Source, AChangeRightAfterTheIDEsSaveIsNotTakenForItsOwn)
     EXPECT_EQ("xone\r\nappended\n", vt::ReadFileBytes(path));
 }
 
+// A lone LF or CR that ends a CR LF file (a line appended by a shell) is the last line's end:
+// End stops at the line's text, and a save writes what the window shows.
+TEST_F(Source, ALoneLineEndAtTheEndOfTheFileIsALineEnd)
+{
+    for (const char* last : {"\n", "\r"}) {
+        SCOPED_TRACE(last[0] == '\n' ? "LF" : "CR");
+        const std::string path = dir.Write("tail.asm", std::string("one\r\n; tail") + last);
+        CAsmIDEDoc* pDoc = Open(path);
+        ASSERT_TRUE(pDoc);
+        C_IDEEditorView* pView = ViewOf(pDoc);
+        pView->SendMessage(WM_COMMAND, ID_TWK_DOWN);
+        pView->SendMessage(WM_COMMAND, ID_TWK_END);
+        EXPECT_EQ(6, pView->m_nCaretCol);
+        Type(pView, "Q");
+        EXPECT_EQ("one|; tailQ|", Shown(pDoc->m_Edit));
+        ASSERT_TRUE(pDoc->DoFileSave());
+        EXPECT_EQ("one\r\n; tailQ\r\n", vt::ReadFileBytes(path));
+        EXPECT_EQ("one|; tailQ|", Shown(pDoc->m_Edit));
+        pDoc->OnCloseDocument();
+    }
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+}
+
 // The reload question says when Yes throws typing away; after a reload the title shows the
 // document unmodified. After No the text on screen is not the file's: it counts as modified.
 TEST_F(Source, TheReloadQuestionSaysWhatItThrowsAway)

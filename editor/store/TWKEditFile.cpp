@@ -598,7 +598,7 @@ DWORD TWKEdit::WriteLines(vt::SafeFileWriter& out)
     return dwError;
 }
 
-int TWKEdit::SaveFile(LPCSTR pszPath)
+int TWKEdit::SaveFile(LPCSTR pszPath, const C_FileStamp* pExpect)
 {
     DWORD dwAttr = GetFileAttributesA(pszPath);
     if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_READONLY))
@@ -614,6 +614,9 @@ int TWKEdit::SaveFile(LPCSTR pszPath)
         return ERROR_INVALID_NAME;
     vt::SafeFileWriter out;
     DWORD dwError = out.Open(szFull);
+    if (!dwError && pExpect)
+        out.ExpectTarget(pExpect->data.ftLastWriteTime,
+                         ((ULONGLONG)pExpect->data.nFileSizeHigh << 32) | pExpect->data.nFileSizeLow);
     if (!dwError)
         dwError = WriteLines(out);
     if (!dwError)

@@ -168,9 +168,16 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
 {
     const CString strPath = (LPCSTR)GetPathOnDisk(lpszPathName);
     // A change made outside is not written over without the user's word; No writes nothing.
-    if (!ConfirmWrite(strPath))
+    // The file is replaced only while it is what the user was asked about or this IDE last
+    // read or wrote: a change made while the save runs is asked about as any other.
+    C_FileStamp expect;
+    if (!ConfirmWrite(strPath, expect))
         return FALSE;
-    int nResult = m_Edit.SaveNormalized(strPath);
+    int nResult;
+    while ((nResult = m_Edit.SaveNormalized(strPath, expect.bValid ? &expect : nullptr)) ==
+           (int)vt::kErrorChangedOutside)
+        if (!ConfirmWrite(strPath, expect))
+            return FALSE;
     if (nResult != 0) {
         // Path, file time and marks stay as they were. The editor answers its own message ids
         // or the system's error code: either way the user is told why.
@@ -211,13 +218,15 @@ BOOL CAsmIDEDoc::DoFileSave()
     return CDocument::DoFileSave();
 }
 
-BOOL CAsmIDEDoc::ConfirmWrite(LPCSTR lpszPathName)
+BOOL CAsmIDEDoc::ConfirmWrite(LPCSTR lpszPathName, C_FileStamp& expect)
 {
+    expect = C_FileStamp();
     // Another file (Save As) has the file dialog's question; a file never read or written here
     // has nothing to compare with. Both paths are in their form on disk: one file, one text.
     if (!m_stampOwn.bValid || m_strPath.IsEmpty() || m_strPath.CompareNoCase(lpszPathName) != 0)
         return TRUE;
     C_FileStamp now = C_FileStamp::Of(m_strPath);
+    expect = now;
     if (now.bValid) {
         if (now.Same(m_stampOwn))
             return TRUE;

@@ -9,6 +9,7 @@
 #include "afx/string.h"
 #include "afx/collections.h"
 #include "editor/editorres.h"
+#include "support/system/FileStamp.h"
 
 class CWnd;
 namespace vt { class SafeFileWriter; }
@@ -281,7 +282,10 @@ public:
     // Once the file is open its text replaces the store's; the undo log starts empty unless
     // the file holds the same text, line ends aside.
     int LoadFile(LPCSTR pszPath);
-    int SaveFile(LPCSTR pszPath);
+    // With pExpect: the file is replaced only while it still has that write time and size
+    // (the file as the caller last saw it); a change made meanwhile, even while the new file
+    // was being written, stays and gives vt::kErrorChangedOutside.
+    int SaveFile(LPCSTR pszPath, const C_FileStamp* pExpect = NULL);
     int RenameFile(LPCSTR pszOldPath, LPCSTR pszNewPath);
     int ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize);
     // NULL for an empty text; *pnError (when given) gets 22579 when memory ran out.
@@ -436,7 +440,7 @@ private:
     // Reading a file in chunks (ReadLines).
     static int ReadChunk(HANDLE hFile, LPSTR pBuffer, int nChunkSize, int* pnRead);
     int SetTypeFromFirstChunk(HANDLE hFile, LPSTR pBuffer, int nRead, BOOL bFull);
-    int MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed, BOOL* pbBlankLine);
+    int MendSplitLineEnd(TWKEditLine** ppLast, LPCSTR pszNext, int* pnUsed);
     int JoinChainTo(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine** ppLast, BOOL* pbNotice);
     int AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL* pbNotice);
     DWORD WriteLines(vt::SafeFileWriter& out);

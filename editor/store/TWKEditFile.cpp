@@ -319,12 +319,13 @@ int TWKEdit::SetTypeFromFirstChunk(HANDLE hFile, LPSTR pBuffer, int nRead, BOOL 
     return 0;
 }
 
-// Gives a line that a chunk ended inside its line end (a lone first byte)
-// the whole sequence; returns how many bytes of the next chunk that used.
-int TWKEdit::MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed, BOOL* pbBlankLine)
+// Gives the last line, which a chunk ended inside its line end (a lone first
+// byte), the whole sequence; *pnUsed: how many bytes of the next chunk that
+// used. At the end of the file the next chunk is empty: nothing follows.
+int TWKEdit::MendSplitLineEnd(TWKEditLine** ppLast, LPCSTR pszNext, int* pnUsed)
 {
     *pnUsed = 0;
-    *pbBlankLine = FALSE;
+    TWKEditLine* pLine = *ppLast;
     int n = pLine->nLength;
     if (m_nLineEndLen != 2 || n == 0 || !IsEol(pLine->pText[n - 1]))
         return 0;
@@ -353,7 +354,16 @@ int TWKEdit::MendSplitLineEnd(TWKEditLine* pLine, LPCSTR pszNext, int* pnUsed, B
     pLine->pText[pLine->nLength] = 0;
     *pnUsed = nEnd > nKept ? nEnd - nKept : 0;
     // CR CR kept and no LF after them: two line ends, the second a blank line.
-    *pbBlankLine = nKept == 2 && !nStray;
+    if (nKept == 2 && !nStray)
+    {
+        TWKEditLine* pBlank = NewLine(m_nLineEndLen);
+        if (!pBlank)
+            return IDS_TWK_NOMEMORY;
+        memcpy(pBlank->pText, m_szLineEnd, m_nLineEndLen);
+        pBlank->nLength = m_nLineEndLen;
+        Link(pLine, pBlank);
+        *ppLast = pBlank;
+    }
     return 0;
 }
 
@@ -384,20 +394,9 @@ int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL
 {
     if (nLength <= 0)
         return IDS_TWK_CANTREAD;
-    TWKEditLine* pLast = *ppLast;
     int nUsed = 0;
-    BOOL bBlankLine = FALSE;
-    int rc = MendSplitLineEnd(pLast, pszText, &nUsed, &bBlankLine);
-    if (!rc && bBlankLine)
-    {
-        TWKEditLine* pBlank = NewLine(m_nLineEndLen);
-        if (!pBlank)
-            return IDS_TWK_NOMEMORY;
-        memcpy(pBlank->pText, m_szLineEnd, m_nLineEndLen);
-        pBlank->nLength = m_nLineEndLen;
-        Link(pLast, pBlank);
-        *ppLast = pLast = pBlank;
-    }
+    int rc = MendSplitLineEnd(ppLast, pszText, &nUsed);
+    TWKEditLine* pLast = *ppLast;
     if (rc || nLength == nUsed)
         return rc;
     TWKEditLine* pChainLast = NULL;
@@ -463,6 +462,14 @@ int TWKEdit::ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize)
             FreeLines(pHead);
             return rc;
         }
+    }
+    // A lone CR or LF that ends the file is a line end, as it is anywhere else.
+    int nUsed = 0;
+    rc = MendSplitLineEnd(&pLast, "", &nUsed);
+    if (rc)
+    {
+        FreeLines(pHead);
+        return rc;
     }
     m_pFirstLine = pHead;
     return 0;
@@ -591,7 +598,7 @@ DWORD TWKEdit::WriteLines(vt::SafeFileWriter& out)
     return dwError;
 }
 
-int TWKEdit::SaveFile(LPCSTR pszPath)
+int TWKEdit::SaveFile(LPCSTR pszPath, const C_FileStamp* pExpect)
 {
     DWORD dwAttr = GetFileAttributesA(pszPath);
     if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_READONLY))
@@ -607,6 +614,9 @@ int TWKEdit::SaveFile(LPCSTR pszPath)
         return ERROR_INVALID_NAME;
     vt::SafeFileWriter out;
     DWORD dwError = out.Open(szFull);
+    if (!dwError && pExpect)
+        out.ExpectTarget(pExpect->data.ftLastWriteTime,
+                         ((ULONGLONG)pExpect->data.nFileSizeHigh << 32) | pExpect->data.nFileSizeLow);
     if (!dwError)
         dwError = WriteLines(out);
     if (!dwError)

@@ -215,7 +215,7 @@ void CMainFrame::MarkErrorsInDocuments(CDocument* pDoc)
             continue;
         CDocument* pTarget = nullptr;
         if (pDoc)
-            pTarget = pDoc->GetPathName().CompareNoCase(GetFullPath(pRec->fileName).c_str()) == 0 ? pDoc : nullptr;
+            pTarget = pDoc->GetPathName().CompareNoCase(GetPathOnDisk(pRec->fileName).c_str()) == 0 ? pDoc : nullptr;
         else
             pTarget = FindOpenDocument(pRec->fileName);
         auto* pSource = dynamic_cast<CAsmIDEDoc*>(pTarget);

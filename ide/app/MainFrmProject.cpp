@@ -654,13 +654,12 @@ CDocument* CMainFrame::FindOpenDocument(LPCSTR lpszPath)
     CDocTemplate* pTemplate = pApp ? pApp->FindDocTemplate("Text") : nullptr;
     if (!pTemplate || !lpszPath || !*lpszPath)
         return nullptr;
-    char szFull[MAX_PATH] = "";
-    if (!GetFullPathNameA(lpszPath, sizeof szFull, szFull, nullptr))
-        return nullptr;
+    // The documents' paths are in their form on disk: so is the one looked for.
+    const C_CUString strPath = GetPathOnDisk(lpszPath);
     POSITION pos = pTemplate->GetFirstDocPosition();
     while (pos) {
         CDocument* pDoc = pTemplate->GetNextDoc(pos);
-        if (pDoc->GetPathName().CompareNoCase(szFull) == 0)
+        if (pDoc->GetPathName().CompareNoCase(strPath.c_str()) == 0)
             return pDoc;
     }
     return nullptr;

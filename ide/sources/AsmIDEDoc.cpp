@@ -136,15 +136,17 @@ BOOL CAsmIDEDoc::OnOpenDocument(LPCSTR lpszPathName)
 {
     if (CMainFrame* pFrame = MainFrame())
         pFrame->GetProjectWnd()->SetProjectModified(TRUE);
-    m_bSyntaxApplied = ApplyEditorSyntax(lpszPathName);
+    // One name for one file, however the caller wrote it ("lib/defs.inc", "..\", another case).
+    const CString strPath = (LPCSTR)GetPathOnDisk(lpszPathName);
+    m_bSyntaxApplied = ApplyEditorSyntax(strPath);
     int nTab = 0;
-    if (IsTextFileExtension(CString(lpszPathName), &nTab) && nTab > 0)
+    if (IsTextFileExtension(strPath, &nTab) && nTab > 0)
         m_Edit.SetTabSize(nTab);
-    ApplyDocumentIcon(this, lpszPathName);
+    ApplyDocumentIcon(this, strPath);
     // The caller reports a file that cannot be read.
-    if (m_Edit.LoadFile(lpszPathName) != 0)
+    if (m_Edit.LoadFile(strPath) != 0)
         return FALSE;
-    SetFilePath(lpszPathName, TRUE);
+    SetFilePath(strPath, TRUE);
     return TRUE;
 }
 
@@ -164,12 +166,20 @@ BOOL CAsmIDEDoc::OnNewDocument()
 
 BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
 {
+    const CString strPath = (LPCSTR)GetPathOnDisk(lpszPathName);
     // A change made outside is not written over without the user's word; No writes nothing.
-    if (!ConfirmWrite(lpszPathName))
+    // The file is replaced only while it is what the user was asked about or this IDE last
+    // read or wrote: a change made while the save runs is asked about as any other.
+    C_FileStamp expect;
+    if (!ConfirmWrite(strPath, expect))
         return FALSE;
     const BOOL bEdited = m_Edit.IsModified();
     const CString strOldPath = m_strPath;
-    int nResult = m_Edit.SaveNormalized(lpszPathName);
+    int nResult;
+    while ((nResult = m_Edit.SaveNormalized(strPath, expect.bValid ? &expect : nullptr)) ==
+           (int)vt::kErrorChangedOutside)
+        if (!ConfirmWrite(strPath, expect))
+            return FALSE;
     if (nResult != 0) {
         // Path, file time and marks stay as they were. The editor answers its own message ids
         // or the system's error code: either way the user is told why.
@@ -177,31 +187,31 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
         CString strFailed;
         if (!strFailed.LoadString(AFX_IDP_FAILED_TO_SAVE_DOC))
             strFailed = "Failed to save document.";
-        CString strText = CString(lpszPathName) + "\n" + strFailed + "\n" + strReason;
+        CString strText = strPath + "\n" + strFailed + "\n" + strReason;
         AfxMessageBox(strText, MB_ICONEXCLAMATION);
         return FALSE;
     }
     // A file saved under a new name gets its colouring once it is saved: a failed Save As
     // leaves the document shown as it was.
     if (!m_bSyntaxApplied) {
-        m_bSyntaxApplied = ApplyEditorSyntax(lpszPathName);
+        m_bSyntaxApplied = ApplyEditorSyntax(strPath);
         int nTab = 0;
-        if (!m_bSyntaxApplied && IsTextFileExtension(CString(lpszPathName), &nTab) && nTab > 0)
+        if (!m_bSyntaxApplied && IsTextFileExtension(strPath, &nTab) && nTab > 0)
             m_Edit.SetTabSize(nTab);
         UpdateAllViews(nullptr, 0, nullptr);
     }
     // The file now has the edited lines: the debugger's breakpoints follow them before the
     // marks are rebuilt from it, even when no repaint came since the edit.
-    if (m_strPath.CompareNoCase(lpszPathName) == 0)
+    if (m_strPath.CompareNoCase(strPath) == 0)
         ResyncBreakpoints(nullptr);
     if (m_Edit.m_bLineEndsChanged)
-        ReloadFromDisk(lpszPathName);   // the views show the text as written
+        ReloadFromDisk(strPath);   // the views show the text as written
     if (CMainFrame* pFrame = MainFrame())
-        pFrame->NoteEditSavedElsewhere(bEdited ? (LPCSTR)strOldPath : "", lpszPathName);
+        pFrame->NoteEditSavedElsewhere(bEdited ? (LPCSTR)strOldPath : "", strPath);
     // Written under a new name: the text is that file's, and it can be written.
-    if (m_Edit.IsReadOnly() && !m_bReportDoc && strOldPath.CompareNoCase(lpszPathName) != 0)
+    if (m_Edit.IsReadOnly() && !m_bReportDoc && strOldPath.CompareNoCase(strPath) != 0)
         m_Edit.SetReadOnly(FALSE);
-    SetFilePath(lpszPathName, TRUE);
+    SetFilePath(strPath, TRUE);
     return TRUE;
 }
 
@@ -215,13 +225,15 @@ BOOL CAsmIDEDoc::DoFileSave()
     return CDocument::DoFileSave();
 }
 
-BOOL CAsmIDEDoc::ConfirmWrite(LPCSTR lpszPathName)
+BOOL CAsmIDEDoc::ConfirmWrite(LPCSTR lpszPathName, C_FileStamp& expect)
 {
+    expect = C_FileStamp();
     // Another file (Save As) has the file dialog's question; a file never read or written here
-    // has nothing to compare with.
+    // has nothing to compare with. Both paths are in their form on disk: one file, one text.
     if (!m_stampOwn.bValid || m_strPath.IsEmpty() || m_strPath.CompareNoCase(lpszPathName) != 0)
         return TRUE;
     C_FileStamp now = C_FileStamp::Of(m_strPath);
+    expect = now;
     if (now.bValid) {
         if (now.Same(m_stampOwn))
             return TRUE;
@@ -309,7 +321,7 @@ BOOL CAsmIDEDoc::IsModified()
 
 void CAsmIDEDoc::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
 {
-    CDocument::SetPathName(lpszPathName, bAddToMRU);
+    CDocument::SetPathName(GetPathOnDisk(lpszPathName), bAddToMRU);
     UpdateTitles();
 }
 
@@ -322,8 +334,8 @@ void CAsmIDEDoc::UpdateTitles()
 
 void CAsmIDEDoc::SetFilePath(LPCSTR lpszPath, BOOL bFromStore)
 {
-    m_strPath = lpszPath;
-    m_strFileName = (LPCSTR)C_CUPath(lpszPath).GetFileName();
+    m_strPath = (LPCSTR)GetPathOnDisk(lpszPath);
+    m_strFileName = (LPCSTR)C_CUPath(m_strPath).GetFileName();
     RebuildBreakLineMap();
     const FILETIME& ft = m_Edit.m_ftLoadedWrite;
     if (bFromStore && (ft.dwLowDateTime || ft.dwHighDateTime)) {

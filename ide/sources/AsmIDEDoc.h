@@ -89,9 +89,10 @@ protected:
     void ChangeBreakpoint(BOOL (C_IDEBreakLineMapList::*pfnChange)(int), int nLine);
     // The project's keywords and colours for the file; TRUE when applied.
     BOOL ApplyEditorSyntax(LPCSTR lpszPath);
-    // Before a write to the path: TRUE when the file there is what this IDE last read or
-    // wrote, or the user says to write over what is there now (No is the default).
-    BOOL ConfirmWrite(LPCSTR lpszPathName);
+    // Before a write to the path (in its form on disk): TRUE when the file there is what this
+    // IDE last read or wrote, or the user says to write over what is there now (No is the
+    // default). expect: the file as it was when so decided, which the write may replace.
+    BOOL ConfirmWrite(LPCSTR lpszPathName, C_FileStamp& expect);
     // The store's text now differs from the file: modified, whatever the undo log says.
     void MarkDifferentFromFile();
 };

@@ -79,12 +79,12 @@ int C_IDEEdit::GetSaveBytes(const TWKEditLine* pLine, LPCSTR* ppszEnd)
     return n;
 }
 
-int C_IDEEdit::SaveNormalized(LPCSTR pszPath)
+int C_IDEEdit::SaveNormalized(LPCSTR pszPath, const C_FileStamp* pExpect)
 {
     // The line ends are made CR LF on the way out: the text the user has stays as it is,
     // line ends and undo log too, whether the write succeeds or fails.
     m_bLineEndsChanged = FALSE;
-    int nResult = SaveFile(pszPath);
+    int nResult = SaveFile(pszPath, pExpect);
     if (nResult != 0)
         m_bLineEndsChanged = FALSE;
     return nResult;

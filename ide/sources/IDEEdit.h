@@ -45,7 +45,8 @@ public:
     // Writes the file with every line with a text ending in exactly one CR LF, whatever run
     // of CR and LF it ends in here (a last line without one gets one): 0 or the store's error
     // code. The text here is not changed.
-    int SaveNormalized(LPCSTR pszPath);
+    // With pExpect, the file is replaced only while it is as that says (TWKEdit::SaveFile).
+    int SaveNormalized(LPCSTR pszPath, const C_FileStamp* pExpect = nullptr);
     // Each line's end as CR LF on the way out; notes in m_bLineEndsChanged a line written
     // otherwise than held.
     int GetSaveBytes(const TWKEditLine* pLine, LPCSTR* ppszEnd) override;

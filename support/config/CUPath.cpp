@@ -252,6 +252,49 @@ C_CUString GetFullPath(const char* path)
     return C_CUString(full);
 }
 
+C_CUString GetPathOnDisk(const char* path)
+{
+    std::string text = GetFullPath(path).c_str();
+    // The root stays as it is written but for the drive letter: "C:\" or "\\server\share\".
+    size_t start = 0;
+    if (text.size() >= 3 && text[1] == ':' && text[2] == '\\') {
+        text[0] = static_cast<char>(toupper(static_cast<unsigned char>(text[0])));
+        start = 3;
+    } else if (text.compare(0, 2, "\\\\") == 0) {
+        int separators = 0;
+        for (start = 2; start < text.size() && separators < 2; start += CharLen(text.c_str() + start))
+            separators += text[start] == '\\';
+        if (separators < 2)
+            return C_CUString(text.c_str());
+    } else {
+        return C_CUString(text.c_str());
+    }
+    std::string result = text.substr(0, start);
+    size_t at = start;
+    bool found = true;
+    while (at < text.size()) {
+        size_t end = at;
+        while (end < text.size() && text[end] != '\\')
+            end += CharLen(text.c_str() + end);
+        std::string part = text.substr(at, end - at);
+        // A part with a wildcard names no file: a search for it could find another.
+        if (found && !part.empty() && part.find_first_of("*?<>\"") == std::string::npos) {
+            WIN32_FIND_DATAA data;
+            HANDLE find = FindFirstFileA((result + part).c_str(), &data);
+            found = find != INVALID_HANDLE_VALUE;
+            if (found) {
+                FindClose(find);
+                part = data.cFileName;
+            }
+        }
+        result += part;
+        if (end < text.size())
+            result += '\\';
+        at = end + 1;
+    }
+    return C_CUString(result.c_str());
+}
+
 C_CUString GetAppDirectory(BOOL keepBackslash)
 {
     char module[MAX_PATH + 1] = {0};

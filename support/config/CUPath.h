@@ -53,6 +53,11 @@ BOOL IsAbsolutePath(const char* path);
 // The full form of a path (against the current folder, "." and ".." folded); the path as given
 // when it has none. Two names of one file compare equal without regard to case in this form.
 C_CUString GetFullPath(const char* path);
+// The full form with "\\" between the parts and each part that names a file or folder spelled
+// as the disk has it (its case, its long name; the drive letter upper case): one text for one
+// file, whichever way its path was written. The parts from the first that names nothing on are
+// kept as given.
+C_CUString GetPathOnDisk(const char* path);
 BOOL DirectoryExists(const char* path);
 C_CUString GetLeadingPath(const char* path, int count);
 BOOL CreateDirectoryPath(const char* path);

@@ -62,7 +62,26 @@ std::string FinalPathOf(const std::string& path)
     return result.size() < MAX_PATH ? result : path;
 }
 
+// The target is still the file the caller expects: the same write time and size.
+bool IsAsExpected(const std::string& target, const FILETIME& time, unsigned long long size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA now;
+    if (!GetFileAttributesExA(target.c_str(), GetFileExInfoStandard, &now))
+        return false;
+    return CompareFileTime(&now.ftLastWriteTime, &time) == 0 &&
+           ((static_cast<unsigned long long>(now.nFileSizeHigh) << 32) | now.nFileSizeLow) == size;
+}
+
 } // namespace
+
+void (*SafeFileWriter::s_beforeReplace)(const char* target) = nullptr;
+
+void SafeFileWriter::ExpectTarget(const FILETIME& writeTime, unsigned long long size)
+{
+    m_expect = true;
+    m_expectTime = writeTime;
+    m_expectSize = size;
+}
 
 DWORD SafeFileWriter::Open(const char* path)
 {
@@ -70,6 +89,7 @@ DWORD SafeFileWriter::Open(const char* path)
     m_error = 0;
     m_written = 0;
     m_writeTime = FILETIME();
+    m_expect = false;
     char full[MAX_PATH];
     LPSTR name = nullptr;
     DWORD length = path ? GetFullPathNameA(path, MAX_PATH, full, &name) : 0;
@@ -130,10 +150,17 @@ DWORD SafeFileWriter::Commit()
     if (!CloseHandle(m_file) && !error)
         error = GetLastError();
     m_file = INVALID_HANDLE_VALUE;
+    if (!error && s_beforeReplace)
+        s_beforeReplace(m_target.c_str());
     DWORD attributes = GetFileAttributesA(m_target.c_str());
     // Another program reading the old file for a moment (without delete sharing) keeps it from
     // being replaced: tried again for a while before the save counts as failed.
     for (int attempt = 0; !error; ++attempt) {
+        // As late as can be: a change made while the new file was written is not replaced.
+        if (m_expect && !IsAsExpected(m_target, m_expectTime, m_expectSize)) {
+            error = kErrorChangedOutside;
+            break;
+        }
         if (MoveFileExA(m_temp.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             break;
         DWORD moveError = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
@@ -202,6 +229,8 @@ DWORD ReadWholeFile(const char* path, std::string& text)
 
 std::string SystemErrorText(DWORD error)
 {
+    if (error == kErrorChangedOutside)
+        return "The file was changed by another program while it was being saved.";
     char* buffer = nullptr;
     DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                       FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -18,12 +18,20 @@ public:
     // Starts the new file beside the file path leads to (through a link, the file it names:
     // the link stays); 0 or the system's error code.
     DWORD Open(const char* path);
+    // Commit puts the new file in place only while the old one still has this last write time
+    // and size (the file as the caller last read or wrote it); otherwise it fails with
+    // kErrorChangedOutside and the old file, another program's change, stays. The last look is
+    // taken right before the replace. Open forgets it.
+    void ExpectTarget(const FILETIME& writeTime, unsigned long long size);
     // Appends bytes; 0 or the error (a short write counts as a full disk). After an error
     // the writer keeps it and Commit gives it back.
     DWORD Write(const void* data, size_t size);
     // Flushes, checks that every byte is on the disk and puts the new file in place; the old
     // file's attributes stay. 0 or the error; on an error the old file is as it was.
     DWORD Commit();
+    // Tests: called by Commit with the target's path once the new file is complete, just before
+    // the last look at the old one (another program's write lands there). NULL: none.
+    static void (*s_beforeReplace)(const char* target);
     // Drops the new file.
     void Abandon();
     // After a Commit that succeeded: the file's last write time, from the handle that wrote it,
@@ -37,7 +45,13 @@ private:
     unsigned long long m_written = 0;
     DWORD m_error = 0;
     FILETIME m_writeTime = {};
+    bool m_expect = false;
+    FILETIME m_expectTime = {};
+    unsigned long long m_expectSize = 0;
 };
+
+// Commit's error for a file changed (or removed) since the caller last saw it.
+const DWORD kErrorChangedOutside = 0x20000000u | 0x5646u;   // an application's own code
 
 // The whole file in one call: 0 or the system's error code.
 DWORD SafeWriteFile(const char* path, const void* data, size_t size);

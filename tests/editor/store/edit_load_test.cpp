@@ -376,8 +376,9 @@ TEST(EditLoad, MixedLineEndsKeepTheirLinesAtEveryBoundary)
 {
     // A file some of whose lines end otherwise than its first (a text edited
     // on two systems): each CR LF is one line end, and so is the type's own
-    // pair; LF LF and CR CR stay two in every type, and saving unchanged
-    // keeps the lines, in the file's own type.
+    // pair; LF LF and CR CR stay two in every type, a lone CR or LF that ends
+    // the file is a line end as anywhere else, and saving unchanged keeps the
+    // lines, in the file's own type.
     struct Case { const char* name; std::string bytes; std::vector<std::string> lines; std::string saved; };
     const Case cases[] = {
         {"LF, later CR LF", "one\ntwo\r\nthree\r\n\nfour\n", {"one\n", "two\n", "three\n", "\n", "four\n"},
@@ -390,6 +391,11 @@ TEST(EditLoad, MixedLineEndsKeepTheirLinesAtEveryBoundary)
         {"CR LF, later CR CR", "a\r\nb\r\rc", {"a\r\n", "b\r\n", "\r\n", "c"}, "a\r\nb\r\n\r\nc"},
         {"LF CR, later LF LF and CR LF", "a\n\rb\n\nc\r\nd", {"a\n\r", "b\n\r", "\n\r", "c\n\r", "d"},
          "a\n\rb\n\r\n\rc\n\rd"},
+        {"CR LF, LF at the end", "a\r\nb\n", {"a\r\n", "b\r\n"}, "a\r\nb\r\n"},
+        {"CR LF, CR at the end", "a\r\nb\r", {"a\r\n", "b\r\n"}, "a\r\nb\r\n"},
+        {"CR LF, CR CR at the end", "a\r\nb\r\r", {"a\r\n", "b\r\n", "\r\n"}, "a\r\nb\r\n\r\n"},
+        {"LF CR, LF at the end", "a\n\rb\n", {"a\n\r", "b\n\r"}, "a\n\rb\n\r"},
+        {"LF CR, CR at the end", "a\n\rb\r", {"a\n\r", "b\n\r"}, "a\n\rb\n\r"},
     };
     for (const Case& c : cases)
     {

@@ -445,6 +445,52 @@ TEST_F(Build, DoubleClickedRecordOpensItsLine)
     EXPECT_EQ(nullptr, p->FindOpenDocument(pWarning->fileName));
 }
 
+// A source named by the build in the form the including file wrote ("lib/defs.inc") opens under
+// its one full path: the window, its title and its questions carry it, a write over another
+// program's change asks first, and another spelling of the file finds the same window.
+TEST_F(Build, ARecordsFileOpensUnderItsOnePath)
+{
+    const std::string folder = sample.Folder();
+    ASSERT_TRUE(CreateDirectoryA((folder + "lib").c_str(), nullptr));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "lib\\defs.inc", vt::ReadFileBytes(folder + "defs.inc") + "spare:\r\n"));
+    for (const char* name : {"main.asm", "sound.asm"}) {
+        std::string text = vt::ReadFileBytes(folder + name);
+        const std::string from = ".include \"defs.inc\"";
+        size_t at = text.find(from);
+        ASSERT_NE(std::string::npos, at) << name;
+        ASSERT_TRUE(vt::WriteFileBytes(folder + name, text.replace(at, from.size(), ".include \"lib/defs.inc\"")));
+    }
+    CMainFrame* p = Open(sample.Project());
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    ASSERT_TRUE(WaitBuilt(p));
+    const tagMessageRecord* pRec = FindRecord(BuildPage(), CU_REC_WARNING, "lib/defs.inc");
+    ASSERT_TRUE(pRec) << "the record names the file as written";
+    p->SendMessage(WM_OUTPUT_NAVIGATE, 1, reinterpret_cast<LPARAM>(pRec));
+    auto* pDoc = dynamic_cast<CAsmIDEDoc*>(p->FindOpenDocument(pRec->fileName));
+    ASSERT_TRUE(pDoc);
+    const std::string path = folder + "lib\\defs.inc";
+    EXPECT_EQ(path, (LPCSTR)pDoc->GetPathName());
+    EXPECT_EQ(path, (LPCSTR)pDoc->m_strPath);
+    POSITION pos = pDoc->GetFirstViewPosition();
+    CView* pView = pDoc->GetNextView(pos);
+    const CString strTitle = pDoc->GetTitle();
+    EXPECT_EQ(-1, strTitle.Find('/')) << (LPCSTR)strTitle;
+    EXPECT_EQ(pDoc, p->GetProjectWnd()->OpenSourceFile((folder + "LIB\\DEFS.INC").c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+
+    const std::string flag = folder + "shell.done";
+    ASSERT_TRUE(vt::RunUnixProgram(folder, "sh -c \"echo '; outside' >> lib/defs.inc; touch shell.done\"", flag, true));
+    DeleteFileA(flag.c_str());
+    const std::string changed = vt::ReadFileBytes(path);
+    pView->SendMessage(WM_CHAR, 'x', 1);
+    answerer.Clear();
+    pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", answerer.Last().text);
+    EXPECT_EQ(changed, vt::ReadFileBytes(path));
+    EXPECT_TRUE(pDoc->IsModified());
+    pDoc->m_Edit.SetModified(FALSE);
+}
+
 TEST_F(Build, CleanClearsOnlyTheResultPage)
 {
     CMainFrame* p = Open(sample.Project());

@@ -536,6 +536,68 @@ TEST_F(Source, AChangeRightAfterTheIDEsSaveIsNotTakenForItsOwn)
     EXPECT_EQ("xone\r\nappended\n", vt::ReadFileBytes(path));
 }
 
+// Another program's line written at the save's last moment, after the check before the write
+// and before the new file takes the old one's place (its shell, waited for).
+const vt::TempDir* g_pRaceDir = nullptr;
+const char* g_pRaceLine = nullptr;
+void WriteDuringTheSave(const char*)
+{
+    vt::SafeFileWriter::s_beforeReplace = nullptr;   // once
+    Shell(*g_pRaceDir, g_pRaceLine);
+}
+
+// A change made while the save runs is asked about as any other: No keeps it (the text on
+// screen counts as modified), Yes writes over it.
+TEST_F(Source, AChangeMadeWhileTheSaveRunsIsAskedAbout)
+{
+    const std::string path = dir.Write("race.asm", "one\r\n");
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    Type(ViewOf(pDoc), "x");
+    g_pRaceDir = &dir;
+    g_pRaceLine = "echo '; x' >> race.asm";
+    vt::SafeFileWriter::s_beforeReplace = WriteDuringTheSave;
+    answerer.Clear();
+    answerer.Queue(IDNO);
+    ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    vt::SafeFileWriter::s_beforeReplace = nullptr;
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(path + kOverwrite, answerer.Last().text);
+    EXPECT_EQ("one\r\n; x\n", vt::ReadFileBytes(path));
+    EXPECT_TRUE(pDoc->IsModified());
+
+    answerer.Queue(IDYES);
+    ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ(path + kOverwrite, answerer.Last().text);
+    EXPECT_EQ("xone\r\n", vt::ReadFileBytes(path));
+    EXPECT_FALSE(pDoc->IsModified());
+    pDoc->OnCloseDocument();
+}
+
+// A lone LF or CR that ends a CR LF file (a line appended by a shell) is the last line's end:
+// End stops at the line's text, and a save writes what the window shows.
+TEST_F(Source, ALoneLineEndAtTheEndOfTheFileIsALineEnd)
+{
+    for (const char* last : {"\n", "\r"}) {
+        SCOPED_TRACE(last[0] == '\n' ? "LF" : "CR");
+        const std::string path = dir.Write("tail.asm", std::string("one\r\n; tail") + last);
+        CAsmIDEDoc* pDoc = Open(path);
+        ASSERT_TRUE(pDoc);
+        C_IDEEditorView* pView = ViewOf(pDoc);
+        pView->SendMessage(WM_COMMAND, ID_TWK_DOWN);
+        pView->SendMessage(WM_COMMAND, ID_TWK_END);
+        EXPECT_EQ(6, pView->m_nCaretCol);
+        Type(pView, "Q");
+        EXPECT_EQ("one|; tailQ|", Shown(pDoc->m_Edit));
+        ASSERT_TRUE(pDoc->DoFileSave());
+        EXPECT_EQ("one\r\n; tailQ\r\n", vt::ReadFileBytes(path));
+        EXPECT_EQ("one|; tailQ|", Shown(pDoc->m_Edit));
+        pDoc->OnCloseDocument();
+    }
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+}
+
 // The reload question says when Yes throws typing away; after a reload the title shows the
 // document unmodified. After No the text on screen is not the file's: it counts as modified.
 TEST_F(Source, TheReloadQuestionSaysWhatItThrowsAway)

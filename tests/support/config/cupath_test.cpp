@@ -223,6 +223,29 @@ TEST_F(PathTest, FilesFoldersAndCreation)
     EXPECT_STREQ("", GetFullPath(nullptr).c_str());
 }
 
+// However a path to a file is written, its form on disk is one text: backslashes, no "." or
+// "..", each part spelled as the disk has it; the parts from the first missing one kept.
+TEST_F(PathTest, PathOnDiskIsOneTextForOneFile)
+{
+    vt::TempDir dir;
+    ASSERT_TRUE(CreateDirectoryA(dir.File("Lib").c_str(), nullptr));
+    dir.Write("Lib\\Defs.inc", "x");
+    const std::string base = GetPathOnDisk(dir.Path().c_str()).c_str();
+    ASSERT_EQ(0, lstrcmpiA(base.c_str(), dir.Path().c_str()));
+    const std::string file = base + "\\Lib\\Defs.inc";
+    struct { std::string written, onDisk; } cases[] = {
+        {file, file},
+        {dir.Path() + "/lib/defs.inc", file},
+        {dir.Path() + "\\LIB\\.\\x\\..\\DEFS.INC", file},
+        {dir.Path() + "\\lib\\none\\New.INC", base + "\\Lib\\none\\New.INC"},
+        {dir.Path() + "\\lib\\*.inc", base + "\\Lib\\*.inc"},
+        {std::string(1, (char)tolower(base[0])) + base.substr(1) + "\\lib\\defs.inc", file},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.onDisk, GetPathOnDisk(c.written.c_str()).c_str()) << c.written;
+    EXPECT_STREQ("", GetPathOnDisk("").c_str());
+}
+
 TEST_F(PathTest, AppDirectory)
 {
     C_CUString with = GetAppDirectory(TRUE);

@@ -264,3 +264,61 @@ TEST(SafeFile, WritingThroughALinkWritesTheFileItLeadsToAndKeepsTheLink)
     std::sort(real.begin(), real.end());
     EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "c.txt"}), real);
 }
+
+namespace {
+
+// What another program does to the folder at the commit's last moment (a line of its shell,
+// waited for).
+std::string g_outsideFolder, g_outsideLine;
+void WriteOutsideBeforeReplace(const char*)
+{
+    const std::string flag = g_outsideFolder + "\\outside.done";
+    EXPECT_TRUE(vt::RunUnixProgram(g_outsideFolder, "sh -c \"" + g_outsideLine + "; touch outside.done\"", flag, true));
+    DeleteFileA(flag.c_str());
+}
+
+} // namespace
+
+// The old file is replaced only while it is what the writer was told to expect: another
+// program's write landing while the new file is written stays, and the commit says so.
+TEST(SafeFile, AChangeMadeWhileTheNewFileIsWrittenIsNotReplaced)
+{
+    struct Row {
+        const char* name;
+        const char* outside;   // the other program's line; nullptr: nothing
+        bool expect;
+        DWORD result;
+        const char* after;     // nullptr: no file
+    };
+    const Row rows[] = {
+        {"unchanged", nullptr, true, 0, "new\r\n"},
+        {"appended", "echo x >> doc.asm", true, vt::kErrorChangedOutside, "old\r\nx\n"},
+        {"rewritten, same size", "printf 'OLD\\r\\n' > doc.asm", true, vt::kErrorChangedOutside, "OLD\r\n"},
+        {"removed", "rm doc.asm", true, vt::kErrorChangedOutside, nullptr},
+        {"appended, nothing expected", "echo x >> doc.asm", false, 0, "new\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        vt::TempDir dir;
+        const std::string path = dir.Write("doc.asm", "old\r\n");
+        SetWrittenAgo(path, 5);   // a rewrite within the same tick still moves the time
+        WIN32_FILE_ATTRIBUTE_DATA seen = {};
+        ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &seen));
+        g_outsideFolder = dir.Path();
+        g_outsideLine = row.outside ? row.outside : "";
+        vt::SafeFileWriter::s_beforeReplace = row.outside ? WriteOutsideBeforeReplace : nullptr;
+        vt::SafeFileWriter writer;
+        ASSERT_EQ(0u, writer.Open(path.c_str()));
+        if (row.expect)
+            writer.ExpectTarget(seen.ftLastWriteTime, seen.nFileSizeLow);
+        ASSERT_EQ(0u, writer.Write("new\r\n", 5));
+        EXPECT_EQ(row.result, writer.Commit());
+        vt::SafeFileWriter::s_beforeReplace = nullptr;
+        if (row.after)
+            EXPECT_EQ(row.after, vt::ReadFileBytes(path));
+        else
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+        EXPECT_EQ(row.after ? std::vector<std::string>{"doc.asm"} : std::vector<std::string>{}, FilesIn(dir.Path()));
+    }
+    EXPECT_NE(std::string::npos, vt::SystemErrorText(vt::kErrorChangedOutside).find("changed by another program"));
+}

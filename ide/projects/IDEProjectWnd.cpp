@@ -645,10 +645,13 @@ CDocument* C_IDEProjectWnd::FindOrOpenDocument(LPCSTR lpszPath, BOOL bReportFail
     if (pDoc)
         return pDoc;
     auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
+    CAsmIDEDoc::s_nLastOpenResult = 0;
     pDoc = pApp && lpszPath && *lpszPath ? pApp->OpenNewDocument("Text", lpszPath) : nullptr;
     if (!pDoc) {
+        // A file with a NUL byte is no text: the user is told that, not only that it failed.
         if (bReportFailure)
-            ShowError(IDS_OPEN_FILE_FAILED, lpszPath);
+            ShowError(CAsmIDEDoc::s_nLastOpenResult == IDS_TWK_NULLS ? IDS_FILE_HOLDS_NUL : IDS_OPEN_FILE_FAILED,
+                      lpszPath);
         return nullptr;
     }
     if (m_pFrame)

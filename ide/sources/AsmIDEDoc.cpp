@@ -45,6 +45,8 @@ void ReportReadFailure(LPCSTR lpszPath, int nResult)
 
 }  // namespace
 
+int CAsmIDEDoc::s_nLastOpenResult = 0;
+
 CAsmIDEDoc::CAsmIDEDoc() = default;
 
 CAsmIDEDoc::~CAsmIDEDoc()
@@ -133,7 +135,8 @@ BOOL CAsmIDEDoc::OnOpenDocument(LPCSTR lpszPathName)
         m_Edit.SetTabSize(nTab);
     ApplyDocumentIcon(this, lpszPathName);
     // The caller reports a file that cannot be read.
-    if (m_Edit.LoadFile(lpszPathName) != 0)
+    s_nLastOpenResult = m_Edit.LoadFile(lpszPathName);
+    if (s_nLastOpenResult != 0)
         return FALSE;
     SetFilePath(lpszPathName, TRUE);
     return TRUE;

@@ -1,5 +1,6 @@
 #include "components/VeltaneProjectMgr/PmModel.h"
 #include "support/files/ProfileText.h"
+#include "support/files/SafeFile.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -339,6 +340,8 @@ void Project::Reset()
         folders.emplace_back(new Folder(rule));
     rootFiles.items.clear();
     openFiles.clear();
+    text = vt::ProfileText();
+    textBytes.clear();
 }
 
 std::string Project::Relative(const std::string& full) const
@@ -379,6 +382,9 @@ bool Project::Load(const std::string& file)
     Reset();
     if (!FileExists(file) || file.size() >= PM_PATH_SIZE)
         return false;
+    if (vt::ReadWholeFile(file.c_str(), textBytes))
+        return false;
+    text.Parse(textBytes);
     path = file;
     folder = FolderOf(file);
     name = TitleOf(file);
@@ -452,14 +458,24 @@ bool Project::Load(const std::string& file)
     return true;
 }
 
-DWORD Project::Save(const std::string& file) const
+void Project::Remember(const std::string& section, const std::string& key, const std::string& value)
+{
+    text.Set(section, key, value);
+    text.Parse(text.Text());
+}
+
+DWORD Project::Save(const std::string& file)
 {
     // The keys are set in the file's text as the profile functions would set them one by one,
     // and the text is written once, whole: a save ended half-way or refused by the disk leaves
-    // the old file.
-    vt::ProfileText profile;
-    if (DWORD error = profile.Load(file.c_str()))
-        return error;
+    // the old file. The text is the one read here, not the file as it is now: a file deleted
+    // or rewritten outside (the IDE asks first) would lose the IDE's sections.
+    std::string onDisk;
+    DWORD readError = vt::ReadWholeFile(file.c_str(), onDisk);
+    const bool missing = readError == ERROR_FILE_NOT_FOUND || readError == ERROR_PATH_NOT_FOUND;
+    if (readError && !missing)
+        return readError;
+    vt::ProfileText profile = text;
     const Settings& s = settings;
     profile.Set(kProjectSection, "PartNumber", s.partNumber);
     profile.Set(kProjectSection, "Kind", std::to_string(s.kind));
@@ -503,7 +519,14 @@ DWORD Project::Save(const std::string& file) const
     }
     WriteNumbered(profile, "Files.Root", "File", relative(rootFiles.items));
     WriteNumbered(profile, "OpenFiles", "File", relative(openFiles));
-    return profile.Save(file.c_str());
+    if (!profile.Changed() && !missing && onDisk == textBytes)
+        return 0;   // as the profile functions, which leave an unchanged file alone
+    std::string bytes = profile.Text();
+    if (DWORD error = vt::SafeWriteFile(file.c_str(), bytes))
+        return error;
+    text.Parse(bytes);
+    textBytes = bytes;
+    return 0;
 }
 
 } // namespace pm

@@ -1,6 +1,7 @@
 // The project as the stand-in keeps it: folders with their rules, settings, and the project file.
 #pragma once
 #include "components/VeltaneProjectMgr/PmLists.h"
+#include "support/files/ProfileText.h"
 #include <memory>
 
 namespace pm {
@@ -118,13 +119,21 @@ struct Project {
     std::vector<std::unique_ptr<Folder>> folders;
     StringList rootFiles;
     std::vector<std::string> openFiles;
+    // The whole file as read at open or last written here, the IDE's keys among the component's:
+    // a save starts from it, so a file deleted or cut short outside gets every section back.
+    vt::ProfileText text;
+    std::string textBytes;   // the file's bytes then
 
     void Reset();
     // Reads the component's keys; FALSE when the file is missing or no project file.
     bool Load(const std::string& file);
-    // Writes the component's keys only, so the IDE's keys stay as they are; the file is
-    // written whole or not at all. 0 or the system's error code.
-    DWORD Save(const std::string& file) const;
+    // Writes the component's keys over the file's text as this project read it, so the IDE's
+    // keys stay as they were read; the file is written whole or not at all, and only when the
+    // text changed or the file is no longer what was read. 0 or the system's error code.
+    DWORD Save(const std::string& file);
+    // A key the component writes outside the project's settings (a wizard's answer), kept for the
+    // next save.
+    void Remember(const std::string& section, const std::string& key, const std::string& value);
     std::string Relative(const std::string& full) const;
     std::string Absolute(const std::string& stored) const;
     Folder* FindFolder(const std::string& name) const;

@@ -1674,7 +1674,15 @@ BOOL ProjectMgr::RunWizard(DWORD kind, void* record, DWORD size)
         SetLastError(ERROR_CANCELLED);
         return FALSE;
     }
-    DWORD error = vt::WriteProfileKey(m_project.path.c_str(), "Wizards", info->key, data.value.c_str());
+    // The answer goes into the file as it is (a change made outside that the owner let stand
+    // stays) and into the project's own text, which a file deleted outside is written again from.
+    DWORD error = FileExists(m_project.path)
+                      ? vt::WriteProfileKey(m_project.path.c_str(), "Wizards", info->key, data.value.c_str())
+                      : 0;
+    if (!error)
+        m_project.Remember("Wizards", info->key, data.value);
+    if (!error && !FileExists(m_project.path))
+        error = m_project.Save(m_project.path);
     SetLastError(error);
     return error ? FALSE : TRUE;
 }

@@ -8,7 +8,6 @@
 namespace {
 
 const int kChunkSize = 32767;
-const int kFirstChunkLineLimit = 16384;
 const int kWriteBuffer = 64 * 1024;
 
 inline bool IsEol(char c) { return c == '\r' || c == '\n'; }
@@ -49,13 +48,14 @@ struct ErrorModeScope
     ~ErrorModeScope() { SetErrorMode(uOld); }
 };
 
-void ShowLongLineNotice()
+// nLimit: the columns a line's text may span, its line end taken off the column limit.
+void ShowLongLineNotice(int nLimit)
 {
     CString strFormat, strText;
     if (!strFormat.LoadString(IDS_TWK_LONGLINES))
         strFormat = "This file contains lines longer than the %d character maximum.\r\n"
                     "The lines will be wrapped.";
-    strText.Format(strFormat, TWK_MAX_COLUMNS);
+    strText.Format(strFormat, nLimit);
     AfxMessageBox(strText, MB_OK);
 }
 
@@ -181,7 +181,7 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
             if (!*pbNoticeShown)
             {
                 *pbNoticeShown = TRUE;
-                ShowLongLineNotice();
+                ShowLongLineNotice(nLimit);
             }
         }
         TWKEditLine* pLine = NewLine(m_nLineEndLen + n);
@@ -249,7 +249,7 @@ int TWKEdit::WrapLongLine(TWKEditLine* pLine, BOOL* pbNoticeShown, TWKEditLine**
         if (!*pbNoticeShown)
         {
             *pbNoticeShown = TRUE;
-            ShowLongLineNotice();
+            ShowLongLineNotice(nLimit);
         }
         pLine = pNew;
     }
@@ -295,9 +295,11 @@ int TWKEdit::SetTypeFromFirstChunk(HANDLE hFile, LPSTR pBuffer, int nRead, BOOL 
     int nType = DetectLineEndType(pBuffer, nRead);
     if (nType < 0)
     {
-        if (nRead >= kFirstChunkLineLimit)
-            return IDS_TWK_LINETOOLONG;
-        nType = 0;
+        // A first line longer than the chunk: its line end, further on, gives the type (the
+        // line is wrapped, and written back with the line end it has); none at all, CR LF.
+        nType = bFull ? TypeFromLineEndAhead(hFile) : -1;
+        if (nType < 0)
+            nType = 0;
     }
     else if (nType == TWK_LINEEND_CR || nType == TWK_LINEEND_LF)
     {
@@ -317,6 +319,34 @@ int TWKEdit::SetTypeFromFirstChunk(HANDLE hFile, LPSTR pBuffer, int nRead, BOOL 
     }
     SetLineEndType(nType);
     return 0;
+}
+
+// The type of the first line end after the file's position, -1 when none or the file cannot
+// be read; the position is given back. One pass over the first line, however long.
+int TWKEdit::TypeFromLineEndAhead(HANDLE hFile)
+{
+    LARGE_INTEGER zero = {}, start = {};
+    if (!SetFilePointerEx(hFile, zero, &start, FILE_CURRENT))
+        return -1;
+    char block[4096 + 3];
+    int nType = -1;
+    DWORD dwRead = 0;
+    while (nType < 0 && ReadFile(hFile, block, 4096, &dwRead, NULL) && dwRead > 0)
+    {
+        int nFirst = FindEol(block, (int)dwRead);
+        if (nFirst == (int)dwRead)
+            continue;
+        // The line end's bytes and the two after them, read on past the block when it ends there.
+        int nRun = (int)dwRead - nFirst;
+        DWORD dwMore = 0;
+        if (nRun < 3 && ReadFile(hFile, block + dwRead, (DWORD)(3 - nRun), &dwMore, NULL))
+            nRun += (int)dwMore;
+        nRun = nRun < 3 ? nRun : 3;
+        const char* run = block + nFirst;
+        nType = IsCrCrLf(run, nRun) ? TWK_LINEEND_CRLF : DetectLineEndType((LPSTR)run, nRun);
+    }
+    SetFilePointerEx(hFile, start, NULL, FILE_BEGIN);
+    return nType;
 }
 
 // Gives the last line, which a chunk ended inside its line end (a lone first
@@ -422,11 +452,11 @@ int TWKEdit::ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize)
     if (rc || nRead == 0)
         return rc;
     BOOL bFull = nRead == nChunkSize;
+    if (CheckNulls(pBuffer, nRead, 0))
+        return IDS_TWK_NULLS;
     rc = SetTypeFromFirstChunk(hFile, pBuffer, nRead, bFull);
     if (rc)
         return rc;
-    if (CheckNulls(pBuffer, nRead, 0))
-        return IDS_TWK_NULLS;
     DropCtrlZ(hFile, pBuffer, &nRead, bFull);
     BOOL bNotice = FALSE;
     TWKEditLine* pLast = NULL;
@@ -440,9 +470,8 @@ int TWKEdit::ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize)
         if (!rc && nRead == 0)
             break;
         bFull = nRead == nChunkSize;
-        // A NUL past the first chunk is reported as a failed read.
         if (!rc && CheckNulls(pBuffer, nRead, 0))
-            rc = IDS_TWK_CANTREAD;
+            rc = IDS_TWK_NULLS;
         if (!rc)
         {
             // The end mark alone in the last chunk leaves nothing to add.

@@ -404,19 +404,31 @@ void C_IDEProjectWnd::NoteProjectFileWritten()
 
 BOOL C_IDEProjectWnd::IsProjectFileAsKnown() const
 {
-    C_FileStamp now = C_FileStamp::Of(m_strProjectFolder + m_strProjectName + ".wbi");
-    return !m_stampProject.bValid || !now.bValid || now.Same(m_stampProject);
+    CString strProject = m_strProjectFolder + m_strProjectName + ".wbi";
+    C_FileStamp now = C_FileStamp::Of(strProject);
+    if (!m_stampProject.bValid)
+        return TRUE;
+    if (!now.bValid)
+        return !IsProjectFileGone();   // out of reach: the write itself says why it fails
+    return now.Same(m_stampProject);
+}
+
+BOOL C_IDEProjectWnd::IsProjectFileGone() const
+{
+    return m_stampProject.bValid && C_FileStamp::IsMissing(m_strProjectFolder + m_strProjectName + ".wbi");
 }
 
 // Another IDE (or any program) may have written the project file since this one read or wrote
-// it: writing over it without a word would drop what was saved there. No is the default: Enter
-// keeps the other program's change.
+// it, or deleted it: writing over it, or writing it again, without a word would drop what was
+// saved there or bring back what was deleted. No is the default: Enter keeps the other
+// program's change.
 BOOL C_IDEProjectWnd::ConfirmProjectOverwrite()
 {
     if (IsProjectFileAsKnown())
         return TRUE;
     CString strText;
-    strText.Format(LoadText(IDS_PROJECT_CHANGED_OUTSIDE), (LPCSTR)(m_strProjectFolder + m_strProjectName + ".wbi"));
+    strText.Format(LoadText(IsProjectFileGone() ? IDS_FILE_GONE_SAVE_AGAIN : IDS_PROJECT_CHANGED_OUTSIDE),
+                   (LPCSTR)(m_strProjectFolder + m_strProjectName + ".wbi"));
     return ::MessageBoxA(MainHwnd(), strText, LoadText(IDS_CAPTION_WARNING),
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
@@ -448,7 +460,9 @@ BOOL C_IDEProjectWnd::CheckProjectWrite()
     // write over is not asked about twice.
     C_FileStamp now = C_FileStamp::Of(m_strProjectFolder + m_strProjectName + ".wbi");
     BOOL bOwn = IsProjectFileAsKnown() || (w.accepted.bValid && now.bValid && now.Same(w.accepted));
-    if (!bOwn && w.bWhole) {
+    // Any write brings a deleted file back, a wizard's answer as much as a save.
+    BOOL bGone = !bOwn && IsProjectFileGone();
+    if (!bOwn && (w.bWhole || bGone)) {
         if (!ConfirmProjectOverwrite()) {
             w.bDeclined = TRUE;
             w.bOwn = FALSE;
@@ -631,10 +645,13 @@ CDocument* C_IDEProjectWnd::FindOrOpenDocument(LPCSTR lpszPath, BOOL bReportFail
     if (pDoc)
         return pDoc;
     auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
+    CAsmIDEDoc::s_nLastOpenResult = 0;
     pDoc = pApp && lpszPath && *lpszPath ? pApp->OpenNewDocument("Text", lpszPath) : nullptr;
     if (!pDoc) {
+        // A file with a NUL byte is no text: the user is told that, not only that it failed.
         if (bReportFailure)
-            ShowError(IDS_OPEN_FILE_FAILED, lpszPath);
+            ShowError(CAsmIDEDoc::s_nLastOpenResult == IDS_TWK_NULLS ? IDS_FILE_HOLDS_NUL : IDS_OPEN_FILE_FAILED,
+                      lpszPath);
         return nullptr;
     }
     if (m_pFrame)

@@ -207,6 +207,8 @@ public:
 protected:
     // TRUE when the project file is unchanged since this IDE read or wrote it.
     BOOL IsProjectFileAsKnown() const;
+    // TRUE when the project file this IDE read or wrote has been deleted or moved away.
+    BOOL IsProjectFileGone() const;
     // TRUE when the project file may be written: unchanged since this IDE read or wrote it, or
     // the user says to write over it.
     BOOL ConfirmProjectOverwrite();

@@ -25,15 +25,6 @@ int AskAboutFile(UINT nFormat, LPCSTR lpszPath, UINT nType)
     return MessageBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, IDS_CAPTION_WARNING, nFormat, nType, lpszPath);
 }
 
-// No file (or folder) of that name: deleted or moved, not merely out of reach.
-BOOL IsMissing(LPCSTR lpszPath)
-{
-    if (::GetFileAttributesA(lpszPath) != INVALID_FILE_ATTRIBUTES)
-        return FALSE;
-    DWORD dwError = ::GetLastError();
-    return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
-}
-
 // The editor answers its own message ids or the system's error code.
 CString ResultText(int nResult)
 {
@@ -53,6 +44,8 @@ void ReportReadFailure(LPCSTR lpszPath, int nResult)
 }
 
 }  // namespace
+
+int CAsmIDEDoc::s_nLastOpenResult = 0;
 
 CAsmIDEDoc::CAsmIDEDoc() = default;
 
@@ -144,7 +137,8 @@ BOOL CAsmIDEDoc::OnOpenDocument(LPCSTR lpszPathName)
         m_Edit.SetTabSize(nTab);
     ApplyDocumentIcon(this, strPath);
     // The caller reports a file that cannot be read.
-    if (m_Edit.LoadFile(strPath) != 0)
+    s_nLastOpenResult = m_Edit.LoadFile(strPath);
+    if (s_nLastOpenResult != 0)
         return FALSE;
     SetFilePath(strPath, TRUE);
     return TRUE;
@@ -245,7 +239,7 @@ BOOL CAsmIDEDoc::ConfirmWrite(LPCSTR lpszPathName, C_FileStamp& expect)
         return FALSE;
     }
     // Kept by the user after being told, or out of reach: the write itself says why it fails.
-    if (m_bGoneTold || !IsMissing(m_strPath))
+    if (m_bGoneTold || !C_FileStamp::IsMissing(m_strPath))
         return TRUE;
     m_bGoneTold = TRUE;   // not asked again on the activation after the box
     if (AskAboutFile(IDS_FILE_GONE_SAVE_AGAIN, m_strPath, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
@@ -370,7 +364,7 @@ BOOL CAsmIDEDoc::HasFileChanged()
 
 BOOL CAsmIDEDoc::IsFileGone() const
 {
-    return m_stampOwn.bValid && !m_strPath.IsEmpty() && IsMissing(m_strPath);
+    return m_stampOwn.bValid && !m_strPath.IsEmpty() && C_FileStamp::IsMissing(m_strPath);
 }
 
 void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath)

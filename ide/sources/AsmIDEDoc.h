@@ -53,6 +53,9 @@ public:
     void RebuildBreakLineMap();
     void RefreshMarkers();
     // Every "Text" document takes its marks from the emulator's store again and repaints them.
+    // What the text store answered to the last file a document failed to open: 0 when the last
+    // open read its file, or failed before reading it.
+    static int s_nLastOpenResult;
     static void RebuildAllBreakLineMaps();
     // The execution-history marker goes to the line of this document (NULL or
     // line 0: nowhere); the other "Text" documents lose theirs.

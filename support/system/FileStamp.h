@@ -15,6 +15,15 @@ struct C_FileStamp {
         return s;
     }
 
+    // No file (or folder) of that name: deleted or moved, not merely out of reach.
+    static BOOL IsMissing(const char* pszPath)
+    {
+        if (::GetFileAttributesA(pszPath) != INVALID_FILE_ATTRIBUTES)
+            return FALSE;
+        DWORD dwError = ::GetLastError();
+        return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
+    }
+
     // Two valid stamps of the same time and size.
     BOOL Same(const C_FileStamp& other) const
     {

@@ -1071,3 +1071,35 @@ TEST_F(SampleOpen, ProjectAroundAnObjectFile)
 }
 
 } // namespace
+
+// A save starts from the file as the project read it: deleted or cut short outside, the file is
+// written again whole, the IDE's sections with the component's, and a wizard's answer given
+// while the file was gone comes with them.
+TEST_F(SampleOpen, ASaveWritesTheFileAsReadNotAsFoundOnDisk)
+{
+    const std::string path = sample.Project();
+    ASSERT_TRUE(pm->SaveProject(nullptr));
+    const std::string saved = vt::ReadFileBytes(path);
+    ASSERT_NE(std::string::npos, saved.find("[VeltaneTool]\r\nVersion=2.00\r\nMEDIATYPE=1\r\nAPPStart=1\r\n"
+                                            "ImageSize=4\r\nHASSYSDISK=1\r\nSYSSIZE=1\r\n"));
+    ASSERT_NE(std::string::npos, saved.find("[Project]\r\nMessageDump=Sample.log\r\n"));
+
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    ASSERT_TRUE(pm->SaveProject(nullptr));
+    EXPECT_EQ(saved, vt::ReadFileBytes(path));
+
+    ASSERT_TRUE(vt::WriteFileBytes(path, "[Project]\r\nPartNumber=KV61A-S28\r\n"));
+    ASSERT_TRUE(pm->SaveProject(nullptr));
+    EXPECT_EQ(saved, vt::ReadFileBytes(path));
+
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    vt::ModalAnswer pins(IDOK);
+    pins.Type(1003, "P0=LED");
+    vt::ModalAnswerer answerer;
+    answerer.Queue(pins);
+    ASSERT_TRUE(pm->RunWizard(4, nullptr, 0));
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(saved + "[Wizards]\r\nPinMap=P0=LED\r\n", vt::ReadFileBytes(path));
+    ASSERT_TRUE(pm->SaveProject(nullptr));
+    EXPECT_EQ(saved + "[Wizards]\r\nPinMap=P0=LED\r\n", vt::ReadFileBytes(path));
+}

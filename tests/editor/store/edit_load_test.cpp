@@ -97,8 +97,7 @@ TEST(EditLoad, RefusedFilesLeaveTheTextHeld)
     late[35000] = 0;
     struct { const char* name; std::string bytes; int code; } cases[] = {
         {"NUL in first chunk", std::string("ab\r\nc\0d", 7), 22609},
-        {"NUL only later", late, 22577},
-        {"16384 bytes without a line end", std::string(16384, 'x'), 22578},
+        {"NUL only later", late, 22609},
     };
     for (auto& c : cases)
     {
@@ -141,12 +140,54 @@ TEST(EditLoad, OverlongLineIsWrappedOnceAndSavedWhole)
     EXPECT_TRUE(v[1] == std::string(3618, 'q') + "\r\n") << v[1].size();
     EXPECT_EQ(boxes.Count(), 1u);
     if (boxes.Count()) {
-        EXPECT_EQ(boxes.Last().text, "This file contains lines longer than the 16384 character maximum.\r\n"
+        EXPECT_EQ(boxes.Last().text, "This file contains lines longer than the 16382 character maximum.\r\n"
                                      "The lines will be wrapped.");
     }
     for (const std::string& s : v)
         EXPECT_LE(t.e.CountColumns(s.c_str(), (int)s.size()), TWK_MAX_COLUMNS);
     EXPECT_TRUE(SameBytes(t.Save(), bytes));
+}
+
+// A line at the limit, one past it and one of 2 MB, first in the file or alone, in each kind of
+// line end: every one opens, the notice names the limit its lines are wrapped at (the line end
+// takes columns of its own), no piece passes it, and the file is written back byte for byte,
+// apart from an edit made in it.
+TEST(EditLoad, LinesOfAnyLengthOpenWrappedAndSaveBack)
+{
+    const std::string big(2 * 1024 * 1024, 'z');
+    struct Case { const char* name; std::string bytes; int limit; };   // limit 0: no notice
+    const Case cases[] = {
+        {"16383 bytes, CR LF", std::string(16383, 'x') + "\r\nend", 16382},
+        {"16383 bytes, LF: fits", std::string(16383, 'x') + "\nend", 0},
+        {"16384 bytes, LF", std::string(16384, 'x') + "\nend", 16383},
+        {"16384 bytes alone", std::string(16384, 'x'), 16382},
+        {"2 MB, then LF lines", big + "\ntail\n", 16383},
+        {"2 MB, then CR lines", big + "\rtail\r", 16383},
+        {"2 MB, then CR LF", big + "\r\ntail\r\n", 16382},
+        {"2 MB, then CR CR LF", big + "\r\r\ntail", 16382},
+        {"2 MB alone", big, 16382},
+    };
+    for (const Case& c : cases)
+    {
+        vt::ModalAnswerer boxes;
+        RoundTrip t;
+        ASSERT_EQ(t.Load(c.bytes), 0) << c.name;
+        ASSERT_EQ(boxes.Count(), c.limit ? 1u : 0u) << c.name;
+        if (c.limit) {
+            EXPECT_EQ(boxes.Last().text, "This file contains lines longer than the " + std::to_string(c.limit) +
+                                             " character maximum.\r\nThe lines will be wrapped.") << c.name;
+        }
+        for (TWKEditLine* p = t.e.GetFirstLine(); p; p = p->pNext)
+            ASSERT_LE(t.e.CountColumns(p->pText, p->nLength), TWK_MAX_COLUMNS) << c.name << ", line " << p->nLineNo;
+        EXPECT_TRUE(SameBytes(t.Save(), c.bytes)) << c.name;
+        // An edit at the start of the last line (or piece).
+        const int nLast = t.e.m_nLineCount;
+        size_t at = c.bytes.size() - (size_t)t.e.GetLine(nLast)->nLength;
+        ASSERT_EQ(t.e.InsertString(Pos(t.e, nLast, 0), "E", TRUE, TRUE), 0) << c.name;
+        std::string edited = c.bytes;
+        edited.insert(at, "E");
+        EXPECT_TRUE(SameBytes(t.Save(), edited)) << c.name;
+    }
 }
 
 TEST(EditLoad, LargeFileAcrossChunksRoundTrips)

@@ -744,6 +744,50 @@ TEST_F(Workspace, ASaveOverAFileChangedOutsideAsksFirst)
     EXPECT_FALSE(wnd->IsProjectModified());
 }
 
+// The project file deleted outside while the project is open: Save Project says so as for a
+// source, No writes nothing (the project stays modified), Yes writes the file again whole, the
+// IDE's sections ([VeltaneTool], MessageDump) as the project read them.
+TEST_F(Workspace, SaveProjectAsksAboutADeletedFileAndWritesItWhole)
+{
+    Open();
+    CloseAllDocs();
+    const std::string path = sample.Project();
+    wnd->SetProjectModified(TRUE);
+    frame.Command(ID_FILE_SAVE_PROJECT);
+    ASSERT_EQ(0u, answerer.Count()) << answerer.Last().text;
+    const std::string saved = ReadAll(path);
+    ASSERT_NE(std::string::npos, saved.find("[VeltaneTool]\r\nVersion=2.00\r\nMEDIATYPE=1\r\nAPPStart=1\r\n"
+                                            "ImageSize=4\r\nHASSYSDISK=1\r\nSYSSIZE=1\r\n"));
+    ASSERT_NE(std::string::npos, saved.find("MessageDump=Sample.log\r\n"));
+    const std::string question = path + " has been deleted or moved outside the IDE. Save it again under this name?";
+
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    wnd->SetProjectModified(TRUE);
+    answerer.Clear();
+    answerer.Queue(IDNO);
+    frame.Command(ID_FILE_SAVE_PROJECT);
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_EQ("Warning: ", answerer.Last().caption);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+    EXPECT_TRUE(wnd->IsProjectModified());
+
+    answerer.Clear();
+    answerer.Queue(IDYES);
+    frame.Command(ID_FILE_SAVE_PROJECT);
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_EQ(saved, ReadAll(path));
+    EXPECT_FALSE(wnd->IsProjectModified());
+
+    // The file written again is this IDE's own: the next save asks nothing.
+    answerer.Clear();
+    wnd->SetProjectModified(TRUE);
+    frame.Command(ID_FILE_SAVE_PROJECT);
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+    EXPECT_EQ(saved, ReadAll(path));
+}
+
 // The project file the other IDE of the test below saves.
 const char kOtherIdeProjectVar[] = "VT_OTHER_IDE_PROJECT";
 

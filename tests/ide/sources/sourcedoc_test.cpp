@@ -217,6 +217,49 @@ TEST_F(Source, SavingKeepsWrappedLongLinesWhole)
     }
 }
 
+// Files opened as File > Open opens them: a line of any length opens, wrapped, with the notice
+// naming the limit it is wrapped at, and is saved back whole; a file with a NUL byte, in its
+// first part or far on, is refused with that reason.
+TEST_F(Source, LinesOfAnyLengthOpenAndANulByteIsSaid)
+{
+    const std::string wrapped = "This file contains lines longer than the 16382 character maximum.\r\n"
+                                "The lines will be wrapped.";
+    std::string late(40000, 'x');
+    for (size_t i = 60; i < late.size(); i += 61)
+        late[i] = '\n';
+    late[35000] = 0;
+    struct Case { const char* name; std::string bytes; bool opens; };
+    const Case cases[] = {
+        {"16383", std::string(16383, 'x') + "\r\nend\r\n", true},
+        {"16384", std::string(16384, 'x') + "\r\n", true},
+        {"2MB", std::string(2 * 1024 * 1024, 'x') + "\r\n", true},
+        {"zero", std::string("ab\0cd\r\n", 6), false},
+        {"latezero", late, false},
+    };
+    answerer.SetDefault(IDOK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write(std::string(c.name) + ".asm", c.bytes);
+        answerer.Clear();
+        CDocument* pOpened =
+            frame.p->GetProjectWnd()->OpenSourceFile(path.c_str(), -1, FALSE, &CWnd::wndTop, TRUE);
+        vt::PumpMessages();
+        ASSERT_EQ(1u, answerer.Count());
+        if (!c.opens) {
+            EXPECT_FALSE(pOpened);
+            EXPECT_EQ("File " + path + " holds a NUL byte: it is not a text file, and the editor does not open it.",
+                      answerer.Last().text);
+            continue;
+        }
+        auto* pDoc = dynamic_cast<CAsmIDEDoc*>(pOpened);
+        ASSERT_TRUE(pDoc);
+        EXPECT_EQ(wrapped, answerer.Last().text);
+        ASSERT_TRUE(pDoc->DoFileSave());
+        EXPECT_TRUE(c.bytes == vt::ReadFileBytes(path)) << vt::ReadFileBytes(path).size() << " bytes";
+        pDoc->OnCloseDocument();
+    }
+}
+
 TEST_F(Source, AFailedSaveKeepsPathAndFileTime)
 {
     std::string path = dir.Write("locked.txt", "a\r\n");

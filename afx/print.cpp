@@ -3,6 +3,7 @@
 #include "afx/app.h"
 #include "afx/frame.h"
 #include "afx/afxres.h"
+#include <algorithm>
 
 // ---------------------------------------------------------------------------
 // CPrintDialog
@@ -240,9 +241,6 @@ BEGIN_MESSAGE_MAP(CPreviewView, CView)
     ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
 END_MESSAGE_MAP()
 
-namespace {
-const int kBarHeight = 28;
-}
 
 CPreviewView::CPreviewView() = default;
 
@@ -282,22 +280,35 @@ BOOL CPreviewView::Start(CView* pPrintView, CPrintInfo* pInfo)
         {AFX_ID_PREVIEW_PREV, AFX_IDS_PREVIEW_PREV, "Pre&v Page"},
         {AFX_ID_PREVIEW_CLOSE, AFX_IDS_PREVIEW_CLOSE, "&Close"},
     };
+    // The buttons take the size their text needs in the font they show: at a larger desktop
+    // text size a fixed size cut their labels.
+    HGDIOBJ hFont = ::GetStockObject(DEFAULT_GUI_FONT);
+    HDC hScreen = ::GetDC(nullptr);
+    HGDIOBJ hOldFont = ::SelectObject(hScreen, hFont);
+    TEXTMETRICA tm = {};
+    ::GetTextMetricsA(hScreen, &tm);
+    int cyButton = tm.tmHeight + 2 * (::GetSystemMetrics(SM_CYEDGE) + 4);
+    m_nBarHeight = cyButton + 4;
     int x = 4;
     for (auto& b : buttons) {
         CString text;
         if (!text.LoadString(AfxGetResourceHandle(), b.ids))
             text = b.text;
-        HWND hb = ::CreateWindowExA(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, 2, 80,
-                                    kBarHeight - 4, m_hWnd, (HMENU)(UINT_PTR)b.id, AfxGetInstanceHandle(), nullptr);
-        ::SendMessageA(hb, WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), FALSE);
-        x += 84;
+        RECT rcText = {0, 0, 0, 0};
+        ::DrawTextA(hScreen, text, -1, &rcText, DT_SINGLELINE | DT_CALCRECT);
+        int cxButton = std::max<int>(80, rcText.right + 2 * (::GetSystemMetrics(SM_CXEDGE) + tm.tmAveCharWidth));
+        HWND hb = ::CreateWindowExA(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, 2, cxButton,
+                                    cyButton, m_hWnd, (HMENU)(UINT_PTR)b.id, AfxGetInstanceHandle(), nullptr);
+        ::SendMessageA(hb, WM_SETFONT, (WPARAM)hFont, FALSE);
+        x += cxButton + 4;
     }
+    ::SelectObject(hScreen, hOldFont);
+    ::ReleaseDC(nullptr, hScreen);
 
     pPrintView->OnBeginPrinting(&m_dcAttrib, pInfo);
     SetCurrentPage(pInfo->GetMinPage());
     if (CFrameWnd* pFrame = pPrintView->GetParentFrame())
         pFrame->SetActiveView(this, FALSE);
-    m_bHostZoomed = pHost->IsZoomed();
     // The keys (Escape) come here, not to the view hidden below.
     SetFocus();
     return TRUE;
@@ -306,17 +317,10 @@ BOOL CPreviewView::Start(CView* pPrintView, CPrintInfo* pInfo)
 LRESULT CPreviewView::OnSizeParent(WPARAM, LPARAM lParam)
 {
     auto* pLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
-    if (!pLayout || !pLayout->hDWP || m_bEnding)
+    if (!pLayout || !pLayout->hDWP)
         return 0;
     CWnd* pHost = GetParent();
-    if (pHost && pHost->IsZoomed() != m_bHostZoomed) {
-        // Maximised or restored: the view below takes the new place, the preview ends
-        // (after the layout, which walks the frame's children).
-        m_bEnding = TRUE;
-        PostMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
-        return 0;
-    }
-    // Resized: the preview covers the frame's client area still.
+    // Resized, maximised or restored: the preview covers the frame's client area still.
     CRect rc;
     if (pHost) {
         pHost->GetClientRect(&rc);
@@ -352,7 +356,7 @@ void CPreviewView::OnDraw(CDC* pDC)
         return;
     CRect rc;
     GetClientRect(&rc);
-    rc.top += kBarHeight;
+    rc.top += m_nBarHeight;
     ::FillRect(pDC->m_hDC, &rc, (HBRUSH)(COLOR_APPWORKSPACE + 1));
     rc.DeflateRect(10, 10);
     if (rc.IsRectEmpty())

@@ -64,8 +64,8 @@ public:
 #define AFX_ID_PREVIEW_PRINT    0xE304
 
 // Shows the pages of a view through its printing virtuals, one at a time,
-// over the view's frame. Close (0xE300), Escape, or the frame maximised or
-// restored end it through the view's OnEndPrintPreview.
+// over the view's frame, whose size it follows. Close (0xE300) or Escape end
+// it through the view's OnEndPrintPreview.
 class CPreviewView : public CView
 {
     DECLARE_DYNAMIC(CPreviewView)
@@ -91,9 +91,7 @@ protected:
     // device context's mapping instead, a font without that small a size (a raster font)
     // keeps its height while its rows close up.
     BOOL DrawPageBitmap(CDC* pDC, const CRect& page, int pageW, int pageH);
-    void EndWhenHostChanged();
-    BOOL m_bHostZoomed = FALSE;
-    BOOL m_bEnding = FALSE;
+    int m_nBarHeight = 28;   // the button bar over the page
 
     afx_msg LRESULT OnSizeParent(WPARAM, LPARAM lParam);
     afx_msg void OnPreviewClose();

@@ -419,6 +419,26 @@ struct WizardDialogData {
     std::string value;
 };
 
+// Over the middle of its owner (the IDE's main window), kept on the owner's screen.
+void CentreOnOwner(HWND hwnd)
+{
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    RECT rc, area;
+    GetWindowRect(hwnd, &rc);
+    MONITORINFO monitor = {sizeof monitor};
+    if (!GetMonitorInfoA(MonitorFromWindow(owner ? owner : hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    area = monitor.rcWork;
+    RECT centre = area;
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner))
+        GetWindowRect(owner, &centre);
+    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    int x = (centre.left + centre.right - cx) / 2, y = (centre.top + centre.bottom - cy) / 2;
+    x = std::max<int>(area.left, std::min<int>(x, area.right - cx));
+    y = std::max<int>(area.top, std::min<int>(y, area.bottom - cy));
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK WizardProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     WizardDialogData* data = reinterpret_cast<WizardDialogData*>(GetWindowLongPtrA(hwnd, DWLP_USER));
@@ -429,6 +449,7 @@ INT_PTR CALLBACK WizardProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowTextA(hwnd, data->info->caption);
         SetDlgItemTextA(hwnd, IDC_PM_PROMPT, data->info->prompt);
         SetDlgItemTextA(hwnd, IDC_PM_VALUE, data->value.c_str());
+        CentreOnOwner(hwnd);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {

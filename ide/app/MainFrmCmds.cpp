@@ -590,6 +590,8 @@ LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam)
         SearchActiveView(strText);
     pBox->SetCurSel(0);
     pBox->SetFocus();
+    // Selected, so that the next search typed replaces this one.
+    pBox->SetEditSel(0, -1);
     return 0;
 }
 

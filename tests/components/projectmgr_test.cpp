@@ -1037,11 +1037,16 @@ TEST(ProjectMgr, WizardsAndTheFileActionRecord)
     EXPECT_NE(std::string::npos, trace.find("FileActionEntry command=39002 folder=Resource file=" + file + " action=1"));
     EXPECT_NE(std::string::npos, trace.find("OpenProject " + sample.Project()));
 
-    // Wizard 1: a one-field dialog that writes its key when confirmed.
+    // Wizard 1: a one-field dialog that writes its key when confirmed, over the middle of
+    // its owner.
+    SetWindowPos(owner.hwnd, nullptr, 200, 150, 600, 400, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     vt::ModalAnswerer answerer(IDOK);
     EXPECT_TRUE(pm->RunWizard(1, nullptr, 0));
     ASSERT_EQ(1u, answerer.Count());
     EXPECT_EQ("Scriptlane Property Setting", answerer.Last().caption);
+    const RECT& box = answerer.Last().place;
+    EXPECT_NEAR(500, (box.left + box.right) / 2, 1);
+    EXPECT_NEAR(350, (box.top + box.bottom) / 2, 1);
     answerer.SetDefault(IDCANCEL);
     EXPECT_FALSE(pm->RunWizard(4, nullptr, 0));
     EXPECT_EQ("", ReadKey(sample.Project(), "Wizards", "PinMap"));

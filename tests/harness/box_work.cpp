@@ -129,6 +129,7 @@ ModalSeen ReadBox(HWND box)
     ModalSeen seen;
     seen.className = ClassOf(box);
     seen.caption = WindowText(box);
+    GetWindowRect(box, &seen.place);
     for (HWND child : Descendants(box)) {
         // Boxes show their text in statics, the extended box in a rich-edit control.
         if (IsClass(child, "Static") || ClassOf(child).compare(0, 8, "RichEdit") == 0 ||

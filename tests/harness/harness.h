@@ -15,6 +15,7 @@ struct ModalSeen {
     std::string caption;
     std::string text;        // the static (and rich-edit) texts of the box, joined by '\n'
     std::vector<std::string> buttons;   // the push buttons' texts as shown ("&" marks removed)
+    RECT place = {};         // the box's window on the screen, as it came up
     int answer = 0;          // the button id the harness pressed
     std::string error;       // a fill or button the answer named that the box did not have
 };

@@ -88,6 +88,9 @@ TEST_F(FindBox, ClickTypeAndEnterSearchTheSourceViewAndTheArrowShowsTheHistory)
     ASSERT_EQ(1, box->GetCount());
     EXPECT_EQ("loop", ProfileString("Settings\\Find", "Find1"));
     EXPECT_EQ(box->m_edit.m_hWnd, ::GetFocus());
+    // The text found is selected: what is typed next replaces it.
+    TypeText("zz");
+    EXPECT_TRUE(WaitInApp([&] { return TextOf(box->m_hWnd) == "zz"; }, 3000)) << TextOf(box->m_hWnd);
 
     EnterInBox("beta");
     EXPECT_EQ("beta", SelectionOf(*pView));

@@ -642,6 +642,35 @@ TEST_F(DumpDialog, TextAndRawFilesAppendAndOverwrite)
     EXPECT_EQ(DUMP_RAW, (int)AfxGetApp()->GetProfileInt(C_IDEMemoryDumpDlg::kSection, "Dump As Binary", 0));
 }
 
+// An arrow key at either end of a radio group moves the focus and the choice to the other end
+// at once, through the dialog manager as the key comes from the message loop.
+TEST_F(DumpDialog, ArrowKeysWrapInEachRadioGroup)
+{
+    auto dlg = Open();
+    struct Case {
+        int from;
+        UINT key;
+        int to;
+    } cases[] = {
+        { IDC_DUMP_OVERWRITE, VK_DOWN, IDC_DUMP_APPEND },
+        { IDC_DUMP_APPEND, VK_UP, IDC_DUMP_OVERWRITE },
+        { IDC_DUMP_WORD, VK_DOWN, IDC_DUMP_BYTE },
+        { IDC_DUMP_BYTE, VK_UP, IDC_DUMP_WORD },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        Click(*dlg, c.from, true);
+        Click(*dlg, c.to, false);
+        HWND from = dlg->GetDlgItem(c.from)->GetSafeHwnd(), to = dlg->GetDlgItem(c.to)->GetSafeHwnd();
+        ::SetFocus(from);
+        MSG msg = { from, WM_KEYDOWN, c.key, 1 };
+        EXPECT_TRUE(::IsDialogMessageA(dlg->m_hWnd, &msg));
+        EXPECT_EQ(to, ::GetFocus());
+        EXPECT_EQ(BST_CHECKED, dlg->IsDlgButtonChecked(c.to));
+        EXPECT_EQ(BST_UNCHECKED, dlg->IsDlgButtonChecked(c.from));
+    }
+}
+
 TEST_F(DumpDialog, RefusedDumpsSayWhyAndLeaveTheFile)
 {
     std::string file = out.Write("keep.txt", "precious");

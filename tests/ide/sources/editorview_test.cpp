@@ -379,6 +379,23 @@ TEST_F(Views, PrintPreviewOpensAndClosesThroughItsCloseCommand)
     CView* pPreview = pChild->GetActiveView();
     ASSERT_NE(nullptr, pPreview) << answerer.Count();
     ASSERT_TRUE(pPreview->IsKindOf(RUNTIME_CLASS(CPreviewView))) << (answerer.Count() ? answerer.Last().text : "");
+    // Maximised and restored, the document window keeps its preview over its whole client area.
+    for (bool bMaximise : { true, false }) {
+        SCOPED_TRACE(bMaximise);
+        auto* pMDIChild = dynamic_cast<CMDIChildWnd*>(pChild);
+        ASSERT_TRUE(pMDIChild);
+        if (bMaximise)
+            pMDIChild->MDIMaximize();
+        else
+            pMDIChild->MDIRestore();
+        vt::PumpMessages();
+        ASSERT_EQ(pPreview, pChild->GetActiveView());
+        ASSERT_TRUE(::IsWindow(pPreview->m_hWnd));
+        CRect rcClient, rcPreview;
+        pChild->GetClientRect(&rcClient);
+        pPreview->GetClientRect(&rcPreview);
+        EXPECT_EQ(rcClient.Size(), rcPreview.Size());
+    }
     pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
     vt::PumpMessages();
     EXPECT_EQ(pView, pChild->GetActiveView());

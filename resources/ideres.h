@@ -327,7 +327,12 @@
 #define IDS_SOURCE_NOT_SAVED            34375
 #define IDS_FILE_RELOAD_FAILED          34376
 #define IDS_LOG_NOT_WRITTEN             34377
-#define IDS_FILE_HOLDS_NUL              34390
+#define IDS_FILE_HOLDS_NUL              34389
+#define IDS_FILE_NOW_FOLDER             34390
+#define IDS_FILE_GONE_CLOSE             34391
+#define IDS_SOURCE_KEPT_OPEN_WINDOW     34392
+#define IDS_SOURCE_KEPT_OPEN_PROJECT    34393
+#define IDS_SOURCE_KEPT_OPEN_IDE        34394
 // ---- Debug list bars (34800-34899)
 #define IDB_DEBUG_TREE_IMAGES           154     // the debug trees' row image
 #define IDD_MEMORY_DUMP                 175     // "Dump Memory"

@@ -95,6 +95,7 @@ enum TWKEditUndoType
     UNDO_COLUMN_INSERTED = 10,
     UNDO_FILE_INSERTED = 11,
     UNDO_TEXT_REPLACED = 12,   // a Replace All too large for a record a replacement
+    UNDO_TEXT_RELOADED = 13,   // the whole text replaced by the file's (LoadFile with bUndoable)
 };
 
 // One undo-log entry; nType is a TWKEditUndoType.
@@ -280,8 +281,9 @@ public:
 
     // --- file load and save ---
     // Once the file is open its text replaces the store's; the undo log starts empty unless
-    // the file holds the same text, line ends aside.
-    int LoadFile(LPCSTR pszPath);
+    // the file holds the same text, line ends aside. With bUndoable a text that differs is
+    // then the log's one record: Undo gives back the text held before, line ends and all.
+    int LoadFile(LPCSTR pszPath, BOOL bUndoable = FALSE);
     // With pExpect: the file is replaced only while it still has that write time and size
     // (the file as the caller last saw it); a change made meanwhile, even while the new file
     // was being written, stays and gives vt::kErrorChangedOutside.
@@ -477,6 +479,9 @@ private:
     static size_t LineImageSize(TWKEditLine* pLine, int nLines);
     static size_t WriteLineImage(LPSTR pOut, TWKEditLine* pLine, int nLines);
     void ReplaceWithLineImage(int nStartLine, int nLines, LPCSTR pImage);
+    // The record of a load that replaced the lines from pOld (of line-end type nOldType) by
+    // the ones held now: both texts as line images, the types in chOld and chNew.
+    void RecordReload(TWKEditLine* pOld, int nOldType);
     // The replacements of a list one after the other from the first, as one
     // record of type 12 (when bUndo); results as ReplaceRanges.
     int ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszText, BOOL bUndo, int* pnDone,

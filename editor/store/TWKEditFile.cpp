@@ -523,7 +523,7 @@ BOOL TWKEdit::SameVisibleText(TWKEditLine* pOther, int nEndLen, LPCSTR pszEnd) c
     return !p && !q;
 }
 
-int TWKEdit::LoadFile(LPCSTR pszPath)
+int TWKEdit::LoadFile(LPCSTR pszPath, BOOL bUndoable)
 {
     LPSTR pBuffer = (LPSTR)AllocZeroed(kChunkSize + 1);
     if (!pBuffer)
@@ -572,7 +572,11 @@ int TWKEdit::LoadFile(LPCSTR pszPath)
     // Any other text starts the log afresh: its records replayed on a text they were not
     // made on would make one that never was.
     if (!SameVisibleText(pOld, nOldEndLen, szOldEnd))
+    {
         FreeUndo();
+        if (bUndoable && pOld)
+            RecordReload(pOld, nOldType);
+    }
     FreeLines(pOld);
     m_nSavedUndoPos = m_nUndoPos;
     DWORD dwAttr = GetFileAttributesA(pszPath);

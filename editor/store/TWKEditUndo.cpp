@@ -1225,6 +1225,26 @@ void TWKEdit::ReplaceWithLineImage(int nStartLine, int nLines, LPCSTR pImage)
     m_nLineCount = RenumberFrom(pFirst);
 }
 
+void TWKEdit::RecordReload(TWKEditLine* pOld, int nOldType)
+{
+    int nOld = 0, nNew = 0;
+    for (TWKEditLine* p = pOld; p; p = p->pNext)
+        nOld++;
+    for (TWKEditLine* p = m_pFirstLine; p; p = p->pNext)
+        nNew++;
+    size_t nBefore = LineImageSize(pOld, nOld);
+    LPSTR pImages = (LPSTR)malloc(nBefore + LineImageSize(m_pFirstLine, nNew));
+    if (!pImages)
+        return;   // nothing to undo: the log stays empty
+    WriteLineImage(pImages, pOld, nOld);
+    WriteLineImage(pImages + nBefore, m_pFirstLine, nNew);
+    TWKEditUndoRecord r = MakeRecord(UNDO_TEXT_RELOADED, 1, 0, nNew, 0);
+    r.chOld = (BYTE)nOldType;
+    r.chNew = (BYTE)m_nLineEndType;
+    r.pszText = pImages;
+    StoreUndoRecord(r);
+}
+
 // ----------------------------------------------------------- ranges, blocks
 
 int TWKEdit::DeleteRange(TWKEditPos from, TWKEditPos to, BOOL bUndo)
@@ -2439,6 +2459,15 @@ int TWKEdit::ReplayUndo(const TWKEditUndoRecord& rec)
             ReplaceWithLineImage(rec.nStartLine, nAfter, rec.pszText);
         }
         break;
+    case UNDO_TEXT_RELOADED:
+        if (rec.pszText)
+        {
+            int nAfter;
+            memcpy(&nAfter, rec.pszText + LineImageLength(rec.pszText), sizeof(int));
+            ReplaceWithLineImage(1, nAfter, rec.pszText);
+            SetLineEndType(rec.chOld);
+        }
+        break;
     case UNDO_TEXT_REPLACED:
         rc = ReplayReplacements(rec, FALSE);
         break;
@@ -2485,6 +2514,15 @@ int TWKEdit::ReplayRedo(const TWKEditUndoRecord& rec)
             int nBefore;
             memcpy(&nBefore, rec.pszText, sizeof(int));
             ReplaceWithLineImage(rec.nStartLine, nBefore, rec.pszText + LineImageLength(rec.pszText));
+        }
+        break;
+    case UNDO_TEXT_RELOADED:
+        if (rec.pszText)
+        {
+            int nBefore;
+            memcpy(&nBefore, rec.pszText, sizeof(int));
+            ReplaceWithLineImage(1, nBefore, rec.pszText + LineImageLength(rec.pszText));
+            SetLineEndType(rec.chNew);
         }
         break;
     case UNDO_FILE_INSERTED:

@@ -7,6 +7,7 @@ IMPLEMENT_DYNCREATE(CChildFrame, TWKMDIChildWnd)
 BEGIN_MESSAGE_MAP(CChildFrame, TWKMDIChildWnd)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_WM_MDIACTIVATE()
 END_MESSAGE_MAP()
 
 CChildFrame::CChildFrame() = default;
@@ -25,6 +26,14 @@ void CChildFrame::OnClose()
         pView->DetachFromDebugger();
     }
     TWKMDIChildWnd::OnClose();
+}
+
+void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+{
+    TWKMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    auto* pMain = dynamic_cast<CMainFrame*>(GetMDIFrame());
+    if (bActivate && pDeactivateWnd && pMain)
+        pMain->RefreshDocumentsSoon();
 }
 
 void CChildFrame::OnDestroy()

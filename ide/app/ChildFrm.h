@@ -16,5 +16,8 @@ protected:
     afx_msg void OnClose();
     // The last document window to go empties the caret pane: no view is left to speak of.
     afx_msg void OnDestroy();
+    // A window brought to the front from another one has its files checked, as the frame's
+    // activation does.
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     DECLARE_MESSAGE_MAP()
 };

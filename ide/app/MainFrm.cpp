@@ -14,6 +14,7 @@
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/IDEIcePortDlg.h"
 #include "ide/app/AsmIDE.h"
+#include "ide/sources/AsmIDEDoc.h"
 #include "support/config/CStringHelpers.h"
 #include "support/ui/CUMsgHandler.h"
 #include "support/config/CUPath.h"
@@ -569,8 +570,10 @@ BOOL CMainFrame::SetupFindBox()
 void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     TWKMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
-    if (nState == WA_INACTIVE)
+    if (nState == WA_INACTIVE) {
+        m_bLeftSinceCheck = TRUE;
         return;
+    }
     RefreshDocumentsSoon();
     LoadFindHistory();
 }
@@ -582,11 +585,14 @@ int CMainFrame::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
     // as a mouse activation first (a caption click, or the hit test of the point under the
     // pointer), and whether an activation follows depends on what the platform counts as
     // active at that moment, which the manager and the other program may still be changing:
-    // the files are checked on every such click, whether or not the frame is the active window
-    // then. The check is posted, so it runs once the activation is done and the box can take
-    // the focus, and a check already waiting is not posted again.
+    // the files are checked on such a click whether or not the frame is the active window
+    // then, when the frame was left since they were last checked. A click into the frame the
+    // user stayed in asks nothing: the keys typed after it belong to the text, not to a box.
+    // The check is posted, so it runs once the activation is done and the box can take the
+    // focus, and a check already waiting is not posted again.
     const BOOL bActivates = nResult == MA_ACTIVATE || nResult == MA_ACTIVATEANDEAT || nHitTest == HTCAPTION;
-    if (bActivates && nResult != MA_NOACTIVATEANDEAT)
+    const BOOL bComesBack = m_bLeftSinceCheck || ::GetActiveWindow() != m_hWnd;
+    if (bActivates && nResult != MA_NOACTIVATEANDEAT && bComesBack)
         RefreshDocumentsSoon();
     return nResult;
 }
@@ -602,6 +608,13 @@ void CMainFrame::RefreshDocumentsSoon()
 LRESULT CMainFrame::OnRefreshDocuments(WPARAM, LPARAM)
 {
     m_bRefreshPosted = FALSE;
+    // Never a question over a box or dialog that is up (its loop takes this message too): the
+    // activation after it asks, or else the next click.
+    if (!IsWindowEnabled()) {
+        m_bLeftSinceCheck = TRUE;
+        return 0;
+    }
+    m_bLeftSinceCheck = FALSE;   // a question's box deactivates the frame again
     RefreshDocuments();
     return 0;
 }
@@ -674,16 +687,22 @@ void CMainFrame::RunClose()
     // A command waits for its build in a loop of its own.
     if (m_bModalBuild)
         return;
-    // The user may cancel a save question.
+    // The user may cancel a save question, or decline to write over a file changed outside.
+    CAsmIDEDoc::CloseScope close(IDS_SOURCE_KEPT_OPEN_IDE);
     if (!CloseProject(FALSE))
         return;
+    // Documents open without a project are asked about here too, before the point of no
+    // return: a close one of them stops leaves the frame working as it was.
+    CWinApp* pWinApp = AfxGetApp();
+    if (!pWinApp->SaveAllModified())
+        return;
+    pWinApp->CloseAllDocuments(FALSE);
     SaveBarState(MAINFRAME_BARSTATE);
     auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
     if (pApp && pApp->m_pRecentProjectList)
         pApp->m_pRecentProjectList->WriteList();
     // From here on no update handler touches a command.
     m_bClosing = TRUE;
-    CWinApp* pWinApp = AfxGetApp();
     WINDOWPLACEMENT wp = { sizeof wp };
     if (GetWindowPlacement(&wp)) {
         pWinApp->WriteProfileInt("WindowPos", "Left", wp.rcNormalPosition.left);

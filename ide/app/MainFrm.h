@@ -428,6 +428,7 @@ protected:
     BOOL m_bHookOwner = FALSE;   // this frame installed the hook
     BOOL m_bStartPending = FALSE;        // FinishStart has yet to run
     BOOL m_bRefreshPosted = FALSE;       // WM_MAIN_REFRESH_DOCUMENTS is in the queue
+    BOOL m_bLeftSinceCheck = TRUE;       // the frame was deactivated since the posted check ran
     BOOL m_bRefreshing = FALSE;          // RefreshDocuments is asking its questions
     BOOL m_bDefaultLayoutAtStart = FALSE; // the start made the default layout
 

@@ -82,13 +82,19 @@ void CMainFrame::OnRebuildAll()
 void CMainFrame::OnCompile()
 {
     m_bBuildError = FALSE;
+    const BOOL bTree = m_wndProjectWnd.IsFocusOnTree();
+    CMDIChildWnd* pActive = bTree ? nullptr : MDIGetActive();
+    const HWND hActive = pActive ? pActive->GetSafeHwnd() : nullptr;
     // The compiled text is the one on screen: a change outside is asked about first (its
     // window may close when its file is gone).
     RefreshDocuments();
     BOOL bStarted = FALSE;
-    if (m_wndProjectWnd.IsFocusOnTree()) {
+    if (bTree) {
         bStarted = m_wndProjectWnd.StartCompile(nullptr);
     } else if (CMDIChildWnd* pChild = MDIGetActive()) {
+        // The window to compile closed on the question: the one now in front is not compiled.
+        if (pChild->GetSafeHwnd() != hActive)
+            return;
         if (CView* pView = pChild->GetActiveView())
             bStarted = m_wndProjectWnd.StartCompile(pView);
     }
@@ -325,10 +331,15 @@ void ReportBuildStopped(CMainFrame& frame, LPCSTR lpszPath, const CString& strWh
 BOOL CMainFrame::SaveSourceBeforeBuild(CDocument* pDoc, CView* pView, BOOL bWithoutAsking)
 {
     const CString strPath = pDoc->GetPathName();
+    // A file the user was told is gone is not written again under its name without a word, on
+    // this save as on one before any look (the build's own save may ask nothing else).
+    auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc);
+    const BOOL bAskGone = pSource && pSource->m_bGoneTold && pSource->IsFileGone();
+    if (bAskGone)
+        pSource->m_bGoneTold = FALSE;
     BOOL bSaved = TRUE;
     if (!bWithoutAsking) {
-        if (!pDoc->SaveModified())
-            return FALSE;
+        bSaved = pDoc->SaveModified();
     } else if (pDoc->IsModified()) {
         if (!pView)
             pView = FirstView(pDoc);
@@ -336,6 +347,10 @@ BOOL CMainFrame::SaveSourceBeforeBuild(CDocument* pDoc, CView* pView, BOOL bWith
             pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
         bSaved = !pDoc->IsModified();
     }
+    if (bAskGone && pSource->IsFileGone())
+        pSource->m_bGoneTold = TRUE;
+    if (!bWithoutAsking && !bSaved)
+        return FALSE;
     // The save failed (and said why) or the user would not write over a change made outside:
     // a build now would take the file on disk, not the text on screen. Saved under another
     // name (Save As, as for a read-only file), the project's file still holds the old text.

@@ -492,14 +492,15 @@ BOOL C_IDEProjectWnd::ReloadFileInfo()
 void C_IDEProjectWnd::CollectOpenPaths(CStringList& list, BOOL bAskSave, BOOL* pbRefused)
 {
     for (CDocument* pDoc : GetTextDocuments()) {
-        auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc);
-        if (pSource && pSource->m_Edit.IsReadOnly())
-            continue;
+        // A read-only text is asked about too: its file may be gone, its window the only copy.
         if (bAskSave && !pDoc->SaveModified()) {
             if (pbRefused)
                 *pbRefused = TRUE;
             return;
         }
+        auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc);
+        if (pSource && pSource->m_Edit.IsReadOnly())
+            continue;
         if (!pDoc->GetPathName().IsEmpty())
             list.AddTail(pDoc->GetPathName());
     }
@@ -581,6 +582,7 @@ BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
             bKeep = nAnswer == IDNO;
         }
         BOOL bRefused = FALSE;
+        CAsmIDEDoc::CloseScope close(IDS_SOURCE_KEPT_OPEN_PROJECT);
         CollectOpenPaths(list, !bKeep, &bRefused);
         if (bRefused)
             return FALSE;

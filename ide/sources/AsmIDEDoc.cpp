@@ -25,6 +25,16 @@ int AskAboutFile(UINT nFormat, LPCSTR lpszPath, UINT nType)
     return MessageBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, IDS_CAPTION_WARNING, nFormat, nType, lpszPath);
 }
 
+// A folder now has the file's name: the file was replaced outside.
+BOOL IsFolder(LPCSTR lpszPath)
+{
+    DWORD dwAttr = ::GetFileAttributesA(lpszPath);
+    return dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// What a close under way keeps open when its save is declined; 0 outside a close.
+UINT s_nKeptOpen = 0;
+
 // The editor answers its own message ids or the system's error code.
 CString ResultText(int nResult)
 {
@@ -164,16 +174,21 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
     // A change made outside is not written over without the user's word; No writes nothing.
     // The file is replaced only while it is what the user was asked about or this IDE last
     // read or wrote: a change made while the save runs is asked about as any other.
+    m_bWriteDeclined = FALSE;
     C_FileStamp expect;
-    if (!ConfirmWrite(strPath, expect))
+    if (!ConfirmWrite(strPath, expect)) {
+        m_bWriteDeclined = TRUE;
         return FALSE;
+    }
     const BOOL bEdited = m_Edit.IsModified();
     const CString strOldPath = m_strPath;
     int nResult;
     while ((nResult = m_Edit.SaveNormalized(strPath, expect.bValid ? &expect : nullptr)) ==
            (int)vt::kErrorChangedOutside)
-        if (!ConfirmWrite(strPath, expect))
+        if (!ConfirmWrite(strPath, expect)) {
+            m_bWriteDeclined = TRUE;
             return FALSE;
+        }
     if (nResult != 0) {
         // Path, file time and marks stay as they were. The editor answers its own message ids
         // or the system's error code: either way the user is told why.
@@ -260,12 +275,14 @@ void CAsmIDEDoc::MarkDifferentFromFile()
 
 BOOL CAsmIDEDoc::CheckFileOnDisk()
 {
-    if (IsFileGone()) {
+    const BOOL bFolder = m_stampOwn.bValid && !m_strPath.IsEmpty() && IsFolder(m_strPath);
+    if (bFolder || IsFileGone()) {
         if (m_bGoneTold || m_bReportDoc)
             return TRUE;
         m_bGoneTold = TRUE;
         m_stampSeen = C_FileStamp();   // a file there again counts as a change
-        if (AskAboutFile(IDS_FILE_GONE_OUTSIDE, m_strPath, MB_YESNO | MB_ICONWARNING) == IDNO) {
+        UINT nText = bFolder ? IDS_FILE_NOW_FOLDER : IDS_FILE_GONE_OUTSIDE;
+        if (AskAboutFile(nText, m_strPath, MB_YESNO | MB_ICONWARNING) == IDNO) {
             OnCloseDocument();
             return FALSE;
         }
@@ -277,8 +294,11 @@ BOOL CAsmIDEDoc::CheckFileOnDisk()
         return TRUE;
     // The new time first: No is not asked again until the file changes again.
     RecordFileTime();
-    UINT nText = m_Edit.IsModified() ? IDS_FILE_MODIFIED_OUTSIDE_UNSAVED : IDS_FILE_MODIFIED_OUTSIDE;
-    if (AskAboutFile(nText, m_strPath, MB_YESNO) == IDYES)
+    // Where Yes throws typing away, No is the default: Enter, or a key meant for the text,
+    // keeps it.
+    const BOOL bTyped = m_Edit.IsModified();
+    UINT nText = bTyped ? IDS_FILE_MODIFIED_OUTSIDE_UNSAVED : IDS_FILE_MODIFIED_OUTSIDE;
+    if (AskAboutFile(nText, m_strPath, MB_YESNO | (bTyped ? MB_DEFBUTTON2 : 0)) == IDYES)
         ReloadFromDisk(m_strPath);
     else
         MarkDifferentFromFile();   // the text on screen is not the file's: a save asks first
@@ -298,8 +318,43 @@ void CAsmIDEDoc::OnCloseDocument()
 
 BOOL CAsmIDEDoc::SaveModified()
 {
+    // A read-only text never counts as modified, but when its file is gone the window holds
+    // the only copy; its name may be read-only again, so Yes saves it under another.
+    if (m_Edit.IsReadOnly() && !m_bReportDoc && IsFileGone()) {
+        switch (AskAboutFile(IDS_FILE_GONE_CLOSE, m_strPath, MB_YESNOCANCEL | MB_ICONWARNING)) {
+        case IDCANCEL:
+            return FALSE;
+        case IDYES:
+            return DoSave(nullptr);
+        default:
+            return TRUE;
+        }
+    }
     SetModifiedFlag(m_Edit.IsModified());
-    return CDocument::SaveModified();
+    m_bWriteDeclined = FALSE;
+    if (CDocument::SaveModified())
+        return TRUE;
+    // Yes to saving, then No to writing over the file: the close stops, and says why.
+    if (m_bWriteDeclined && s_nKeptOpen)
+        AskAboutFile(s_nKeptOpen, m_strPath, MB_OK | MB_ICONINFORMATION);
+    return FALSE;
+}
+
+BOOL CAsmIDEDoc::CanCloseFrame(CFrameWnd* pFrame)
+{
+    CloseScope close(IDS_SOURCE_KEPT_OPEN_WINDOW);
+    return CDocument::CanCloseFrame(pFrame);
+}
+
+CAsmIDEDoc::CloseScope::CloseScope(UINT nKeptOpen) : m_nOuter(s_nKeptOpen)
+{
+    if (!s_nKeptOpen)
+        s_nKeptOpen = nKeptOpen;
+}
+
+CAsmIDEDoc::CloseScope::~CloseScope()
+{
+    s_nKeptOpen = m_nOuter;
 }
 
 CString CAsmIDEDoc::GetUntitledFolder() const
@@ -377,7 +432,8 @@ void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath)
         pFrame->GetProjectWnd()->GetLineTies().CutStore(&m_Edit);
     // The debugger's arrows stand on lines of the text: they follow them into the new one.
     std::string strPCText = LineText(m_Edit, m_nPCLine), strCallerText = LineText(m_Edit, m_nCallerLine);
-    int nResult = m_Edit.LoadFile(strPath);
+    // Typing not saved is one Undo away; an unmodified text leaves nothing to undo.
+    int nResult = m_Edit.LoadFile(strPath, m_Edit.IsModified());
     if (nResult != 0) {
         // The store kept the text it held: the window keeps its only copy, which no longer
         // is the file's (a save asks first), and the user is told why.

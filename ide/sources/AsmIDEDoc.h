@@ -24,7 +24,10 @@ public:
     // A file made read-only outside goes through Save As, and the user is told why first.
     BOOL DoFileSave() override;
     void OnCloseDocument() override;
+    // A kept text whose file is gone is asked about even when read-only (Save As offered); a
+    // save declined at the overwrite question says what stays open when a close asked for it.
     BOOL SaveModified() override;
+    BOOL CanCloseFrame(CFrameWnd* pFrame) override;
     BOOL IsModified() override;
     // The name the document was made with: the title carries the views' modified mark.
     CString GetUntitledName() const override { return m_strFileName; }
@@ -42,6 +45,7 @@ public:
     BOOL HasFileChanged();
     // The file this document was read from or written to is no longer there.
     BOOL IsFileGone() const;
+    // A text with unsaved typing is replaced as one step that Undo takes back.
     void ReloadFromDisk(LPCSTR lpszPath);
     // Asks about a change of the file made outside since it was last seen (the reload
     // question), or about the file deleted or moved (keep the text or close the window).
@@ -82,9 +86,27 @@ public:
     // The file as it was when last looked at for the reload question: two saves by another
     // program within one second are told apart by the time to 100 ns and the size.
     C_FileStamp m_stampSeen;
-    // The user was told that the file was deleted or moved, and kept the text.
+    // The user was told that the file was deleted or moved (or its name is now a folder's),
+    // and kept the text.
     BOOL m_bGoneTold = FALSE;
+    // The last save stopped at the question about the file on disk (No to the overwrite or to
+    // saving a gone file again).
+    BOOL m_bWriteDeclined = FALSE;
     C_IDEBreakLineMapList* m_pBreakLineMapList = nullptr;
+
+    // A close under way (of a window, the project or the IDE) names what stays open when a save
+    // it asks for is declined: an IDS_SOURCE_KEPT_OPEN_* text. The outermost close names it.
+    class CloseScope
+    {
+    public:
+        explicit CloseScope(UINT nKeptOpen);
+        ~CloseScope();
+        CloseScope(const CloseScope&) = delete;
+        CloseScope& operator=(const CloseScope&) = delete;
+
+    private:
+        UINT m_nOuter;
+    };
 
 protected:
     static CMainFrame* MainFrame();

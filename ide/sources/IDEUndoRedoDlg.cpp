@@ -25,6 +25,7 @@ LPCSTR ActionName(const TWKEditUndoRecord& rec)
     case UNDO_COLUMN_INSERTED: return "Column Paste";
     case UNDO_FILE_INSERTED: return "Paste";
     case UNDO_TEXT_REPLACED: return "Replace All";
+    case UNDO_TEXT_RELOADED: return "Reload";
     default: return nullptr;
     }
 }

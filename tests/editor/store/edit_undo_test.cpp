@@ -662,3 +662,57 @@ TEST(EditUndo, SeededInsertsOfAnyBytesAreUndoneByteForByte)
             break;
     }
 }
+
+// A load that may be undone (a reload over typing not saved) is the log's one record: Undo
+// gives back the text held before byte for byte, in its own line-end type, and nothing before
+// it; Redo the file's text again, at the save point. A plain load, or a file that holds the
+// text held, leaves no such record.
+TEST(EditUndo, AnUndoableLoadIsOneRecordThatGivesTheTextBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::string held;
+        int type;
+        std::string file;
+        BOOL undoable;
+    };
+    const Case cases[] = {
+        {"more lines", "one\r\nxtwo\r\n", 0, "one\r\ntwo\r\nthree\r\n", TRUE},
+        {"fewer lines, other line ends", "a\nb\nc\n", 2, "a\r\n", TRUE},
+        {"an empty file", "x\r\n", 0, "", TRUE},
+        {"lone ends and no end", "a\rb\r\rc", 3, "p\nq\r\nr", TRUE},
+        {"not undoable", "one\r\nxtwo\r\n", 0, "one\r\n", FALSE},
+        {"the same text", "one\r\ntwo\r\n", 0, "one\r\ntwo\r\n", TRUE},
+    };
+    vt::TempDir dir;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Store s(c.held, c.type);
+        ASSERT_EQ(0, s.e.InsertChar(s.P(1, 0), 'y', TRUE, TRUE));   // typing not saved
+        ASSERT_EQ(0, s.e.DeleteChar(s.P(1, 0), TRUE));
+        const std::string held = Text(s.e);
+        ASSERT_EQ(0, s.e.LoadFile(dir.Write("f.txt", c.file).c_str(), c.undoable));
+        const std::string loaded = Text(s.e);
+        const int loadedType = s.e.m_nLineEndType;
+        if (!c.undoable || held == loaded)
+        {
+            EXPECT_EQ(c.undoable ? 2 : 0, s.e.GetUndoCount()) << "a record of the load, or the typing lost";
+            EXPECT_EQ(s.e.GetUndoPos(), s.e.m_nSavedUndoPos);
+            continue;
+        }
+        ASSERT_EQ(1, s.e.GetUndoCount());
+        EXPECT_EQ(1, s.e.m_nSavedUndoPos);
+        EXPECT_EQ(1, s.e.Undo());
+        EXPECT_TRUE(held == Text(s.e)) << Text(s.e);
+        EXPECT_EQ(c.type, s.e.m_nLineEndType);
+        EXPECT_EQ(TWKEdit::RenumberLines(s.e.m_pFirstLine), s.e.GetLineCount());
+        EXPECT_NE(s.e.GetUndoPos(), s.e.m_nSavedUndoPos) << "the text before is not the file's";
+        EXPECT_EQ(0, s.e.Undo()) << "something before the load";
+        EXPECT_EQ(1, s.e.Redo());
+        EXPECT_TRUE(loaded == Text(s.e)) << Text(s.e);
+        EXPECT_EQ(loadedType, s.e.m_nLineEndType);
+        EXPECT_EQ(s.e.GetUndoPos(), s.e.m_nSavedUndoPos);
+    }
+}

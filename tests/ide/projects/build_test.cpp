@@ -843,6 +843,63 @@ TEST_F(Build, AChangeOutsideIsAskedAboutBeforeTheBuild)
     }
 }
 
+// A source moved or deleted outside, the user told and keeping its text: the build's own save
+// asks before it writes the file again under its old name, and No builds nothing. Compile with
+// the window to compile closed on the question (No to keeping it) compiles nothing, not the
+// window that came to the front.
+TEST_F(Build, AGoneSourceIsNotWrittenAgainOrCompiledWithoutAWord)
+{
+    struct Row {
+        const char* name;
+        const char* shell;
+        UINT nCommand;
+        std::vector<int> answers;   // to "Keep its text", then to "Save it again under this name?"
+        bool builds;
+    };
+    const Row rows[] = {
+        {"mv, kept, build, No", "mv main.asm m2.asm", ID_PROJECT_BUILD, {IDYES, IDNO}, false},
+        {"mv, kept, build, Yes", "mv main.asm m2.asm", ID_PROJECT_BUILD, {IDYES, IDYES}, true},
+        {"rm, closed, compile", "rm main.asm", ID_PROJECT_COMPILE, {IDNO}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        vt::SampleCopy copy;
+        CMainFrame* p = Open(copy.Project());
+        const std::string main = copy.Folder() + "main.asm";
+        ASSERT_TRUE(OpenDoc(copy.Folder() + "sound.asm"));
+        CAsmIDEDoc* pMain = OpenDoc(main);
+        ASSERT_TRUE(pMain);
+        vt::PumpMessages();
+        const std::string text = vt::ReadFileBytes(main);
+        POSITION pos = pMain->GetFirstViewPosition();
+        pMain->GetNextView(pos)->SendMessage(WM_CHAR, ';', 1);
+        const std::string flag = copy.Folder() + "shell.done";
+        ASSERT_TRUE(vt::RunUnixProgram(copy.Folder(), std::string("sh -c \"") + row.shell + "; touch shell.done\"", flag, true));
+        DeleteFileA(flag.c_str());
+        ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(main.c_str()));
+        answerer.Clear();
+        for (int nAnswer : row.answers)
+            answerer.Queue(nAnswer);
+        p->ClearOutputPage(OUTPUT_PAGE_BUILD);
+        p->SendMessage(WM_COMMAND, row.nCommand);
+        ASSERT_EQ(row.answers.size(), answerer.Count()) << answerer.Last().text;
+        EXPECT_EQ(0u, answerer.Last().text.find(row.answers.size() > 1 ? main + " has been deleted or moved outside the IDE. "
+                                                                              "Save it again under this name?"
+                                                                        : "File " + main + " has been deleted"))
+            << answerer.Last().text;
+        EXPECT_EQ(row.builds, !!p->m_bBuilding);
+        ASSERT_TRUE(WaitBuilt(p));
+        if (row.nCommand == ID_PROJECT_COMPILE) {
+            EXPECT_FALSE(Has(PageTexts(BuildPage()), "Compiling sound.asm...")) << "compiled the window in front";
+        } else {
+            // Written again under its name only on Yes, with the typing.
+            EXPECT_EQ(row.builds, vt::ReadFileBytes(main).rfind(";" + text.substr(0, 20), 0) == 0);
+        }
+        ASSERT_TRUE(p->CloseProject(FALSE));
+        App()->CloseAllDocuments(TRUE);
+    }
+}
+
 // A source made read-only outside goes through Save As, after the user is told why: by the
 // build itself or by Ctrl+S before it. Saved under another name, the project's file still holds
 // the old text: the build builds nothing and the Build page names that file, once; the next

@@ -453,8 +453,10 @@ TEST_F(Workspace, TheActivationAsksAboutAChangedDocumentOnceItIsDone)
 }
 
 // A click on the title bar of a frame already active, as a window manager's focus comes
-// through Wine: a mouse activation and no activation. A change made meanwhile is asked
-// about once; a second click with no new change asks nothing.
+// through Wine: a mouse activation and no activation. A change made while the user stayed in
+// the frame is not asked about on the click (the keys typed after it belong to the text); once
+// the frame was left, the click asks about it once, and a second click with no new change asks
+// nothing.
 TEST_F(Workspace, AClickOnTheActiveFramesTitleAsksAboutAChangedDocumentOnce)
 {
     std::string path = sample.dir.Path() + "\\outside.txt";
@@ -480,6 +482,13 @@ TEST_F(Workspace, AClickOnTheActiveFramesTitleAsksAboutAChangedDocumentOnce)
         frame.p->SendMessage(WM_MOUSEACTIVATE, (WPARAM)frame.p->GetSafeHwnd(), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN));
         vt::PumpMessages();
     };
+    // (Unless a test beside this one took the foreground meanwhile: then the frame was left.)
+    const bool stayed = ::GetActiveWindow() == frame.p->GetSafeHwnd();
+    click();
+    if (stayed && ::GetActiveWindow() == frame.p->GetSafeHwnd()) {
+        EXPECT_EQ(0u, answerer.Count()) << "asked on a click into the frame the user stayed in";
+    }
+    frame.p->SendMessage(WM_ACTIVATE, WA_INACTIVE);
     click();
     ASSERT_EQ(1u, answerer.Count());
     EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", answerer.Last().text);
@@ -500,14 +509,15 @@ TEST_F(Workspace, AClickOnTheTitleOfAFrameNotCountedActiveAsksOnce)
     // Another window of the thread is the active one.
     HWND other = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(other);
-    ::SetActiveWindow(other);
-    vt::PumpMessages();
     answerer.Clear();
-    ASSERT_NE(::GetActiveWindow(), frame.p->GetSafeHwnd());
     // A caption click, and the hit test of the point under the pointer (the menu row).
     size_t nAsked = 0;
     for (UINT nHit : { HTCAPTION, HTMENU }) {
         SCOPED_TRACE(nHit);
+        // (The box of the question before gave the frame the activation back.)
+        ::SetActiveWindow(other);
+        vt::PumpMessages();
+        ASSERT_NE(::GetActiveWindow(), frame.p->GetSafeHwnd());
         Rewrite(path, nHit == HTCAPTION ? "second\r\n" : "third!\r\n", 10);
         answerer.Queue(IDNO);
         auto click = [&] {

@@ -4,6 +4,9 @@
 #include "tests/harness/menu_step.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/app_loop.h"
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -101,3 +104,146 @@ TEST_F(Views, TheMenuKeysOpenTheMenuBelowTheCaret)
     }
 }
 
+
+namespace {
+
+// The message boxes made while it lives are left to the test's real keys and clicks, not to
+// the harness's answerer.
+class KeepBoxes {
+public:
+    KeepBoxes() : m_hook(::SetWindowsHookExA(WH_CBT, Proc, nullptr, ::GetCurrentThreadId())) {}
+    ~KeepBoxes() { ::UnhookWindowsHookEx(m_hook); }
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND) {
+            LPCSTR cls = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->lpszClass;
+            if (IS_INTRESOURCE(cls) ? cls == WC_DIALOG : lstrcmpA(cls, "#32770") == 0)
+                ::SetPropA((HWND)wParam, "vt.answered", (HANDLE)1);
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook;
+};
+
+BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam)
+{
+    char cls[16] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (lstrcmpA(cls, "#32770") != 0 || !IsWindowVisible(hwnd))
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hwnd;
+    return FALSE;
+}
+
+// The message box the thread shows; NULL while there is none.
+HWND ShownBox(DWORD dwThread)
+{
+    HWND found = nullptr;
+    EnumThreadWindows(dwThread, FindBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string BoxText(HWND box)
+{
+    std::string text;
+    for (HWND hwnd = GetWindow(box, GW_CHILD); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
+        char cls[16] = "", sz[512] = "";
+        GetClassNameA(hwnd, cls, sizeof cls);
+        GetWindowTextA(hwnd, sz, sizeof sz);
+        if (lstrcmpiA(cls, "Static") == 0 && *sz)
+            text += std::string(text.empty() ? "" : "\n") + sz;
+    }
+    return text;
+}
+
+std::string Lines(TWKEdit& edit)
+{
+    std::string s;
+    for (TWKEditLine* p = edit.GetFirstLine(); p; p = p->pNext) {
+        std::string t(p->pText ? p->pText : "");
+        while (!t.empty() && (t.back() == '\r' || t.back() == '\n'))
+            t.pop_back();
+        s += t + "|";
+    }
+    return s;
+}
+
+} // namespace
+
+// The reload question over typing not saved, as a user meets it: it comes when the frame is
+// activated again, not on a click into the frame the user stayed in (the keys typed after that
+// click go to the text); Enter, at once, into the real box keeps the typing (No is its default);
+// after Yes, Ctrl+Z gives the typing back, marked modified, and nothing before it.
+TEST_F(Views, TheReloadQuestionComesOnActivationAndEnterKeepsTheTyping)
+{
+    KeepBoxes keep;
+    const std::string path = dir.Write("typed.asm", "one\r\n");
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    const HWND hView = ViewOf(pDoc)->GetSafeHwnd();
+    const DWORD dwThread = GetCurrentThreadId();
+    vt::ClickAt(hView, {40, 8});
+    vt::PressKeys("Ctrl+Home");
+    vt::TypeText("x");
+    ASSERT_TRUE(vt::WaitUntil([&] { return Lines(pDoc->m_Edit) == "xone|"; })) << Lines(pDoc->m_Edit);
+    vt::PumpMessages();
+
+    // Changed outside while the user stays: a click into the frame asks nothing.
+    vt::WriteOutside(path, "one\r\ntwo\r\n");
+    vt::ClickAt(hView, {40, 8});
+    vt::PressKeys("Ctrl+Home");
+    vt::TypeText("y");
+    EXPECT_TRUE(vt::WaitUntil([&] { return Lines(pDoc->m_Edit) == "yxone|"; })) << Lines(pDoc->m_Edit);
+    vt::Settle(hView);
+    EXPECT_EQ(nullptr, ShownBox(dwThread)) << BoxText(ShownBox(dwThread));
+
+    // Another window in front, then a click back into the frame: the question, answered as
+    // `answer` does.
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 120, 60, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_TRUE(other);
+    auto comeBack = [&](const std::function<void(HWND)>& answer) {
+        std::string seen;
+        std::atomic<bool> done{false};
+        vt::BringToFront(other);
+        vt::PumpMessages();
+        std::thread user([&] {
+            HWND box = nullptr;
+            if (vt::WaitUntil([&] { return (box = ShownBox(dwThread)) != nullptr; }, 30000)) {
+                seen = BoxText(box);
+                answer(box);
+                if (!vt::WaitUntil([&] { return !IsWindow(box); }, 10000))
+                    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+            }
+            done = true;
+        });
+        vt::ClickAt(hView, {40, 8});
+        vt::WaitUntil([&] { return done.load(); }, 60000);
+        user.join();
+        vt::PumpMessages();
+        return seen;
+    };
+    std::string seen = comeBack([](HWND box) { vt::PressKeys(box, "Enter"); });
+    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?\nThe changes made to it in the IDE and "
+              "not saved are lost on Yes.", seen);
+    EXPECT_EQ("yxone|", Lines(pDoc->m_Edit));
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ("one\r\ntwo\r\n", vt::ReadFileBytes(path));
+
+    vt::WriteOutside(path, "one\r\ntwo\r\nthree\r\n");
+    seen = comeBack([](HWND box) { vt::ClickControl(box, "Yes"); });
+    ASSERT_FALSE(seen.empty()) << "no question";
+    EXPECT_EQ("one|two|three|", Lines(pDoc->m_Edit));
+    EXPECT_FALSE(pDoc->IsModified());
+    vt::PressKeys(hView, "Ctrl+Z");
+    EXPECT_TRUE(vt::WaitUntil([&] { return Lines(pDoc->m_Edit) == "yxone|"; })) << Lines(pDoc->m_Edit);
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ(" *", std::string(pDoc->GetTitle().Right(2)));
+    vt::PressKeys(hView, "Ctrl+Z");
+    vt::Settle(hView);
+    EXPECT_EQ("yxone|", Lines(pDoc->m_Edit)) << "undid what came before the reload";
+    DestroyWindow(other);
+    pDoc->m_Edit.SetModified(FALSE);
+}

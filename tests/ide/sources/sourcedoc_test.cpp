@@ -525,9 +525,13 @@ TEST_F(Source, AWriteOverAChangeMadeOutsideAsksFirst)
             vt::PumpMessages();
         };
         write(IDNO);
-        // Asked once (not asked again to reload on the activation after the box).
-        ASSERT_EQ(c.way == kClose ? 2u : 1u, answerer.Count());
-        EXPECT_EQ(path + kOverwrite, answerer.Last().text);
+        // Asked once (not asked again to reload on the activation after the box); the close
+        // says why the window stays open.
+        ASSERT_EQ(c.way == kClose ? 3u : 1u, answerer.Count());
+        EXPECT_EQ(path + kOverwrite, answerer.Seen()[c.way == kClose ? 1 : 0].text);
+        if (c.way == kClose) {
+            EXPECT_EQ(path + " was not saved: its window stays open.", answerer.Last().text);
+        }
         EXPECT_EQ(changed, vt::ReadFileBytes(path));
         ASSERT_EQ(pDoc, frame.p->FindOpenDocument(path.c_str())) << "closed after No";
         // The text on screen is not the file's.
@@ -675,6 +679,22 @@ TEST_F(Source, TheReloadQuestionSaysWhatItThrowsAway)
         EXPECT_EQ(!reloaded, pDoc->GetTitle().Right(2) == " *") << (LPCSTR)pDoc->GetTitle();
         frame.p->RefreshDocuments();
         EXPECT_EQ(1u, answerer.Count()) << "asked again";
+        if (reloaded) {
+            // The reload over typing is one step back to the typed text, which is not the
+            // file's; nothing before it. An unmodified text leaves nothing to undo.
+            C_IDEEditorView* pView = ViewOf(pDoc);
+            EXPECT_EQ(c.typed ? 1 : 0, pDoc->m_Edit.GetUndoCount());
+            pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+            EXPECT_EQ(c.typed ? "xone|" : "one|two|", Shown(pDoc->m_Edit));
+            EXPECT_EQ(c.typed ? "xone\r\n" : "one\r\n", std::string(pDoc->m_Edit.GetFirstLine()->pText));
+            EXPECT_EQ(c.typed, !!pDoc->IsModified());
+            EXPECT_EQ(c.typed, pDoc->GetTitle().Right(2) == " *") << (LPCSTR)pDoc->GetTitle();
+            pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+            EXPECT_EQ(c.typed ? "xone|" : "one|two|", Shown(pDoc->m_Edit)) << "undid what came before the reload";
+            pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
+            EXPECT_EQ("one|two|", Shown(pDoc->m_Edit));
+            EXPECT_FALSE(pDoc->IsModified());
+        }
         pDoc->OnCloseDocument();
     }
 }
@@ -761,6 +781,117 @@ TEST_F(Source, ASourceDeletedOrMovedOutsideIsSaid)
         EXPECT_EQ(2u, answerer.Count()) << answerer.Last().text;
         EXPECT_EQ("one\r\n", vt::ReadFileBytes(path));
         EXPECT_FALSE(pDoc->IsModified());
+        pDoc->OnCloseDocument();
+    }
+}
+
+// A source replaced by a folder of its name is said to be a folder, not asked about as a
+// change to reload (which could not be read): Yes keeps its text as the only copy.
+TEST_F(Source, ASourceReplacedByAFolderIsSaidToBeOne)
+{
+    const std::string path = dir.Write("swap.asm", "one\r\n");
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    Shell(dir, "rm swap.asm; mkdir swap.asm");
+    answerer.Clear();
+    answerer.Queue(IDYES);
+    frame.p->RefreshDocuments();
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ(path + " is now a folder: the file was replaced outside the IDE.\nKeep its text in the editor? Its "
+                     "window holds the only copy; No closes it.", answerer.Last().text);
+    EXPECT_EQ("one|", Shown(pDoc->m_Edit));
+    EXPECT_TRUE(pDoc->IsModified());
+    frame.p->RefreshDocuments();
+    EXPECT_EQ(1u, answerer.Count()) << "asked again";
+    pDoc->m_Edit.SetModified(FALSE);
+    pDoc->OnCloseDocument();
+    RemoveDirectoryA(path.c_str());
+}
+
+// A read-only source whose file is gone, its text kept: closing its window, or the IDE without
+// a project, asks (Cancel keeps it, No closes it), and Yes saves it under another name.
+TEST_F(Source, AKeptReadOnlyTextWhoseFileIsGoneIsAskedAboutOnClose)
+{
+    struct Case {
+        const char* name;
+        bool exit;   // the IDE's close of its documents, else the window's
+        int answer;
+    };
+    const Case cases[] = {{"window, Cancel", false, IDCANCEL}, {"window, Save As", false, IDYES},
+                          {"IDE, No", true, IDNO}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("ro.asm", "one\r\n");
+        const std::string other = dir.File("copy.asm");
+        DeleteFileA(other.c_str());
+        ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        CAsmIDEDoc* pDoc = Open(path);
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(pDoc);
+        ASSERT_TRUE(pDoc->m_Edit.IsReadOnly());
+        Shell(dir, "rm ro.asm");
+        answerer.Clear();
+        answerer.Queue(IDYES);   // keep its text
+        frame.p->RefreshDocuments();
+        ASSERT_EQ(1u, answerer.Count());
+        answerer.Queue(c.answer);
+        if (c.answer == IDYES)
+            answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, other));
+        BOOL bClosed = c.exit ? vt::IdeApp()->SaveAllModified() : FALSE;
+        if (!c.exit)
+            ViewOf(pDoc)->GetParentFrame()->SendMessage(WM_CLOSE);
+        ASSERT_LE(2u, answerer.Count());
+        EXPECT_EQ(path + " has been deleted or moved outside the IDE, and its window holds the only copy of its "
+                         "text.\nSave it under another name before the window closes?", answerer.Seen()[1].text);
+        if (c.exit) {
+            EXPECT_TRUE(bClosed);
+            pDoc->OnCloseDocument();
+            continue;
+        }
+        EXPECT_EQ(c.answer == IDCANCEL, frame.p->FindOpenDocument(path.c_str()) == pDoc);
+        if (c.answer == IDYES) {
+            EXPECT_EQ(3u, answerer.Count());
+            EXPECT_EQ("one\r\n", vt::ReadFileBytes(other));
+        } else
+            pDoc->OnCloseDocument();
+    }
+}
+
+// Yes to saving, then No to writing over a file changed outside: the close stops, and says that
+// the window (the IDE) stays open because the file was not saved.
+TEST_F(Source, ADeclinedOverwriteSaysWhatStaysOpen)
+{
+    struct Case {
+        const char* name;
+        bool exit;
+        const char* said;
+    };
+    const Case cases[] = {{"window", false, " was not saved: its window stays open."},
+                          {"IDE", true, " was not saved: the IDE stays open."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("both.asm", "one\r\n");
+        CAsmIDEDoc* pDoc = Open(path);
+        ASSERT_TRUE(pDoc);
+        Type(ViewOf(pDoc), "x");
+        vt::WriteOutside(path, "outside\r\n");
+        answerer.Clear();
+        answerer.Queue(IDYES);   // save changes
+        answerer.Queue(IDNO);    // overwrite
+        answerer.Queue(IDOK);
+        if (c.exit)
+            frame.p->SendMessage(WM_CLOSE);
+        else
+            ViewOf(pDoc)->GetParentFrame()->SendMessage(WM_CLOSE);
+        ASSERT_TRUE(::IsWindow(frame.hWnd));
+        ASSERT_EQ(3u, answerer.Count()) << answerer.Last().text;
+        EXPECT_EQ("Save changes to " + path + "?", answerer.Seen()[0].text);
+        EXPECT_EQ(path + kOverwrite, answerer.Seen()[1].text);
+        EXPECT_EQ(path + c.said, answerer.Last().text);
+        EXPECT_EQ(pDoc, frame.p->FindOpenDocument(path.c_str()));
+        EXPECT_EQ("outside\r\n", vt::ReadFileBytes(path));
+        // A save that did not reach the file says why itself: no word about what stays open.
+        pDoc->m_Edit.SetModified(FALSE);
         pDoc->OnCloseDocument();
     }
 }

@@ -42,6 +42,7 @@ TEST(UndoRedoList, NamesOneEntryPerUndoCommand)
     };
     const Case cases[] = {
         { "empty log", {}, {}, {} },
+        { "a reload over typing", { { UNDO_TEXT_RELOADED, 1, 0 } }, { "Reload" }, { "Reload" } },
         { "typing on one line is one action",
           { { UNDO_CHAR_INSERTED, 1, 0 }, { UNDO_CHAR_INSERTED, 1, 0 }, { UNDO_CHAR_INSERTED, 1, 0 } }, { "Insert" }, { "Insert" } },
         { "typing on the next line is another",

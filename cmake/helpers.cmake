@@ -70,7 +70,8 @@ function(vt_test name)
   if(DEFINED VT_TIMEOUT_${name})
     set(limit ${VT_TIMEOUT_${name}})
   endif()
-  set(props)
+  # A process the test left running is named by scripts/run_test: the test fails.
+  set(props FAIL_REGULAR_EXPRESSION "left running after the test program ended")
   if(A_SERIAL)
     # The end-to-end runs of the real program are told apart (one label: ctest -L serial
     # takes both).

@@ -11,16 +11,19 @@ set(CMAKE_FIND_ROOT_PATH /usr/${VT_ARCH}-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Every test program starts through scripts/run_test (a process it leaves running holds a pipe of
+# that script's, is named and fails the test, where it held ctest's until the limit).
+get_filename_component(vt_run_test ${CMAKE_CURRENT_LIST_DIR}/../scripts/run_test ABSOLUTE)
 if(VT_ARCH STREQUAL "x86_64")
   # Wine's loader with address-space randomization off (scripts/wine64 says why),
   # where this machine lets a process set that.
   execute_process(COMMAND /usr/bin/setarch -R /bin/true RESULT_VARIABLE vt_setarch
                   OUTPUT_QUIET ERROR_QUIET)
   if(vt_setarch EQUAL 0)
-    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/setarch -R /usr/lib/wine/wine64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${vt_run_test} /usr/bin/setarch -R /usr/lib/wine/wine64)
   else()
-    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${vt_run_test} /usr/lib/wine/wine64)
   endif()
 else()
-  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${vt_run_test} /usr/lib/wine/wine)
 endif()

@@ -303,23 +303,28 @@ vt_start_wine() {
   "$VT_WINESERVER" -p </dev/null >/dev/null 2>&1 || true
   local keepalive=${WINEPREFIX%/wineprefix}/bin/vt_keepalive.exe
   if [ -f "$keepalive" ]; then
-    "$VT_WINE" "$keepalive" </dev/null >/dev/null 2>&1 &
-    vt_wait_desktop
+    local ready
+    ready=$(mktemp "${TMPDIR:-/tmp}/vt_keepalive.XXXXXX")
+    "$VT_WINE" "$keepalive" </dev/null >"$ready" 2>/dev/null &
+    vt_wait_desktop "$ready" $!
+    rm -f "$ready"
   fi
 }
 
-# Until this prefix's desktop process runs (the keepalive's start under emulation can take
-# longer than a test's: the first test would start it, and it would hold that test's output
-# pipe, and ctest with it, open to the end of the run).
+# vt_wait_desktop READY PID: until the keepalive (PID) says in the file READY that this server's
+# desktop is up. Under emulation its start can take longer than a test's: the first test would
+# start the desktop, and the desktop would hold that test's output pipe, and ctest with it,
+# open to the end of the run. A desktop process of the prefix seen running is no sign: the
+# set-up's last server can have left one on its way out (the 32-bit component tests of a
+# fresh clone waited so until their limit).
 vt_wait_desktop() {
-  local i p
-  for i in $(seq 1 600); do
-    for p in $(pgrep -f 'explorer\.exe /desktop'); do
-      tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
-    done
+  local ready=$1 pid=$2 end=$((SECONDS + 300))
+  while [ "$SECONDS" -lt "$end" ]; do
+    grep -q ready "$ready" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  vt_log "the desktop process of $WINEPREFIX did not start within a minute"
+  vt_log "the desktop process of $WINEPREFIX did not start (the keepalive $([ -e "/proc/$pid" ] && echo "did not say so within five minutes" || echo ended))"
 }
 
 # On our own Xvfb the program's windows are managed by the window manager the scripts start

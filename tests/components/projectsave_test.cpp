@@ -88,13 +88,15 @@ TEST(ProjectSave, EndedByForceAtSeededMomentsLeavesTheOldOrTheNewFile)
     // Saving processes at once, each on copies of its own, each ended at a moment of the
     // seeded sequence, in the middle of one of its saves: every file they save is checked, the
     // one cut short among them. Two of them save the same files,
-    // as two IDEs on one project do.
+    // as two IDEs on one project do. A saver runs until ended: one that a failed assertion
+    // leaves behind is ended with its object.
     char exe[MAX_PATH];
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
     struct Saver {
         std::vector<std::string> projects;
         HANDLE ready = nullptr;
-        PROCESS_INFORMATION pi = {};
+        vt::ChildProcess process;
+        ~Saver() { if (ready) CloseHandle(ready); }
     } savers[kProcesses];
     for (int i = 0; i < kProcesses; ++i) {
         Saver& s = savers[i];
@@ -112,25 +114,20 @@ TEST(ProjectSave, EndedByForceAtSeededMomentsLeavesTheOldOrTheNewFile)
         SetEnvironmentVariableA(kReadyVar, ready.c_str());
         std::string line = std::string("\"") + exe +
                            "\" --gtest_filter=ProjectSave.DISABLED_SavesUntilEnded --gtest_also_run_disabled_tests";
-        STARTUPINFOA si = {sizeof si};
-        ASSERT_TRUE(CreateProcessA(exe, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &s.pi));
+        ASSERT_TRUE(s.process.Start(exe, line));
     }
     SetEnvironmentVariableA(kProjectsVar, nullptr);
     SetEnvironmentVariableA(kReadyVar, nullptr);
     std::mt19937 seeded(80);
     for (int i = 0; i < kProcesses; ++i) {
         Saver& s = savers[i];
-        HANDLE waits[2] = {s.ready, s.pi.hProcess};
+        HANDLE waits[2] = {s.ready, s.process.Process()};
         EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, waits, FALSE, 120000)) << "saver " << i << " did not save";
     }
     for (int i = 0; i < kProcesses; ++i) {
         Saver& s = savers[i];
         Sleep(seeded() % 40);
-        TerminateProcess(s.pi.hProcess, 9);
-        WaitForSingleObject(s.pi.hProcess, 10000);
-        CloseHandle(s.pi.hThread);
-        CloseHandle(s.pi.hProcess);
-        CloseHandle(s.ready);
+        s.process.End(9);
     }
     int moments = 0;
     for (int i = 0; i < kProcesses - 1; ++i)

@@ -197,6 +197,32 @@ void CloseProcessWindow(HWND hwnd, DWORD ms = 5000);
 // running keeps the test's run waiting for it. The number closed.
 int CloseStartedPrograms(const char* windowClass);
 
+// A process a test starts (a copy of the test program, a helper): it is handed no handle of the
+// test's, its standard input, output and error the NUL device (the test's own output is read
+// by the run). Whatever becomes of the test (a failed assertion returns at once), it is ended
+// unless it has ended, and waited for, when the object goes.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess() { End(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // As CreateProcess: the program (null: the command line's first word), the command line,
+    // the creation flags (CREATE_SUSPENDED, say) and the current folder (null: the test's).
+    bool Start(const char* program, const std::string& commandLine, DWORD flags = 0, const char* folder = nullptr);
+    bool Started() const { return m_pi.hProcess != nullptr; }
+    HANDLE Process() const { return m_pi.hProcess; }
+    DWORD Id() const { return m_pi.dwProcessId; }
+    void Resume() { ResumeThread(m_pi.hThread); }
+    // Waits up to ms for its end; its exit code, or -1 when it has not ended.
+    long Wait(DWORD ms);
+    // Ends it (that exit code) unless it has ended, and waits for its end.
+    void End(UINT exitCode = 1);
+
+private:
+    PROCESS_INFORMATION m_pi = {};
+};
+
 // What the test application's WinHelp was asked, oldest first.
 struct HelpRequest {
     DWORD_PTR data;

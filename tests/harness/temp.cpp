@@ -158,6 +158,61 @@ int CloseStartedPrograms(const char* windowClass)
     return static_cast<int>(s.found.size());
 }
 
+bool ChildProcess::Start(const char* program, const std::string& commandLine, DWORD flags, const char* folder)
+{
+    End();
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+    if (nul == INVALID_HANDLE_VALUE)
+        return false;
+    // The NUL device alone is inherited: not the test's output, nor any other handle it holds.
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::vector<char> list(size);
+    auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list.data());
+    STARTUPINFOEXA si = {};
+    si.StartupInfo.cb = sizeof si;
+    si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    si.StartupInfo.hStdInput = si.StartupInfo.hStdOutput = si.StartupInfo.hStdError = nul;
+    bool ok = InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
+              UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &nul, sizeof nul, nullptr,
+                                        nullptr);
+    if (ok) {
+        si.lpAttributeList = attributes;
+        std::string line = commandLine;
+        ok = CreateProcessA(program, &line[0], nullptr, nullptr, TRUE, flags | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                            folder, &si.StartupInfo, &m_pi) != FALSE;
+        DeleteProcThreadAttributeList(attributes);
+    }
+    CloseHandle(nul);
+    if (!ok)
+        m_pi = {};
+    return ok;
+}
+
+long ChildProcess::Wait(DWORD ms)
+{
+    DWORD code = 0;
+    if (!m_pi.hProcess || WaitForSingleObject(m_pi.hProcess, ms) != WAIT_OBJECT_0 || !GetExitCodeProcess(m_pi.hProcess, &code))
+        return -1;
+    return static_cast<long>(code);
+}
+
+void ChildProcess::End(UINT exitCode)
+{
+    if (!m_pi.hProcess)
+        return;
+    if (WaitForSingleObject(m_pi.hProcess, 0) != WAIT_OBJECT_0)
+        TerminateProcess(m_pi.hProcess, exitCode);
+    // The limit only guards against a hang: an ended process is gone at once.
+    if (WaitForSingleObject(m_pi.hProcess, 60000) != WAIT_OBJECT_0)
+        ADD_FAILURE() << "process " << m_pi.dwProcessId << " did not end";
+    CloseHandle(m_pi.hThread);
+    CloseHandle(m_pi.hProcess);
+    m_pi = {};
+}
+
 // Wine starts such a program as it is, but gives no exit code of it.
 bool RunUnixProgram(const std::string& strFolder, const std::string& strCommandLine, const std::string& strPath,
                     bool bMade)

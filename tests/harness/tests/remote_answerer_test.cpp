@@ -29,40 +29,21 @@ public:
     explicit Helper(const std::string& mode) : m_values(m_dir.File("values.txt"))
     {
         std::string command = "\"" + vt::ProgramFolder() + "vt_box_helper.exe\" " + mode + " \"" + m_values + "\"";
-        STARTUPINFOA si = {sizeof si};
-        m_started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                                   m_dir.Path().c_str(), &si, &m_pi) != FALSE;
+        m_process.Start(nullptr, command, CREATE_SUSPENDED, m_dir.Path().c_str());
     }
-    ~Helper()
-    {
-        if (!m_started)
-            return;
-        if (WaitForSingleObject(m_pi.hProcess, 0) != WAIT_OBJECT_0)
-            TerminateProcess(m_pi.hProcess, 1);
-        CloseHandle(m_pi.hThread);
-        CloseHandle(m_pi.hProcess);
-    }
-    bool Started() const { return m_started; }
-    DWORD Id() const { return m_pi.dwProcessId; }
-    void Resume() { ResumeThread(m_pi.hThread); }
+    bool Started() const { return m_process.Started(); }
+    DWORD Id() const { return m_process.Id(); }
+    void Resume() { m_process.Resume(); }
     // The exit code (the button id); -1 when the helper did not end (the limit only guards
     // against a hang).
-    int Result()
-    {
-        if (WaitForSingleObject(m_pi.hProcess, 60000) != WAIT_OBJECT_0)
-            return -1;
-        DWORD code = 0;
-        GetExitCodeProcess(m_pi.hProcess, &code);
-        return static_cast<int>(code);
-    }
+    int Result() { return static_cast<int>(m_process.Wait(60000)); }
     std::map<std::string, std::string> Filled() const { return Values(vt::ReadFileBytes(m_values)); }
     const vt::TempDir& Dir() const { return m_dir; }
 
 private:
     vt::TempDir m_dir;
     std::string m_values;
-    PROCESS_INFORMATION m_pi = {};
-    bool m_started = false;
+    vt::ChildProcess m_process;   // ended before its folder goes
 };
 
 struct BoxCase {

@@ -117,6 +117,7 @@ struct Config {
     bool copyHandles = false;  // a copied item keeps the source's handle and value
     bool flipShownOnWrite = false;   // a memory write hides the written item, or shows it again
     bool oddMemory = false;    // two more memory pages: 15 4-bit cells, and 32-bit cells
+    bool hideRamInCall = false;   // the RAM page says it is not to be shown inside a called routine
     std::string trace;
 
     std::string Value(const char* section, const char* key, const char* def = "") const
@@ -163,6 +164,7 @@ struct Config {
         copyHandles = GetPrivateProfileIntA("Switches", "CopyHandles", 0, file.c_str()) != 0;
         flipShownOnWrite = GetPrivateProfileIntA("Switches", "FlipShownOnWrite", 0, file.c_str()) != 0;
         oddMemory = GetPrivateProfileIntA("Switches", "OddMemory", 0, file.c_str()) != 0;
+        hideRamInCall = GetPrivateProfileIntA("Switches", "HideRamInCall", 0, file.c_str()) != 0;
         if (GetPrivateProfileIntA("Trace", "Enable", 0, file.c_str())) {
             trace = Value("Trace", "File", "ZComTrace.log");
             if (trace.find(':') == std::string::npos)
@@ -1341,7 +1343,9 @@ void Board::BuildPages()
     struct { const char* name; int space; int kind; DWORD length; bool hide, test; } mem[] = {
         {"I/O Cells", toy::SPACE_IO, ICE_KIND_NIBBLES, toy::kIoSize, false, false},
         {"Table Words", toy::SPACE_TABLE, ICE_KIND_WORDS, 64, false, false},
-        {"RAM Bytes", toy::SPACE_RAM, ICE_KIND_BYTES, toy::kRamSize, true, false},
+        // The board's RAM is there inside a called routine as outside it: only the test switch
+        // has its page say otherwise (it did so always, and the IDE took the page away).
+        {"RAM Bytes", toy::SPACE_RAM, ICE_KIND_BYTES, toy::kRamSize, m_config.hideRamInCall, false},
         // The test switch's: the table's 16-bit cells shown as 32-bit ones.
         {"Odd Cells", toy::SPACE_IO, ICE_KIND_NIBBLES, toy::kIoSize - 1, false, true},
         {"Long Cells", toy::SPACE_TABLE, ICE_KIND_DWORD, 8, false, true},

@@ -338,7 +338,7 @@ TEST_F(IceBoard, RunStepsRunToAndStopNotify)
     Stopped(ice->StepInto());
     EXPECT_EQ(0x100u, PC());
 
-    // Inside the subroutine: the call stack shows the CALL's frame; the RAM page hides itself.
+    // Inside the subroutine: the call stack shows the CALL's frame.
     I_IceCallStack* stack = Interface<I_IceCallStack>(ICE_IID_CALL_STACK);
     ASSERT_EQ(0, stack->StartLines());
     const char* text = nullptr;
@@ -735,6 +735,7 @@ TEST_F(IceBoard, LongCellsAndAnOddNumberOfNibbles)
 
 TEST_F(IceBoard, WatchMembersAndSubroutinePage)
 {
+    WritePrivateProfileStringA("Switches", "HideRamInCall", "1", Config().c_str());
     Open();
     I_IceWatch* watch = Interface<I_IceWatch>(ICE_IID_WATCH);
     DWORD handle = 0;
@@ -769,7 +770,7 @@ TEST_F(IceBoard, WatchMembersAndSubroutinePage)
     EXPECT_EQ(0, watch->Release(handle));
     EXPECT_NE(0, watch->GetKind(handle, &kind, &extra));
 
-    // The RAM page hides itself inside a subroutine.
+    // The test switch's RAM page hides itself inside a subroutine.
     I_IceDebugTarget* target = nullptr;
     ASSERT_EQ(0, ice->GetDebugTarget(&target));
     I_IceDebugPageList* pages = nullptr;

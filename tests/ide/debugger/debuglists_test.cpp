@@ -347,7 +347,31 @@ TEST_F(DebugLists, RowsDraggedBetweenPagesAndWithinOne)
     EXPECT_EQ(3, watch->m_nEntryIndex);
 }
 
-TEST_F(DebugLists, MemoryPagesWriteReadAndFollowTheShowFlag)
+// The board has its RAM inside a routine reached by CALL as outside it: the bytes page stays.
+TEST_F(DebugLists, TheRamPageStaysInsideARoutineReachedByCall)
+{
+    auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(BAR_MEMORY));
+    ASSERT_EQ(3, memory->GetPageCount());
+    ASSERT_EQ(0, ice->GetBreakpointList()->Add(board.File("main.asm").c_str(), 14));
+    ASSERT_TRUE(ice->Run());
+    WaitStop();
+    ASSERT_TRUE(ice->StepInto());
+    WaitStop();
+    ui->UpdateDebugWindows(TRUE, FALSE);
+    EXPECT_EQ(3, memory->GetPageCount());
+}
+
+// A board whose RAM page says it is not to be shown inside a routine reached by CALL.
+class DebugListsHidingRam : public DebugLists {
+protected:
+    void SetUp() override
+    {
+        WritePrivateProfileStringA("Switches", "HideRamInCall", "1", board.Sim().c_str());
+        DebugLists::SetUp();
+    }
+};
+
+TEST_F(DebugListsHidingRam, MemoryPagesWriteReadAndFollowTheShowFlag)
 {
     auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(BAR_MEMORY));
     ASSERT_EQ(3, memory->GetAgentCount());

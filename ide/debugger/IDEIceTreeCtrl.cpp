@@ -147,6 +147,17 @@ void C_IDEIceTreeCtrl::LoadColumnWidths()
     }
 }
 
+void C_IDEIceTreeCtrl::FitColumns()
+{
+    // A stored or default width is kept where it is wide enough: at a larger desktop text size
+    // it cut names and headings.
+    for (int i = 0; i + 1 < GetColumnCount(); i++) {
+        int cx = GetColumnFitWidth(i);
+        if (cx > GetColumnWidth(i))
+            SetColumnWidth(i, cx);
+    }
+}
+
 void C_IDEIceTreeCtrl::SaveColumnWidths()
 {
     CString strKey;

@@ -29,6 +29,8 @@ public:
 
     virtual BOOL InitColumns();
     virtual BOOL FillFromPage(I_IceDebugPage* pPage);
+    // Widens each column to show its heading and its rows' texts whole.
+    void FitColumns();
     virtual BOOL CanEditCell(int nRow, int nColumn);
     virtual BOOL SetCellText(int nRow, int nColumn, LPCSTR lpszText);
     virtual void GetCellText(int nRow, int nColumn, CString& str);

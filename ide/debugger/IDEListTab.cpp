@@ -114,6 +114,7 @@ BOOL C_IDEListTab::AddPage(I_IceDebugTarget* pTarget, I_IceDebugPage* pPage, int
     pTree->SetImageList(s_pImages, LVSIL_NORMAL);
     if (pPage->GetItemCount() > 0 || pPage->GetType() == ICE_PAGE_WATCH)
         pTree->FillFromPage(pPage);
+    pTree->FitColumns();
     return TRUE;
 }
 

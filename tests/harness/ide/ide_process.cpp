@@ -57,6 +57,39 @@ ProgramCopy::ProgramCopy() : m_sdsName(UniqueName("VtIde"))
     SetConfig("IDESystem", "SDSName", m_sdsName.c_str());
 }
 
+namespace {
+const char kDesktopKey[] = "Control Panel\\Desktop";
+}
+
+DesktopTextSize::DesktopTextSize(DWORD dpi)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    DWORD type = 0, size = sizeof m_old;
+    m_had = RegQueryValueExA(key, "LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&m_old), &size) ==
+                ERROR_SUCCESS && type == REG_DWORD;
+    m_set = RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) ==
+            ERROR_SUCCESS;
+    RegCloseKey(key);
+}
+
+void DesktopTextSize::Restore()
+{
+    if (!m_set)
+        return;
+    m_set = false;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+        return;
+    if (m_had)
+        RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&m_old), sizeof m_old);
+    else
+        RegDeleteValueA(key, "LogPixels");
+    RegCloseKey(key);
+}
+
 ProgramCopy::~ProgramCopy()
 {
     RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\" + m_sdsName).c_str());

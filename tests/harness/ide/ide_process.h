@@ -91,6 +91,23 @@ private:
     HWND m_main = nullptr;
 };
 
+// The desktop's text size (dots per inch) that processes started from now on take, as a user
+// sets it: the prefix's "LogPixels". A process reads it once, at its start: set it around a
+// start only (tests started meanwhile would take it too) and put the value back at once.
+class DesktopTextSize {
+public:
+    explicit DesktopTextSize(DWORD dpi);
+    ~DesktopTextSize() { Restore(); }
+    DesktopTextSize(const DesktopTextSize&) = delete;
+    DesktopTextSize& operator=(const DesktopTextSize&) = delete;
+    void Restore();
+
+private:
+    bool m_set = false;
+    bool m_had = false;
+    DWORD m_old = 0;
+};
+
 // A fixture's start: the program started from the copy with those arguments (and show
 // command) into `process`, the one before ended, and its main window, once shown, in `frame`.
 // A start or a window that fails is the test's fatal failure (`frame` null).

@@ -1,0 +1,221 @@
+// The real program at the desktop's larger text size (144 dots per inch, as most laptops set
+// it), read from the screen: the debug bars' Name columns show their names and heading whole,
+// Print Preview's buttons show their labels whole.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include "resources/ideres.h"
+#include "afx/afxres.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/ide/build_page.h"
+#include "tests/harness/ide/ide_process.h"
+#include "tests/harness/text_grid.h"
+#include "tests/harness/user_input.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vt::detail::Descendants;
+using vt::detail::WindowText;
+
+const DWORD kLargeText = 144;
+
+HWND FindChild(HWND root, UINT id)
+{
+    for (HWND hwnd : Descendants(root))
+        if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == id)
+            return hwnd;
+    return nullptr;
+}
+
+// The sample built windowless, so that debugging starts without a build.
+void BuildSample(const vt::ProgramCopy& copy)
+{
+    vt::IdeProcess build(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
+    ASSERT_TRUE(build.Started());
+    ASSERT_NE(-1, build.Wait());
+}
+
+// The program on the sample, started at the larger text size.
+class LargeText : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(BuildSample(copy));
+        {
+            vt::DesktopTextSize size(kLargeText);
+            vt::StartIde(copy, &process, &frame);
+        }
+        ASSERT_NE(nullptr, frame);
+        answerer = std::make_unique<vt::RemoteAnswerer>(process->Id(), IDOK);
+        ASSERT_TRUE(vt::BringToFront(frame));
+    }
+    void TearDown() override
+    {
+        if (process)
+            process->CloseWithoutSaving();
+    }
+
+    vt::ProgramCopy copy;
+    std::unique_ptr<vt::IdeProcess> process;
+    HWND frame = nullptr;
+    std::unique_ptr<vt::RemoteAnswerer> answerer;
+};
+
+bool IsDark(DWORD pixel)
+{
+    int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return r + g + b < 3 * 0x90;
+}
+
+// The height of a list's heading strip: at its left, from the top past the heading's face
+// down to the first rows of the window's ground colour.
+int HeadingHeight(const vt::Capture& shot)
+{
+    DWORD ground = vt::Capture::Of(GetSysColor(COLOR_WINDOW)), face = vt::Capture::Of(GetSysColor(COLOR_BTNFACE));
+    int y = 0;
+    while (y < shot.cy && shot.At(2, y) != face)
+        y++;
+    for (; y + 1 < shot.cy; y++)
+        if (shot.At(2, y) == ground && shot.At(2, y + 1) == ground)
+            return y;
+    return 0;
+}
+
+// The columns' right edges in the heading strip: the lines that run dark down most of it.
+std::vector<int> Dividers(const vt::Capture& shot, int heading)
+{
+    std::vector<int> edges;
+    for (int x = 8; x < shot.cx - 1; x++) {
+        int dark = 0;
+        for (int y = 0; y < heading; y++)
+            dark += IsDark(shot.At(x, y));
+        if (dark >= heading * 3 / 4 && (edges.empty() || x > edges.back() + 2))
+            edges.push_back(x);
+    }
+    return edges;
+}
+
+bool SameArea(const vt::Capture& a, const vt::Capture& b, int left, int right, int top, int bottom)
+{
+    for (int y = top; y < bottom; y++)
+        for (int x = left; x < right; x++)
+            if (a.At(x, y) != b.At(x, y))
+                return false;
+    return true;
+}
+
+// The Name column shows its heading and names whole: its divider dragged further right by a
+// user, nothing in the column changes (a cut name would end in "..." before it).
+void ExpectNamesWhole(HWND list, const char* name)
+{
+    SCOPED_TRACE(name);
+    // Read once the list has painted (after the maximised frame's layout).
+    vt::Capture before;
+    int heading = 0;
+    vt::WaitUntil([&] {
+        before = vt::PaintedCapture(list);
+        heading = before.Empty() ? 0 : HeadingHeight(before);
+        return heading > 4;
+    }, 20000);
+    ASSERT_GT(heading, 4) << "no heading strip";
+    std::vector<int> dividers = Dividers(before, heading);
+    ASSERT_FALSE(dividers.empty()) << "no column divider";
+    int right = dividers[0];
+    vt::Drag(list, { right - 1, heading / 2 }, { right + 120, heading / 2 });
+    vt::Settle(list);
+    vt::Capture after = vt::CaptureWindow(list);
+    ASSERT_EQ(before.cx, after.cx);
+    // The wider rows may bring a horizontal scroll bar (of the larger size) over the lowest
+    // pixels: the maximised bar's rows end well above it.
+    bool same = SameArea(before, after, 0, right - 1, 0, before.cy - 3 * GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_TRUE(same) << "the Name column (0 to " << right << ") showed a text cut";
+    if (!same) {
+        before.Save(std::string("textsize_") + name + "_before.bmp");
+        after.Save(std::string("textsize_") + name + "_after.bmp");
+    }
+}
+
+TEST_F(LargeText, DebugBarsShowTheirNamesWhole)
+{
+    // Maximised: the bars are tall enough for every row above a scroll bar a wider column brings.
+    PostMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(vt::WaitUntil([&] { return IsZoomed(frame) != FALSE; }, 30000));
+    PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
+    for (UINT id : { 0xE710u, 0xE711u })
+        ASSERT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, id)) != FALSE; }, 60000))
+            << std::hex << id;
+    vt::Settle(frame);
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    vt::Settle(frame);
+    // Register (its "Timer") and Watch: each bar's list is its tall window with scroll bars of
+    // its own (the tab strip below is the low one).
+    for (UINT id : { 0xE710u, 0xE711u }) {
+        HWND list = nullptr;
+        for (HWND hwnd : Descendants(FindChild(frame, id))) {
+            RECT rc;
+            GetClientRect(hwnd, &rc);
+            if (IsWindowVisible(hwnd) && rc.bottom > 60 && FindWindowExA(hwnd, nullptr, "ScrollBar", nullptr))
+                list = hwnd;
+        }
+        ASSERT_NE(nullptr, list) << std::hex << id;
+        ExpectNamesWhole(list, id == 0xE710u ? "register" : "watch");
+    }
+}
+
+// The label of a button stays inside it: the text colour keeps off the button's 3-D edges on
+// every side.
+void ExpectLabelInside(HWND button)
+{
+    std::string text = WindowText(button);
+    SCOPED_TRACE(text);
+    vt::Capture shot = vt::CaptureWindow(button);
+    ASSERT_FALSE(shot.Empty());
+    DWORD ink = vt::Capture::Of(GetSysColor(COLOR_BTNTEXT));
+    int left = shot.cx, right = -1, top = shot.cy, bottom = -1;
+    for (int y = 2; y < shot.cy - 2; y++)
+        for (int x = 2; x < shot.cx - 2; x++)
+            if (shot.At(x, y) == ink) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "no label drawn";
+    EXPECT_GE(left, 4);
+    EXPECT_LE(right, shot.cx - 5);
+    EXPECT_GE(top, 3);
+    EXPECT_LE(bottom, shot.cy - 4);
+    if (left < 4 || right > shot.cx - 5 || top < 3 || bottom > shot.cy - 4)
+        shot.Save("textsize_button.bmp");
+}
+
+TEST_F(LargeText, PrintPreviewButtonsShowTheirLabelsWhole)
+{
+    // Debugging opens the source at its first instruction; the preview is of that source.
+    PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
+    HWND child = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] { return (child = vt::FindDocumentFrame(frame, "main.asm")) != nullptr; }, 60000));
+    PostMessageA(frame, WM_COMMAND, ID_DEBUG_CLOSE, 0);
+    ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(FindChild(frame, 0xE710)); }, 30000));
+    vt::Settle(frame);
+    HWND client = GetParent(child);
+    SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+    PostMessageA(frame, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    std::vector<HWND> buttons;
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        buttons.clear();
+        for (HWND hwnd : Descendants(child)) {
+            int id = GetDlgCtrlID(hwnd);
+            if (IsWindowVisible(hwnd) && id >= AFX_ID_PREVIEW_CLOSE && id <= AFX_ID_PREVIEW_PRINT)
+                buttons.push_back(hwnd);
+        }
+        return buttons.size() == 4;
+    }, 30000)) << buttons.size() << " preview buttons";
+    vt::Settle(frame);
+    for (HWND button : buttons)
+        ExpectLabelInside(button);
+}
+
+} // namespace

@@ -1,7 +1,10 @@
 // Find in Files over a generated folder tree: the IDE's search with a page that
 // only counts records, in both case modes. Usage:
 //   bench_find_in_files make <folder>     writes the tree
-//   bench_find_in_files run <folder>      prints "case <s> nocase <s> records <n> <n> floor <s>"
+//   bench_find_in_files run <folder> [rounds]  each search beside a run of the floor, 21 rounds
+//                                         (each on standard error); prints "case <s> nocase <s>
+//                                         records <n> <n> floor <s> ratios <case> <nocase>
+//                                         quartiles <case q1> <q3> <nocase q1> <q3>" (medians)
 //   bench_find_in_files profile <folder>  prints the time of each step of a search
 //   bench_find_in_files floors <folder>   the floor's two ways, nine times each
 //   bench_find_in_files thread <folder>   both searches from a thread of their own, as the IDE runs them
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -296,13 +300,6 @@ double Median3Of(const std::function<double()>& f)
     return t[1];
 }
 
-// The cheaper of the two ways that came out cheapest: one thread, or two
-// sharing the files (the server takes one's request while the other waits).
-double Floor(const std::string& root)
-{
-    return std::min(Median3Of([&] { return FloorA(root, true); }), Median3Of([&] { return FloorThreads(root, 2); }));
-}
-
 // Processor seconds so far: this thread's, this process's, and the Wine server's (read from
 // its /proc entry when VT_WINESERVER_PID names it; 0 otherwise).
 struct CpuTimes {
@@ -494,13 +491,36 @@ int main(int argc, char** argv)
         DestroyWindow(hPage);
         return 0;
     }
-    // The rare word with the case matched, the common word without.
-    double tCase = Median3(hPage, root, "Zorblat", TRUE);
-    UINT nCase = g_records;
-    double tNoCase = Median3(hPage, root, "THE", FALSE);
-    UINT nNoCase = g_records;
-    double tFloor = Floor(root);
-    printf("case %.4f nocase %.4f records %u %u floor %.4f\n", tCase, tNoCase, nCase, nNoCase, tFloor);
+    // The rare word with the case matched, the common word without, each run beside a run of
+    // the floor (the cheaper of its two ways, one thread or two sharing the files, chosen first): the machine's pace drifts over a
+    // run, and a ratio of neighbouring runs drifts with it less than medians taken apart did.
+    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 21;
+    const bool bThreads = Median3Of([&] { return FloorThreads(root, 2); }) < Median3Of([&] { return FloorA(root, true); });
+    auto floorRun = [&] { return bThreads ? FloorThreads(root, 2) : FloorA(root, true); };
+    Search(hPage, root, "Zorblat", TRUE);   // warm
+    Search(hPage, root, "THE", FALSE);
+    std::vector<double> tCase, tNoCase, tFloor, rCase, rNoCase;
+    UINT nCase = 0, nNoCase = 0;
+    for (int i = 0; i < rounds; ++i) {
+        tCase.push_back(Search(hPage, root, "Zorblat", TRUE));
+        nCase = g_records;
+        tFloor.push_back(floorRun());
+        rCase.push_back(tCase.back() / tFloor.back());
+        tNoCase.push_back(Search(hPage, root, "THE", FALSE));
+        nNoCase = g_records;
+        tFloor.push_back(floorRun());
+        rNoCase.push_back(tNoCase.back() / tFloor.back());
+        fprintf(stderr, "round %d: case %.4f floor %.4f nocase %.4f floor %.4f\n", i + 1, tCase.back(),
+                tFloor[tFloor.size() - 2], tNoCase.back(), tFloor.back());
+    }
+    // The median and the quartiles.
+    auto at = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v[(size_t)(q * (double)(v.size() - 1) + 0.5)];
+    };
+    printf("case %.4f nocase %.4f records %u %u floor %.4f ratios %.3f %.3f quartiles %.3f %.3f %.3f %.3f\n",
+           at(tCase, 0.5), at(tNoCase, 0.5), nCase, nNoCase, at(tFloor, 0.5), at(rCase, 0.5), at(rNoCase, 0.5),
+           at(rCase, 0.25), at(rCase, 0.75), at(rNoCase, 0.25), at(rNoCase, 0.75));
     DestroyWindow(hPage);
     return 0;
 }

@@ -823,17 +823,13 @@ void SaveInAnotherIde(const std::string& project)
     std::string line = std::string("\"") + exe +
                        "\" --gtest_filter=AnotherIde.DISABLED_SavesTheProject --gtest_also_run_disabled_tests";
     SetEnvironmentVariableA(kOtherIdeProjectVar, project.c_str());
-    STARTUPINFOA si = {sizeof si};
-    PROCESS_INFORMATION pi = {};
-    BOOL started = CreateProcessA(exe, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    vt::ChildProcess other;
+    bool started = other.Start(exe, line);
     SetEnvironmentVariableA(kOtherIdeProjectVar, nullptr);
     ASSERT_TRUE(started);
-    DWORD code = 1;
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 120000));
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    ASSERT_EQ(0u, code);
+    const long code = other.Wait(120000);
+    EXPECT_NE(-1, code) << "the other IDE did not end";
+    ASSERT_EQ(0, code);
     ASSERT_NE(std::string::npos, ReadAll(project).find("=FromB"));
 }
 

@@ -485,7 +485,7 @@ TEST_F(Workspace, AClickOnTheActiveFramesTitleAsksAboutAChangedDocumentOnce)
     // (Unless a test beside this one took the foreground meanwhile: then the frame was left.)
     const bool stayed = ::GetActiveWindow() == frame.p->GetSafeHwnd();
     click();
-    if (stayed && ::GetActiveWindow() == frame.p->GetSafeHwnd()) {
+    if (stayed) {
         EXPECT_EQ(0u, answerer.Count()) << "asked on a click into the frame the user stayed in";
     }
     frame.p->SendMessage(WM_ACTIVATE, WA_INACTIVE);

@@ -684,6 +684,8 @@ TEST_F(Source, TheReloadQuestionSaysWhatItThrowsAway)
             // file's; nothing before it. An unmodified text leaves nothing to undo.
             C_IDEEditorView* pView = ViewOf(pDoc);
             EXPECT_EQ(c.typed ? 1 : 0, pDoc->m_Edit.GetUndoCount());
+            pView->SetFocus();   // Undo is on for the active view only
+            ASSERT_TRUE(pView->IsActive());
             pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
             EXPECT_EQ(c.typed ? "xone|" : "one|two|", Shown(pDoc->m_Edit));
             EXPECT_EQ(c.typed ? "xone\r\n" : "one\r\n", std::string(pDoc->m_Edit.GetFirstLine()->pText));

@@ -117,6 +117,8 @@ struct Project {
     std::vector<std::unique_ptr<Folder>> folders;
     StringList rootFiles;
     std::vector<std::string> openFiles;
+    // The full paths of the entries kept out of the lists, each with why, as the user is told.
+    std::vector<std::string> unusable;
 
     void Reset();
     // Reads the component's keys; FALSE when the file is missing or no project file.

@@ -8,6 +8,7 @@
 #include "ide/app/MainFrm.h"
 #include "support/config/CStringHelpers.h"
 #include "support/config/CUPath.h"
+#include "support/files/ChosenPath.h"
 #include "support/files/SafeFile.h"
 #include "support/ui/CUMsgHandler.h"
 #include "editor/editorres.h"
@@ -164,6 +165,10 @@ BOOL CAsmIDEDoc::OnNewDocument()
 
 BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
 {
+    // Save As's name is checked before anything is written.
+    CWnd* pMain = AfxGetMainWnd();
+    if (!vt::CheckChosenPath(pMain ? pMain->m_hWnd : nullptr, lpszPathName))
+        return FALSE;
     // A change made outside is not written over without the user's word; No writes nothing.
     if (!ConfirmWrite(lpszPathName))
         return FALSE;

@@ -158,7 +158,6 @@
 #define IDS_CLOSE_ALL_DOCUMENTS         4106
 #define IDS_FILE_MODIFIED_OUTSIDE       4107
 #define IDS_INVALID_OBJ_FILE            4113
-#define IDS_PATH_TOO_LONG               4121
 #define IDS_SAME_DUPLICATE_FOLDER       4122
 #define IDS_SPACE_IN_FILENAME           4123
 #define IDS_CREATE_OBJ_PROJECT          4224

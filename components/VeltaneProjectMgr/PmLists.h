@@ -41,6 +41,9 @@ public:
     }
 
     std::vector<std::string> items;
+    // Entries of the project file the component cannot use, as the file has them: not listed,
+    // written back at every save so that the file keeps them.
+    std::vector<std::string> kept;
 
 private:
     int m_cursor = -1;

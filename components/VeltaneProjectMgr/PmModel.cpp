@@ -1,4 +1,5 @@
 #include "components/VeltaneProjectMgr/PmModel.h"
+#include "support/files/ChosenPath.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include <algorithm>
@@ -339,9 +340,11 @@ void Project::Reset()
     for (const FolderRule& rule : FolderRules())
         folders.emplace_back(new Folder(rule));
     rootFiles.items.clear();
+    rootFiles.kept.clear();
     openFiles.clear();
     text = vt::ProfileText();
     textBytes.clear();
+    unusable.clear();
 }
 
 std::string Project::Relative(const std::string& full) const
@@ -410,15 +413,19 @@ bool Project::Load(const std::string& file)
     s.scriptMode = static_cast<DWORD>(ReadInt(file, kProjectSection, "ScriptMode", 0));
     s.clock = ReadKey(file, "Device", "Clock");
 
-    // An entry whose full path does not fit the interface's buffers is refused with the file, as
-    // sub-folders beyond the limits are: dropping it would drop it from the file at the next save.
-    std::string tooLong;
-    auto addAll = [this, &tooLong](StringList& list, const std::vector<std::string>& stored) {
+    // An entry whose path the program cannot hold (too long, or a name outside the code page,
+    // stored as '?') is kept out of the lists and named; the rest of the project opens. The
+    // file keeps the entry as it was.
+    auto addAll = [this](StringList& list, const std::vector<std::string>& stored) {
         for (const std::string& v : stored) {
             std::string full = Absolute(v);
-            if (full.size() >= PM_PATH_SIZE && tooLong.empty())
-                tooLong = v;
-            list.items.push_back(full);
+            std::string problem = vt::ChosenPathProblem(full.c_str());
+            if (problem.empty()) {
+                list.items.push_back(full);
+            } else {
+                list.kept.push_back(v);
+                unusable.push_back(problem);
+            }
         }
     };
     for (const auto& f : folders) {
@@ -447,11 +454,6 @@ bool Project::Load(const std::string& file)
             addAll(*f->subFiles[i], ReadNumbered(file, FilesSection(*f, static_cast<int>(i)), "File"));
     }
     addAll(rootFiles, ReadNumbered(file, "Files.Root", "File"));
-    if (!tooLong.empty()) {
-        Reset();
-        error = "a path of " + std::to_string(PM_PATH_SIZE) + " characters or more: " + tooLong;
-        return false;
-    }
     for (const std::string& v : ReadNumbered(file, "OpenFiles", "File"))
         openFiles.push_back(Absolute(v));
     open = true;
@@ -492,10 +494,11 @@ DWORD Project::Save(const std::string& file)
     profile.Set(kProjectSection, "ScriptMode", std::to_string(s.scriptMode));
     if (!s.clock.empty())
         profile.Set("Device", "Clock", s.clock);
-    auto relative = [this](const std::vector<std::string>& items) {
+    auto relative = [this](const StringList& list) {
         std::vector<std::string> out;
-        for (const std::string& i : items)
+        for (const std::string& i : list.items)
             out.push_back(Relative(i));
+        out.insert(out.end(), list.kept.begin(), list.kept.end());
         return out;
     };
     // Sections of sub-folders deleted or renamed since the file was written go.
@@ -513,12 +516,15 @@ DWORD Project::Save(const std::string& file)
             WriteNumbered(profile, subSection, "Name", f->subNames);
             profile.Set(subSection, "Active", std::to_string(f->active));
         }
-        WriteNumbered(profile, FilesSection(*f, -1), "File", relative(f->files.items));
+        WriteNumbered(profile, FilesSection(*f, -1), "File", relative(f->files));
         for (size_t i = 0; i < f->subNames.size(); ++i)
-            WriteNumbered(profile, FilesSection(*f, static_cast<int>(i)), "File", relative(f->subFiles[i]->items));
+            WriteNumbered(profile, FilesSection(*f, static_cast<int>(i)), "File", relative(*f->subFiles[i]));
     }
-    WriteNumbered(profile, "Files.Root", "File", relative(rootFiles.items));
-    WriteNumbered(profile, "OpenFiles", "File", relative(openFiles));
+    WriteNumbered(profile, "Files.Root", "File", relative(rootFiles));
+    std::vector<std::string> open;
+    for (const std::string& o : openFiles)
+        open.push_back(Relative(o));
+    WriteNumbered(profile, "OpenFiles", "File", open);
     if (!profile.Changed() && !missing && onDisk == textBytes)
         return 0;   // as the profile functions, which leave an unchanged file alone
     std::string bytes = profile.Text();

@@ -123,6 +123,8 @@ struct Project {
     // a save starts from it, so a file deleted or cut short outside gets every section back.
     vt::ProfileText text;
     std::string textBytes;   // the file's bytes then
+    // The full paths of the entries kept out of the lists, each with why, as the user is told.
+    std::vector<std::string> unusable;
 
     void Reset();
     // Reads the component's keys; FALSE when the file is missing or no project file.

@@ -6,6 +6,7 @@
 #include "components/VeltaneProjectMgr/resource.h"
 #include "components/ToyTarget/ToyTarget.h"
 #include "components/StandinTrace.h"
+#include "support/files/ChosenPath.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include <algorithm>
@@ -1094,6 +1095,13 @@ private:
         }
         if (m_project.settings.kind == PM_KIND_OBJ)
             m_objFile = m_project.rootFiles.items.empty() ? std::string() : m_project.rootFiles.items[0];
+        if (m_owner && !m_project.unusable.empty()) {
+            std::string text = "The project lists files the program cannot use. They are left out of the project "
+                               "window and of builds, and kept in the project file as they are:";
+            for (const std::string& problem : m_project.unusable)
+                text += "\n\n" + problem;
+            MessageBoxA(m_owner, vt::WrapPathsForBox(text).c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
+        }
         return true;
     }
 
@@ -1301,6 +1309,9 @@ public:
         if (!mgr.m_owner) {
             m_messageFile = "ZideMsg.txt";
             DeleteFileA(m_messageFile.c_str());
+            // Without a window to say it at open, the build's lines name what it left out.
+            for (const std::string& problem : mgr.GetModel().unusable)
+                Emit(CU_REC_MESSAGE, "", 0, "Left out of the project: " + problem);
         }
     }
 

@@ -2,6 +2,7 @@
 // files), saving and closing projects, the bar toggles of the View menu and
 // the open-document look-ups.
 #include "ide/app/MainFrm.h"
+#include "support/files/ChosenPath.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include "ide/projects/IDEOptionDlg.h"
@@ -141,6 +142,10 @@ void CMainFrame::WriteOutputLog()
 BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
 {
     CString strPath(lpszPath);
+    // A path the program cannot hold is refused before anything changes (the command line
+    // and the recent list come here without the Open dialog).
+    if (!vt::CheckChosenPath(m_hWnd, strPath))
+        return FALSE;
     ClearOutputPage(2);
     // "Result" comes to the front, but a strip too narrow for every tab still starts at its
     // first, as it was left (a restart opens the project again).
@@ -393,10 +398,8 @@ void CMainFrame::DoFileOpen()
 void CMainFrame::OpenChosenFile(LPCSTR lpszPath)
 {
     CString strPath(lpszPath);
-    if (strPath.GetLength() > 255) {
-        Message(this, LoadText(IDS_PATH_TOO_LONG), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
+    if (!vt::CheckChosenPath(m_hWnd, strPath))
         return;
-    }
     int nSlash = strPath.ReverseFind('\\');
     int nDot = strPath.ReverseFind('.');
     CString strExt = nDot > nSlash ? strPath.Mid(nDot) : CString();

@@ -4,6 +4,7 @@
 #include "ide/projects/ProjectMgrPtr.h"
 #include "afx/commdlg.h"
 #include "support/config/CStringHelpers.h"
+#include "support/files/ChosenPath.h"
 #include "support/ui/DirDialog.h"
 #include "resources/ideres.h"
 #include <vector>
@@ -252,6 +253,8 @@ BOOL C_IDEFileView::RunFileDialog(CFileDialog& dlg, CStringList& paths)
     if (bOK) {
         for (POSITION pos = dlg.GetStartPosition(); pos;) {
             CString strPath = dlg.GetNextPathName(pos);
+            if (!vt::CheckChosenPath(MainWindow(), strPath))
+                continue;
             if ((m_dwOptions & IDEFILEVIEW_OPT_NO_BLANK) && strPath.Mid(strPath.ReverseFind('\\') + 1).Find(' ') >= 0) {
                 ::MessageBoxA(MainWindow(), Load(IDS_NO_BLANK_NAME), Load(IDS_CAPTION_ERROR), MB_OK | MB_ICONHAND);
                 continue;

@@ -3,6 +3,7 @@
 #include "ide/projects/IDEProjectWnd.h"
 #include "ide/projects/ProjectMgrPtr.h"
 #include "resources/ideres.h"
+#include "support/files/ChosenPath.h"
 #include "support/text/TextHelpers.h"
 #include "support/ui/CUMsgHandler.h"
 #include <vector>
@@ -165,10 +166,9 @@ BOOL C_IDEOptionProjectDlg::OnApplyPage()
         m_comboTarget.GetLBText(nSel, strTarget);
     CString strPath = (m_pProjectWnd ? m_pProjectWnd->m_strProjectFolder : CString()) + strTarget + "\\" +
                       m_strOutputName;
-    if (strPath.GetLength() >= 256) {
-        MessageBoxById(m_hWnd, IDS_CAPTION_ERROR, IDS_PATH_TOO_LONG, MB_OK | MB_ICONSTOP);
+    // The output files are the name with a three-letter extension.
+    if (!vt::CheckChosenPath(m_hWnd, strPath + ".obj"))
         return FALSE;
-    }
     if (!m_pOptions)
         return TRUE;
     m_pOptions->SetOutputName(m_strOutputName);

@@ -3,6 +3,7 @@
 #include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 #include "support/config/ProfileHelpers.h"
+#include "support/files/ChosenPath.h"
 #include "support/system/ChipInfo.h"
 #include "support/text/TextHelpers.h"
 #include "support/ui/CUMsgHandler.h"
@@ -527,10 +528,8 @@ void C_IDEPrjNameDlg::OnOK()
     }
     // A template is named by its own extension: the live project file is never touched.
     m_strProjectPath = m_strLocation + m_strProjectName + Ext();
-    if (m_strProjectPath.GetLength() > 255) {
-        MessageBoxById(m_hWnd, IDS_CAPTION_ERROR, IDS_PATH_TOO_LONG, MB_OK | MB_ICONSTOP);
+    if (!vt::CheckChosenPath(m_hWnd, m_strProjectPath))
         return;
-    }
     CString strFolder = m_strLocation;
     strFolder.TrimRight('\\');
     DWORD dwAttr = ::GetFileAttributesA(strFolder);

@@ -8,6 +8,7 @@
 #include "ide/app/MainFrm.h"
 #include "support/config/CStringHelpers.h"
 #include "support/config/CUPath.h"
+#include "support/files/ChosenPath.h"
 #include "support/files/SafeFile.h"
 #include "support/ui/CUMsgHandler.h"
 #include "editor/editorres.h"
@@ -170,6 +171,10 @@ BOOL CAsmIDEDoc::OnNewDocument()
 
 BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
 {
+    // Save As's name is checked before anything is written.
+    CWnd* pMain = AfxGetMainWnd();
+    if (!vt::CheckChosenPath(pMain ? pMain->m_hWnd : nullptr, lpszPathName))
+        return FALSE;
     const CString strPath = (LPCSTR)GetPathOnDisk(lpszPathName);
     // A change made outside is not written over without the user's word; No writes nothing.
     // The file is replaced only while it is what the user was asked about or this IDE last

@@ -19,13 +19,36 @@ std::string FolderOf(const std::string& path)
 // place (it is not open then): left alone.
 const ULONGLONG kLeftoverAge = 60ull * 10000000ull;   // in 100 ns
 
+// The system's own form of a full path, which no MAX_PATH limit applies to: a new file's name
+// is longer than its target's, and the target may have the longest path the program takes.
+std::wstring LongForm(const std::string& full)
+{
+    int length = MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, nullptr, 0);
+    std::wstring wide(length > 1 ? static_cast<size_t>(length - 1) : 0, L'\0');
+    if (length > 1)
+        MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, &wide[0], length);
+    if (wide.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + wide.substr(2);
+    return L"\\\\?\\" + wide;
+}
+
+// The start of the target's new files' names: the target itself, its name cut where the new
+// file's name would pass the longest name a folder holds.
+std::string TempStem(const std::string& target)
+{
+    const size_t kLongestStem = 200;
+    size_t slash = target.find_last_of("\\/");
+    size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return target.size() - name > kLongestStem ? target.substr(0, name + kLongestStem) : target;
+}
+
 // Removes new files of this target left by writers that are gone; one still being written
 // is open without delete sharing, so its delete fails and it stays.
 void RemoveLeftovers(const std::string& target)
 {
-    std::string folder = FolderOf(target);
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((target + ".*" + kTempSuffix).c_str(), &found);
+    std::wstring folder = LongForm(FolderOf(target));
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(LongForm(TempStem(target) + ".*" + kTempSuffix).c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
         return;
     FILETIME now;
@@ -34,8 +57,8 @@ void RemoveLeftovers(const std::string& target)
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
             ticks(now) - ticks(found.ftLastWriteTime) >= kLeftoverAge)
-            DeleteFileA((folder + found.cFileName).c_str());
-    } while (FindNextFileA(find, &found));
+            DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(find, &found));
     FindClose(find);
 }
 
@@ -102,8 +125,9 @@ DWORD SafeFileWriter::Open(const char* path)
     for (DWORD i = 0; i < 100; ++i) {
         char unique[24];
         snprintf(unique, sizeof(unique), ".%08lX", static_cast<unsigned long>(seed + i * 0x1000u));
-        m_temp = m_target + unique + kTempSuffix;
-        m_file = CreateFileA(m_temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_temp = TempStem(m_target) + unique + kTempSuffix;
+        m_file = CreateFileW(LongForm(m_temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
         if (m_file != INVALID_HANDLE_VALUE)
             return 0;
         DWORD error = GetLastError();
@@ -161,7 +185,8 @@ DWORD SafeFileWriter::Commit()
             error = kErrorChangedOutside;
             break;
         }
-        if (MoveFileExA(m_temp.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (MoveFileExW(LongForm(m_temp).c_str(), LongForm(m_target).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             break;
         DWORD moveError = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
         if (attempt >= 20 || (moveError != ERROR_SHARING_VIOLATION && moveError != ERROR_ACCESS_DENIED))
@@ -171,7 +196,7 @@ DWORD SafeFileWriter::Commit()
     }
     if (error) {
         m_error = error;
-        DeleteFileA(m_temp.c_str());
+        DeleteFileW(LongForm(m_temp).c_str());
     } else if (attributes != INVALID_FILE_ATTRIBUTES && attributes != FILE_ATTRIBUTE_NORMAL &&
                attributes != FILE_ATTRIBUTE_ARCHIVE) {
         SetFileAttributesA(m_target.c_str(), attributes);
@@ -187,7 +212,7 @@ void SafeFileWriter::Abandon()
         m_file = INVALID_HANDLE_VALUE;
     }
     if (!m_temp.empty()) {
-        DeleteFileA(m_temp.c_str());
+        DeleteFileW(LongForm(m_temp).c_str());
         m_temp.clear();
     }
 }

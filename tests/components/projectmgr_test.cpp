@@ -1044,7 +1044,7 @@ TEST(ProjectMgr, WizardsAndTheFileActionRecord)
     EXPECT_TRUE(pm->RunWizard(1, nullptr, 0));
     ASSERT_EQ(1u, answerer.Count());
     EXPECT_EQ("Scriptlane Property Setting", answerer.Last().caption);
-    const RECT& box = answerer.Last().place;
+    const RECT& box = answerer.Last().rect;
     EXPECT_NEAR(500, (box.left + box.right) / 2, 1);
     EXPECT_NEAR(350, (box.top + box.bottom) / 2, 1);
     answerer.SetDefault(IDCANCEL);

@@ -129,7 +129,7 @@ ModalSeen ReadBox(HWND box)
     ModalSeen seen;
     seen.className = ClassOf(box);
     seen.caption = WindowText(box);
-    GetWindowRect(box, &seen.place);
+    GetWindowRect(box, &seen.rect);
     for (HWND child : Descendants(box)) {
         // Boxes show their text in statics, the extended box in a rich-edit control.
         if (IsClass(child, "Static") || ClassOf(child).compare(0, 8, "RichEdit") == 0 ||
@@ -140,6 +140,18 @@ ModalSeen ReadBox(HWND box)
             if (!seen.text.empty())
                 seen.text += '\n';
             seen.text += text;
+            if (IsClass(child, "Static") && GetWindowThreadProcessId(child, nullptr) == GetCurrentThreadId()) {
+                RECT client = {}, need = {};
+                GetClientRect(child, &client);
+                need.right = client.right;
+                HDC dc = GetDC(child);
+                HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)));
+                DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+                SelectObject(dc, old);
+                ReleaseDC(child, dc);
+                if (need.right > client.right || need.bottom > client.bottom)
+                    seen.textCut = true;
+            }
         } else if (IsPushButton(child) && IsShown(child)) {
             seen.buttons.push_back(ShownText(WindowText(child).c_str()));
         }
@@ -224,7 +236,8 @@ BoxWork::Result BoxWork::Fill(const ModalAnswer::Fill& fill)
         return kWait;
     switch (fill.kind) {
     case ModalAnswer::kType:
-        return TypeText(control, fill.text);
+    case ModalAnswer::kTypeUtf8:
+        return TypeText(control, fill.text, fill.kind == ModalAnswer::kTypeUtf8);
     case ModalAnswer::kCheck: {
         bool checked = Send(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
         if (checked != fill.checked)
@@ -285,13 +298,23 @@ void BoxWork::OpenMenu(HWND control, ModalAnswer::Kind kind)
     PressControl(control, kind);
 }
 
-BoxWork::Result BoxWork::TypeText(HWND control, const std::string& text)
+BoxWork::Result BoxWork::TypeText(HWND control, const std::string& text, bool utf8)
 {
     HWND edit = control;
     if (!IsClass(control, "Edit")) {
         edit = FindClass(control, "Edit");
         if (!edit)
             return kFailed;
+    }
+    if (utf8) {
+        std::wstring wide(text.size() + 1, L'\0');
+        wide.resize(static_cast<size_t>(
+            MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], static_cast<int>(wide.size()))));
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()), SMTO_ABORTIFHUNG,
+                                   5000, &result) && result == TRUE
+                   ? kDone
+                   : kFailed;
     }
     return Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) == TRUE ? kDone : kFailed;
 }

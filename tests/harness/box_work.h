@@ -52,7 +52,7 @@ private:
     enum Result { kDone, kWait, kFailed };
     Result Fill(const ModalAnswer::Fill& fill);
     Result Press();
-    Result TypeText(HWND control, const std::string& text);
+    Result TypeText(HWND control, const std::string& text, bool utf8 = false);
     Result Choose(HWND control, const std::string& item);
     Result ChooseTab(const std::string& title);
     void PressControl(HWND control, ModalAnswer::Kind kind);

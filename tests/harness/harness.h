@@ -15,9 +15,12 @@ struct ModalSeen {
     std::string caption;
     std::string text;        // the static (and rich-edit) texts of the box, joined by '\n'
     std::vector<std::string> buttons;   // the push buttons' texts as shown ("&" marks removed)
-    RECT place = {};         // the box's window on the screen, as it came up
     int answer = 0;          // the button id the harness pressed
     std::string error;       // a fill or button the answer named that the box did not have
+    RECT rect = {};          // the box's window on the screen, as it came up
+    // A static text the box shows cut: wider or taller, drawn as the static draws it (words
+    // broken at its width), than the static. Read for boxes of this process only.
+    bool textCut = false;
 };
 
 // The id that names the system file dialog's file-name box in ModalAnswer::Type.
@@ -34,6 +37,9 @@ struct ModalAnswer {
 
     // Types the text into the edit (or a combo box's edit) with that id, anywhere in the box.
     ModalAnswer& Type(int id, const std::string& text) { return Add(kType, id, text); }
+    // The same with a text in UTF-8, set through the wide interface: a name the program's code
+    // page cannot hold, as a user types it into the system's file dialog.
+    ModalAnswer& TypeUtf8(int id, const std::string& text) { return Add(kTypeUtf8, id, text); }
     // Sets a check box (or radio button) with that id, as a click does.
     ModalAnswer& Check(int id, bool checked = true) { return Add(kCheck, id, "", checked); }
     // Chooses the item with that text in the combo box or list box with that id.
@@ -51,7 +57,7 @@ struct ModalAnswer {
     // other), and goes on once that box has closed.
     ModalAnswer& CheckOpening(int id) { return Add(kCheckOpening, id, ""); }
 
-    enum Kind { kType, kCheck, kChoose, kTab, kClick, kMenu, kMousePress, kCheckOpening };
+    enum Kind { kType, kTypeUtf8, kCheck, kChoose, kTab, kClick, kMenu, kMousePress, kCheckOpening };
     struct Fill {
         Kind kind;
         int id;
@@ -171,8 +177,25 @@ private:
     std::string m_path;
 };
 
+// A path of exactly `length` characters: folder, sub-folders made for it, and a file name
+// ending in `tail` (the file is not made).
+std::string PathOfLength(const std::string& folder, size_t length, const std::string& tail);
+// Makes a folder, or a file with those bytes, whose path is given in UTF-8 (a name in another
+// alphabet), through the wide interface; false when it could not.
+bool MakeFolderUtf8(const std::string& path);
+bool WriteFileUtf8(const std::string& path, const std::string& bytes);
+// How the program's ANSI interface names that path: '?' for each character its code page
+// lacks, as the system's file dialog and the command line give it to the program.
+std::string AnsiFormOfUtf8(const std::string& path);
+
+// A box's text with the line breaks put after a backslash to show a long path taken out:
+// the paths whole again.
+std::string UnwrapPaths(const std::string& text);
+
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
+// Removes the folder and everything in it, names outside the code page and paths over
+// MAX_PATH included.
 void RemoveTree(const std::string& path);
 // Runs a program of the machine Wine runs on ("ln -s a b", from its /bin) in a folder of the
 // platform's, and waits until the path it makes or removes is there or gone (the path itself:

@@ -87,21 +87,89 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
-void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+namespace {
+
+// The wide form of an ANSI or UTF-8 path, in the system's own form that no MAX_PATH limit
+// applies to.
+std::wstring LongWide(const std::string& path, UINT codePage) {
+    std::wstring wide(path.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(
+        MultiByteToWideChar(codePage, 0, path.c_str(), -1, &wide[0], static_cast<int>(wide.size()))));
+    if (!wide.empty())
+        wide.pop_back();
+    for (wchar_t& c : wide)
+        if (c == L'/') c = L'\\';
+    return L"\\\\?\\" + wide;
+}
+
+void RemoveTreeW(const std::wstring& path) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = path + "\\" + name;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
-            else DeleteFileA(full.c_str());
-        } while (FindNextFileA(h, &fd));
+            std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring full = path + L"\\" + name;
+            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTreeW(full);
+            else DeleteFileW(full.c_str());
+        } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(path.c_str());
+}
+
+} // namespace
+
+void RemoveTree(const std::string& path) {
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    RemoveTreeW(LongWide(n && n < MAX_PATH ? std::string(full, n) : path, CP_ACP));
+}
+
+std::string PathOfLength(const std::string& folder, size_t length, const std::string& tail) {
+    std::string path = folder;
+    // Sub-folders of up to 100 characters until what is left is a file name of 10 to 110.
+    while (length > path.size() + 1 + 110) {
+        size_t room = length - path.size() - 1 - 10;
+        path += "\\" + std::string(std::min<size_t>(room - 1, 100), 'd');
+        CreateDirectoryW(LongWide(path, CP_ACP).c_str(), nullptr);
+    }
+    size_t name = length - path.size() - 1;
+    return path + "\\" + std::string(name - tail.size(), 'f') + tail;
+}
+
+bool MakeFolderUtf8(const std::string& path) {
+    return CreateDirectoryW(LongWide(path, CP_UTF8).c_str(), nullptr) != FALSE;
+}
+
+bool WriteFileUtf8(const std::string& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(LongWide(path, CP_UTF8).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+    CloseHandle(h);
+    return ok;
+}
+
+std::string UnwrapPaths(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\\'))
+            out += text[i];
+    return out;
+}
+
+std::string AnsiFormOfUtf8(const std::string& path) {
+    std::wstring wide = LongWide(path, CP_UTF8).substr(4);
+    std::string ansi(wide.size() * 2 + 1, '\0');
+    ansi.resize(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &ansi[0],
+                                                        static_cast<int>(ansi.size()), nullptr, nullptr)));
+    if (!ansi.empty())
+        ansi.pop_back();
+    return ansi;
 }
 
 void CloseProcessWindow(HWND hwnd, DWORD ms) {

@@ -111,10 +111,21 @@ TEST_F(NewProject, OkChecksAndTheirMessages)
         std::vector<std::string> messages;
         bool closed;
     };
-    const std::string longFolder = dir.Path() + "\\" + std::string(250, 'x') + "\\";
+    // One character over the longest path taken; a folder named in another alphabet, as the
+    // program is given its name.
+    const std::string longPath = vt::PathOfLength(dir.Path(), 260, "\\demo.wbi");
+    const std::string longFolder = longPath.substr(0, longPath.size() - 8);
+    const std::string foreign = dir.Path() + "\\\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82";
+    ASSERT_TRUE(vt::MakeFolderUtf8(foreign));
+    const std::string foreignAnsi = vt::AnsiFormOfUtf8(foreign) + "\\";
     const Case cases[] = {
         {1, "my demo.wbi", where, {}, {"Space in filename unsupported!"}, false},
-        {0, "demo.wbi", longFolder, {}, {"File with full pathname can not exceed system limits(255 chars)"}, false},
+        {0, "demo.wbi", longFolder, {}, {longPath + "\nThis path is 260 characters long: the program takes paths of at "
+                                         "most 259 characters. Move the file to a folder with a shorter path, or give it "
+                                         "a shorter name."}, false},
+        {0, "demo.wbi", foreignAnsi, {}, {foreignAnsi + "demo.wbi\nThe name of this file or of a folder on its path has "
+                                          "characters outside the system's code page (shown as '?'): the program cannot "
+                                          "use it. Rename the file or folder."}, false},
         {0, "demo.wbi", where, {IDCANCEL}, {"Directory " + where + " does not exist. Create it ?"}, false},
         {0, "demo.wbi", where, {IDOK}, {"Directory " + where + " does not exist. Create it ?"}, true},
         {0, "my demo.wbi", where, {}, {}, true},
@@ -129,7 +140,7 @@ TEST_F(NewProject, OkChecksAndTheirMessages)
         dlg->SendMessage(WM_COMMAND, IDOK);
         std::vector<std::string> seen;
         for (const vt::ModalSeen& s : box.Seen())
-            seen.push_back(s.text);
+            seen.push_back(vt::UnwrapPaths(s.text));
         EXPECT_EQ(c.messages, seen) << c.name;
         EXPECT_EQ(!c.closed, dlg->IsWindowVisible() != FALSE) << c.name;
         if (c.closed) {

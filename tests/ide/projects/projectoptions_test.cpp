@@ -166,7 +166,7 @@ TEST_F(ProjectOptions, RefusalsKeepTheDialogOpen)
         {"", "5", "5", "Output target file name should not be empty !!"},
         {"x", "0", "5", "MaxError must be greater than zero!!"},
         {"x", "5", "0", "MaxWarning must be greater than zero!!"},
-        {longName.c_str(), "5", "5", "File with full pathname can not exceed system limits(255 chars)"},
+        {longName.c_str(), "5", "5", "n.obj\nThis path is "},
     };
     for (const Case& c : cases) {
         auto dlg = Show(0);
@@ -176,7 +176,8 @@ TEST_F(ProjectOptions, RefusalsKeepTheDialogOpen)
         box->Clear();
         dlg->SendMessage(WM_COMMAND, IDOK);
         ASSERT_EQ(1u, box->Count()) << c.message;
-        EXPECT_EQ(c.message, box->Last().text);
+        // A path is named whole, before why it is refused.
+        EXPECT_NE(std::string::npos, box->Last().text.find(c.message)) << box->Last().text;
         EXPECT_EQ("Error: ", box->Last().caption);
         EXPECT_TRUE(dlg->IsWindowVisible()) << c.message;
         EXPECT_EQ(0, Active(*dlg));

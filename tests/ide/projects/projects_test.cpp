@@ -366,7 +366,9 @@ TEST_F(Projects, OpenFilterAndDispatchByExtension)
         std::string message;   // empty: none
         bool projectOpen;
     } cases[] = {
-        {"C:\\" + std::string(260, 'a') + ".wbi", 0, "File with full pathname can not exceed system limits(255 chars)", false},
+        {"C:\\" + std::string(260, 'a') + ".wbi", 0, "C:\\" + std::string(260, 'a') + ".wbi\nThis path is 267 characters long: "
+         "the program takes paths of at most 259 characters. Move the file to a folder with a shorter path, or give it a "
+         "shorter name.", false},
         {sample.Folder() + "My Sample.wbi", 1, "Space in filename unsupported!", false},
         {sample.Folder() + "garbage.obj", 0, "Invalid OBJ file " + sample.Folder() + "garbage.obj!!", false},
         {sample.Project(), 1, "", true},
@@ -381,7 +383,7 @@ TEST_F(Projects, OpenFilterAndDispatchByExtension)
             EXPECT_EQ(0u, answerer.Count());
         } else {
             ASSERT_EQ(1u, answerer.Count());
-            EXPECT_EQ(c.message, answerer.Last().text);
+            EXPECT_EQ(c.message, vt::UnwrapPaths(answerer.Last().text));
             EXPECT_EQ("Error: ", answerer.Last().caption);
         }
         EXPECT_EQ(c.projectOpen, p->m_bProjectOpen != FALSE);
@@ -396,6 +398,106 @@ TEST_F(Projects, KeywordFileTableIsReadFromTheConfiguration)
     EXPECT_STREQ("Default.ini", pWnd->m_arrKeywordFiles[0].second);
     EXPECT_STREQ("ini", pWnd->m_arrKeywordFiles[1].first);
     EXPECT_EQ(CString(g_szAppDir) + "ZIDE.cfg", pWnd->m_strConfigFile);
+}
+
+// Names in another alphabet, as the system's ANSI file dialog gives them to the program ('?'
+// for each character the code page lacks): refused at Add File, with why, and never stored;
+// an accented Latin name goes in. A project listing such names, or paths too long, opens the
+// rest, names them, and keeps them in its file at the next save.
+TEST_F(Projects, NamesOutsideTheCodePageAndOverlongEntriesAreRefusedNamedAndKept)
+{
+    CMainFrame* p = frame.p;
+    const std::string folder = sample.Folder();
+    const std::string cyrillic = folder + "\xD0\xB7\xD0\xB2\xD1\x83\xD0\xBA.asm";   // "zvuk"
+    ASSERT_TRUE(vt::WriteFileUtf8(cyrillic, "; sound\r\n"));
+    const std::string cafe = folder + "caf\xE9.asm";
+    ASSERT_TRUE(vt::WriteFileBytes(cafe, "; cafe\r\n"));
+    ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
+    C_IDEFileView& view = p->GetProjectWnd()->GetFileView();
+
+    answerer.Clear();
+    answerer.Queue(vt::ModalAnswer(IDOK).TypeUtf8(vt::kFileNameBox, cyrillic));
+    answerer.Queue(IDOK);
+    view.SendMessage(WM_COMMAND, ID_FILEVIEW_ADD_TO_PROJECT);
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ(folder + "????.asm\nThe name of this file or of a folder on its path has characters outside the "
+                       "system's code page (shown as '?'): the program cannot use it. Rename the file or folder.",
+              vt::UnwrapPaths(answerer.Last().text));
+    answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, cafe));
+    view.SendMessage(WM_COMMAND, ID_FILEVIEW_ADD_TO_PROJECT);
+    EXPECT_EQ(3u, answerer.Count());
+    p->OnFileSaveProject();
+    std::string text = ReadAll(sample.Project());
+    EXPECT_NE(std::string::npos, text.find("=caf\xE9.asm\r\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find('?')) << text;
+    ASSERT_TRUE(p->CloseProject(FALSE));
+
+    // The project file lists the name as an ANSI program stored it, and a path of 265.
+    const std::string overlong = vt::PathOfLength(sample.Folder().substr(0, folder.size() - 1), 265, ".asm");
+    WritePrivateProfileStringA("Files.Application", "File4", "????.asm", sample.Project().c_str());
+    WritePrivateProfileStringA("Files.Application", "File5", overlong.substr(folder.size()).c_str(),
+                               sample.Project().c_str());
+    answerer.Clear();
+    answerer.Queue(IDOK);
+    ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
+    ASSERT_EQ(1u, answerer.Count());
+    const vt::ModalSeen box = answerer.Last();
+    const std::string boxText = vt::UnwrapPaths(box.text);
+    EXPECT_EQ("Warning: ", box.caption);
+    EXPECT_NE(std::string::npos, boxText.find("\n\n" + folder + "????.asm\nThe name of this file")) << boxText;
+    EXPECT_NE(std::string::npos, boxText.find("\n\n" + overlong + "\nThis path is 265 characters long")) << boxText;
+    // The box shows each path whole, wrapped, on the screen.
+    EXPECT_FALSE(box.textCut);
+    EXPECT_GE(box.rect.left, 0);
+    EXPECT_LE(box.rect.right, GetSystemMetrics(SM_CXSCREEN));
+    // The rest of the project is there; the entries stay in the file through a save.
+    EXPECT_TRUE(p->m_bProjectOpen);
+    EXPECT_EQ("main.asm", Value(sample.Project(), "Files.Application", "File1"));
+    p->GetProjectWnd()->SetProjectModified(TRUE);
+    p->OnFileSaveProject();
+    EXPECT_EQ("????.asm", Value(sample.Project(), "Files.Application", "File4"));
+    EXPECT_EQ(overlong.substr(folder.size()), Value(sample.Project(), "Files.Application", "File5"));
+}
+
+// A chosen path (File > Open, the command line) of 265 and 260 characters is refused with why,
+// in a box on the screen; the longest path taken, 259, passes the check.
+TEST_F(Projects, OpenAtTheLengthLimitTakesTheFirstAndSaysWhyAbove)
+{
+    CMainFrame* p = frame.p;
+    vt::TempDir dir;
+    for (size_t length : {265u, 260u, 259u}) {
+        SCOPED_TRACE(length);
+        const std::string path = vt::PathOfLength(dir.Path(), length, ".txt");
+        // The system's ANSI file functions cannot make the longer ones.
+        HANDLE h = CreateFileW((L"\\\\?\\" + std::wstring(path.begin(), path.end())).c_str(), GENERIC_WRITE, 0,
+                               nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        DWORD written = 0;
+        WriteFile(h, "text\r\n", 6, &written, nullptr);
+        CloseHandle(h);
+        answerer.Clear();
+        if (length == 259u) {
+            // The check takes it: no word of its length. (The file's save at this length is
+            // shown by the support library's test.)
+            p->OpenChosenFile(path.c_str());
+            for (const vt::ModalSeen& seen : answerer.Seen())
+                EXPECT_EQ(std::string::npos, seen.text.find("characters long")) << seen.text;
+            continue;
+        }
+        answerer.Queue(IDOK);
+        p->OpenChosenFile(path.c_str());
+        ASSERT_EQ(1u, answerer.Count());
+        const std::string text = vt::UnwrapPaths(answerer.Last().text);
+        EXPECT_EQ(path + "\nThis path is " + std::to_string(length) + " characters long: the program takes "
+                         "paths of at most 259 characters. Move the file to a folder with a shorter path, or give "
+                         "it a shorter name.",
+                  text);
+        EXPECT_FALSE(answerer.Last().textCut);
+        EXPECT_GE(answerer.Last().rect.left, 0);
+        EXPECT_LE(answerer.Last().rect.right, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_FALSE(p->FindOpenDocument(path.c_str()));
+    }
+
 }
 
 }  // namespace

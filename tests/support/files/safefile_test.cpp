@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/files/ChosenPath.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include "tests/harness/harness.h"
@@ -321,4 +322,65 @@ TEST(SafeFile, AChangeMadeWhileTheNewFileIsWrittenIsNotReplaced)
         EXPECT_EQ(row.after ? std::vector<std::string>{"doc.asm"} : std::vector<std::string>{}, FilesIn(dir.Path()));
     }
     EXPECT_NE(std::string::npos, vt::SystemErrorText(vt::kErrorChangedOutside).find("changed by another program"));
+}
+
+// A file of the longest path the program takes is saved: its new file, named after it, is
+// longer still, and made through the system's long form of paths. A name near a folder's
+// longest gets a new file of a shorter name.
+TEST(SafeFile, TheLongestPathTakenIsSavedAndLeavesNothingBeside)
+{
+    vt::TempDir dir;
+    // A short folder of its own for the long name.
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    const std::string shortFolder = std::string(temp) + "n" + std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(shortFolder.c_str(), nullptr));
+    const std::string longName = shortFolder + "\\" + std::string(vt::kMaxChosenPath - shortFolder.size() - 5, 'l') + ".asm";
+    ASSERT_GT(longName.size() - shortFolder.size(), 200u);
+    for (const std::string& path : {vt::PathOfLength(dir.Path(), vt::kMaxChosenPath, ".asm"), longName}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(vt::kMaxChosenPath, path.size());
+        ASSERT_TRUE(vt::WriteFileBytes(path, "old"));
+        EXPECT_EQ(0u, vt::SafeWriteFile(path.c_str(), std::string("new text")));
+        EXPECT_EQ("new text", vt::ReadFileBytes(path));
+        std::string parent = path.substr(0, path.rfind('\\'));
+        EXPECT_EQ(std::vector<std::string>{path.substr(parent.size() + 1)}, FilesIn(parent));
+    }
+    vt::RemoveTree(shortFolder);
+}
+
+// The one check of a chosen path: the longest taken, one character more, a name whose
+// characters the code page lacks (as the program is given it), an accented Latin name.
+TEST(ChosenPath, LengthAndCodePageAreSaidWithThePathWhole)
+{
+    vt::TempDir dir;
+    const std::string cyrillic = vt::AnsiFormOfUtf8(dir.Path() + "\\\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\\a.asm");
+    ASSERT_NE(std::string::npos, cyrillic.find("??????\\a.asm"));
+    const struct {
+        std::string path;
+        std::string problem;   // "" when taken
+    } cases[] = {
+        {vt::PathOfLength(dir.Path(), 259, ".asm"), ""},
+        {vt::PathOfLength(dir.Path(), 260, ".asm"), "This path is 260 characters long: the program takes paths of at most 259"},
+        {vt::PathOfLength(dir.Path(), 265, ".asm"), "This path is 265 characters long"},
+        {cyrillic, "characters outside the system's code page (shown as '?'): the program cannot use it. Rename the file or folder."},
+        {dir.Path() + "\\caf\xE9.asm", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string problem = vt::ChosenPathProblem(c.path.c_str());
+        if (c.problem.empty()) {
+            EXPECT_EQ("", problem);
+            continue;
+        }
+        EXPECT_EQ(0u, problem.find(c.path + "\n")) << problem;
+        EXPECT_NE(std::string::npos, problem.find(c.problem)) << problem;
+        // In a box, the path is broken after backslashes into lines a box shows.
+        std::string wrapped = vt::WrapPathsForBox(problem);
+        EXPECT_EQ(problem, vt::UnwrapPaths(wrapped));
+        for (size_t start = 0, end; start < wrapped.find("\nThe") && start < wrapped.find("\nThis"); start = end + 1) {
+            end = wrapped.find('\n', start);
+            EXPECT_LE(end - start, 110u) << wrapped;
+        }
+    }
 }

@@ -243,9 +243,9 @@ TEST(ProjectMgrFuzz, SubFoldersPastTheLimitRefuseTheFile)
     }
 }
 
-// An entry whose full path does not fit the interface's 260-byte buffers refuses the file as
-// sub-folders past the limit do: dropping it would drop it from the file at the next save.
-TEST(ProjectMgrFuzz, EntriesWithPathsPastTheBufferRefuseTheFile)
+// An entry whose full path the program cannot hold is left out of the project, which opens
+// with the rest, and kept in the file as it was: dropping it would drop it at the next save.
+TEST(ProjectMgrFuzz, EntriesWithPathsPastTheLimitAreKeptInTheFile)
 {
     SampleCopy sample;
     const std::string original = vt::ReadFileBytes(sample.Project());
@@ -259,21 +259,14 @@ TEST(ProjectMgrFuzz, EntriesWithPathsPastTheBufferRefuseTheFile)
     const struct {
         const char* where;
         size_t length;
-        bool opens;
-    } cases[] = { { "other", 259, true }, { "other", 260, false }, { "root", 259, true }, { "root", 300, false } };
+    } cases[] = { { "other", 259 }, { "other", 260 }, { "root", 259 }, { "root", 300 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.where) + " " + std::to_string(c.length));
         vt::WriteFileBytes(sample.Project(), original);
         std::string entry = "File2=" + named(c.length) + "\r\n";
         WriteProject(sample, "File1=o1.txt\r\n" + std::string(c.where == std::string("other") ? entry : ""),
                      "File1=notes.txt\r\n" + std::string(c.where == std::string("root") ? entry : ""));
-        const std::string text = vt::ReadFileBytes(sample.Project());
-        ASSERT_EQ(c.opens, pm->OpenProject(sample.Project().c_str()) != FALSE);
-        if (!c.opens) {
-            EXPECT_TRUE(pm->GetProjectTree() == nullptr);
-            EXPECT_EQ(text, vt::ReadFileBytes(sample.Project()));
-            continue;
-        }
+        ASSERT_TRUE(pm->OpenProject(sample.Project().c_str()));
         // What opened is saved again whole: the long entry is still there.
         ASSERT_TRUE(pm->CloseProject(TRUE, nullptr));
         EXPECT_EQ(named(c.length), ReadKey(sample.Project(), c.where == std::string("other") ? "Files.Other" : "Files.Root",

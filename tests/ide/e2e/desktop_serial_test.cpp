@@ -157,8 +157,8 @@ TEST_F(Desktop, PrintPreviewEndedAnyWayGivesTheInputBack)
     } ways[] = {
         {CloseButton, "its Close button"},
         {Escape, "Escape"},
-        {Maximize, "the child maximised"},
-        {Restore, "the child restored (Window > Cascade)"},
+        {Maximize, "the child maximised, then Escape"},
+        {Restore, "the child restored (Window > Cascade), then Escape"},
         {CloseDocument, "the document closed"},
     };
     for (const auto& w : ways) {
@@ -226,6 +226,13 @@ TEST_F(Desktop, PrintPreviewEndedAnyWayGivesTheInputBack)
             m_child = vt::FindDocumentFrame(m_frame, "main.asm");
             m_view = GetWindow(m_child, GW_CHILD);
             break;
+        }
+        if (w.way == Maximize || w.way == Restore) {
+            // The preview keeps on in its window's new size, until it is ended.
+            vt::Settle(m_frame);
+            ASSERT_TRUE(Preview() != nullptr && IsWindowVisible(Preview())) << "the preview ended";
+            ASSERT_TRUE(vt::BringToFront(m_frame));
+            vt::PressKeys(m_frame, "Escape");
         }
         EXPECT_TRUE(WaitUntil([&] { return Preview() == nullptr; }, 20000)) << "a preview window left behind";
         ExpectInputInTheView(w.name);

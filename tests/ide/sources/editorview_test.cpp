@@ -190,8 +190,9 @@ std::string Held(TWKEdit& edit)
 
 // A reload after an outside change starts the text afresh: Undo and Redo do not reach the
 // edits made before it, and with nothing to do they change nothing, the modified mark
-// included; what is typed afterwards is undone back to the file's text.
-TEST_F(Views, UndoAndRedoNeverReachAcrossAReload)
+// included. A reload that threw unsaved changes away is itself one step, which gives them
+// back. What is typed afterwards is undone back to the file's text.
+TEST_F(Views, UndoAndRedoReachAcrossAReloadOnlyToTheTextItReplaced)
 {
     vt::SampleCopy sample;
     const std::string path = sample.Folder() + "main.asm";
@@ -244,6 +245,7 @@ TEST_F(Views, UndoAndRedoNeverReachAcrossAReload)
             pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
             ASSERT_FALSE(pDoc->IsModified());
         }
+        const std::string before = Held(pDoc->m_Edit);
         vt::WriteOutside(path, c.outside(vt::ReadFileBytes(path)));
         const std::string disk = vt::ReadFileBytes(path);
         const size_t nBoxes = answerer.Count();
@@ -254,14 +256,28 @@ TEST_F(Views, UndoAndRedoNeverReachAcrossAReload)
         pView->SetFocus();
         ASSERT_TRUE(pView->IsActive());
         const std::string title = (LPCSTR)pDoc->GetTitle();
-        for (UINT nID : { ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_UNDO }) {
-            EXPECT_EQ(0, UpdateOf(pView, nID).nEnabled) << nID;
-            pView->SendMessage(WM_COMMAND, nID);
-            EXPECT_EQ(disk, Held(pDoc->m_Edit)) << nID;
-            EXPECT_FALSE(pDoc->IsModified()) << nID;
-            EXPECT_EQ(title, (LPCSTR)pDoc->GetTitle()) << nID;
+        if (c.save) {
+            for (UINT nID : { ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_UNDO }) {
+                EXPECT_EQ(0, UpdateOf(pView, nID).nEnabled) << nID;
+                pView->SendMessage(WM_COMMAND, nID);
+                EXPECT_EQ(disk, Held(pDoc->m_Edit)) << nID;
+                EXPECT_FALSE(pDoc->IsModified()) << nID;
+                EXPECT_EQ(title, (LPCSTR)pDoc->GetTitle()) << nID;
+            }
+        } else {
+            // The reload threw unsaved changes away: it is one step of its own, which gives
+            // them back, and nothing before it is reached.
+            EXPECT_NE(0, UpdateOf(pView, ID_EDIT_UNDO).nEnabled);
+            pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+            EXPECT_EQ(before, Held(pDoc->m_Edit));
+            EXPECT_TRUE(pDoc->IsModified());
+            EXPECT_EQ(0, UpdateOf(pView, ID_EDIT_UNDO).nEnabled);
+            pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
+            EXPECT_EQ(disk, Held(pDoc->m_Edit));
+            EXPECT_FALSE(pDoc->IsModified());
+            EXPECT_EQ(0, UpdateOf(pView, ID_EDIT_REDO).nEnabled);
         }
-        // Typing after the reload goes back to the file's text, and no further.
+        // Typing after the reload goes back to the file's text, and no further than the reload.
         pView->GoToLine(1);
         Type(pView, "q");
         EXPECT_TRUE(pDoc->IsModified());
@@ -269,8 +285,11 @@ TEST_F(Views, UndoAndRedoNeverReachAcrossAReload)
         EXPECT_EQ(disk, Held(pDoc->m_Edit));
         EXPECT_FALSE(pDoc->IsModified());
         pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
-        EXPECT_EQ(disk, Held(pDoc->m_Edit));
-        EXPECT_FALSE(pDoc->IsModified());
+        EXPECT_EQ(c.save ? disk : before, Held(pDoc->m_Edit));
+        EXPECT_EQ(!c.save, !!pDoc->IsModified());
+        pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
+        if (!c.save)
+            pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
         pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
         EXPECT_EQ("q" + disk, Held(pDoc->m_Edit));
         pDoc->m_Edit.SetModified(FALSE);

@@ -134,8 +134,6 @@ void ApplyDocumentIcon(CDocument* pDoc, LPCSTR lpszPath)
 
 BOOL CAsmIDEDoc::OnOpenDocument(LPCSTR lpszPathName)
 {
-    if (CMainFrame* pFrame = MainFrame())
-        pFrame->GetProjectWnd()->SetProjectModified(TRUE);
     m_bSyntaxApplied = ApplyEditorSyntax(lpszPathName);
     int nTab = 0;
     if (IsTextFileExtension(CString(lpszPathName), &nTab) && nTab > 0)
@@ -145,6 +143,7 @@ BOOL CAsmIDEDoc::OnOpenDocument(LPCSTR lpszPathName)
     if (m_Edit.LoadFile(lpszPathName) != 0)
         return FALSE;
     SetFilePath(lpszPathName, TRUE);
+    NoteShown();
     return TRUE;
 }
 
@@ -156,10 +155,16 @@ BOOL CAsmIDEDoc::OnNewDocument()
         return FALSE;
     m_Edit.SetProfileSection("Editor\\Default Files");
     m_Edit.LoadSettings();
-    if (CMainFrame* pFrame = MainFrame())
-        pFrame->GetProjectWnd()->SetProjectModified(TRUE);
+    NoteShown();
     m_strFileName = GetTitle();
     return TRUE;
+}
+
+void CAsmIDEDoc::NoteShown()
+{
+    m_bShown = TRUE;
+    if (CMainFrame* pFrame = MainFrame())
+        pFrame->GetProjectWnd()->SetProjectModified(TRUE);
 }
 
 BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
@@ -278,7 +283,8 @@ void CAsmIDEDoc::OnCloseDocument()
     if (pFrame) {
         // Out of the report table, and no build record stays tied to its lines.
         pFrame->GetProjectWnd()->ForgetDocument(this);
-        pFrame->GetProjectWnd()->SetProjectModified(TRUE);
+        if (m_bShown)
+            pFrame->GetProjectWnd()->SetProjectModified(TRUE);
     }
     CDocument::OnCloseDocument();
 }

@@ -81,10 +81,14 @@ public:
     C_FileStamp m_stampSeen;
     // The user was told that the file was deleted or moved, and kept the text.
     BOOL m_bGoneTold = FALSE;
+    // Opened or made new: a document whose file could not be read was never among the project's.
+    BOOL m_bShown = FALSE;
     C_IDEBreakLineMapList* m_pBreakLineMapList = nullptr;
 
 protected:
     static CMainFrame* MainFrame();
+    // Among the project's documents now: the project's list of open documents changed.
+    void NoteShown();
     // A change through the mark list; the views follow what the store then holds.
     void ChangeBreakpoint(BOOL (C_IDEBreakLineMapList::*pfnChange)(int), int nLine);
     // The project's keywords and colours for the file; TRUE when applied.

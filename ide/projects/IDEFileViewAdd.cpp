@@ -130,9 +130,8 @@ BOOL C_IDEFileView::AddFilesToFolder(CStringList& paths, I_PMFolder* pFolder, in
             bSub = TRUE;
         }
     }
-    if (m_pOwner)
-        m_pOwner->AddFilesToProject(&taken, strName, bSub ? (LPCSTR)strSub : NULL);
-    return TRUE;
+    // The project manager refuses files the project already lists: then nothing changed.
+    return m_pOwner && m_pOwner->AddFilesToProject(&taken, strName, bSub ? (LPCSTR)strSub : NULL);
 }
 
 // ---- Filters: built in strings, so nothing is cut however long.
@@ -300,9 +299,8 @@ BOOL C_IDEFileView::AddPathsToProject(CStringList& paths, I_PMProjectTree* pTree
         C_CUStringList rest;
         for (POSITION pos = paths.GetHeadPosition(); pos;)
             rest.Add(paths.GetNext(pos));
-        if (m_pOwner)
-            m_pOwner->AddFilesToProject(&rest, "", NULL);
-        bAdded = TRUE;
+        if (m_pOwner && m_pOwner->AddFilesToProject(&rest, "", NULL))
+            bAdded = TRUE;
     }
     if (bAdded)
         AfterChange(TRUE);

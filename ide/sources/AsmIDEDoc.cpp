@@ -138,8 +138,6 @@ void ApplyDocumentIcon(CDocument* pDoc, LPCSTR lpszPath)
 
 BOOL CAsmIDEDoc::OnOpenDocument(LPCSTR lpszPathName)
 {
-    if (CMainFrame* pFrame = MainFrame())
-        pFrame->GetProjectWnd()->SetProjectModified(TRUE);
     // One name for one file, however the caller wrote it ("lib/defs.inc", "..\", another case).
     const CString strPath = (LPCSTR)GetPathOnDisk(lpszPathName);
     m_bSyntaxApplied = ApplyEditorSyntax(strPath);
@@ -152,6 +150,7 @@ BOOL CAsmIDEDoc::OnOpenDocument(LPCSTR lpszPathName)
     if (s_nLastOpenResult != 0)
         return FALSE;
     SetFilePath(strPath, TRUE);
+    NoteShown();
     return TRUE;
 }
 
@@ -163,10 +162,16 @@ BOOL CAsmIDEDoc::OnNewDocument()
         return FALSE;
     m_Edit.SetProfileSection("Editor\\Default Files");
     m_Edit.LoadSettings();
-    if (CMainFrame* pFrame = MainFrame())
-        pFrame->GetProjectWnd()->SetProjectModified(TRUE);
+    NoteShown();
     m_strFileName = GetTitle();
     return TRUE;
+}
+
+void CAsmIDEDoc::NoteShown()
+{
+    m_bShown = TRUE;
+    if (CMainFrame* pFrame = MainFrame())
+        pFrame->GetProjectWnd()->SetProjectModified(TRUE);
 }
 
 BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
@@ -316,7 +321,8 @@ void CAsmIDEDoc::OnCloseDocument()
     if (pFrame) {
         // Out of the report table, and no build record stays tied to its lines.
         pFrame->GetProjectWnd()->ForgetDocument(this);
-        pFrame->GetProjectWnd()->SetProjectModified(TRUE);
+        if (m_bShown)
+            pFrame->GetProjectWnd()->SetProjectModified(TRUE);
     }
     CDocument::OnCloseDocument();
 }

@@ -382,7 +382,8 @@ TEST(FileView, AddFilesToFolderSortsByExtensionAndKeepsLimits)
     (void)pTree;
 }
 
-// Files that every folder refused (here more sounds than "AudioData" holds) add nothing: the
+// Files that every folder refused (here more sounds than "AudioData" holds, or files already
+// listed) add nothing: the
 // project is not marked modified; one file taken is enough.
 TEST(FileView, AddingFilesToTheProjectMarksItModifiedOnlyWhenSomethingWentIn)
 {
@@ -400,6 +401,16 @@ TEST(FileView, AddingFilesToTheProjectMarksItModifiedOnlyWhenSomethingWentIn)
     EXPECT_FALSE(f.view.IsModified());
     ASSERT_EQ(1u, f.answerer.Count());
     EXPECT_EQ(0u, f.answerer.Last().text.find("Files in folder AudioData exceed its limit")) << f.answerer.Last().text;
+
+    // Files the project already lists, one a folder's and one of its own (no folder takes it),
+    // are refused by the project manager: nothing went in either.
+    CStringList listed;
+    listed.AddTail(CString(f.sample.Folder().c_str()) + "main.asm");
+    listed.AddTail(CString(f.sample.Folder().c_str()) + "notes.txt");
+    f.answerer.Clear();
+    EXPECT_FALSE(f.view.AddPathsToProject(listed, f.pMgr->GetProjectTree()));
+    EXPECT_FALSE(f.view.IsModified());
+    EXPECT_EQ(0u, f.answerer.Count());
 
     CStringList mixed;
     sounds(mixed);

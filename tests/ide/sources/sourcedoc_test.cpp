@@ -101,7 +101,7 @@ TEST_F(Source, AnEditedLanguageDefinitionIsReadAgain)
     vt::IdeApp()->WriteProfileString(("Editor\\" + name + " Files").c_str(), nullptr, nullptr);
 }
 
-TEST_F(Source, OpenNewAndCloseMarkTheProjectModified)
+TEST_F(Source, OpenNewAndCloseMarkTheProjectModifiedAFailedOpenDoesNot)
 {
     C_IDEProjectWnd* pProject = frame.p->GetProjectWnd();
     pProject->SetProjectModified(FALSE);
@@ -122,6 +122,12 @@ TEST_F(Source, OpenNewAndCloseMarkTheProjectModified)
     pProject->SetProjectModified(FALSE);
     pDoc->OnCloseDocument();
     EXPECT_TRUE(pProject->IsProjectModified());
+
+    // A file that could not be read opened no window: the project's documents are as they were.
+    pProject->SetProjectModified(FALSE);
+    EXPECT_EQ(nullptr, Open(dir.File("missing.asm")));
+    vt::PumpMessages();
+    EXPECT_FALSE(pProject->IsProjectModified());
 }
 
 TEST_F(Source, ClosingAReportDocumentTakesItOutOfTheReportTable)

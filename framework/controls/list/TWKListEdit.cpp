@@ -110,10 +110,13 @@ void TWKListTip::ClampToScreen(LPRECT lpRect)
     int dx = 0;
     if (lpRect->right > cxScreen)
         dx = cxScreen - lpRect->right;
-    else if (lpRect->left < 0)
+    // A text wider than the screen keeps its start in sight; its end is cut at the right edge.
+    if (lpRect->left + dx < 0)
         dx = -lpRect->left;
     lpRect->left += dx;
     lpRect->right += dx;
+    if (lpRect->right > cxScreen)
+        lpRect->right = cxScreen;
 }
 
 BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int, int)

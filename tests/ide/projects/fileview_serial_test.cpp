@@ -175,6 +175,32 @@ TEST(FileViewSeen, AfterARemoveEveryRowShowsItsOwnLabel)
     EXPECT_EQ(barBefore, horzBar()) << "a horizontal scroll bar came or went";
 }
 
+// The pointer on a file's label in a narrow tree: the label grows to the file's path, cut at the
+// tree's edge and shown whole in the tip, and the tree keeps its scroll bars as they were.
+TEST(FileViewSeen, ALongLabelOnHoverBringsNoScrollBar)
+{
+    vt::Fixture f;
+    ASSERT_TRUE(f.ok);
+    f.view.MoveWindow(0, 0, 260, 540);
+    vt::MoveMouse(f.view.m_hWnd, {1, 530});
+    vt::Settle(f.view.m_hWnd);
+    auto horzBar = [&] {
+        HWND bar = ::GetDlgItem(f.view.m_hWnd, 59904);
+        return bar && ::IsWindowVisible(bar);
+    };
+    ASSERT_FALSE(horzBar()) << "the short labels fit";
+    HTREEITEM hMain = f.Find("main.asm");
+    ASSERT_TRUE(hMain);
+    TWKListTip* pTip = f.view.GetListTip();
+    ASSERT_TRUE(pTip);
+    vt::MoveMouse(f.view.m_hWnd, f.LabelPoint(hMain));
+    ASSERT_TRUE(vt::WaitUntil([&] { return pTip->IsShowing(); })) << "the long path in the tip";
+    vt::Settle(f.view.m_hWnd);
+    EXPECT_STREQ(f.view.GetItemPath(hMain), f.view.GetItemText(hMain));
+    EXPECT_FALSE(horzBar()) << "a horizontal scroll bar while the long label shows";
+    vt::MoveMouse(f.view.m_hWnd, {1, 530});
+}
+
 // The sample on the frame's own file tree: each file's node shows its type's bitmap (the tree's
 // image for it holds the bitmap's pixels, and so does the node's row on the screen); a type
 // without a bitmap shows the missing-icon image.

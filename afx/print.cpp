@@ -366,16 +366,32 @@ void CPreviewView::OnDraw(CDC* pDC)
     int pageW = ::GetDeviceCaps(hMeasure, HORZRES), pageH = ::GetDeviceCaps(hMeasure, VERTRES);
     if (pageW <= 0 || pageH <= 0)
         return;
-    // The page keeps its proportions inside the area.
-    int w = rc.Width(), h = MulDiv(w, pageH, pageW);
+    // The sheet of paper, with the printable area where the printer puts it. A device
+    // that tells no paper (the screen standing in for a printer) gets half an inch all round,
+    // so the text does not start at the sheet's very edge.
+    int paperW = ::GetDeviceCaps(hMeasure, PHYSICALWIDTH), paperH = ::GetDeviceCaps(hMeasure, PHYSICALHEIGHT);
+    int offX = ::GetDeviceCaps(hMeasure, PHYSICALOFFSETX), offY = ::GetDeviceCaps(hMeasure, PHYSICALOFFSETY);
+    if (paperW < pageW || paperH < pageH || offX < 0 || offY < 0 || offX > paperW - pageW || offY > paperH - pageH) {
+        offX = ::GetDeviceCaps(hMeasure, LOGPIXELSX) / 2;
+        offY = ::GetDeviceCaps(hMeasure, LOGPIXELSY) / 2;
+        paperW = pageW + 2 * offX;
+        paperH = pageH + 2 * offY;
+    }
+    // The sheet keeps its proportions inside the area.
+    int w = rc.Width(), h = MulDiv(w, paperH, paperW);
     if (h > rc.Height()) {
         h = rc.Height();
-        w = MulDiv(h, pageW, pageH);
+        w = MulDiv(h, paperW, paperH);
     }
-    CRect page(rc.left + (rc.Width() - w) / 2, rc.top + (rc.Height() - h) / 2, 0, 0);
-    page.right = page.left + w;
-    page.bottom = page.top + h;
-    ::FillRect(pDC->m_hDC, &page, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    CRect sheet(rc.left + (rc.Width() - w) / 2, rc.top + (rc.Height() - h) / 2, 0, 0);
+    sheet.right = sheet.left + w;
+    sheet.bottom = sheet.top + h;
+    ::FillRect(pDC->m_hDC, &sheet, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    CRect page(sheet.left + MulDiv(offX, w, paperW), sheet.top + MulDiv(offY, h, paperH), 0, 0);
+    page.right = page.left + MulDiv(pageW, w, paperW);
+    page.bottom = page.top + MulDiv(pageH, h, paperH);
+    if (page.IsRectEmpty())
+        return;
 
     if (!DrawPageBitmap(pDC, page, pageW, pageH)) {
         // No bitmap that large: the page drawn shrunk by the mapping.

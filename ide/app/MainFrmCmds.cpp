@@ -418,14 +418,21 @@ BOOL CMainFrame::AddToolBarButton(HMODULE hModule, UINT nIconID, UINT nToolBarID
         // take as the image's background (it shows no square around the icon, and a disabled
         // button embosses the icon's shape). Where the menu colour is the face's, as on the
         // classic look, that is the menu colour.
+        // The bitmap is as large as the toolbar's other images (taller than the icon), centred
+        // in it: a smaller one left rows of nothing that showed black under large buttons.
+        CSize size = pBmpMgr->GetSmallImageSize();
+        if (size.cx < 16)
+            size.cx = 16;
+        if (size.cy < 16)
+            size.cy = 16;
         CClientDC dcScreen(nullptr);
         CDC dc;
         dc.CreateCompatibleDC(&dcScreen);
         CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&dcScreen, 16, 16);
+        bitmap.CreateCompatibleBitmap(&dcScreen, size.cx, size.cy);
         CBitmap* pOld = dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, 16, 16, ::GetSysColor(COLOR_BTNFACE));
-        ::DrawIconEx(dc.m_hDC, 0, 0, hIcon, 16, 16, 0, nullptr, DI_NORMAL);
+        dc.FillSolidRect(0, 0, size.cx, size.cy, ::GetSysColor(COLOR_BTNFACE));
+        ::DrawIconEx(dc.m_hDC, (size.cx - 16) / 2, (size.cy - 16) / 2, hIcon, 16, 16, 0, nullptr, DI_NORMAL);
         dc.SelectObject(pOld);
         ::DestroyIcon(hIcon);
         // The manager keeps the bitmap until the button goes (a project's actions when it closes).

@@ -111,8 +111,16 @@ void C_IDEMemoryEditWnd::LayOut()
         }
         m_Header.ShowButton(i, bShow);
     }
-    m_Header.SetButtonWidth(kAsciiButton, bpl * w);
-    nUsed += bpl * w;
+    // "ASCII" whole even over fewer characters than its own (a narrow pane), inside the border.
+    int nAscii = bpl * w;
+    {
+        CClientDC dc(&m_Header);
+        CFont* pOld = dc.SelectObject(&m_MemoryEdit.m_font);
+        nAscii = std::max(nAscii, (int)dc.GetTextExtent("ASCII").cx + 4);
+        dc.SelectObject(pOld);
+    }
+    m_Header.SetButtonWidth(kAsciiButton, nAscii);
+    nUsed += nAscii;
     m_Header.SetButtonWidth(kFillerButton, std::max(0, (int)rc.Width() - nUsed));
     m_Header.SetWindowPos(nullptr, rc.left, rc.top + 24, rc.Width(), 20, flags);
 }

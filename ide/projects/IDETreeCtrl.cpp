@@ -296,6 +296,34 @@ void C_IDETreeCtrl::RestoreExpandedLabel()
     m_hExpanded = NULL;
 }
 
+// The long label on hover shows over its row (and in the tip where the tree cuts it): the tree
+// scrolls as far as its short label, no horizontal scroll bar comes and goes with the pointer.
+int C_IDETreeCtrl::GetContentWidth(TWKListPaintContext* pCtx)
+{
+    int nRow = m_hExpanded && m_hWnd ? GetItemIndex(m_hExpanded) : -1;
+    if (nRow < 0 || nRow >= GetItemCount() || GetItemText(m_hExpanded) == m_strSavedLabel)
+        return TWKTreeCtrl::GetContentWidth(pCtx);
+    TWKListItem* pItem = GetItemPtr(nRow);
+    if (pItem->m_bNeedsMeasure)
+        UpdateItemMetrics(nRow, pCtx);
+    CString strLong = GetItemText(m_hExpanded);
+    int nLong = 0, nShort = 0;
+    {
+        CClientDC dc(this);
+        CFont* pFont = GetItemFont();
+        CFont* pOld = pFont ? dc.SelectObject(pFont) : NULL;
+        nLong = dc.GetTextExtent(strLong).cx;
+        nShort = dc.GetTextExtent(m_strSavedLabel).cx;
+        if (pOld)
+            dc.SelectObject(pOld);
+    }
+    CRect rcLong = pItem->m_rcLabel;
+    pItem->m_rcLabel.right -= std::max(0, nLong - nShort);
+    int nWidth = TWKTreeCtrl::GetContentWidth(pCtx);
+    pItem->m_rcLabel = rcLong;
+    return nWidth;
+}
+
 // The long label goes with the pointer: no mouse move reaches the tree once the pointer is over
 // another window or the program is left.
 void C_IDETreeCtrl::OnTimer(UINT_PTR nIDEvent)

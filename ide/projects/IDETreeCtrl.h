@@ -93,6 +93,7 @@ protected:
     void NoteNotShown(LPCSTR pszWhere, int nCount, int nShown);
     // Puts the short label back on the node that shows its long one.
     void RestoreExpandedLabel();
+    int GetContentWidth(TWKListPaintContext* pCtx = NULL) override;
 
     I_IDETreeOwner* m_pOwner;
     int m_nImageBase = 0;

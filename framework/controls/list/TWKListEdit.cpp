@@ -69,7 +69,7 @@ const UINT kLeaveCheckMs = 100;
 }
 
 TWKListTip::TWKListTip(TWKListClient* pClient)
-    : m_nRow(-1), m_nColumn(-1), m_pClient(pClient), m_bCapturing(FALSE)
+    : m_nRow(-1), m_nColumn(-1), m_pClient(pClient), m_bCapturing(FALSE), m_ptLast(-1, -1), m_bQuiet(FALSE)
 {
     m_rcCell.SetRectEmpty();
     m_rcShown.SetRectEmpty();
@@ -110,17 +110,30 @@ void TWKListTip::ClampToScreen(LPRECT lpRect)
     int dx = 0;
     if (lpRect->right > cxScreen)
         dx = cxScreen - lpRect->right;
-    else if (lpRect->left < 0)
+    // A text wider than the screen keeps its start in sight; its end is cut at the right edge.
+    if (lpRect->left + dx < 0)
         dx = -lpRect->left;
     lpRect->left += dx;
     lpRect->right += dx;
+    if (lpRect->right > cxScreen)
+        lpRect->right = cxScreen;
 }
 
-BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int, int)
+void TWKListTip::HideUntilMoved()
+{
+    Hide();
+    m_bQuiet = TRUE;
+}
+
+BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int x, int y)
 {
     HWND hList = m_pClient->GetListWindow();
     if (hList == NULL)
         return FALSE;
+    if (m_bQuiet && CPoint(x, y) == m_ptLast)
+        return FALSE;
+    m_bQuiet = FALSE;
+    m_ptLast = CPoint(x, y);
     if (m_hWnd == NULL)
     {
         // The tip takes its own clicks (double-clicks too) and hands them to the list: where it

@@ -31,6 +31,9 @@ public:
 
     virtual void Hide();
     virtual BOOL Show(UINT nHitFlags, int nRow, int nColumn, int x, int y);
+    // Hidden as the focus leaves the list: not shown again before the pointer moves from where
+    // it last was (the moves that follow a double-click that opened a document stay put).
+    void HideUntilMoved();
     void SetText(LPCSTR lpszText) { m_strText = lpszText; }
     const CString& GetText() const { return m_strText; }
     void Refresh();
@@ -52,6 +55,8 @@ protected:
     CRect m_rcCell;
     CRect m_rcShown;   // the label's part the list shows, in the list's coordinates
     BOOL m_bCapturing;
+    CPoint m_ptLast;    // the list's point of the last Show
+    BOOL m_bQuiet;      // hidden until the pointer leaves m_ptLast
 
     BOOL IsStillWanted() const;
     void TakeCaptureIfFocused();

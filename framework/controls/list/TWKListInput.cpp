@@ -802,8 +802,9 @@ void TWKListBaseC::OnKillFocus(CWnd* pNewWnd)
     if (pNewWnd && m_pEdit->GetSafeHwnd() && pNewWnd->GetSafeHwnd() == m_pEdit->GetSafeHwnd())
         return;
     // The tip holds the mouse capture: kept after the focus went (a double-click that opened a
-    // document), the next click anywhere would come here and take the focus back.
-    m_pTip->Hide();
+    // document), the next click anywhere would come here and take the focus back; and it would
+    // stay over the window that took the focus while the pointer rests.
+    m_pTip->HideUntilMoved();
     EndLabelEdit(TRUE);
     if ((m_dwListStyle & LVS_SINGLESEL) && m_nFocusRow >= 0)
         InvalidateItem(m_nFocusRow, TRUE, FALSE, FALSE, FALSE);

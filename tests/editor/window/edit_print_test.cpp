@@ -489,4 +489,16 @@ TEST_F(EditPrint, PreviewRowsKeepApartAndTheRuleIsBelowTheHeader)
     EXPECT_LT(bands[0].widest, pageWidth / 2) << "the header's text alone" << seen;
     EXPECT_GT(bands[1].widest, pageWidth * 9 / 10) << "the rule, below the header" << seen;
     EXPECT_LE(bands[1].bottom - bands[1].top, 1) << "the rule crosses no text" << seen;
+    // A margin of white around the ink, as on the sheet the printer gives back.
+    int inkLeft = right, inkRight = left;
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++)
+            if (cap.At(x, y) != white)
+            {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    EXPECT_GE(inkLeft - left, pageWidth / 30) << "left margin";
+    EXPECT_GE(right - inkRight, pageWidth / 30) << "right margin";
+    EXPECT_GE(bands[0].top - top, pageWidth / 30) << "top margin";
 }

@@ -268,6 +268,29 @@ TEST_F(DebugScreen, TheDebugToolbarsActionsShowTheirImagesAndTips)
     look(reset, true, "debugging");
     look(led, true, "debugging");
     sameActions("debugging");
+    // With large buttons each image fills its place: no bar of black (grey when embossed)
+    // beneath it, where a bitmap shorter than the toolbar's images left rows of nothing.
+    frame.p->GetToolBarManager()->EnableLargeBtns(TRUE);
+    frame.p->RecalcLayout();
+    vt::PumpMessages();
+    for (UINT nID : { reset, led }) {
+        SCOPED_TRACE("large buttons, action " + std::to_string(nID - reset));
+        bar->OnUpdateCmdUI(frame.p, TRUE);
+        vt::Capture shot = vt::PaintedCapture(bar->m_hWnd);
+        ASSERT_FALSE(shot.Empty());
+        CRect rc;
+        bar->GetItemRect(bar->CommandToIndex(nID), &rc);
+        rc.DeflateRect(2, 2);
+        int fullRows = 0;   // rows of one colour not the face's, across most of the image
+        for (int y = rc.top; y < rc.bottom; y++) {
+            int n = 0;
+            for (int x = rc.left; x < rc.right; x++)
+                n += shot.At(x, y) == shot.At(rc.CenterPoint().x, y) && shot.At(x, y) != vt::Capture::Of(face);
+            fullRows += n > rc.Width() * 2 / 3;
+        }
+        EXPECT_EQ(0, fullRows);
+    }
+    frame.p->GetToolBarManager()->EnableLargeBtns(FALSE);
     // While the target runs, Reset Board waits.
     frame.Command(ID_DEBUG_RUN);
     look(reset, false, "running");

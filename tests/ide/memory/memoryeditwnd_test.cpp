@@ -75,6 +75,17 @@ TEST_F(MemoryWndFixture, HeaderColumnsFollowTheDisplayMode)
     nibbles.push_back("ASCII:8");
     EXPECT_EQ(nibbles, Header());
 
+    // A pane too narrow for "ASCII" over its few characters: the header shows it whole.
+    CClientDC dc(&wnd.m_Header);
+    CFont* pOld = dc.SelectObject(&wnd.m_MemoryEdit.m_font);
+    const int ascii = dc.GetTextExtent("ASCII").cx;
+    dc.SelectObject(pOld);
+    for (int cells : { 16, 24, 32 }) {
+        SizeForCells(cells);
+        SCOPED_TRACE(std::to_string(cells) + " cells, " + std::to_string(wnd.m_MemoryEdit.m_nBytesPerLine) + " bytes a line");
+        EXPECT_GE(wnd.m_Header.GetButton(C_IDEMemoryEditWnd::kAsciiButton)->m_nWidth, ascii + 2);
+    }
+
     // The strip on top, the header under it, the control below.
     CRect rStrip, rEdit;
     wnd.m_GotoDlg.GetWindowRect(&rStrip);

@@ -126,6 +126,20 @@ TEST(FileViewSeen, TheCaretRowsLabelShowsItsColoursExchanged)
     EXPECT_GT(seen.Count(rcSound, ::GetSysColor(COLOR_WINDOW)), seen.Count(rcSound, ::GetSysColor(COLOR_WINDOWTEXT)));
 }
 
+// The view cx pixels wide, the pointer parked at its bottom left, off every label.
+void NarrowView(vt::Fixture& f, int cx)
+{
+    f.view.MoveWindow(0, 0, cx, 540);
+    vt::MoveMouse(f.view.m_hWnd, {1, 530});
+    vt::Settle(f.view.m_hWnd);
+}
+
+bool HorzBarShown(CWnd& view)
+{
+    HWND bar = ::GetDlgItem(view.m_hWnd, 59904);
+    return bar && ::IsWindowVisible(bar);
+}
+
 // A click on a file whose long path the label tip shows, then Delete: the tree is shown again
 // without it, and every row shows its own label: no tip left with the removed file's path on
 // the row that now holds the next file, no scroll bar for a label that is gone.
@@ -134,17 +148,11 @@ TEST(FileViewSeen, AfterARemoveEveryRowShowsItsOwnLabel)
     vt::Fixture f;
     ASSERT_TRUE(f.ok);
     // Narrow enough for a file's long path to be cut: the tip shows it whole.
-    f.view.MoveWindow(0, 0, 180, 540);
-    vt::MoveMouse(f.view.m_hWnd, {1, 530});
-    vt::Settle(f.view.m_hWnd);
+    NarrowView(f, 180);
     std::vector<std::string> labels;
     for (int i = 0; i < f.view.GetItemCount(); i++)
         labels.push_back((LPCSTR)f.view.GetItemText(f.view.GetItemAtIndex(i)));
-    auto horzBar = [&] {
-        HWND bar = ::GetDlgItem(f.view.m_hWnd, 59904);
-        return bar && ::IsWindowVisible(bar);
-    };
-    const bool barBefore = horzBar();
+    const bool barBefore = HorzBarShown(f.view);
     HTREEITEM hMain = f.Find("main.asm");
     ASSERT_TRUE(hMain);
     const int nRow = f.view.GetItemIndex(hMain);
@@ -172,7 +180,27 @@ TEST(FileViewSeen, AfterARemoveEveryRowShowsItsOwnLabel)
         HTREEITEM h = f.view.GetItemAtIndex(pTip->GetRow());
         EXPECT_STREQ(f.view.GetItemText(h), pTip->GetText()) << "the tip on row " << pTip->GetRow();
     }
-    EXPECT_EQ(barBefore, horzBar()) << "a horizontal scroll bar came or went";
+    EXPECT_EQ(barBefore, HorzBarShown(f.view)) << "a horizontal scroll bar came or went";
+}
+
+// The pointer on a file's label in a narrow tree: the label grows to the file's path, cut at the
+// tree's edge and shown whole in the tip, and the tree keeps its scroll bars as they were.
+TEST(FileViewSeen, ALongLabelOnHoverBringsNoScrollBar)
+{
+    vt::Fixture f;
+    ASSERT_TRUE(f.ok);
+    NarrowView(f, 260);
+    ASSERT_FALSE(HorzBarShown(f.view)) << "the short labels fit";
+    HTREEITEM hMain = f.Find("main.asm");
+    ASSERT_TRUE(hMain);
+    TWKListTip* pTip = f.view.GetListTip();
+    ASSERT_TRUE(pTip);
+    vt::MoveMouse(f.view.m_hWnd, f.LabelPoint(hMain));
+    ASSERT_TRUE(vt::WaitUntil([&] { return pTip->IsShowing(); })) << "the long path in the tip";
+    vt::Settle(f.view.m_hWnd);
+    EXPECT_STREQ(f.view.GetItemPath(hMain), f.view.GetItemText(hMain));
+    EXPECT_FALSE(HorzBarShown(f.view)) << "a horizontal scroll bar while the long label shows";
+    vt::MoveMouse(f.view.m_hWnd, {1, 530});
 }
 
 // The sample on the frame's own file tree: each file's node shows its type's bitmap (the tree's

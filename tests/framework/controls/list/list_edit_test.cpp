@@ -245,6 +245,10 @@ TEST(ListEdit, TipShowsForACutLabelOnly)
     rc.SetRect(-15, 5, 20, 20);
     TWKListTip::ClampToScreen(&rc);
     EXPECT_EQ(CRect(0, 5, 35, 20), rc);
+    // Wider than the screen (a long path): it starts at the left edge, cut at the right.
+    rc.SetRect(100, 5, 100 + cx + 200, 20);
+    TWKListTip::ClampToScreen(&rc);
+    EXPECT_EQ(CRect(0, 5, cx, 20), rc);
 }
 
 TEST(ListEdit, SubItemTextStore)

@@ -62,8 +62,9 @@ struct TipFixture : ListFixture
 
 // The label tip holds the mouse capture while it shows and the list has the focus. A double-click
 // that opens a document moves the focus away with the pointer still on the label: the tip lets
-// the mouse go then, and the click's own moves, which come in after, bring it back without the
-// capture, or the next click anywhere would come to the list and take the focus back to it.
+// the mouse go then (or the next click anywhere would come to the list and take the focus back
+// to it) and goes: the click's own moves, which come in after with the pointer where it was, do
+// not bring it back over the window that took the focus; a real move does, without the capture.
 TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
 {
     TipFixture f(1);
@@ -81,13 +82,16 @@ TEST(ListInput, TipLetsTheMouseGoWhenTheFocusLeaves)
     EXPECT_EQ(f.other.m_hWnd, ::GetFocus());
     EXPECT_FALSE(pTip->IsShowing());
     EXPECT_EQ(nullptr, ::GetCapture());
-    // The late moves: the tip, as for any list of the active window, but the mouse stays free.
+    // The late moves, the pointer where it was: no tip over the window that took the focus.
     move(onLabel);
+    EXPECT_FALSE(pTip->IsShowing());
+    // Moved on the label: the tip, as for any list of the active window, but the mouse stays free.
+    move(onLabel + CPoint(1, 0));
     EXPECT_TRUE(pTip->IsShowing());
     EXPECT_EQ(nullptr, ::GetCapture());
     // The focus back: the shown tip takes the mouse again.
     f.list.SetFocus();
-    move(onLabel + CPoint(1, 0));
+    move(onLabel + CPoint(2, 0));
     EXPECT_EQ(f.list.m_hWnd, ::GetCapture());
     pTip->Hide();
     EXPECT_EQ(nullptr, ::GetCapture());

@@ -193,11 +193,12 @@ TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheAction
     ASSERT_EQ(2u, actions.size());
     for (const std::vector<DWORD>& image : actions)
         ASSERT_EQ(256u, image.size()) << "the board's action icons";
-    // Written again after the build: the build is due, and each Ctrl+D asks for it first
-    // (answered No).
-    const std::string main = copy.Folder() + "sample\\main.asm";
+    // A file of the project that is no source of the image written again after the build: the
+    // build is due, and each Ctrl+D asks for it first (answered No); the sources shown are
+    // still the image's, so nothing is said about them.
+    const std::string notes = copy.Folder() + "sample\\notes.txt";
     Sleep(50);
-    vt::WriteFileBytes(main, vt::ReadFileBytes(main));
+    vt::WriteFileBytes(notes, vt::ReadFileBytes(notes));
     auto startDebugging = [](HWND frame) {
         vt::PressKeys(frame, "Ctrl+D");
         for (UINT id : { 0xE710, 0xE711, 0xE712 })

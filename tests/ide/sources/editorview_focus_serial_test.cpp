@@ -1,6 +1,7 @@
 // The source view's status pane follows the keyboard focus: the focus is the
 // display's one, so this runs alone.
 #include "tests/ide/sources/sourcedoc_fixture.h"
+#include "tests/harness/box_work.h"
 #include "tests/harness/menu_step.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/app_loop.h"
@@ -145,31 +146,6 @@ HWND ShownBox(DWORD dwThread)
     return found;
 }
 
-std::string BoxText(HWND box)
-{
-    std::string text;
-    for (HWND hwnd = GetWindow(box, GW_CHILD); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
-        char cls[16] = "", sz[512] = "";
-        GetClassNameA(hwnd, cls, sizeof cls);
-        GetWindowTextA(hwnd, sz, sizeof sz);
-        if (lstrcmpiA(cls, "Static") == 0 && *sz)
-            text += std::string(text.empty() ? "" : "\n") + sz;
-    }
-    return text;
-}
-
-std::string Lines(TWKEdit& edit)
-{
-    std::string s;
-    for (TWKEditLine* p = edit.GetFirstLine(); p; p = p->pNext) {
-        std::string t(p->pText ? p->pText : "");
-        while (!t.empty() && (t.back() == '\r' || t.back() == '\n'))
-            t.pop_back();
-        s += t + "|";
-    }
-    return s;
-}
-
 } // namespace
 
 // The reload question over typing not saved, as a user meets it: it comes when the frame is
@@ -187,7 +163,7 @@ TEST_F(Views, TheReloadQuestionComesOnActivationAndEnterKeepsTheTyping)
     vt::ClickAt(hView, {40, 8});
     vt::PressKeys("Ctrl+Home");
     vt::TypeText("x");
-    ASSERT_TRUE(vt::WaitUntil([&] { return Lines(pDoc->m_Edit) == "xone|"; })) << Lines(pDoc->m_Edit);
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownLines(pDoc->m_Edit) == "xone|"; })) << vt::ShownLines(pDoc->m_Edit);
     vt::PumpMessages();
 
     // Changed outside while the user stays: a click into the frame asks nothing.
@@ -195,9 +171,9 @@ TEST_F(Views, TheReloadQuestionComesOnActivationAndEnterKeepsTheTyping)
     vt::ClickAt(hView, {40, 8});
     vt::PressKeys("Ctrl+Home");
     vt::TypeText("y");
-    EXPECT_TRUE(vt::WaitUntil([&] { return Lines(pDoc->m_Edit) == "yxone|"; })) << Lines(pDoc->m_Edit);
+    EXPECT_TRUE(vt::WaitUntil([&] { return vt::ShownLines(pDoc->m_Edit) == "yxone|"; })) << vt::ShownLines(pDoc->m_Edit);
     vt::Settle(hView);
-    EXPECT_EQ(nullptr, ShownBox(dwThread)) << BoxText(ShownBox(dwThread));
+    EXPECT_EQ(nullptr, ShownBox(dwThread)) << vt::detail::ReadBox(ShownBox(dwThread)).text;
 
     // Another window in front, then a click back into the frame: the question, answered as
     // `answer` does.
@@ -212,7 +188,7 @@ TEST_F(Views, TheReloadQuestionComesOnActivationAndEnterKeepsTheTyping)
         std::thread user([&] {
             HWND box = nullptr;
             if (vt::WaitUntil([&] { return (box = ShownBox(dwThread)) != nullptr; }, 30000)) {
-                seen = BoxText(box);
+                seen = vt::detail::ReadBox(box).text;
                 answer(box);
                 if (!vt::WaitUntil([&] { return !IsWindow(box); }, 10000))
                     PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
@@ -228,22 +204,22 @@ TEST_F(Views, TheReloadQuestionComesOnActivationAndEnterKeepsTheTyping)
     std::string seen = comeBack([](HWND box) { vt::PressKeys(box, "Enter"); });
     EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?\nThe changes made to it in the IDE and "
               "not saved are lost on Yes.", seen);
-    EXPECT_EQ("yxone|", Lines(pDoc->m_Edit));
+    EXPECT_EQ("yxone|", vt::ShownLines(pDoc->m_Edit));
     EXPECT_TRUE(pDoc->IsModified());
     EXPECT_EQ("one\r\ntwo\r\n", vt::ReadFileBytes(path));
 
     vt::WriteOutside(path, "one\r\ntwo\r\nthree\r\n");
     seen = comeBack([](HWND box) { vt::ClickControl(box, "Yes"); });
     ASSERT_FALSE(seen.empty()) << "no question";
-    EXPECT_EQ("one|two|three|", Lines(pDoc->m_Edit));
+    EXPECT_EQ("one|two|three|", vt::ShownLines(pDoc->m_Edit));
     EXPECT_FALSE(pDoc->IsModified());
     vt::PressKeys(hView, "Ctrl+Z");
-    EXPECT_TRUE(vt::WaitUntil([&] { return Lines(pDoc->m_Edit) == "yxone|"; })) << Lines(pDoc->m_Edit);
+    EXPECT_TRUE(vt::WaitUntil([&] { return vt::ShownLines(pDoc->m_Edit) == "yxone|"; })) << vt::ShownLines(pDoc->m_Edit);
     EXPECT_TRUE(pDoc->IsModified());
     EXPECT_EQ(" *", std::string(pDoc->GetTitle().Right(2)));
     vt::PressKeys(hView, "Ctrl+Z");
     vt::Settle(hView);
-    EXPECT_EQ("yxone|", Lines(pDoc->m_Edit)) << "undid what came before the reload";
+    EXPECT_EQ("yxone|", vt::ShownLines(pDoc->m_Edit)) << "undid what came before the reload";
     DestroyWindow(other);
     pDoc->m_Edit.SetModified(FALSE);
 }

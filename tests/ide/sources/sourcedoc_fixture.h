@@ -95,4 +95,17 @@ protected:
     MainFrame frame;
 };
 
+// The lines as the view shows them, without their line ends, each followed by '|'.
+inline std::string ShownLines(TWKEdit& edit)
+{
+    std::string s;
+    for (TWKEditLine* p = edit.GetFirstLine(); p; p = p->pNext) {
+        std::string t(p->pText ? p->pText : "");
+        while (!t.empty() && (t.back() == '\r' || t.back() == '\n'))
+            t.pop_back();
+        s += t + "|";
+    }
+    return s;
+}
+
 } // namespace vt

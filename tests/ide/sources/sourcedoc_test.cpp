@@ -11,19 +11,6 @@ namespace {
 
 using Source = vt::SourceFixture;
 
-// The lines as the view shows them, without their line ends.
-std::string Shown(TWKEdit& edit)
-{
-    std::string s;
-    for (TWKEditLine* p = edit.GetFirstLine(); p; p = p->pNext) {
-        std::string t(p->pText ? p->pText : "");
-        while (!t.empty() && (t.back() == '\r' || t.back() == '\n'))
-            t.pop_back();
-        s += t + "|";
-    }
-    return s;
-}
-
 TEST_F(Source, OpenTakesTheTabSizeOfItsExtensionAndTheFrameIcon)
 {
     int nTab = 0;
@@ -168,11 +155,11 @@ TEST_F(Source, SavingWritesCrLfAfterEveryLineAndReloadsOnce)
         C_IDEEditorView* pView = ViewOf(pDoc);
         ASSERT_TRUE(pView);
         TWKEditLine* pFirstBefore = pDoc->m_Edit.GetFirstLine();
-        std::string shown = Shown(pDoc->m_Edit);
+        std::string shown = vt::ShownLines(pDoc->m_Edit);
         ASSERT_TRUE(pDoc->DoFileSave());
         std::string out = vt::ReadFileBytes(path);
         EXPECT_EQ(c.out, out);
-        EXPECT_EQ(shown, Shown(pDoc->m_Edit));
+        EXPECT_EQ(shown, vt::ShownLines(pDoc->m_Edit));
         EXPECT_EQ(c.changed, !!pDoc->m_Edit.m_bLineEndsChanged);
         // A reload builds new lines: the view's caret now lies on one of them.
         EXPECT_EQ(c.changed, pDoc->m_Edit.GetFirstLine() != pFirstBefore);
@@ -642,10 +629,10 @@ TEST_F(Source, ALoneLineEndAtTheEndOfTheFileIsALineEnd)
         pView->SendMessage(WM_COMMAND, ID_TWK_END);
         EXPECT_EQ(6, pView->m_nCaretCol);
         Type(pView, "Q");
-        EXPECT_EQ("one|; tailQ|", Shown(pDoc->m_Edit));
+        EXPECT_EQ("one|; tailQ|", vt::ShownLines(pDoc->m_Edit));
         ASSERT_TRUE(pDoc->DoFileSave());
         EXPECT_EQ("one\r\n; tailQ\r\n", vt::ReadFileBytes(path));
-        EXPECT_EQ("one|; tailQ|", Shown(pDoc->m_Edit));
+        EXPECT_EQ("one|; tailQ|", vt::ShownLines(pDoc->m_Edit));
         pDoc->OnCloseDocument();
     }
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
@@ -693,14 +680,14 @@ TEST_F(Source, TheReloadQuestionSaysWhatItThrowsAway)
             pView->SetFocus();   // Undo is on for the active view only
             ASSERT_TRUE(pView->IsActive());
             pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
-            EXPECT_EQ(c.typed ? "xone|" : "one|two|", Shown(pDoc->m_Edit));
+            EXPECT_EQ(c.typed ? "xone|" : "one|two|", vt::ShownLines(pDoc->m_Edit));
             EXPECT_EQ(c.typed ? "xone\r\n" : "one\r\n", std::string(pDoc->m_Edit.GetFirstLine()->pText));
             EXPECT_EQ(c.typed, !!pDoc->IsModified());
             EXPECT_EQ(c.typed, pDoc->GetTitle().Right(2) == " *") << (LPCSTR)pDoc->GetTitle();
             pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
-            EXPECT_EQ(c.typed ? "xone|" : "one|two|", Shown(pDoc->m_Edit)) << "undid what came before the reload";
+            EXPECT_EQ(c.typed ? "xone|" : "one|two|", vt::ShownLines(pDoc->m_Edit)) << "undid what came before the reload";
             pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
-            EXPECT_EQ("one|two|", Shown(pDoc->m_Edit));
+            EXPECT_EQ("one|two|", vt::ShownLines(pDoc->m_Edit));
             EXPECT_FALSE(pDoc->IsModified());
         }
         pDoc->OnCloseDocument();
@@ -807,7 +794,7 @@ TEST_F(Source, ASourceReplacedByAFolderIsSaidToBeOne)
     ASSERT_EQ(1u, answerer.Count());
     EXPECT_EQ(path + " is now a folder: the file was replaced outside the IDE.\nKeep its text in the editor? Its "
                      "window holds the only copy; No closes it.", answerer.Last().text);
-    EXPECT_EQ("one|", Shown(pDoc->m_Edit));
+    EXPECT_EQ("one|", vt::ShownLines(pDoc->m_Edit));
     EXPECT_TRUE(pDoc->IsModified());
     frame.p->RefreshDocuments();
     EXPECT_EQ(1u, answerer.Count()) << "asked again";

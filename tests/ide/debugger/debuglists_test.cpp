@@ -109,6 +109,16 @@ protected:
         AfxGetApp()->m_pMainWnd = nullptr;
     }
     void WaitStop() { vt::WaitBoardStop(ice, frame.hWnd); }
+    // Runs to the CALL on main.asm's line 14 and steps into the routine; the lists follow.
+    void StopInsideTheCalledRoutine()
+    {
+        ASSERT_EQ(0, ice->GetBreakpointList()->Add(board.File("main.asm").c_str(), 14));
+        ASSERT_TRUE(ice->Run());
+        WaitStop();
+        ASSERT_TRUE(ice->StepInto());
+        WaitStop();
+        ui->UpdateDebugWindows(TRUE, FALSE);
+    }
     C_IDEIceTreeCtrl* Tree(int bar) { return ui->GetListTab(bar)->GetPageTree(0); }
     int RowOf(C_IDEIceTreeCtrl* tree, const char* name)
     {
@@ -352,12 +362,8 @@ TEST_F(DebugLists, TheRamPageStaysInsideARoutineReachedByCall)
 {
     auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(BAR_MEMORY));
     ASSERT_EQ(3, memory->GetPageCount());
-    ASSERT_EQ(0, ice->GetBreakpointList()->Add(board.File("main.asm").c_str(), 14));
-    ASSERT_TRUE(ice->Run());
-    WaitStop();
-    ASSERT_TRUE(ice->StepInto());
-    WaitStop();
-    ui->UpdateDebugWindows(TRUE, FALSE);
+    StopInsideTheCalledRoutine();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(3, memory->GetPageCount());
 }
 
@@ -388,12 +394,8 @@ TEST_F(DebugListsHidingRam, MemoryPagesWriteReadAndFollowTheShowFlag)
 
     // Inside the subroutine the bytes page goes: the activation moves to its left neighbour.
     memory->ActivateTab(2);
-    ASSERT_EQ(0, ice->GetBreakpointList()->Add(board.File("main.asm").c_str(), 14));
-    ASSERT_TRUE(ice->Run());
-    WaitStop();
-    ASSERT_TRUE(ice->StepInto());
-    WaitStop();
-    ui->UpdateDebugWindows(TRUE, FALSE);
+    StopInsideTheCalledRoutine();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(2, memory->GetPageCount());
     int active = -1;
     ASSERT_TRUE(memory->GetActiveTabIndex(active));

@@ -1,5 +1,6 @@
 // The framework's MDI child frames.
 #include "framework/frames/TWKMDIChildWnd.h"
+#include <algorithm>
 #include "afx/afxres.h"
 #include "framework/frames/TWKAuxData.h"
 #include "framework/frames/TWKMDIFrameWnd.h"
@@ -108,6 +109,8 @@ void TWKApplyCaptionControls(TWKMsgFilter* pRoot, const TWKMsgFilter::Descriptor
 IMPLEMENT_DYNCREATE(TWKMDIChildWnd, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(TWKMDIChildWnd, CMDIChildWnd)
+    ON_WM_CREATE()
+    ON_WM_GETMINMAXINFO()
     ON_MESSAGE(WM_NCLBUTTONDOWN, OnFilteredMouse)
     ON_MESSAGE(WM_NCRBUTTONDOWN, OnFilteredMouse)
     ON_MESSAGE(WM_NCRBUTTONUP, OnFilteredMouse)
@@ -332,6 +335,36 @@ void TWKMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDe
     if (IsAnotherMDIChildVisible(this) || ActivateNextDockableFrame(nullptr))
         return;
     pFrame->SwapMenu((UINT)-1);
+}
+
+BOOL TWKMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    m_bSystemPlaced = cs.x == CW_USEDEFAULT && cs.cx == CW_USEDEFAULT;
+    return CMDIChildWnd::PreCreateWindow(cs);
+}
+
+int TWKMDIChildWnd::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CMDIChildWnd::OnCreate(lpcs) == -1)
+        return -1;
+    // A bar's host takes the bar's size, never a document window's.
+    if (m_bSystemPlaced && !IsKindOf(RUNTIME_CLASS(TWKControlBarMDIChildWnd)))
+        if (TWKMDIFrameWnd* pFrame = GetTWKMDIFrame())
+            pFrame->HoldUsualPlace(m_hWnd);
+    return 0;
+}
+
+void TWKMDIChildWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    CMDIChildWnd::OnGetMinMaxInfo(lpMMI);
+    // An MDI area smaller than a window's least size holds the window at the area's size: the
+    // main frame fits it in there, where it can be scrolled, not cut.
+    CRect area;
+    HWND hClient = ::GetParent(m_hWnd);
+    if (hClient && ::GetClientRect(hClient, &area) && !area.IsRectEmpty()) {
+        lpMMI->ptMinTrackSize.x = std::min<LONG>(lpMMI->ptMinTrackSize.x, area.Width());
+        lpMMI->ptMinTrackSize.y = std::min<LONG>(lpMMI->ptMinTrackSize.y, area.Height());
+    }
 }
 
 void TWKMDIChildWnd::OnSize(UINT nType, int cx, int cy)

@@ -33,6 +33,7 @@ public:
     void OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt) override;
     using CMDIChildWnd::OnUpdateFrameMenu;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     // New virtual operations.
     virtual void ActivateFrameMenu(CWnd* pWnd);
@@ -47,6 +48,10 @@ protected:
     // A click into the child makes it, its view and its menu the active ones.
     void ActivateFromClick(BOOL bFromParentNotify);
 
+    BOOL m_bSystemPlaced = FALSE;   // created where the system chooses its place and size
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg LRESULT OnFilteredMouse(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFilteredAfterDefault(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetCursorMsg(WPARAM wParam, LPARAM lParam);

@@ -505,8 +505,11 @@ namespace {
 
 // Where a window was before the layout moved it in (its own place), and where the layout put
 // it; while it stays there, a wider area gives it back as much of its own place as it holds.
+// A window the system placed where the area was too small for a window's usual size
+// (`usual`) takes that size wherever the area holds it, until it is moved or sized.
 struct HeldPlace {
     CRect own, placed;
+    BOOL usual = FALSE;
 };
 std::map<HWND, HeldPlace>& HeldPlaces()
 {
@@ -514,13 +517,14 @@ std::map<HWND, HeldPlace>& HeldPlaces()
     return places;
 }
 
+// Where the area is smaller than a window can be sized by hand, the window takes the area's
+// size all the same (the child frame lets it): cut at the area's edge, it could not be reached.
 CRect FitInside(CRect want, const CRect& area)
 {
-    const int cxMin = ::GetSystemMetrics(SM_CXMINTRACK), cyMin = ::GetSystemMetrics(SM_CYMINTRACK);
     if (want.Width() > area.Width())
-        want.right = want.left + std::max(area.Width(), std::min<int>(cxMin, want.Width()));
+        want.right = want.left + area.Width();
     if (want.Height() > area.Height())
-        want.bottom = want.top + std::max(area.Height(), std::min<int>(cyMin, want.Height()));
+        want.bottom = want.top + area.Height();
     if (want.right > area.right)
         want.OffsetRect(area.right - want.right, 0);
     if (want.bottom > area.bottom)
@@ -530,6 +534,22 @@ CRect FitInside(CRect want, const CRect& area)
     if (want.top < 0)
         want.OffsetRect(0, -want.top);
     return want;
+}
+
+// The size a new window takes in the area when the system chooses it: the area's less one
+// cascade step (a caption and a frame) for each third of the area's height such steps fill.
+CSize UsualSize(const CRect& area)
+{
+    const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) - 1;
+    const int margin = step > 0 ? area.Height() / (3 * step) * step : 0;
+    return CSize(area.Width() - margin, area.Height() - margin);
+}
+
+// An area that gives a new window less than a window can be sized to by hand.
+BOOL IsCramped(const CRect& area)
+{
+    const CSize size = UsualSize(area);
+    return size.cx < ::GetSystemMetrics(SM_CXMINTRACK) || size.cy < ::GetSystemMetrics(SM_CYMINTRACK);
 }
 
 // The MDI area shows no scroll bars to reach a window past its edges, so a window the area no
@@ -551,11 +571,19 @@ void KeepChildrenInside(HWND hClient)
         ::GetWindowRect(h, &rect);
         ::MapWindowPoints(nullptr, hClient, reinterpret_cast<LPPOINT>(&rect), 2);
         CRect own = rect;
+        BOOL usual = FALSE;
         auto it = held.find(h);
         if (it != held.end()) {
-            if (it->second.placed == rect)
+            if (it->second.placed == rect) {
                 own = it->second.own;
+                usual = it->second.usual;
+            }
             held.erase(it);
+        }
+        if (usual) {
+            const CSize size = UsualSize(area);
+            own = CRect(own.TopLeft(), CSize(std::max<int>(size.cx, ::GetSystemMetrics(SM_CXMINTRACK)),
+                                             std::max<int>(size.cy, ::GetSystemMetrics(SM_CYMINTRACK))));
         }
         const CRect want = FitInside(own, area);
         if (want != rect) {
@@ -565,12 +593,25 @@ void KeepChildrenInside(HWND hClient)
             ::GetWindowRect(h, &rect);
             ::MapWindowPoints(nullptr, hClient, reinterpret_cast<LPPOINT>(&rect), 2);
         }
-        if (rect != own)
-            held[h] = HeldPlace{ own, rect };
+        if (rect != own || usual)
+            held[h] = HeldPlace{ own, rect, usual };
     }
 }
 
 } // namespace
+
+void TWKMDIFrameWnd::HoldUsualPlace(HWND hChild)
+{
+    CRect area, rect;
+    if (!m_hWndMDIClient || !::GetClientRect(m_hWndMDIClient, &area) || !::GetWindowRect(hChild, &rect))
+        return;
+    ::MapWindowPoints(nullptr, m_hWndMDIClient, reinterpret_cast<LPPOINT>(&rect), 2);
+    if (!IsCramped(area))
+        return;
+    HeldPlaces()[hChild] = HeldPlace{ rect, rect, TRUE };
+    // Not shown yet: fitted into the area by the next layout.
+    DelayRecalcLayout(FALSE);
+}
 
 void TWKMDIFrameWnd::RecalcLayout(BOOL bNotify)
 {

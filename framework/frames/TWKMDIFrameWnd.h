@@ -127,6 +127,9 @@ public:
                 DWORD dwExStyle = 0, CCreateContext* pContext = NULL) override;
     CFrameWnd* GetActiveFrame() override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    // A child the system has just placed: where the area is too small for a window's usual
+    // size, the child gets that size once the area holds it (unless moved or sized before).
+    void HoldUsualPlace(HWND hChild);
     void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     BOOL NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder) override;

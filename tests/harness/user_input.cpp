@@ -378,6 +378,30 @@ void DoubleClickOnServer(HWND hwnd, POINT client)
     ClicksOnServer(hwnd, client, Button::Left, 2);
 }
 
+bool ResizeOnServer(HWND hwnd, POINT client, int dx, int dy)
+{
+    BringToFront(hwnd);
+    POINT from = ToScreen(hwnd, client);
+    // The tool's move waits until the pointer has moved, for ever when it is there already.
+    POINT last = {};
+    bool known = GetCursorPos(&last) != FALSE;
+    auto at = [&](POINT p) {
+        bool there = known && p.x == last.x && p.y == last.y;
+        last = p;
+        known = true;
+        return std::string("mousemove ") + (there ? "" : "--sync ") + std::to_string(p.x) + " " + std::to_string(p.y) + " ";
+    };
+    // Moved in steps past the manager's drag threshold; the pointer's place printed at the end
+    // says the tool has let go.
+    std::string line = at(from) + "keydown Alt_L mousedown 3 ";
+    const int steps = 6;
+    for (int i = 1; i <= steps; i++)
+        line += at(POINT{from.x + dx * i / steps, from.y + dy * i / steps}) + "sleep 0.05 ";
+    line += "mouseup 3 keyup Alt_L getmouselocation";
+    std::string done;
+    return RunServerTool(line, &done) && !done.empty();
+}
+
 bool ClickControl(HWND parent, int id)
 {
     HWND control = FindControl(parent, id);

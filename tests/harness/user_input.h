@@ -56,6 +56,11 @@ void ClickOnServer(HWND hwnd, POINT client, Button button = Button::Left);
 void DoubleClickOnServer(HWND hwnd, POINT client);
 // Presses at `from`, moves there in `steps` moves, releases at `to` (client points).
 void Drag(HWND hwnd, POINT from, POINT to, int steps = 8, Button button = Button::Left);
+// Resizes the window as a user does under the window manager: its resize gesture (Alt held and
+// the right button dragged) pressed on the X server at a client point of the window, moved by
+// (dx, dy) and let go. The edge nearest that point follows the pointer. Returns once the server
+// has taken it; false where there is no X display or no xdotool (nothing is done).
+bool ResizeOnServer(HWND hwnd, POINT client, int dx, int dy);
 // Moves the pointer to a client point without pressing (hover, tooltips).
 void MoveMouse(HWND hwnd, POINT client);
 // Turns the wheel at a client point: positive is away from the user (up), in notches.

@@ -392,3 +392,84 @@ TEST_F(Desktop, ABarDroppedFloatingIsPaintedAtOnce)
         fresh.Save("bar_dropped_fresh.bmp");
     }
 }
+
+// The frame made narrow by a hand (330 px: the bars beside the MDI area leave it less than a
+// window can be sized to): the source window that filled the area fits in it whole, its
+// scroll bar on the screen. Started again in that frame and then widened, the window the
+// program opened in the narrow area takes a window's usual share of the wide one.
+TEST_F(Desktop, ASourceWindowFitsANarrowFrameAndGrowsWithItAfterARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    const auto area = [this] {
+        RECT rc = {};
+        GetClientRect(FindWindowExA(m_frame, nullptr, "MDIClient", nullptr), &rc);
+        return rc;
+    };
+    const auto child = [this] {
+        RECT rc = {};
+        HWND wnd = vt::FindDocumentFrame(m_frame, "main.asm");
+        GetWindowRect(wnd, &rc);
+        MapWindowPoints(nullptr, GetParent(wnd), reinterpret_cast<POINT*>(&rc), 2);
+        return rc;
+    };
+    const auto frameWidth = [this] {
+        RECT rc = {};
+        GetWindowRect(m_frame, &rc);
+        return rc.right - rc.left;
+    };
+    const auto within = [&] {
+        RECT a = area(), c = child();
+        return c.left >= 0 && c.top >= 0 && c.right <= a.right && c.bottom <= a.bottom;
+    };
+    // The right edge dragged in, as a hand does through the window manager.
+    const auto resize = [&](int dx) {
+        RECT rc;
+        GetClientRect(m_frame, &rc);
+        ASSERT_TRUE(vt::ResizeOnServer(m_frame, POINT{rc.right - 20, rc.bottom / 2}, dx, 0));
+    };
+    ASSERT_GT(child().right - child().left, 330) << "the window fills the wide area";
+    ASSERT_NO_FATAL_FAILURE(resize(330 - frameWidth()));
+    ASSERT_TRUE(WaitUntil([&] { return frameWidth() <= 340; })) << frameWidth();
+    ASSERT_TRUE(WaitUntil([&] { return area().right < GetSystemMetrics(SM_CXMINTRACK); }))
+        << "an area narrower than a window's least size: " << area().right;
+    EXPECT_TRUE(WaitUntil(within)) << child().right << " past " << area().right;
+    // The view's scroll bar shows in the area: its up arrow's ink (the theme smooths it in
+    // greys) is drawn there.
+    {
+        HWND client = FindWindowExA(m_frame, nullptr, "MDIClient", nullptr);
+        RECT view;
+        GetClientRect(m_view, &view);
+        MapWindowPoints(m_view, client, reinterpret_cast<POINT*>(&view), 2);
+        const RECT arrow = {view.right, view.top, view.right + GetSystemMetrics(SM_CXVSCROLL),
+                            view.top + GetSystemMetrics(SM_CYVSCROLL)};
+        vt::Capture shot;
+        EXPECT_TRUE(WaitUntil([&] {
+            ::RedrawWindow(client, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            shot = vt::CaptureWindow(client);
+            if (shot.Empty() || arrow.right > shot.cx || arrow.bottom > shot.cy)
+                return false;
+            int ink = 0;
+            for (int y = arrow.top; y < arrow.bottom; y++)
+                for (int x = arrow.left; x < arrow.right; x++)
+                    ink += (shot.At(x, y) & 0xFF) < 0x80;
+            return ink > 0;
+        })) << "the scroll bar's right edge at " << arrow.right << ", the area's at " << shot.cx;
+    }
+
+    // The project keeps main.asm open: the next start opens it in the narrow frame.
+    {
+        vt::RemoteAnswerer answer(m_process->Id(), IDYES);
+        m_process->Close();
+    }
+    ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
+    ASSERT_TRUE(WaitUntil([&] { return vt::FindDocumentFrame(m_frame, "main.asm") != nullptr; }, 30000));
+    ASSERT_LE(frameWidth(), 340);
+    EXPECT_TRUE(WaitUntil(within)) << child().right << " past " << area().right;
+    ASSERT_NO_FATAL_FAILURE(resize(600));
+    ASSERT_TRUE(WaitUntil([&] { return frameWidth() >= 900; })) << frameWidth();
+    EXPECT_TRUE(WaitUntil([&] {
+        RECT a = area(), c = child();
+        return within() && c.right - c.left >= a.right / 2 && c.bottom - c.top >= a.bottom / 2;
+    })) << "the window " << child().right - child().left << "x" << child().bottom - child().top << " in the area "
+        << area().right << "x" << area().bottom;
+}

@@ -602,12 +602,12 @@ void KeepChildrenInside(HWND hClient)
 
 void TWKMDIFrameWnd::HoldUsualPlace(HWND hChild)
 {
+    // An area not on the screen has no size to judge by.
     CRect area, rect;
-    if (!m_hWndMDIClient || !::GetClientRect(m_hWndMDIClient, &area) || !::GetWindowRect(hChild, &rect))
+    if (!m_hWndMDIClient || !::IsWindowVisible(m_hWndMDIClient) || !::GetClientRect(m_hWndMDIClient, &area)
+        || area.IsRectEmpty() || !IsCramped(area) || !::GetWindowRect(hChild, &rect))
         return;
     ::MapWindowPoints(nullptr, m_hWndMDIClient, reinterpret_cast<LPPOINT>(&rect), 2);
-    if (!IsCramped(area))
-        return;
     HeldPlaces()[hChild] = HeldPlace{ rect, rect, TRUE };
     // Not shown yet: fitted into the area by the next layout.
     DelayRecalcLayout(FALSE);

@@ -561,6 +561,13 @@ void KeepChildrenInside(HWND hClient)
     CRect area;
     if (!hClient || !::IsWindowVisible(hClient) || !::GetClientRect(hClient, &area) || area.IsRectEmpty())
         return;
+    // A scroll bar the system showed for a window past the edge goes once the window is in:
+    // its room is the area's.
+    const LONG lStyle = ::GetWindowLongA(hClient, GWL_STYLE);
+    if (lStyle & WS_VSCROLL)
+        area.right += ::GetSystemMetrics(SM_CXVSCROLL);
+    if (lStyle & WS_HSCROLL)
+        area.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
     auto& held = HeldPlaces();
     for (auto it = held.begin(); it != held.end();)
         it = ::IsWindow(it->first) ? std::next(it) : held.erase(it);

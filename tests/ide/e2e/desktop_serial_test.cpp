@@ -464,7 +464,8 @@ TEST_F(Desktop, ASourceWindowFitsANarrowFrameAndGrowsWithItAfterARestart)
     ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_process, &m_frame));
     ASSERT_TRUE(WaitUntil([&] { return vt::FindDocumentFrame(m_frame, "main.asm") != nullptr; }, 30000));
     ASSERT_LE(frameWidth(), 340);
-    EXPECT_TRUE(WaitUntil(within)) << child().right << " past " << area().right;
+    EXPECT_TRUE(WaitUntil([&] { return within() && child().right == area().right; }))
+        << "the window's right edge at " << child().right << ", the area's at " << area().right;
     ASSERT_NO_FATAL_FAILURE(resize(600));
     ASSERT_TRUE(WaitUntil([&] { return frameWidth() >= 900; })) << frameWidth();
     EXPECT_TRUE(WaitUntil([&] {

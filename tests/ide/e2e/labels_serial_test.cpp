@@ -1,5 +1,6 @@
-// The real program's tab labels read from the screen: the output bar's and Project Options' tab
-// labels keep clear of their tabs' edges at the desktop's usual and larger text sizes.
+// The real program's tab labels and File menu read from the screen: the output bar's and
+// Project Options' tab labels keep clear of their tabs' edges at the desktop's usual and larger
+// text sizes, and New Project has a letter a user sees and can press.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include "resources/ideres.h"
@@ -160,5 +161,93 @@ TEST_P(Labels, TabLabelsKeepClearOfTheirEdges)
 }
 
 INSTANTIATE_TEST_SUITE_P(TextSizes, Labels, ::testing::Values(96u, 144u));
+
+// The text lines of a menu popup: runs of rows with ink right of the image column.
+struct MenuLine {
+    int top = 0, bottom = 0;   // rows, bottom inclusive
+};
+
+std::vector<MenuLine> MenuLines(const vt::Capture& shot, const std::vector<DWORD>& grounds)
+{
+    std::vector<MenuLine> lines;
+    bool inLine = false;
+    for (int y = 2; y < shot.cy - 2; y++) {
+        bool ink = false;
+        for (int x = 24; x < shot.cx - 4 && !ink; x++)
+            ink = std::find(grounds.begin(), grounds.end(), shot.At(x, y)) == grounds.end();
+        if (ink && !inLine)
+            lines.push_back({ y, y });
+        if (ink)
+            lines.back().bottom = y;
+        inLine = ink;
+    }
+    return lines;
+}
+
+class FileMenu : public ::testing::Test {
+protected:
+    void SetUp() override { vt::StartIde(copy, &process, &frame); }
+    void TearDown() override
+    {
+        if (process)
+            process->CloseWithoutSaving();
+    }
+
+    vt::ProgramCopy copy;
+    std::unique_ptr<vt::IdeProcess> process;
+    HWND frame = nullptr;
+};
+
+TEST_F(FileMenu, NewProjectHasALetterSeenAndPressed)
+{
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(vt::BringToFront(frame));
+    ASSERT_TRUE(vt::PressKeys(frame, "Alt+F"));
+    HWND popup = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] { return (popup = vt::ShownPopupMenu(process->Id())) != nullptr; }, 30000));
+    vt::Settle(frame);
+    vt::Capture shot = vt::CaptureWindow(popup);
+    ASSERT_FALSE(shot.Empty());
+    // Grounds: the menu's face, and the highlight of an item the keys lit.
+    std::vector<DWORD> grounds = { vt::Capture::Of(GetSysColor(COLOR_MENU)), vt::Capture::Of(GetSysColor(COLOR_HIGHLIGHT)) };
+    std::vector<MenuLine> lines = MenuLines(shot, grounds);
+    // New, Open..., New Project...: its letter's underline is a row of ink below the letters'
+    // baseline (the last row of the line's first letter, "N"), as wide as a letter. An underline
+    // under a letter with a tail below the baseline ("j") lies in the tail and is not seen.
+    ASSERT_GE(lines.size(), 3u);
+    const MenuLine& line = lines[2];
+    int first = -1;
+    for (int x = 24; x < shot.cx && first < 0; x++)
+        for (int y = line.top; y <= line.bottom && first < 0; y++)
+            if (std::find(grounds.begin(), grounds.end(), shot.At(x, y)) == grounds.end())
+                first = x;
+    ASSERT_GE(first, 0);
+    int baseline = line.top;
+    for (int y = line.top; y <= line.bottom; y++)
+        if (std::find(grounds.begin(), grounds.end(), shot.At(first, y)) == grounds.end())
+            baseline = y;
+    int longest = 0;
+    for (int y = baseline + 1; y <= line.bottom + 1 && y < shot.cy; y++)
+        for (int x = first, run = 0; x < shot.cx; x++) {
+            bool ink = std::find(grounds.begin(), grounds.end(), shot.At(x, y)) == grounds.end();
+            run = ink ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    EXPECT_GE(longest, 5) << "no underline seen under New Project's letter";
+    if (longest < 5)
+        shot.Save("labels_file_menu.bmp");
+
+    // Its letter runs it: the New Project dialog opens.
+    ASSERT_TRUE(vt::PressKeys("W"));
+    HWND dialog = nullptr;
+    EXPECT_TRUE(vt::WaitUntil([&] { return (dialog = ProcessWindow(process->Id(), "New Project")) != nullptr; }, 30000))
+        << "Alt+F, W did not open New Project";
+    if (dialog) {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(vt::WaitUntil([&] { return !IsWindow(dialog); }, 30000));
+    } else {
+        vt::CloseMenus(frame, process->Id());
+    }
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/harness/user_input.h"
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,7 +105,8 @@ LabelGap MeasureLabelGap(const vt::Capture& shot, int edgeHeight)
     return gap;
 }
 
-class Labels : public ::testing::TestWithParam<DWORD> {
+// The program on the sample project, started at the desktop text size of the parameter.
+class AtTextSize : public ::testing::TestWithParam<DWORD> {
 protected:
     void SetUp() override
     {
@@ -122,13 +124,22 @@ protected:
     HWND frame = nullptr;
 };
 
+class Labels : public AtTextSize {};
+
 // A strip's labels keep at least kClear pixels clear of its tabs' edges.
 const int kClear = 4;
 
 void ExpectClear(HWND strip, const std::string& name)
 {
     SCOPED_TRACE(name);
-    vt::Capture shot = vt::PaintedCapture(strip);
+    // Read once two paints in a row show the same: the frame lays its bars out again after
+    // the maximise, and at first draws the strip before its final size.
+    vt::Capture shot, last;
+    vt::WaitUntil([&] {
+        last = shot;
+        shot = vt::PaintedCapture(strip);
+        return !shot.Empty() && shot.cx == last.cx && shot.cy == last.cy && shot.bits == last.bits;
+    }, 30000);
     ASSERT_FALSE(shot.Empty());
     LabelGap gap = MeasureLabelGap(shot, 14);
     ASSERT_GT(gap.glyphs, 20) << "no labels seen";
@@ -162,43 +173,31 @@ TEST_P(Labels, TabLabelsKeepClearOfTheirEdges)
 
 INSTANTIATE_TEST_SUITE_P(TextSizes, Labels, ::testing::Values(96u, 144u));
 
-// The text lines of a menu popup: runs of rows with ink right of the image column.
+// The text lines of a menu popup: runs of rows with ink right of the image column, a letter's
+// underline a row or two below its line taken in.
 struct MenuLine {
     int top = 0, bottom = 0;   // rows, bottom inclusive
 };
 
-std::vector<MenuLine> MenuLines(const vt::Capture& shot, const std::vector<DWORD>& grounds)
+std::vector<MenuLine> MenuLines(const vt::Capture& shot, const std::function<bool(int, int)>& ink)
 {
     std::vector<MenuLine> lines;
-    bool inLine = false;
     for (int y = 2; y < shot.cy - 2; y++) {
-        bool ink = false;
-        for (int x = 24; x < shot.cx - 4 && !ink; x++)
-            ink = std::find(grounds.begin(), grounds.end(), shot.At(x, y)) == grounds.end();
-        if (ink && !inLine)
+        bool any = false;
+        for (int x = 24; x < shot.cx - 4 && !any; x++)
+            any = ink(x, y);
+        if (!any)
+            continue;
+        if (lines.empty() || y > lines.back().bottom + 3)
             lines.push_back({ y, y });
-        if (ink)
-            lines.back().bottom = y;
-        inLine = ink;
+        lines.back().bottom = y;
     }
     return lines;
 }
 
-class FileMenu : public ::testing::Test {
-protected:
-    void SetUp() override { vt::StartIde(copy, &process, &frame); }
-    void TearDown() override
-    {
-        if (process)
-            process->CloseWithoutSaving();
-    }
+class FileMenu : public AtTextSize {};
 
-    vt::ProgramCopy copy;
-    std::unique_ptr<vt::IdeProcess> process;
-    HWND frame = nullptr;
-};
-
-TEST_F(FileMenu, NewProjectHasALetterSeenAndPressed)
+TEST_P(FileMenu, NewProjectHasALetterSeenAndPressed)
 {
     ASSERT_NE(nullptr, frame);
     ASSERT_TRUE(vt::BringToFront(frame));
@@ -209,8 +208,9 @@ TEST_F(FileMenu, NewProjectHasALetterSeenAndPressed)
     vt::Capture shot = vt::CaptureWindow(popup);
     ASSERT_FALSE(shot.Empty());
     // Grounds: the menu's face, and the highlight of an item the keys lit.
-    std::vector<DWORD> grounds = { vt::Capture::Of(GetSysColor(COLOR_MENU)), vt::Capture::Of(GetSysColor(COLOR_HIGHLIGHT)) };
-    std::vector<MenuLine> lines = MenuLines(shot, grounds);
+    const DWORD face = vt::Capture::Of(GetSysColor(COLOR_MENU)), lit = vt::Capture::Of(GetSysColor(COLOR_HIGHLIGHT));
+    auto ink = [&](int x, int y) { return shot.At(x, y) != face && shot.At(x, y) != lit; };
+    std::vector<MenuLine> lines = MenuLines(shot, ink);
     // New, Open..., New Project...: its letter's underline is a row of ink below the letters'
     // baseline (the last row of the line's first letter, "N"), as wide as a letter. An underline
     // under a letter with a tail below the baseline ("j") lies in the tail and is not seen.
@@ -219,18 +219,17 @@ TEST_F(FileMenu, NewProjectHasALetterSeenAndPressed)
     int first = -1;
     for (int x = 24; x < shot.cx && first < 0; x++)
         for (int y = line.top; y <= line.bottom && first < 0; y++)
-            if (std::find(grounds.begin(), grounds.end(), shot.At(x, y)) == grounds.end())
+            if (ink(x, y))
                 first = x;
     ASSERT_GE(first, 0);
     int baseline = line.top;
     for (int y = line.top; y <= line.bottom; y++)
-        if (std::find(grounds.begin(), grounds.end(), shot.At(first, y)) == grounds.end())
+        if (ink(first, y))
             baseline = y;
     int longest = 0;
-    for (int y = baseline + 1; y <= line.bottom + 1 && y < shot.cy; y++)
+    for (int y = baseline + 1; y <= line.bottom; y++)
         for (int x = first, run = 0; x < shot.cx; x++) {
-            bool ink = std::find(grounds.begin(), grounds.end(), shot.At(x, y)) == grounds.end();
-            run = ink ? run + 1 : 0;
+            run = ink(x, y) ? run + 1 : 0;
             longest = std::max(longest, run);
         }
     EXPECT_GE(longest, 5) << "no underline seen under New Project's letter";
@@ -249,5 +248,7 @@ TEST_F(FileMenu, NewProjectHasALetterSeenAndPressed)
         vt::CloseMenus(frame, process->Id());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(UsualTextSize, FileMenu, ::testing::Values(96u));
 
 }  // namespace

@@ -583,6 +583,26 @@ void TWK3DTabControl::DrawTabRight(CDC* pDC, TWK3DTab* pTab, DWORD dwStyle)
     DrawTabContent(pDC, pTab, dwStyle);
 }
 
+int TWK3DTabControl::CoveredShift(const TWK3DTab* pTab, DWORD dwStyle) const
+{
+    int nActive = m_nActiveTab;
+    const TWK3DTab* pActive = m_bActiveTab ? Get3DTab(nActive) : NULL;
+    if (!pActive || pActive == pTab || (dwStyle & TWK3DTS_NOENLARGE) || !IsHorizontal(dwStyle))
+        return 0;
+    // Own edges: the highlight at the left, the shadow one pixel inside the right.
+    int nLeft = pTab->m_rect.left + 1, nRight = pTab->m_rect.right - 1;
+    if (nActive > 0 && Get3DTab(nActive - 1) == pTab)
+        nRight = std::min(nRight, (int)pActive->m_rect.left);
+    else if (nActive + 1 < GetTabCount() && Get3DTab(nActive + 1) == pTab)
+        nLeft = std::max(nLeft, (int)pActive->m_rect.right + 1);
+    else
+        return 0;
+    // Where the content starts when its tab shows whole, and where centring puts it.
+    int nContent = pTab->m_nWidth - 12;
+    int nCentred = nLeft + (nRight - nLeft - nContent) / 2;
+    return nCentred - (pTab->m_rect.left + 6);
+}
+
 void TWK3DTabControl::DrawTabContent(CDC* pDC, TWK3DTab* pTab, DWORD dwStyle)
 {
     CRect rc(pTab->m_rect);
@@ -617,6 +637,11 @@ void TWK3DTabControl::DrawTabContent(CDC* pDC, TWK3DTab* pTab, DWORD dwStyle)
     {
         ptLabel = CPoint(rc.left + 6, rc.top + (rc.Height() / 2 - ext.cy / 2));
         ptIcon = CPoint(rc.left + 6, rc.top + rc.Height() / 2 - 8);
+        // The enlarged active tab covers the end of a neighbour beside it: that neighbour's
+        // content is centred in the part that shows, between the active tab's edge and its own.
+        int nShift = CoveredShift(pTab, dwStyle);
+        ptLabel.x += nShift;
+        ptIcon.x += nShift;
         if (pTab->m_hIcon)
             ptLabel.x += 19;
         rcLabel = CRect(ptLabel.x, ptLabel.y, ptLabel.x + ext.cx, ptLabel.y + ext.cy);

@@ -80,6 +80,9 @@ protected:
     int LongestLabel(CDC* pDC) const;
     BOOL TabWndHasTabStop() const;
     void DrawSideEdge(CDC* pDC, const CRect& client, DWORD dwStyle);
+    // How far a horizontal tab's icon and label move to be centred in what the enlarged active
+    // tab beside it leaves showing; 0 for a tab shown whole.
+    int CoveredShift(const TWK3DTab* pTab, DWORD dwStyle) const;
     void FilterCurrentToolTipMessage();
     void DragActiveTab(CPoint point);
     // Escapement for the side of the strip.

@@ -361,12 +361,17 @@ void TWKTabControl::RecalcLayout()
 {
     if (!m_hWnd)
         return;
+    // Between the slanted edges (1 pixel on the left, 2 on the right) a label keeps half an
+    // average character of its font clear on each side, whatever the text size.
     TWKMeasureDC dc;
     CFont* pOldFont = dc.SelectObject(&m_fonts[2]);
+    TEXTMETRICA tm = {};
+    dc.GetTextMetrics(&tm);
+    int nPad = std::max(3, (int)(tm.tmAveCharWidth + 1) / 2);
     for (int i = 0; i < GetTabCount(); i++)
     {
         TWKTab* pTab = GetTab(i);
-        pTab->m_nWidth = dc.GetTextExtent(pTab->m_csLabel).cx + 20;
+        pTab->m_nWidth = dc.GetTextExtent(pTab->m_csLabel).cx + 2 * kTabSlant + 3 + 2 * nPad;
     }
     dc.SelectObject(pOldFont);
 }
@@ -727,8 +732,17 @@ BOOL TWKTabControl::SetTabFont(CFont* pFont, int nState, BOOL bRedraw)
     LOGFONTA lf;
     if (!pFont->GetLogFont(&lf) || !ReplaceFont(m_fonts[nState], lf))
         return FALSE;
+    // The tabs' widths are measured in the active tab's font: they follow it, or a label in a
+    // wider font than the one they were measured in runs into its tab's edges.
+    if (nState == 2)
+    {
+        RecalcLayout();
+        if (bRedraw && m_hWnd)
+            Invalidate();
+        return TRUE;
+    }
     if (bRedraw)
-        InvalidateAfterFontChange(nState == 2);
+        InvalidateAfterFontChange(FALSE);
     return TRUE;
 }
 
@@ -818,7 +832,9 @@ void TWKTabControl::DrawTab(CDC* pDC, int nIndex, CRgn* pRgn)
 
     pDC->SetTextAlign(TA_BOTTOM);
     CSize ext = pDC->GetTextExtent(pTab->m_csLabel);
-    int x = p1.x + ((p2.x - ext.cx) - p1.x) / 2;
+    // Centred between the inner sides of the edges at the bottom, where the tab is narrowest.
+    int xLeft = p1.x + 1, xRight = p2.x - 2;
+    int x = xLeft + (xRight - xLeft - ext.cx) / 2;
     int y = (ext.cy - p1.y + p0.y) / 2 + p1.y;
     pDC->TextOut(x, y, pTab->m_csLabel);
 }

@@ -86,7 +86,7 @@ TEST_F(MainWindow, DialogsOpenCentredOnTheFrame)
         {"Find in Files", {"Alt+E", "End", "Up", "Enter"}},
         {"Project Options", {"Alt+P", "O"}},
         {"Open", {"Ctrl+O"}},
-        {"Write File", {"Alt+F", "W"}},
+        {"Write File", {"Alt+F", "I"}},
         {"Upload Size Setting", {"Alt+P", "U"}},
     };
     RECT frame = {};

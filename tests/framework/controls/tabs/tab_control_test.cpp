@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "tests/framework/controls/tabs/tab_test_support.h"
 #include "tests/harness/harness.h"
+#include <algorithm>
 
 using tabtest::CRecorder;
 using tabtest::Mouse;
@@ -161,13 +162,17 @@ TEST_F(TabControl, IndexesOutsideTheTabsDoNothing)
     EXPECT_EQ(ctrl.GetTabCount(), 4);
 }
 
-TEST_F(TabControl, TabWidthIsTheBoldLabelPlusTwentyAndTrapezoidsOverlap)
+TEST_F(TabControl, TabWidthKeepsTheBoldLabelClearOfTheSlantsAndTrapezoidsOverlap)
 {
     Make(0x2, 380, 3);
     CClientDC dc(&ctrl);
     CFont* pOld = dc.SelectObject(&ctrl.m_fonts[2]);
+    // Both slants, the edges' 3 pixels and half an average character of the font each side.
+    TEXTMETRICA tm = {};
+    dc.GetTextMetrics(&tm);
+    int nPad = std::max(3, (int)(tm.tmAveCharWidth + 1) / 2);
     for (int i = 0; i < 3; i++)
-        EXPECT_EQ(ctrl.GetTab(i)->m_nWidth, dc.GetTextExtent(ctrl.GetTab(i)->m_csLabel).cx + 20);
+        EXPECT_EQ(ctrl.GetTab(i)->m_nWidth, dc.GetTextExtent(ctrl.GetTab(i)->m_csLabel).cx + 15 + 2 * nPad);
     dc.SelectObject(pOld);
 
     // The tabs start after the four buttons and overlap by 5 pixels.
@@ -403,7 +408,17 @@ TEST_F(TabControl, SetTabFontRefusesBadStatesAndFonts)
     EXPECT_FALSE(ctrl.SetTabFont(nullptr, 2, TRUE));
     EXPECT_EQ((HFONT)ctrl.m_fonts[2].GetSafeHandle(), hBefore);
 
+    // The widths follow the active tab's font, which they are measured in.
+    int nBefore = ctrl.GetTab(0)->m_nWidth;
     ASSERT_TRUE(ctrl.SetTabFont(&font, 2, TRUE));
+    {
+        CClientDC dc(&ctrl);
+        CFont* pOld = dc.SelectObject(&font);
+        int cx = dc.GetTextExtent(ctrl.GetTab(0)->m_csLabel).cx;
+        dc.SelectObject(pOld);
+        EXPECT_GT(ctrl.GetTab(0)->m_nWidth, nBefore);
+        EXPECT_GE(ctrl.GetTab(0)->m_nWidth, cx + 2 * 6 + 3 + 2 * 3);
+    }
     LOGFONTA lf;
     ctrl.m_fonts[2].GetLogFont(&lf);
     EXPECT_EQ(lf.lfHeight, -20);

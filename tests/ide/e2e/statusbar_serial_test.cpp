@@ -1,9 +1,13 @@
 // The status bar switched off and on from the View menu, by key strokes: the bars it moves
-// show what a fresh paint of the new layout shows, nothing left from the old one.
+// show what a fresh paint of the new layout shows, nothing left from the old one. Its
+// line/column pane follows the active source window.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <memory>
+#include <string>
 #include "afx/afxres.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
 #include "tests/harness/repaint_check.h"
 #include "tests/harness/user_input.h"
@@ -45,4 +49,134 @@ TEST(StatusBarSwitch, WhatTheLayoutMovesIsRepainted)
         }
     }
     ide.Close();
+}
+
+namespace {
+
+// A source opened by Ctrl+O, its name typed into the Open box; its MDI child.
+HWND OpenByKeys(vt::IdeProcess& ide, HWND frame, const std::string& path, const std::string& name)
+{
+    vt::RemoteAnswerer answerer(ide.Id());
+    answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, path));
+    vt::PressKeys(frame, "Ctrl+O");
+    if (!answerer.WaitForCount(1, 60000))
+        return nullptr;
+    HWND child = nullptr;
+    vt::WaitUntil([&] { return (child = vt::FindDocumentFrame(frame, name)) != nullptr; }, 30000);
+    vt::WaitForServerFocus(frame, 10000);
+    vt::Settle(frame);
+    return child;
+}
+
+} // namespace
+
+// The line/column pane speaks of the active source window, whichever way it became active (a
+// click into it, the close of the window before it), and is empty once no source window is left.
+TEST(StatusBarCaretPane, ShowsTheActiveViewsPlaceAndNothingWithoutOne)
+{
+    vt::ProgramCopy copy;
+    copy.WriteFramePlace(RECT{40, 40, 1000, 760});
+    std::unique_ptr<vt::IdeProcess> ide;
+    HWND frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(vt::StartIde(copy, &ide, &frame));
+    HWND status = vt::FindControl(frame, AFX_IDW_STATUS_BAR);
+    ASSERT_NE(nullptr, status);
+    auto pane = [&] { return vt::StatusPaneText(ide->Handle(), status, 3); };
+    auto paneBecomes = [&](const std::string& text) { return vt::WaitUntil([&] { return pane() == text; }, 20000); };
+    const std::string folder = copy.Folder() + "sample\\";
+
+    HWND mainChild = OpenByKeys(*ide, frame, folder + "main.asm", "main.asm");
+    ASSERT_NE(nullptr, mainChild);
+    ASSERT_TRUE(vt::PressKeys(frame, "Down"));
+    ASSERT_TRUE(vt::PressKeys(frame, "Down"));
+    EXPECT_TRUE(paneBecomes("Ln 3, Col 1")) << pane();
+    HWND soundChild = OpenByKeys(*ide, frame, folder + "sound.asm", "sound.asm");
+    ASSERT_NE(nullptr, soundChild);
+    EXPECT_TRUE(paneBecomes("Ln 1, Col 1")) << pane();
+    ASSERT_TRUE(vt::PressKeys(frame, "End"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return pane() != "Ln 1, Col 1"; }, 20000));
+    const std::string soundPlace = pane();
+    ASSERT_EQ(0u, soundPlace.find("Ln 1, Col ")) << soundPlace;
+
+    // Side by side, each clicked into in turn.
+    ASSERT_TRUE(vt::BringToFront(frame));
+    ASSERT_TRUE(vt::PressKeys("Alt+W"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(ide->Id()) != nullptr; }));
+    ASSERT_TRUE(vt::PressKeys("T"));
+    vt::Settle(frame);
+    // A click on a window's caption activates it without moving its caret (once more when the
+    // first came before the tiled windows had their places).
+    HWND client = GetParent(mainChild);
+    auto active = [&] { return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); };
+    auto clickCaption = [&](HWND child) {
+        ASSERT_TRUE(vt::WaitUntil([&] {
+            RECT rcWindow;
+            GetWindowRect(child, &rcWindow);
+            POINT at = {(rcWindow.left + rcWindow.right) / 2, rcWindow.top + GetSystemMetrics(SM_CYFRAME) +
+                                                                   GetSystemMetrics(SM_CYCAPTION) / 2};
+            ScreenToClient(child, &at);
+            vt::ClickAt(child, at);
+            return vt::WaitUntil([&] { return active() == child; }, 5000);
+        }, 60000));
+        vt::Settle(frame);
+    };
+    clickCaption(mainChild);
+    EXPECT_TRUE(paneBecomes("Ln 3, Col 1")) << pane();
+    ASSERT_TRUE(vt::PressKeys(frame, "Down"));
+    EXPECT_TRUE(paneBecomes("Ln 4, Col 1")) << pane();
+    clickCaption(soundChild);
+    EXPECT_TRUE(paneBecomes(soundPlace)) << pane();
+
+    // The active window closed by Ctrl+F4: the other one's place.
+    ASSERT_TRUE(vt::PressKeys(frame, "Ctrl+F4"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindow(soundChild); }, 20000));
+    vt::Settle(frame);
+    EXPECT_TRUE(paneBecomes("Ln 4, Col 1")) << "after Ctrl+F4: '" << pane() << "'";
+
+    // Opened again and closed by its window's close box: the same.
+    soundChild = OpenByKeys(*ide, frame, folder + "sound.asm", "sound.asm");
+    ASSERT_NE(nullptr, soundChild);
+    EXPECT_TRUE(paneBecomes("Ln 1, Col 1")) << pane();
+    RECT rcSound, rcClose = {};
+    GetWindowRect(soundChild, &rcSound);
+    for (int y = rcSound.top; y < rcSound.top + 40; y += 2)
+        for (int x = rcSound.right - 1; x > rcSound.right - 80; x -= 2)
+            if (SendMessageA(soundChild, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+                RECT one = {x, y, x + 1, y + 1};
+                UnionRect(&rcClose, &rcClose, &one);
+            }
+    ASSERT_FALSE(IsRectEmpty(&rcClose)) << "the window's close box";
+    POINT closeBox = {(rcClose.left + rcClose.right) / 2, (rcClose.top + rcClose.bottom) / 2};
+    ScreenToClient(soundChild, &closeBox);
+    vt::ClickAt(soundChild, closeBox);
+    ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindow(soundChild); }, 20000));
+    vt::Settle(frame);
+    EXPECT_TRUE(paneBecomes("Ln 4, Col 1")) << "after the close box: '" << pane() << "'";
+
+    // Maximised by a double-click on its caption, as the last window often is.
+    {
+        RECT rcWindow;
+        GetWindowRect(mainChild, &rcWindow);
+        POINT at = {(rcWindow.left + rcWindow.right) / 2, rcWindow.top + GetSystemMetrics(SM_CYFRAME) +
+                                                              GetSystemMetrics(SM_CYCAPTION) / 2};
+        ScreenToClient(mainChild, &at);
+        vt::DoubleClickAt(mainChild, at);
+        ASSERT_TRUE(vt::WaitUntil([&] { return IsZoomed(mainChild) != FALSE; }, 30000));
+        vt::Settle(frame);
+        EXPECT_TRUE(paneBecomes("Ln 4, Col 1")) << pane();
+    }
+
+    // File > Close project closes the last one: nothing.
+    ASSERT_TRUE(vt::BringToFront(frame));
+    ASSERT_TRUE(vt::PressKeys("Alt+F"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(ide->Id()) != nullptr; }));
+    // No to saving the project, Yes to closing every document.
+    vt::RemoteAnswerer answerer(ide->Id());
+    answerer.Queue(IDNO);
+    answerer.Queue(IDYES);
+    ASSERT_TRUE(vt::PressKeys("C"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindow(mainChild); }, 30000));
+    vt::Settle(frame);
+    EXPECT_TRUE(paneBecomes("")) << "after Close project: '" << pane() << "'";
+    ide->CloseWithoutSaving();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include "afx/afxres.h"
+#include "resources/ideres.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
@@ -178,5 +179,43 @@ TEST(StatusBarCaretPane, ShowsTheActiveViewsPlaceAndNothingWithoutOne)
     ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindow(mainChild); }, 30000));
     vt::Settle(frame);
     EXPECT_TRUE(paneBecomes("")) << "after Close project: '" << pane() << "'";
+    ide->CloseWithoutSaving();
+}
+
+// After a build (its listing opened, a line of the Build page clicked) File > Close project
+// leaves the pane empty: the documents are gone and the pages emptied, no place is left to show.
+TEST(StatusBarCaretPane, IsEmptyOnceTheProjectIsClosedAfterABuild)
+{
+    vt::ProgramCopy copy;
+    copy.WriteFramePlace(RECT{40, 40, 1000, 760});
+    std::unique_ptr<vt::IdeProcess> ide;
+    HWND frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(vt::StartIde(copy, &ide, &frame));
+    HWND status = vt::FindControl(frame, AFX_IDW_STATUS_BAR);
+    ASSERT_NE(nullptr, status);
+    auto pane = [&] { return vt::StatusPaneText(ide->Handle(), status, 3); };
+    ASSERT_TRUE(vt::PressKeys(frame, "F7"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::FindDocumentFrame(frame, "sample.lst") != nullptr; }, 120000));
+    HWND progress = GetDlgItem(status, ID_INDICATOR_PROGRESS);
+    ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(progress); }, 60000));
+    vt::Settle(frame);
+    HWND page = vt::FindBuildPage(frame);
+    ASSERT_NE(nullptr, page);
+    RECT rc;
+    GetClientRect(page, &rc);
+    vt::ClickAt(page, POINT{rc.right / 3, rc.bottom / 2});
+    ASSERT_TRUE(vt::WaitUntil([&] { return pane().rfind("Ln ", 0) == 0 && pane() != "Ln 1, Col 1"; }, 20000))
+        << "the page's caret: " << pane();
+
+    ASSERT_TRUE(vt::BringToFront(frame));
+    ASSERT_TRUE(vt::PressKeys("Alt+F"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(ide->Id()) != nullptr; }));
+    // No to saving the project, Yes to closing every document.
+    vt::RemoteAnswerer answerer(ide->Id(), IDYES);
+    answerer.Queue(IDNO);
+    ASSERT_TRUE(vt::PressKeys("C"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::FindDocumentFrame(frame, "sample.lst") == nullptr; }, 30000));
+    vt::Settle(frame);
+    EXPECT_TRUE(vt::WaitUntil([&] { return pane().empty(); }, 20000)) << "after Close project: '" << pane() << "'";
     ide->CloseWithoutSaving();
 }

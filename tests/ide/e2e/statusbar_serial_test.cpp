@@ -54,44 +54,73 @@ TEST(StatusBarSwitch, WhatTheLayoutMovesIsRepainted)
 
 namespace {
 
-// A source opened by Ctrl+O, its name typed into the Open box; its MDI child.
-HWND OpenByKeys(vt::IdeProcess& ide, HWND frame, const std::string& path, const std::string& name)
-{
-    vt::RemoteAnswerer answerer(ide.Id());
-    answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, path));
-    vt::PressKeys(frame, "Ctrl+O");
-    if (!answerer.WaitForCount(1, 60000))
-        return nullptr;
-    HWND child = nullptr;
-    vt::WaitUntil([&] { return (child = vt::FindDocumentFrame(frame, name)) != nullptr; }, 30000);
-    vt::WaitForServerFocus(frame, 10000);
-    vt::Settle(frame);
-    return child;
-}
+// The sample project's IDE and its line/column pane, read from the status bar.
+class StatusBarCaretPane : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_copy.WriteFramePlace(RECT{40, 40, 1000, 760});
+        ASSERT_NO_FATAL_FAILURE(vt::StartIde(m_copy, &m_ide, &m_frame));
+        m_status = vt::FindControl(m_frame, AFX_IDW_STATUS_BAR);
+        ASSERT_NE(nullptr, m_status);
+    }
+    void TearDown() override
+    {
+        if (m_ide)
+            m_ide->CloseWithoutSaving();
+    }
+    // The middle of a window's caption, in its client coordinates.
+    static POINT CaptionPoint(HWND child)
+    {
+        RECT rc;
+        GetWindowRect(child, &rc);
+        POINT at = {(rc.left + rc.right) / 2, rc.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+        ScreenToClient(child, &at);
+        return at;
+    }
+    std::string Pane() const { return vt::StatusPaneText(m_ide->Handle(), m_status, 3); }
+    bool PaneBecomes(const std::string& text) const
+    {
+        return vt::WaitUntil([&] { return Pane() == text; }, 20000);
+    }
+    // File > Close project, No to saving the project, Yes to closing every document.
+    void CloseProject()
+    {
+        ASSERT_TRUE(vt::BringToFront(m_frame));
+        ASSERT_TRUE(vt::PressKeys("Alt+F"));
+        ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(m_ide->Id()) != nullptr; }));
+        vt::RemoteAnswerer answerer(m_ide->Id(), IDYES);
+        answerer.Queue(IDNO);
+        ASSERT_TRUE(vt::PressKeys("C"));
+        ASSERT_TRUE(answerer.WaitForCount(2, 30000));
+        // (Every document's title has the dot of its file name.)
+        ASSERT_TRUE(vt::WaitUntil([&] { return !vt::FindDocumentFrame(m_frame, "."); }, 30000));
+        vt::Settle(m_frame);
+    }
+
+    vt::ProgramCopy m_copy;
+    std::unique_ptr<vt::IdeProcess> m_ide;
+    HWND m_frame = nullptr, m_status = nullptr;
+};
 
 } // namespace
 
 // The line/column pane speaks of the active source window, whichever way it became active (a
-// click into it, the close of the window before it), and is empty once no source window is left.
-TEST(StatusBarCaretPane, ShowsTheActiveViewsPlaceAndNothingWithoutOne)
+// click on its caption, the close of the window before it by Ctrl+F4 or the close box), and is
+// empty once no source window is left.
+TEST_F(StatusBarCaretPane, ShowsTheActiveViewsPlaceAndNothingWithoutOne)
 {
-    vt::ProgramCopy copy;
-    copy.WriteFramePlace(RECT{40, 40, 1000, 760});
-    std::unique_ptr<vt::IdeProcess> ide;
-    HWND frame = nullptr;
-    ASSERT_NO_FATAL_FAILURE(vt::StartIde(copy, &ide, &frame));
-    HWND status = vt::FindControl(frame, AFX_IDW_STATUS_BAR);
-    ASSERT_NE(nullptr, status);
-    auto pane = [&] { return vt::StatusPaneText(ide->Handle(), status, 3); };
-    auto paneBecomes = [&](const std::string& text) { return vt::WaitUntil([&] { return pane() == text; }, 20000); };
-    const std::string folder = copy.Folder() + "sample\\";
+    HWND frame = m_frame;
+    auto pane = [&] { return Pane(); };
+    auto paneBecomes = [&](const std::string& text) { return PaneBecomes(text); };
+    const std::string folder = m_copy.Folder() + "sample\\";
 
-    HWND mainChild = OpenByKeys(*ide, frame, folder + "main.asm", "main.asm");
+    HWND mainChild = vt::OpenSourceByKeys(*m_ide, frame, folder + "main.asm", "main.asm");
     ASSERT_NE(nullptr, mainChild);
     ASSERT_TRUE(vt::PressKeys(frame, "Down"));
     ASSERT_TRUE(vt::PressKeys(frame, "Down"));
     EXPECT_TRUE(paneBecomes("Ln 3, Col 1")) << pane();
-    HWND soundChild = OpenByKeys(*ide, frame, folder + "sound.asm", "sound.asm");
+    HWND soundChild = vt::OpenSourceByKeys(*m_ide, frame, folder + "sound.asm", "sound.asm");
     ASSERT_NE(nullptr, soundChild);
     EXPECT_TRUE(paneBecomes("Ln 1, Col 1")) << pane();
     ASSERT_TRUE(vt::PressKeys(frame, "End"));
@@ -102,7 +131,7 @@ TEST(StatusBarCaretPane, ShowsTheActiveViewsPlaceAndNothingWithoutOne)
     // Side by side, each clicked into in turn.
     ASSERT_TRUE(vt::BringToFront(frame));
     ASSERT_TRUE(vt::PressKeys("Alt+W"));
-    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(ide->Id()) != nullptr; }));
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(m_ide->Id()) != nullptr; }));
     ASSERT_TRUE(vt::PressKeys("T"));
     vt::Settle(frame);
     // A click on a window's caption activates it without moving its caret (once more when the
@@ -111,12 +140,7 @@ TEST(StatusBarCaretPane, ShowsTheActiveViewsPlaceAndNothingWithoutOne)
     auto active = [&] { return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); };
     auto clickCaption = [&](HWND child) {
         ASSERT_TRUE(vt::WaitUntil([&] {
-            RECT rcWindow;
-            GetWindowRect(child, &rcWindow);
-            POINT at = {(rcWindow.left + rcWindow.right) / 2, rcWindow.top + GetSystemMetrics(SM_CYFRAME) +
-                                                                   GetSystemMetrics(SM_CYCAPTION) / 2};
-            ScreenToClient(child, &at);
-            vt::ClickAt(child, at);
+            vt::ClickAt(child, CaptionPoint(child));
             return vt::WaitUntil([&] { return active() == child; }, 5000);
         }, 60000));
         vt::Settle(frame);
@@ -135,7 +159,7 @@ TEST(StatusBarCaretPane, ShowsTheActiveViewsPlaceAndNothingWithoutOne)
     EXPECT_TRUE(paneBecomes("Ln 4, Col 1")) << "after Ctrl+F4: '" << pane() << "'";
 
     // Opened again and closed by its window's close box: the same.
-    soundChild = OpenByKeys(*ide, frame, folder + "sound.asm", "sound.asm");
+    soundChild = vt::OpenSourceByKeys(*m_ide, frame, folder + "sound.asm", "sound.asm");
     ASSERT_NE(nullptr, soundChild);
     EXPECT_TRUE(paneBecomes("Ln 1, Col 1")) << pane();
     RECT rcSound, rcClose = {};
@@ -155,48 +179,25 @@ TEST(StatusBarCaretPane, ShowsTheActiveViewsPlaceAndNothingWithoutOne)
     EXPECT_TRUE(paneBecomes("Ln 4, Col 1")) << "after the close box: '" << pane() << "'";
 
     // Maximised by a double-click on its caption, as the last window often is.
-    {
-        RECT rcWindow;
-        GetWindowRect(mainChild, &rcWindow);
-        POINT at = {(rcWindow.left + rcWindow.right) / 2, rcWindow.top + GetSystemMetrics(SM_CYFRAME) +
-                                                              GetSystemMetrics(SM_CYCAPTION) / 2};
-        ScreenToClient(mainChild, &at);
-        vt::DoubleClickAt(mainChild, at);
-        ASSERT_TRUE(vt::WaitUntil([&] { return IsZoomed(mainChild) != FALSE; }, 30000));
-        vt::Settle(frame);
-        EXPECT_TRUE(paneBecomes("Ln 4, Col 1")) << pane();
-    }
+    vt::DoubleClickAt(mainChild, CaptionPoint(mainChild));
+    ASSERT_TRUE(vt::WaitUntil([&] { return IsZoomed(mainChild) != FALSE; }, 30000));
+    vt::Settle(frame);
+    EXPECT_TRUE(paneBecomes("Ln 4, Col 1")) << pane();
 
     // File > Close project closes the last one: nothing.
-    ASSERT_TRUE(vt::BringToFront(frame));
-    ASSERT_TRUE(vt::PressKeys("Alt+F"));
-    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(ide->Id()) != nullptr; }));
-    // No to saving the project, Yes to closing every document.
-    vt::RemoteAnswerer answerer(ide->Id());
-    answerer.Queue(IDNO);
-    answerer.Queue(IDYES);
-    ASSERT_TRUE(vt::PressKeys("C"));
-    ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindow(mainChild); }, 30000));
-    vt::Settle(frame);
+    ASSERT_NO_FATAL_FAILURE(CloseProject());
     EXPECT_TRUE(paneBecomes("")) << "after Close project: '" << pane() << "'";
-    ide->CloseWithoutSaving();
 }
 
 // After a build (its listing opened, a line of the Build page clicked) File > Close project
 // leaves the pane empty: the documents are gone and the pages emptied, no place is left to show.
-TEST(StatusBarCaretPane, IsEmptyOnceTheProjectIsClosedAfterABuild)
+TEST_F(StatusBarCaretPane, IsEmptyOnceTheProjectIsClosedAfterABuild)
 {
-    vt::ProgramCopy copy;
-    copy.WriteFramePlace(RECT{40, 40, 1000, 760});
-    std::unique_ptr<vt::IdeProcess> ide;
-    HWND frame = nullptr;
-    ASSERT_NO_FATAL_FAILURE(vt::StartIde(copy, &ide, &frame));
-    HWND status = vt::FindControl(frame, AFX_IDW_STATUS_BAR);
-    ASSERT_NE(nullptr, status);
-    auto pane = [&] { return vt::StatusPaneText(ide->Handle(), status, 3); };
+    HWND frame = m_frame;
+    auto pane = [&] { return Pane(); };
     ASSERT_TRUE(vt::PressKeys(frame, "F7"));
     ASSERT_TRUE(vt::WaitUntil([&] { return vt::FindDocumentFrame(frame, "sample.lst") != nullptr; }, 120000));
-    HWND progress = GetDlgItem(status, ID_INDICATOR_PROGRESS);
+    HWND progress = GetDlgItem(m_status, ID_INDICATOR_PROGRESS);
     ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(progress); }, 60000));
     vt::Settle(frame);
     HWND page = vt::FindBuildPage(frame);
@@ -207,15 +208,6 @@ TEST(StatusBarCaretPane, IsEmptyOnceTheProjectIsClosedAfterABuild)
     ASSERT_TRUE(vt::WaitUntil([&] { return pane().rfind("Ln ", 0) == 0 && pane() != "Ln 1, Col 1"; }, 20000))
         << "the page's caret: " << pane();
 
-    ASSERT_TRUE(vt::BringToFront(frame));
-    ASSERT_TRUE(vt::PressKeys("Alt+F"));
-    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(ide->Id()) != nullptr; }));
-    // No to saving the project, Yes to closing every document.
-    vt::RemoteAnswerer answerer(ide->Id(), IDYES);
-    answerer.Queue(IDNO);
-    ASSERT_TRUE(vt::PressKeys("C"));
-    ASSERT_TRUE(vt::WaitUntil([&] { return vt::FindDocumentFrame(frame, "sample.lst") == nullptr; }, 30000));
-    vt::Settle(frame);
-    EXPECT_TRUE(vt::WaitUntil([&] { return pane().empty(); }, 20000)) << "after Close project: '" << pane() << "'";
-    ide->CloseWithoutSaving();
+    ASSERT_NO_FATAL_FAILURE(CloseProject());
+    EXPECT_TRUE(PaneBecomes("")) << "after Close project: '" << pane() << "'";
 }

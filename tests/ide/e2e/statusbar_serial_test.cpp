@@ -86,9 +86,12 @@ protected:
     // File > Close project, No to saving the project, Yes to closing every document.
     void CloseProject()
     {
-        ASSERT_TRUE(vt::BringToFront(m_frame));
-        ASSERT_TRUE(vt::PressKeys("Alt+F"));
-        ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(m_ide->Id()) != nullptr; }));
+        // (Once more when the keys came before the frame had the focus back.)
+        ASSERT_TRUE(vt::WaitUntil([&] {
+            vt::CloseMenus(m_frame, m_ide->Id());
+            return vt::BringToFront(m_frame) && vt::WaitForServerFocus(m_frame, 5000) && vt::PressKeys("Alt+F") &&
+                   vt::WaitUntil([&] { return vt::ShownPopupMenu(m_ide->Id()) != nullptr; }, 5000);
+        }, 60000));
         vt::RemoteAnswerer answerer(m_ide->Id(), IDYES);
         answerer.Queue(IDNO);
         ASSERT_TRUE(vt::PressKeys("C"));

@@ -180,8 +180,8 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
     CWnd* pMain = AfxGetMainWnd();
     if (!vt::CheckChosenPath(pMain ? pMain->m_hWnd : nullptr, lpszPathName))
         return FALSE;
-    // A folder has the name (typed in Save As, or made where the file was): no file can be
-    // written there, and a question about writing over it would only lead to a failure.
+    // A folder has the name (made where the file was, or after Save As chose it): no file can
+    // be written there, and a question about writing over it would only lead to a failure.
     if (IsFolder(lpszPathName)) {
         AskAboutFile(IDS_SAVE_ONTO_FOLDER, lpszPathName, MB_OK | MB_ICONERROR);
         return FALSE;

@@ -180,6 +180,12 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
     CWnd* pMain = AfxGetMainWnd();
     if (!vt::CheckChosenPath(pMain ? pMain->m_hWnd : nullptr, lpszPathName))
         return FALSE;
+    // A folder has the name (made where the file was, or after Save As chose it): no file can
+    // be written there, and a question about writing over it would only lead to a failure.
+    if (IsFolder(lpszPathName)) {
+        AskAboutFile(IDS_SAVE_ONTO_FOLDER, lpszPathName, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
     const CString strPath = (LPCSTR)GetPathOnDisk(lpszPathName);
     // A change made outside is not written over without the user's word; No writes nothing.
     // The file is replaced only while it is what the user was asked about or this IDE last

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include "support/system/InstanceRegistry.h"
 #include "tests/harness/box_work.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/ide/build_page.h"
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/user_input.h"
 #include <cstdio>
@@ -322,6 +324,22 @@ std::vector<MenuItemSeen> ReadMenuBarPopup(HWND frame, DWORD processId, char mne
     });
     CloseMenus(frame, processId);
     return items;
+}
+
+HWND OpenSourceByKeys(IdeProcess& process, HWND frame, const std::string& path, const std::string& fileName)
+{
+    RemoteAnswerer answerer(process.Id());
+    answerer.Queue(ModalAnswer(IDOK).Type(kFileNameBox, path));
+    PressKeys(frame, "Ctrl+O");
+    if (!answerer.WaitForCount(1, 60000))
+        return nullptr;
+    HWND child = nullptr;
+    WaitUntil([&] { return (child = FindDocumentFrame(frame, fileName)) != nullptr; }, 30000);
+    // The Open box has gone: the window manager hands its focus back to the frame when it
+    // gets to it, and a key meant for another window could come here after.
+    WaitForServerFocus(frame, 10000);
+    Settle(frame);
+    return child;
 }
 
 } // namespace vt

@@ -114,6 +114,10 @@ private:
 void StartIde(const ProgramCopy& copy, std::unique_ptr<IdeProcess>* process, HWND* frame,
               const std::string& arguments = ProgramCopy::SampleProject(), int showCommand = -1);
 
+// A source opened by Ctrl+O, its path typed into the Open dialog: the MDI child whose title
+// names `fileName`, once the frame has the focus back; null when none came.
+HWND OpenSourceByKeys(IdeProcess& process, HWND frame, const std::string& path, const std::string& fileName);
+
 // The top-level windows of a process: the shown ones, or all.
 std::vector<HWND> ProcessWindows(DWORD processId, bool shownOnly = true);
 // The topmost popup menu the process shows, or null.

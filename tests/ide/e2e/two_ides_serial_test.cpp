@@ -37,19 +37,7 @@ struct Ide {
     // The source opened by Ctrl+O, its name typed into the Open dialog; its view.
     HWND Open(const std::string& path, const std::string& name)
     {
-        vt::RemoteAnswerer answerer(process->Id());
-        vt::ModalAnswer open(IDOK);
-        open.Type(vt::kFileNameBox, path);
-        answerer.Queue(open);
-        vt::PressKeys(frame, "Ctrl+O");
-        if (!answerer.WaitForCount(1, 60000))
-            return nullptr;
-        HWND child = nullptr;
-        vt::WaitUntil([&] { return (child = vt::FindDocumentFrame(frame, name)) != nullptr; }, 30000);
-        // The Open box has gone: the window manager hands its focus back to the frame when it
-        // gets to it, and a key meant for the other program could come here after.
-        vt::WaitForServerFocus(frame, 10000);
-        vt::Settle(frame);
+        HWND child = vt::OpenSourceByKeys(*process, frame, path, name);
         return child ? GetWindow(child, GW_CHILD) : nullptr;
     }
     std::string CaretPane() const { return vt::StatusPaneText(process->Handle(), status, 3); }

@@ -973,6 +973,75 @@ TEST_F(Source, AFailedSaveAsLeavesANewTextAsItWasShown)
     EXPECT_TRUE(pDoc->m_bSyntaxApplied || pDoc->m_Edit.GetTabSize() == nAsmTab);
 }
 
+// A save onto a name that cannot be a file here is refused where the name is taken, with why:
+// the file became a folder (a save asked "changed outside, overwrite it?", and Yes failed with
+// "Access denied"), or Save As chose a folder named in another alphabet. Nothing is written,
+// and the text stays as it was, marked modified.
+TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
+{
+    const std::string path = dir.Write("a.asm", "one\r\n");
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    Type(pView, "x");
+    ASSERT_TRUE(pDoc->IsModified());
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+    const std::string foreign = dir.File("\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82");   // "proekt"
+    ASSERT_TRUE(vt::MakeFolderUtf8(foreign));
+    auto Wide = [](const std::string& utf8) {
+        std::wstring w(utf8.size() + 1, L'\0');
+        w.resize(MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], (int)w.size()) - 1);
+        return w;
+    };
+    struct Case {
+        const char* name;
+        UINT nCommand;
+        std::vector<vt::ModalAnswer> answers;   // the Save As box's, then Yes to any question
+        std::string said;
+    } cases[] = {
+        {"Save, the file now a folder", ID_FILE_SAVE, {vt::ModalAnswer(IDYES)},
+         path + "\nThis name is a folder, not a file: the text cannot be saved under it. Choose another name."},
+        {"Save As in a folder named in another alphabet", ID_FILE_SAVE_AS,
+         {vt::ModalAnswer(IDOK).TypeUtf8(vt::kFileNameBox, foreign + "\\c.asm"), vt::ModalAnswer(IDYES)},
+         vt::AnsiFormOfUtf8(foreign) + "\\c.asm\nThe name of this file or of a folder on its path has characters "
+                                       "outside the system's code page (shown as '?'): the program cannot use it. "
+                                       "Rename the file or folder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerer.Clear();
+        for (const vt::ModalAnswer& a : c.answers)
+            answerer.Queue(a);
+        pView->SendMessage(WM_COMMAND, c.nCommand);
+        std::vector<std::string> seen;
+        for (const vt::ModalSeen& box : answerer.Seen())
+            seen.push_back(vt::UnwrapPaths(box.text));
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(c.said, seen.back());
+        EXPECT_EQ(c.nCommand == ID_FILE_SAVE_AS ? 2u : 1u, seen.size()) << seen[0];
+        EXPECT_STRCASEEQ(path.c_str(), pDoc->GetPathName());
+        EXPECT_TRUE(pDoc->IsModified());
+        CString strTitle;
+        pView->GetParentFrame()->GetWindowText(strTitle);
+        EXPECT_NE(-1, strTitle.Find(" *")) << (LPCSTR)strTitle;
+        // Nothing written: the two folders empty, nothing beside them.
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((dir.Path() + "\\*").c_str(), &fd);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        int nEntries = 0;
+        do
+            nEntries += strcmp(fd.cFileName, ".") != 0 && strcmp(fd.cFileName, "..") != 0;
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+        EXPECT_EQ(2, nEntries);
+        for (const std::string& f : {path, foreign}) {
+            EXPECT_TRUE(RemoveDirectoryW(Wide(f).c_str())) << f << ": something was written in it";
+            ASSERT_TRUE(vt::MakeFolderUtf8(f));
+        }
+    }
+}
+
 TEST(LineColors, LinesOutsideTheListGiveTheDefault)
 {
     C_IDEEdit edit;

@@ -4,6 +4,7 @@
 // they are painted after the layout changes and the steps. Read from the screen, with the
 // caret of the focused view: these run alone.
 #include "tests/ide/debugger/debugmode_fixture.h"
+#include "tests/ide/debugger/gutter_marks.h"
 #include "tests/harness/menu_step.h"
 #include "tests/harness/repaint_check.h"
 #include "tests/harness/text_grid.h"
@@ -15,7 +16,6 @@
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/tools/IDEToolsMgr.h"
 #include "ide/sources/AsmIDEDoc.h"
-#include "ide/sources/IDEBreakLineMap.h"
 #include "ide/sources/IDEEditorView.h"
 #include <algorithm>
 #include <set>
@@ -147,45 +147,28 @@ TEST_F(DebugScreen, ThePCArrowLeavesTheBreakpointDotShowing)
     ASSERT_TRUE(frame.p->IsDebugging());
     C_IDEEditorView* view = MainView();
     ASSERT_TRUE(view);
-    // A line's gutter, the window brought to the top: its red, and the box of the arrow's
-    // fill and the red shown beyond each of its sides.
-    struct Marks {
-        int red = 0, arrow = 0;
-        RECT box = { 1000, 1000, -1, -1 };
-        int above = 0, below = 0, left = 0, right = 0;
-    };
+    // A line's gutter, the window brought to the top.
     auto marks = [&](int nLine) {
-        Marks m;
         frame.p->MDIActivate(view->GetParentFrame());
         vt::PumpMessages();
         view->UpdateWindow();
         vt::Capture shot = vt::CaptureWindow(view->m_hWnd);
         const int top = (nLine - view->m_nTopLine) * view->m_nLineHeight;
-        const int bottom = std::min(top + view->m_nLineHeight, shot.cy), right = std::min(view->m_nTextLeft, shot.cx);
-        for (int y = std::max(top, 0); y < bottom; y++)
-            for (int x = 0; x < right; x++)
-                if (shot.Is(x, y, kGutterArrowColor)) {
-                    m.arrow++;
-                    m.box = { std::min<LONG>(m.box.left, x), std::min<LONG>(m.box.top, y),
-                              std::max<LONG>(m.box.right, x), std::max<LONG>(m.box.bottom, y) };
-                }
-        for (int y = std::max(top, 0); y < bottom; y++)
-            for (int x = 0; x < right; x++)
-                if (shot.Is(x, y, RGB(255, 0, 0))) {
-                    m.red++;
-                    m.above += y < m.box.top, m.below += y > m.box.bottom;
-                    m.left += x < m.box.left, m.right += x > m.box.right;
-                }
-        return m;
+        auto at = [&](int x, int y) {
+            DWORD p = shot.At(x, y);
+            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        };
+        return vt::ReadGutterMarks(at, top, std::min(top + view->m_nLineHeight, shot.cy),
+                                   std::min(view->m_nTextLeft, shot.cx));
     };
-    const Marks pcAlone = marks(8);
+    const vt::GutterMarks pcAlone = marks(8);
     ASSERT_EQ(8, view->m_nCaretLine) << "debugging stops on the first instruction";
     ASSERT_GT(pcAlone.arrow, 0) << "the arrow on line 8";
     EXPECT_EQ(0, pcAlone.red);
 
     view->GoToLine(11);
     view->SendMessage(WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT);
-    const Marks dotAlone = marks(11);
+    const vt::GutterMarks dotAlone = marks(11);
     ASSERT_GT(dotAlone.red, 0) << "the dot on line 11";
     EXPECT_EQ(0, dotAlone.arrow);
 
@@ -193,12 +176,10 @@ TEST_F(DebugScreen, ThePCArrowLeavesTheBreakpointDotShowing)
     frame.Command(ID_DEBUG_RUN);
     WaitStopped();
     ASSERT_EQ(11, view->m_nCaretLine) << "stopped on the breakpoint";
-    const Marks both = marks(11);
+    const vt::GutterMarks both = marks(11);
     EXPECT_GT(both.arrow, 0) << "the arrow shows";
     EXPECT_GE(both.red, dotAlone.red / 3) << "the dot shows";
-    EXPECT_TRUE(both.above && both.below && both.left && both.right)
-        << "the dot's red round the arrow: above " << both.above << ", below " << both.below << ", left "
-        << both.left << ", right " << both.right;
+    EXPECT_TRUE(both.DotRoundArrow()) << "the dot's red round the arrow: " << both.Sides();
     EXPECT_EQ(0, marks(8).arrow) << "the arrow left line 8";
 }
 

@@ -1,7 +1,7 @@
 // The real program at the desktop's larger text size (144 dots per inch, as most laptops set
 // it), read from the screen: the debug bars' Name columns show their names and heading whole,
-// Print Preview's buttons show their labels whole; a watch's name shows its underscore at the
-// usual size and the larger one.
+// Print Preview's buttons show their labels whole; a watch typed in or renamed shows its name
+// whole, underscore included, at the usual size and the larger one.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include "resources/ideres.h"
@@ -110,6 +110,17 @@ std::vector<int> Dividers(const vt::Capture& shot, int heading)
     return edges;
 }
 
+// The grid line below the first row: at the list's left, the first pixel row below the heading
+// not of the window's ground colour.
+int FirstRowBottom(const vt::Capture& shot, int heading)
+{
+    DWORD ground = vt::Capture::Of(GetSysColor(COLOR_WINDOW));
+    int y = heading + 1;
+    while (y < shot.cy && shot.At(2, y) == ground)
+        y++;
+    return y;
+}
+
 bool SameArea(const vt::Capture& a, const vt::Capture& b, int left, int right, int top, int bottom)
 {
     for (int y = top; y < bottom; y++)
@@ -148,27 +159,34 @@ void ReadHeading(HWND list, vt::Capture* shot, int* heading, std::vector<int>* d
 }
 
 // The Name column shows its heading and names whole: its divider dragged further right by a
-// user, nothing in the column changes (a cut name would end in "..." before it).
-void ExpectNamesWhole(HWND list, const char* name)
+// user, nothing in the column changes (a cut name would end in "..." before it) above
+// `bottom` (below it the selected row's focus mark runs the row's width). The divider is
+// dragged back after.
+void ExpectNamesWhole(HWND list, const std::string& name, int bottom = -1)
 {
     SCOPED_TRACE(name);
     vt::Capture before;
     int heading = 0;
     std::vector<int> dividers;
     ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &before, &heading, &dividers));
-    int right = dividers[0];
-    vt::Drag(list, { right - 1, heading / 2 }, { right + 120, heading / 2 });
+    int right = dividers[0], wider = std::min(right + 120, before.cx - 10);
+    ASSERT_GT(wider, right + 20) << "no room to widen the column";
+    vt::Drag(list, { right - 1, heading / 2 }, { wider, heading / 2 });
     vt::Settle(list);
     vt::Capture after = vt::CaptureWindow(list);
     ASSERT_EQ(before.cx, after.cx);
     // The wider rows may bring a horizontal scroll bar (of the larger size) over the lowest
     // pixels: the maximised bar's rows end well above it.
-    bool same = SameArea(before, after, 0, right - 1, 0, before.cy - 3 * GetSystemMetrics(SM_CYHSCROLL));
+    if (bottom < 0)
+        bottom = before.cy - 3 * GetSystemMetrics(SM_CYHSCROLL);
+    bool same = SameArea(before, after, 0, right - 1, 0, bottom);
     EXPECT_TRUE(same) << "the Name column (0 to " << right << ") showed a text cut";
     if (!same) {
-        before.Save(std::string("textsize_") + name + "_before.bmp");
-        after.Save(std::string("textsize_") + name + "_after.bmp");
+        before.Save("textsize_" + name + "_before.bmp");
+        after.Save("textsize_" + name + "_after.bmp");
     }
+    vt::Drag(list, { wider, heading / 2 }, { right - 1, heading / 2 });
+    vt::Settle(list);
 }
 
 TEST_F(LargeText, DebugBarsShowTheirNamesWhole)
@@ -228,22 +246,12 @@ NameInk NameInkOf(const vt::Capture& shot, int top, int bottom, int right)
     return ink;
 }
 
-// A watch whose name holds an underscore shows it: the rows are as tall as the font needs,
-// so that what it draws below the baseline is not cut (at 144 dots per inch "LED_PORT"
-// showed "LED PORT").
-TEST_P(EachTextSize, AWatchNameShowsItsUnderscore)
+// A name typed on a watch row's name cell (the entry row, the first row below the heading):
+// its editor opens at a double click, the name and Enter go in.
+void TypeWatchName(HWND list, POINT cell, const char* name)
 {
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
-    ASSERT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, 0xE711)) != FALSE; }, 60000));
-    vt::Settle(frame);
-    HWND list = BarList(frame, 0xE711);
-    ASSERT_NE(nullptr, list);
-    vt::Capture empty;
-    int heading = 0;
-    std::vector<int> dividers;
-    ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &empty, &heading, &dividers));
-    // The name typed on the entry row, the first row below the heading.
-    vt::DoubleClickAt(list, { dividers[0] / 2, heading + 4 });
+    SCOPED_TRACE(name);
+    vt::DoubleClickAt(list, cell);
     HWND editor = nullptr;
     ASSERT_TRUE(vt::WaitUntil([&] {
         for (HWND hwnd : Descendants(list)) {
@@ -253,23 +261,54 @@ TEST_P(EachTextSize, AWatchNameShowsItsUnderscore)
                 editor = hwnd;
         }
         return editor != nullptr;
-    })) << "no editor on the entry row";
-    vt::TypeText("LED_PORT\n");
+    })) << "no editor on the row";
+    vt::TypeText(std::string(name) + "\n");
     ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(editor); }));
-    // The watch's row in its own colours, the selection on the entry row below; the Name column
-    // dragged wider than the name needs.
+    // The watch's row in its own colours, the selection on the entry row below.
     vt::PressKeys("Down");
-    vt::Drag(list, { dividers[0] - 1, heading / 2 }, { dividers[0] + 120, heading / 2 });
     vt::Settle(list);
-    vt::Capture shot = vt::PaintedCapture(list);
-    ASSERT_FALSE(shot.Empty());
-    NameInk ink = NameInkOf(shot, heading, shot.cy, dividers[0] + 120);
+}
+
+// A watch added or renamed on its row shows its name whole: the Name column widens to it
+// (its 80 pixels cut "COUNT" and "LED_PORT" to "LE...") and keeps what the user dragged.
+// A name holding an underscore shows it: the rows are as tall as the font needs, so that
+// what it draws below the baseline is not cut (at 144 dots per inch "LED_PORT" showed
+// "LED PORT").
+TEST_P(EachTextSize, AWatchTypedOrRenamedShowsItsNameWhole)
+{
+    PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
+    ASSERT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, 0xE711)) != FALSE; }, 60000));
+    vt::Settle(frame);
+    HWND list = BarList(frame, 0xE711);
+    ASSERT_NE(nullptr, list);
+    vt::Capture shot;
+    int heading = 0;
+    std::vector<int> dividers;
+    ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &shot, &heading, &dividers));
+    POINT firstRow = { dividers[0] / 2, heading + 4 };
+    std::string size = std::to_string(GetParam());
+    // The watch's row, above the entry row the selection is on.
+    int watchBottom = FirstRowBottom(shot, heading);
+    ASSERT_NO_FATAL_FAILURE(TypeWatchName(list, firstRow, "COUNT"));
+    ASSERT_NO_FATAL_FAILURE(ExpectNamesWhole(list, "COUNT_" + size, watchBottom));
+    ASSERT_NO_FATAL_FAILURE(TypeWatchName(list, firstRow, "LED_PORT"));
+    ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &shot, &heading, &dividers));
+    NameInk ink = NameInkOf(shot, heading, shot.cy, dividers[0]);
     ASSERT_GT(ink.width, 20) << "no name shown";
     // Between letters a pixel or a few; a missing underscore leaves its whole width.
     EXPECT_LT(ink.widestGap * 2, ink.height) << "\"LED_PORT\" shows a gap of " << ink.widestGap
                                              << " pixels in letters " << ink.height << " high";
     if (ink.widestGap * 2 >= ink.height)
-        shot.Save("textsize_watch_" + std::to_string(GetParam()) + ".bmp");
+        shot.Save("textsize_watch_" + size + ".bmp");
+    ASSERT_NO_FATAL_FAILURE(ExpectNamesWhole(list, "LED_PORT_" + size, watchBottom));
+    // A column the user dragged wider stays so when a shorter name comes.
+    vt::Drag(list, { dividers[0] - 1, heading / 2 }, { std::min(dividers[0] + 59, shot.cx - 10), heading / 2 });
+    vt::Settle(list);
+    ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &shot, &heading, &dividers));
+    int dragged = dividers[0];
+    ASSERT_NO_FATAL_FAILURE(TypeWatchName(list, firstRow, "COUNT"));
+    ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &shot, &heading, &dividers));
+    EXPECT_EQ(dragged, dividers[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, EachTextSize, ::testing::Values(96u, kLargeText));

@@ -278,9 +278,10 @@ TEST_P(EachTextSize, AWatchTypedOrRenamedShowsItsNameWhole)
 {
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
     ASSERT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, 0xE711)) != FALSE; }, 60000));
+    // The bar's list is laid out after the bar shows (well after, on a slow machine).
+    HWND list = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] { return (list = BarList(frame, 0xE711)) != nullptr; }, 60000));
     vt::Settle(frame);
-    HWND list = BarList(frame, 0xE711);
-    ASSERT_NE(nullptr, list);
     vt::Capture shot;
     int heading = 0;
     std::vector<int> dividers;

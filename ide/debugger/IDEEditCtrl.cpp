@@ -81,13 +81,13 @@ void C_IDEEditCtrl::DrawGutterMarks(CDC* pDC, LPRECT pRect, TWKEditLine* pLine)
     C_IDEDisAsmDoc* pDoc = ListingDoc();
     if (!pDoc || !pLine)
         return;
-    CRect rc(*pRect);
-    // The breakpoint dot, as the source view draws it.
-    if (int nState = GetLineBreakState(pLine))
-        DrawBreakpointDot(pDC->m_hDC, rc, nState);
-    // The program-counter arrow, in or out of debug mode.
+    // The breakpoint dot and the program-counter arrow (in or out of debug mode), as the source
+    // view draws them.
+    int nState = GetLineBreakState(pLine);
+    if (nState)
+        DrawBreakpointDot(pDC->m_hDC, *pRect, nState);
     if (pDoc->m_nPCLine == pLine->nLineNo) {
-        DrawGutterArrow(pDC->m_hDC, rc, 7, kGutterArrowColor);
+        DrawGutterArrow(pDC->m_hDC, GutterArrowRect(*pRect, nState), 7, kGutterArrowColor);
         if (TWKEdit* pEdit = GetEdit())
             pDC->SetBkColor(pEdit->m_crBackground);
     }

@@ -147,15 +147,19 @@ void C_IDEIceTreeCtrl::LoadColumnWidths()
     }
 }
 
+void C_IDEIceTreeCtrl::FitColumn(int nColumn)
+{
+    // A stored, default or dragged width is kept where it is wide enough: at a larger desktop
+    // text size it cut names and headings.
+    int cx = GetColumnFitWidth(nColumn);
+    if (cx > GetColumnWidth(nColumn))
+        SetColumnWidth(nColumn, cx);
+}
+
 void C_IDEIceTreeCtrl::FitColumns()
 {
-    // A stored or default width is kept where it is wide enough: at a larger desktop text size
-    // it cut names and headings.
-    for (int i = 0; i + 1 < GetColumnCount(); i++) {
-        int cx = GetColumnFitWidth(i);
-        if (cx > GetColumnWidth(i))
-            SetColumnWidth(i, cx);
-    }
+    for (int i = 0; i + 1 < GetColumnCount(); i++)
+        FitColumn(i);
 }
 
 void C_IDEIceTreeCtrl::SaveColumnWidths()
@@ -385,6 +389,7 @@ HTREEITEM C_IDEIceTreeCtrl::PlaceCopy(LPCSTR lpszText, DWORD_PTR dwData, BOOL bE
     AddChildren(PageItem(SiblingIndex(h)), h);
     if (bExpanded)
         Expand(h, TVE_EXPAND);
+    FitColumn(0);
     return h;
 }
 

@@ -29,7 +29,8 @@ public:
 
     virtual BOOL InitColumns();
     virtual BOOL FillFromPage(I_IceDebugPage* pPage);
-    // Widens each column to show its heading and its rows' texts whole.
+    // Widens a column, or each, to show its heading and its rows' texts whole.
+    void FitColumn(int nColumn);
     void FitColumns();
     virtual BOOL CanEditCell(int nRow, int nColumn);
     virtual BOOL SetCellText(int nRow, int nColumn, LPCSTR lpszText);

@@ -278,6 +278,7 @@ BOOL C_IDEIceWatchTreeCtrl::SetCellText(int nRow, int nColumn, LPCSTR lpszText)
             if (m_pTarget->DeleteItem(m_nPageIndex, nIndex + 1) != 0)
                 return FALSE;
         }
+        FitColumn(0);
         UpdateDebugWindows();
         return TRUE;
     }

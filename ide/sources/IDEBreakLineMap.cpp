@@ -1,6 +1,7 @@
 #include "ide/sources/IDEBreakLineMap.h"
 #include "components/include/IceInterface.h"
 #include "ide/debugger/IDEIceMgr.h"
+#include <algorithm>
 #include <unordered_set>
 
 int GetLineBreakState(const TWKEditLine* pLine)
@@ -22,7 +23,7 @@ void SetLineBreakState(TWKEditLine* pLine, int nState)
     pLine->dwFlags = w;
 }
 
-void DrawBreakpointDot(HDC hDC, const RECT& rcGutter, int nState)
+RECT BreakpointDotRect(const RECT& rcGutter)
 {
     CRect rc(rcGutter);
     rc.DeflateRect(2, 2);
@@ -34,6 +35,23 @@ void DrawBreakpointDot(HDC hDC, const RECT& rcGutter, int nState)
         rc.top += (h - w) / 2;
         rc.bottom -= (h - w) / 2;
     }
+    return rc;
+}
+
+RECT GutterArrowRect(const RECT& rcGutter, int nBreakState)
+{
+    if (!nBreakState)
+        return rcGutter;
+    // Inside the dot, a ring of it left all round.
+    CRect rc = BreakpointDotRect(rcGutter);
+    int nRing = std::max(2, rc.Width() / 5);
+    rc.DeflateRect(nRing, nRing);
+    return rc.Width() >= 4 && rc.Height() >= 4 ? rc : CRect(rcGutter);
+}
+
+void DrawBreakpointDot(HDC hDC, const RECT& rcGutter, int nState)
+{
+    CRect rc = BreakpointDotRect(rcGutter);
     COLORREF crPen = nState == 3 ? RGB(200, 200, 200) : RGB(255, 0, 0);
     COLORREF crBrush = nState == 2 ? RGB(255, 0, 0) : nState == 3 ? RGB(200, 200, 200) : RGB(255, 255, 255);
     HPEN hPen = ::CreatePen(PS_SOLID, 1, crPen);
@@ -65,21 +83,28 @@ int GutterArrowInset(const RECT& rc, int nInset)
     return nInset < nMost ? nInset : nMost > 0 ? nMost : 0;
 }
 
+int GutterArrowHead(const RECT& rc, int nLength)
+{
+    // In a place narrower than twice the head, the shaft keeps half of it.
+    int nMost = (rc.right - rc.left) / 2;
+    return nLength < nMost ? nLength : nMost > 0 ? nMost : 0;
+}
+
 void DrawGutterPointer(HDC hDC, const RECT& rc, int nInset, COLORREF cr)
 {
     nInset = GutterArrowInset(rc, nInset);
-    int m = (rc.top + rc.bottom) / 2;
-    POINT pts[5] = { { rc.left, rc.top + nInset }, { rc.right - 5, rc.top + nInset }, { rc.right, m },
-                     { rc.right - 5, rc.bottom - nInset }, { rc.left, rc.bottom - nInset } };
+    int m = (rc.top + rc.bottom) / 2, nHead = rc.right - GutterArrowHead(rc, 5);
+    POINT pts[5] = { { rc.left, rc.top + nInset }, { nHead, rc.top + nInset }, { rc.right, m },
+                     { nHead, rc.bottom - nInset }, { rc.left, rc.bottom - nInset } };
     FillGutterShape(hDC, pts, 5, cr);
 }
 
 void DrawGutterArrow(HDC hDC, const RECT& rc, int nInset, COLORREF cr)
 {
     nInset = GutterArrowInset(rc, nInset);
-    int m = (rc.top + rc.bottom) / 2;
-    POINT pts[7] = { { rc.left, rc.top + nInset },       { rc.right - 10, rc.top + nInset }, { rc.right - 10, rc.top },
-                     { rc.right, m },                    { rc.right - 10, rc.bottom },       { rc.right - 10, rc.bottom - nInset },
+    int m = (rc.top + rc.bottom) / 2, nHead = rc.right - GutterArrowHead(rc, 10);
+    POINT pts[7] = { { rc.left, rc.top + nInset }, { nHead, rc.top + nInset },     { nHead, rc.top },
+                     { rc.right, m },              { nHead, rc.bottom },           { nHead, rc.bottom - nInset },
                      { rc.left, rc.bottom - nInset } };
     FillGutterShape(hDC, pts, 7, cr);
 }

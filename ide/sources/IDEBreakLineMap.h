@@ -16,13 +16,21 @@ void SetLineBreakState(TWKEditLine* pLine, int nState);
 // The dot of a breakpoint state (not 0) in a line's gutter rectangle: shrunk by 2 pixels, then
 // squared about its centre; red, white inside when disabled, grey for both.
 void DrawBreakpointDot(HDC hDC, const RECT& rcGutter, int nState);
+// The square that dot fills.
+RECT BreakpointDotRect(const RECT& rcGutter);
+// Where a line's arrows are drawn: the whole gutter rectangle, or with a breakpoint state (not
+// 0) inside its dot, which then shows round them.
+RECT GutterArrowRect(const RECT& rcGutter, int nBreakState);
 // A filled shape of the gutter (an arrow's points) in a colour, outlined with the DC's pen.
 void FillGutterShape(HDC hDC, const POINT* pts, int nPoints, COLORREF cr);
 // The gutter's arrow pointing at a line: a shaft nInset pixels inside the line's top and
-// bottom, a head 10 pixels long over the whole line.
+// bottom, a head 10 pixels long over the whole line (at most half the rectangle's width).
 void DrawGutterArrow(HDC hDC, const RECT& rcGutter, int nInset, COLORREF cr);
-// The program counter's arrow: a shaft nInset pixels inside the line, a head 5 pixels long.
+// The program counter's arrow: a shaft nInset pixels inside the line, a head 5 pixels long
+// (at most half the rectangle's width).
 void DrawGutterPointer(HDC hDC, const RECT& rcGutter, int nInset, COLORREF cr);
+// The length an arrow's head takes in that rectangle: at most nLength, at most half its width.
+int GutterArrowHead(const RECT& rcGutter, int nLength);
 // The inset an arrow's shaft takes at that line height: at most nInset, less on low lines so
 // that the shaft keeps a third of the line.
 int GutterArrowInset(const RECT& rcGutter, int nInset);

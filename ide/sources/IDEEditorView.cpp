@@ -160,25 +160,28 @@ void C_IDEEditorView::DrawGutterMarks(CDC* pDC, LPRECT pRect, TWKEditLine* pLine
     if (!pLine || !pDoc)
         return;
     HDC hDC = pDC->m_hDC;
-    if (int nState = GetLineBreakState(pLine))
+    int nState = GetLineBreakState(pLine);
+    if (nState)
         DrawBreakpointDot(hDC, *pRect, nState);
-    int T = pRect->top, R = pRect->right, B = pRect->bottom, M = (T + B) / 2;
+    // The arrows over a dot: smaller, inside it, so that the line's breakpoint still shows.
+    const RECT rc = GutterArrowRect(*pRect, nState);
+    int T = rc.top, R = rc.right, B = rc.bottom, M = (T + B) / 2, H = R - GutterArrowHead(rc, 10);
     auto arrow = [&](const POINT* pts, int n, COLORREF cr) {
         FillGutterShape(hDC, pts, n, cr);
         ::SetBkColor(hDC, pDoc->m_Edit.m_crBackground);
     };
     int nLine = pLine->nLineNo;
     if (pDoc->m_nPCLine == nLine) {
-        DrawGutterPointer(hDC, *pRect, 7, RGB(128, 128, 255));
+        DrawGutterPointer(hDC, rc, 7, RGB(128, 128, 255));
         ::SetBkColor(hDC, pDoc->m_Edit.m_crBackground);
     }
     BOOL bDebug = IsDebugMode();
     if (bDebug && pDoc->m_nCallerLine == nLine) {
-        DrawGutterArrow(hDC, *pRect, 7, kGutterArrowColor);
+        DrawGutterArrow(hDC, rc, 7, kGutterArrowColor);
         ::SetBkColor(hDC, pDoc->m_Edit.m_crBackground);
     }
     if (bDebug && pDoc->m_nHistoryLine == nLine) {
-        POINT pts[] = {{R - 10, T}, {R, M}, {R - 10, B}};
+        POINT pts[] = {{H, T}, {R, M}, {H, B}};
         arrow(pts, 3, RGB(0, 255, 0));
     }
 }

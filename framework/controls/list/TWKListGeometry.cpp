@@ -961,9 +961,15 @@ int TWKListSingleLineExtent(CDC* pDC, CFont* pFont, LPCSTR psz)
     int nSaved = pDC->SaveDC();
     if (pFont)
         pDC->SelectObject(pFont);
+    HDC hDC = pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->GetSafeHdc();
     CRect rc(0, 0, 0, 0);
-    ::DrawTextA(pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->GetSafeHdc(), psz, nLen, &rc,
-                DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE);
+    ::DrawTextA(hDC, psz, nLen, &rc, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE);
+    // A last glyph drawn past its advance (a "T" at some sizes) would lose that edge to the
+    // label's clip.
+    UINT nLast = (BYTE)psz[nLen - 1];
+    ABC abc;
+    if (::GetCharABCWidthsA(hDC, nLast, nLast, &abc) && abc.abcC < 0)
+        rc.right -= abc.abcC;
     pDC->RestoreDC(nSaved);
     return rc.Width();
 }

@@ -221,7 +221,11 @@ void TWKTreeBaseC::MeasureCell(TWKListPaintContext* pCtx, int* pnHeight)
     MeasureLabel(pDC, pTree, pCtx->m_item.pszText ? pCtx->m_item.pszText : "", &rcLabel);
     if (hOld)
         ::SelectObject(pDC->GetSafeHdc(), hOld);
-    int nHeight = std::max({ (int)rcState.Height(), (int)rcIcon.Height(), (int)rcLabel.Height(), *pnHeight });
+    // The label is drawn a pixel lower than measured, so its text ends on the label's last pixel
+    // row: a grid line under the row needs a row more, else it paints over what the face draws
+    // at the foot of its cell (an underscore, at some sizes).
+    int nLabel = rcLabel.Height() + ((m_dwListStyleEx & TWKLVS_EX_HORZGRID) ? 1 : 0);
+    int nHeight = std::max({ (int)rcState.Height(), (int)rcIcon.Height(), nLabel, *pnHeight });
     nHeight += nHeight & 1;
     if (rcLabel.Height() < nHeight)
         rcLabel.OffsetRect(0, (nHeight - rcLabel.Height()) / 2);

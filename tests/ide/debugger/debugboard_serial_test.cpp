@@ -298,19 +298,23 @@ TEST_F(DebugBoardSeen, TheWatchEntryRowsEditBoxShowsOverTheNamesTextPart)
     EXPECT_STREQ("COUNT", (LPCSTR)watch->GetItemText(watch->RowItem(0)));
 }
 
-// The name column's default width cuts a watch's name to an ellipsis; a double click on the
-// header's divider after it shows the name whole, and the width is kept when the pages are
-// made again, as a dragged width is.
+// A watch added widens the name column to its name; a column then narrowed to the default
+// width cuts the name to an ellipsis; a double click on the header's divider after it shows
+// the name whole, and the width is kept when the pages are made again, as a dragged width is.
 TEST_F(DebugBoardSeen, ADoubleClickOnTheNameDividerShowsTheWholeName)
 {
     ASSERT_TRUE(Start("KV61A-S28"));
     auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(BAR_WATCH)->GetPageTree(0));
     ASSERT_TRUE(watch);
     const char name[] = "COUNT";
+    ASSERT_EQ(80, watch->GetColumnWidth(0));
     ASSERT_TRUE(watch->SetCellText(watch->ItemRow(watch->m_hEntryRow), 0, name));
     HTREEITEM h = watch->RowItem(0);
     ASSERT_STREQ(name, (LPCSTR)watch->GetItemText(h));
-    ASSERT_EQ(80, watch->GetColumnWidth(0));
+    int added = watch->GetColumnWidth(0);
+    EXPECT_GT(added, 80) << "the name column widens to the watch added";
+    watch->SetColumnWidth(0, 80);
+    watch->UpdateWindow();
     // Which pixel columns of a text hold ink: '#' or '.', the trailing blank ones left out.
     auto trim = [](std::string s) { return s.substr(0, s.find_last_not_of('.') + 1); };
     std::string whole;
@@ -356,6 +360,7 @@ TEST_F(DebugBoardSeen, ADoubleClickOnTheNameDividerShowsTheWholeName)
     vt::Settle(watch->m_hWnd);
     EXPECT_EQ(whole, shown()) << "drawn whole";
     int fit = watch->GetColumnWidth(0);
+    EXPECT_EQ(added, fit);
     CString page = watch->GetPageName();
     ui->SetDebugTarget(watch->m_pTarget, TRUE);
     auto* again = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(BAR_WATCH)->GetPageTree(0));

@@ -5,6 +5,7 @@
 #include "components/ToyTarget/ToyTarget.h"
 #include "resources/ideres.h"
 #include "tests/ide/debugger/debugboard_fixture.h"
+#include "tests/ide/debugger/gutter_marks.h"
 
 using vt::DebugBoard;
 
@@ -363,6 +364,25 @@ TEST_F(DebugBoard, TheListingsDotIsCentredInAWideGutter)
     ASSERT_LE(0, right) << "the dot";
     // (An ellipse's pixels may end a pixel short of its rectangle on one side.)
     EXPECT_LE(std::abs((left + right) - (g - 1)), 2) << left << ".." << right << " in a gutter of " << g;
+}
+
+// The program counter on a line holding a breakpoint: the arrow over the dot, the dot's red
+// all round it.
+TEST_F(DebugBoard, TheListingsPCArrowLeavesTheDotShowing)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    C_IDEDisAsmView* view = ShowListing();
+    ASSERT_TRUE(view);
+    view->GetListingDoc()->InsertBreakpoint(2);
+    view->SetPCLine(2);
+    C_IDEEditCtrl& listing = view->GetListing();
+    const int h = listing.GetLineHeight(), g = listing.m_nTextLeft;
+    vt::PaintedListing painted(listing, CRect(0, 0, 200, 3 * h));
+    const int top = (2 - listing.m_nTopLine) * h;
+    auto at = [&](int x, int y) { return painted.At(x, y); };
+    const vt::GutterMarks both = vt::ReadGutterMarks(at, top, top + h, g);
+    EXPECT_GT(both.arrow, 0) << "the arrow";
+    EXPECT_TRUE(both.DotRoundArrow()) << "the dot's red round the arrow: " << both.Sides();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // they are painted after the layout changes and the steps. Read from the screen, with the
 // caret of the focused view: these run alone.
 #include "tests/ide/debugger/debugmode_fixture.h"
+#include "tests/ide/debugger/gutter_marks.h"
 #include "tests/harness/menu_step.h"
 #include "tests/harness/repaint_check.h"
 #include "tests/harness/text_grid.h"
@@ -136,6 +137,50 @@ TEST_F(DebugScreen, SourceDotsFollowTheListingTheBreakpointsDialogAndAReload)
     MainView()->SendMessage(WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT);
     frame.Command(ID_DEBUG_CLOSE);
     EXPECT_EQ('o', Dot(11));
+}
+
+// Stopped by the board on a line holding a breakpoint, the source's gutter shows the dot and
+// the program counter's arrow both: the arrow over the dot, the dot's red all round it.
+TEST_F(DebugScreen, ThePCArrowLeavesTheBreakpointDotShowing)
+{
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(frame.p->IsDebugging());
+    C_IDEEditorView* view = MainView();
+    ASSERT_TRUE(view);
+    // A line's gutter, the window brought to the top.
+    auto marks = [&](int nLine) {
+        frame.p->MDIActivate(view->GetParentFrame());
+        vt::PumpMessages();
+        view->UpdateWindow();
+        vt::Capture shot = vt::CaptureWindow(view->m_hWnd);
+        const int top = (nLine - view->m_nTopLine) * view->m_nLineHeight;
+        auto at = [&](int x, int y) {
+            DWORD p = shot.At(x, y);
+            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        };
+        return vt::ReadGutterMarks(at, top, std::min(top + view->m_nLineHeight, shot.cy),
+                                   std::min(view->m_nTextLeft, shot.cx));
+    };
+    const vt::GutterMarks pcAlone = marks(8);
+    ASSERT_EQ(8, view->m_nCaretLine) << "debugging stops on the first instruction";
+    ASSERT_GT(pcAlone.arrow, 0) << "the arrow on line 8";
+    EXPECT_EQ(0, pcAlone.red);
+
+    view->GoToLine(11);
+    view->SendMessage(WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT);
+    const vt::GutterMarks dotAlone = marks(11);
+    ASSERT_GT(dotAlone.red, 0) << "the dot on line 11";
+    EXPECT_EQ(0, dotAlone.arrow);
+
+    // F5: the board stops on line 11.
+    frame.Command(ID_DEBUG_RUN);
+    WaitStopped();
+    ASSERT_EQ(11, view->m_nCaretLine) << "stopped on the breakpoint";
+    const vt::GutterMarks both = marks(11);
+    EXPECT_GT(both.arrow, 0) << "the arrow shows";
+    EXPECT_GE(both.red, dotAlone.red / 3) << "the dot shows";
+    EXPECT_TRUE(both.DotRoundArrow()) << "the dot's red round the arrow: " << both.Sides();
+    EXPECT_EQ(0, marks(8).arrow) << "the arrow left line 8";
 }
 
 // The pixels of the Tools toolbar's shown buttons, one capture per button.

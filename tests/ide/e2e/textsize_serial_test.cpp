@@ -1,6 +1,7 @@
 // The real program at the desktop's larger text size (144 dots per inch, as most laptops set
 // it), read from the screen: the debug bars' Name columns show their names and heading whole,
-// Print Preview's buttons show their labels whole.
+// Print Preview's buttons show their labels whole; a watch typed in or renamed shows its name
+// whole, underscore included, at the usual size and the larger one.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include "resources/ideres.h"
@@ -37,21 +38,21 @@ void BuildSample(const vt::ProgramCopy& copy)
     ASSERT_NE(-1, build.Wait());
 }
 
-// The program on the sample, started at the larger text size.
-class LargeText : public ::testing::Test {
+// The program on the sample, started at a desktop text size.
+class AtTextSize {
 protected:
-    void SetUp() override
+    void Start(DWORD dpi)
     {
         ASSERT_NO_FATAL_FAILURE(BuildSample(copy));
         {
-            vt::DesktopTextSize size(kLargeText);
+            vt::DesktopTextSize size(dpi);
             vt::StartIde(copy, &process, &frame);
         }
         ASSERT_NE(nullptr, frame);
         answerer = std::make_unique<vt::RemoteAnswerer>(process->Id(), IDOK);
         ASSERT_TRUE(vt::BringToFront(frame));
     }
-    void TearDown() override
+    void Stop()
     {
         if (process)
             process->CloseWithoutSaving();
@@ -61,6 +62,18 @@ protected:
     std::unique_ptr<vt::IdeProcess> process;
     HWND frame = nullptr;
     std::unique_ptr<vt::RemoteAnswerer> answerer;
+};
+
+class LargeText : public ::testing::Test, protected AtTextSize {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start(kLargeText)); }
+    void TearDown() override { Stop(); }
+};
+
+class EachTextSize : public ::testing::TestWithParam<DWORD>, protected AtTextSize {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start(GetParam())); }
+    void TearDown() override { Stop(); }
 };
 
 bool IsDark(DWORD pixel)
@@ -97,6 +110,17 @@ std::vector<int> Dividers(const vt::Capture& shot, int heading)
     return edges;
 }
 
+// The grid line below the first row: at the list's left, the first pixel row below the heading
+// not of the window's ground colour.
+int FirstRowBottom(const vt::Capture& shot, int heading)
+{
+    DWORD ground = vt::Capture::Of(GetSysColor(COLOR_WINDOW));
+    int y = heading + 1;
+    while (y < shot.cy && shot.At(2, y) == ground)
+        y++;
+    return y;
+}
+
 bool SameArea(const vt::Capture& a, const vt::Capture& b, int left, int right, int top, int bottom)
 {
     for (int y = top; y < bottom; y++)
@@ -106,35 +130,63 @@ bool SameArea(const vt::Capture& a, const vt::Capture& b, int left, int right, i
     return true;
 }
 
+// A debug bar's list: its tall window with scroll bars of its own (the tab strip below is the
+// low one).
+HWND BarList(HWND frame, UINT id)
+{
+    HWND list = nullptr;
+    for (HWND hwnd : Descendants(FindChild(frame, id))) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        if (IsWindowVisible(hwnd) && rc.bottom > 60 && FindWindowExA(hwnd, nullptr, "ScrollBar", nullptr))
+            list = hwnd;
+    }
+    return list;
+}
+
+// A list once it has painted (after the maximised frame's layout): its pixels, the height of
+// its heading strip and its columns' right edges.
+void ReadHeading(HWND list, vt::Capture* shot, int* heading, std::vector<int>* dividers)
+{
+    vt::WaitUntil([&] {
+        *shot = vt::PaintedCapture(list);
+        *heading = shot->Empty() ? 0 : HeadingHeight(*shot);
+        return *heading > 4;
+    }, 20000);
+    ASSERT_GT(*heading, 4) << "no heading strip";
+    *dividers = Dividers(*shot, *heading);
+    ASSERT_FALSE(dividers->empty()) << "no column divider";
+}
+
 // The Name column shows its heading and names whole: its divider dragged further right by a
-// user, nothing in the column changes (a cut name would end in "..." before it).
-void ExpectNamesWhole(HWND list, const char* name)
+// user, nothing in the column changes (a cut name would end in "..." before it) above
+// `bottom` (below it the selected row's focus mark runs the row's width). The divider is
+// dragged back after.
+void ExpectNamesWhole(HWND list, const std::string& name, int bottom = -1)
 {
     SCOPED_TRACE(name);
-    // Read once the list has painted (after the maximised frame's layout).
     vt::Capture before;
     int heading = 0;
-    vt::WaitUntil([&] {
-        before = vt::PaintedCapture(list);
-        heading = before.Empty() ? 0 : HeadingHeight(before);
-        return heading > 4;
-    }, 20000);
-    ASSERT_GT(heading, 4) << "no heading strip";
-    std::vector<int> dividers = Dividers(before, heading);
-    ASSERT_FALSE(dividers.empty()) << "no column divider";
-    int right = dividers[0];
-    vt::Drag(list, { right - 1, heading / 2 }, { right + 120, heading / 2 });
+    std::vector<int> dividers;
+    ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &before, &heading, &dividers));
+    int right = dividers[0], wider = std::min(right + 120, before.cx - 10);
+    ASSERT_GT(wider, right + 20) << "no room to widen the column";
+    vt::Drag(list, { right - 1, heading / 2 }, { wider, heading / 2 });
     vt::Settle(list);
     vt::Capture after = vt::CaptureWindow(list);
     ASSERT_EQ(before.cx, after.cx);
     // The wider rows may bring a horizontal scroll bar (of the larger size) over the lowest
     // pixels: the maximised bar's rows end well above it.
-    bool same = SameArea(before, after, 0, right - 1, 0, before.cy - 3 * GetSystemMetrics(SM_CYHSCROLL));
+    if (bottom < 0)
+        bottom = before.cy - 3 * GetSystemMetrics(SM_CYHSCROLL);
+    bool same = SameArea(before, after, 0, right - 1, 0, bottom);
     EXPECT_TRUE(same) << "the Name column (0 to " << right << ") showed a text cut";
     if (!same) {
-        before.Save(std::string("textsize_") + name + "_before.bmp");
-        after.Save(std::string("textsize_") + name + "_after.bmp");
+        before.Save("textsize_" + name + "_before.bmp");
+        after.Save("textsize_" + name + "_after.bmp");
     }
+    vt::Drag(list, { wider, heading / 2 }, { right - 1, heading / 2 });
+    vt::Settle(list);
 }
 
 TEST_F(LargeText, DebugBarsShowTheirNamesWhole)
@@ -149,20 +201,118 @@ TEST_F(LargeText, DebugBarsShowTheirNamesWhole)
     vt::Settle(frame);
     RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     vt::Settle(frame);
-    // Register (its "Timer") and Watch: each bar's list is its tall window with scroll bars of
-    // its own (the tab strip below is the low one).
+    // Register (its "Timer") and Watch.
     for (UINT id : { 0xE710u, 0xE711u }) {
-        HWND list = nullptr;
-        for (HWND hwnd : Descendants(FindChild(frame, id))) {
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            if (IsWindowVisible(hwnd) && rc.bottom > 60 && FindWindowExA(hwnd, nullptr, "ScrollBar", nullptr))
-                list = hwnd;
-        }
+        HWND list = BarList(frame, id);
         ASSERT_NE(nullptr, list) << std::hex << id;
         ExpectNamesWhole(list, id == 0xE710u ? "register" : "watch");
     }
 }
+
+// The ink of a name (blue when it can be edited, else red) in the rows from top to bottom and
+// the columns left of `right`: its width and height, and the widest run of columns without it
+// between its first and last.
+struct NameInk {
+    int width = 0, height = 0, widestGap = 0;
+};
+NameInk NameInkOf(const vt::Capture& shot, int top, int bottom, int right)
+{
+    auto name = [](DWORD c) {
+        int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        return g < 0x60 && ((b >= 0xC0 && r < 0x60) || (r >= 0xC0 && b < 0x60));
+    };
+    NameInk ink;
+    int first = -1, last = -1, high = shot.cy, low = -1;
+    for (int x = 0; x < right && x < shot.cx; x++) {
+        bool inked = false;
+        for (int y = top; y < bottom && y < shot.cy; y++)
+            if (name(shot.At(x, y))) {
+                inked = true;
+                high = std::min(high, y);
+                low = std::max(low, y);
+            }
+        if (!inked)
+            continue;
+        if (last >= 0)
+            ink.widestGap = std::max(ink.widestGap, x - last - 1);
+        if (first < 0)
+            first = x;
+        last = x;
+    }
+    if (first >= 0) {
+        ink.width = last - first + 1;
+        ink.height = low - high + 1;
+    }
+    return ink;
+}
+
+// A name typed on a watch row's name cell (the entry row, the first row below the heading):
+// its editor opens at a double click, the name and Enter go in.
+void TypeWatchName(HWND list, POINT cell, const char* name)
+{
+    SCOPED_TRACE(name);
+    vt::DoubleClickAt(list, cell);
+    HWND editor = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        for (HWND hwnd : Descendants(list)) {
+            char cls[16] = "";
+            GetClassNameA(hwnd, cls, sizeof cls);
+            if (IsWindowVisible(hwnd) && !lstrcmpiA(cls, "Edit"))
+                editor = hwnd;
+        }
+        return editor != nullptr;
+    })) << "no editor on the row";
+    vt::TypeText(std::string(name) + "\n");
+    ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(editor); }));
+    // The watch's row in its own colours, the selection on the entry row below.
+    vt::PressKeys("Down");
+    vt::Settle(list);
+}
+
+// A watch added or renamed on its row shows its name whole: the Name column widens to it
+// (its 80 pixels cut "COUNT" and "LED_PORT" to "LE...") and keeps what the user dragged.
+// A name holding an underscore shows it: the rows are as tall as the font needs, so that
+// what it draws below the baseline is not cut (at 144 dots per inch "LED_PORT" showed
+// "LED PORT").
+TEST_P(EachTextSize, AWatchTypedOrRenamedShowsItsNameWhole)
+{
+    PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
+    ASSERT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, 0xE711)) != FALSE; }, 60000));
+    // The bar's list is laid out after the bar shows (well after, on a slow machine).
+    HWND list = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] { return (list = BarList(frame, 0xE711)) != nullptr; }, 60000));
+    vt::Settle(frame);
+    vt::Capture shot;
+    int heading = 0;
+    std::vector<int> dividers;
+    ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &shot, &heading, &dividers));
+    POINT firstRow = { dividers[0] / 2, heading + 4 };
+    std::string size = std::to_string(GetParam());
+    // The watch's row, above the entry row the selection is on.
+    int watchBottom = FirstRowBottom(shot, heading);
+    ASSERT_NO_FATAL_FAILURE(TypeWatchName(list, firstRow, "COUNT"));
+    ASSERT_NO_FATAL_FAILURE(ExpectNamesWhole(list, "COUNT_" + size, watchBottom));
+    ASSERT_NO_FATAL_FAILURE(TypeWatchName(list, firstRow, "LED_PORT"));
+    ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &shot, &heading, &dividers));
+    NameInk ink = NameInkOf(shot, heading, shot.cy, dividers[0]);
+    ASSERT_GT(ink.width, 20) << "no name shown";
+    // Between letters a pixel or a few; a missing underscore leaves its whole width.
+    EXPECT_LT(ink.widestGap * 2, ink.height) << "\"LED_PORT\" shows a gap of " << ink.widestGap
+                                             << " pixels in letters " << ink.height << " high";
+    if (ink.widestGap * 2 >= ink.height)
+        shot.Save("textsize_watch_" + size + ".bmp");
+    ASSERT_NO_FATAL_FAILURE(ExpectNamesWhole(list, "LED_PORT_" + size, watchBottom));
+    // A column the user dragged wider stays so when a shorter name comes.
+    vt::Drag(list, { dividers[0] - 1, heading / 2 }, { std::min(dividers[0] + 59, shot.cx - 10), heading / 2 });
+    vt::Settle(list);
+    ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &shot, &heading, &dividers));
+    int dragged = dividers[0];
+    ASSERT_NO_FATAL_FAILURE(TypeWatchName(list, firstRow, "COUNT"));
+    ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &shot, &heading, &dividers));
+    EXPECT_EQ(dragged, dividers[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, EachTextSize, ::testing::Values(96u, kLargeText));
 
 // The label of a button stays inside it: the text colour keeps off the button's 3-D edges on
 // every side.

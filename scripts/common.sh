@@ -239,6 +239,11 @@ vt_build() {
   local dir=$1; shift
   local t targets=()
   for t in "$@"; do targets+=(--target "$t"); done
+  # The scripts start the build folder's keepalive: one built by an older tree never says
+  # that the desktop is up, and every start would wait five minutes for it.
+  if [ ${#targets[@]} -gt 0 ] && grep -q '^build vt_keepalive: phony' "$dir/build.ninja" 2>/dev/null; then
+    targets+=(--target vt_keepalive)
+  fi
   cmake --build "$dir" "${targets[@]}" -- -j"${VT_JOBS:-$(nproc)}"
 }
 

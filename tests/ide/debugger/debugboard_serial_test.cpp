@@ -25,6 +25,8 @@ protected:
         for (const char* name : { "Default.ini", "ToyAsm.ini" })
             CopyFileA((vt::ProgramFolder() + "ToyAsm.ini").c_str(), board.File(name).c_str(), FALSE);
         DebugBoard::SetUp();
+        // A watch added widens its column and the width is kept: each case starts from the default.
+        AfxGetApp()->WriteProfileString("Watch Window", nullptr, nullptr);
         ASSERT_TRUE(vt::BringToFront(frame.hWnd));
     }
     // As the application's loop handles input: accelerators and dialog keys first.

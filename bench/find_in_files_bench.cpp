@@ -1,8 +1,9 @@
 // Find in Files over a generated folder tree: the IDE's search with a page that
 // only counts records, in both case modes. Usage:
 //   bench_find_in_files make <folder>     writes the tree
-//   bench_find_in_files run <folder> [rounds]  each search beside a run of the floor, 21 rounds
-//                                         (each on standard error); prints "case <s> nocase <s>
+//   bench_find_in_files run <folder> [rounds] [best]  each search beside a run of the floor,
+//                                         21 rounds, each the best of 3 (each round on standard
+//                                         error); prints "case <s> nocase <s>
 //                                         records <n> <n> floor <s> ratios <case> <nocase>
 //                                         quartiles <case q1> <q3> <nocase q1> <q3>" (medians)
 //   bench_find_in_files profile <folder>  prints the time of each step of a search
@@ -493,8 +494,10 @@ int main(int argc, char** argv)
     }
     // The rare word with the case matched, the common word without, each run beside a run of
     // the floor (the cheaper of its two ways, one thread or two sharing the files, chosen first): the machine's pace drifts over a
-    // run, and a ratio of neighbouring runs drifts with it less than medians taken apart did.
+    // run, and a ratio of neighbouring runs drifts with it less than medians taken apart did. A
+    // round takes the best of a few such runs of each: what disturbs a run only lengthens it.
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 21;
+    const int best = argc > 4 ? std::max(1, atoi(argv[4])) : 3;
     const bool bThreads = Median3Of([&] { return FloorThreads(root, 2); }) < Median3Of([&] { return FloorA(root, true); });
     auto floorRun = [&] { return bThreads ? FloorThreads(root, 2) : FloorA(root, true); };
     Search(hPage, root, "Zorblat", TRUE);   // warm
@@ -502,16 +505,21 @@ int main(int argc, char** argv)
     std::vector<double> tCase, tNoCase, tFloor, rCase, rNoCase;
     UINT nCase = 0, nNoCase = 0;
     for (int i = 0; i < rounds; ++i) {
-        tCase.push_back(Search(hPage, root, "Zorblat", TRUE));
-        nCase = g_records;
-        tFloor.push_back(floorRun());
-        rCase.push_back(tCase.back() / tFloor.back());
-        tNoCase.push_back(Search(hPage, root, "THE", FALSE));
-        nNoCase = g_records;
-        tFloor.push_back(floorRun());
-        rNoCase.push_back(tNoCase.back() / tFloor.back());
-        fprintf(stderr, "round %d: case %.4f floor %.4f nocase %.4f floor %.4f\n", i + 1, tCase.back(),
-                tFloor[tFloor.size() - 2], tNoCase.back(), tFloor.back());
+        double c = 1e30, n = 1e30, f = 1e30;
+        for (int j = 0; j < best; ++j) {
+            c = std::min(c, Search(hPage, root, "Zorblat", TRUE));
+            nCase = g_records;
+            f = std::min(f, floorRun());
+            n = std::min(n, Search(hPage, root, "THE", FALSE));
+            nNoCase = g_records;
+            f = std::min(f, floorRun());
+        }
+        tCase.push_back(c);
+        tNoCase.push_back(n);
+        tFloor.push_back(f);
+        rCase.push_back(c / f);
+        rNoCase.push_back(n / f);
+        fprintf(stderr, "round %d (best of %d): case %.4f nocase %.4f floor %.4f\n", i + 1, best, c, n, f);
     }
     // The median and the quartiles.
     auto at = [](std::vector<double> v, double q) {

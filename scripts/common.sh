@@ -86,6 +86,11 @@ vt_arch() {
   if vt_native_i386 || vt_can_emulate_i386; then echo i686; else echo x86_64; fi
 }
 
+# VT_ARCH left unset: the 64-bit build where 32-bit code would run only under qemu.
+vt_prefer_native() {
+  if [ -z "${VT_ARCH:-}" ] && ! vt_native_i386; then VT_ARCH=x86_64; fi
+}
+
 # The address of the Debian archive this machine's apt already uses for bookworm: the URIs
 # line of a deb822 source (sources.list.d/*.sources) whose suites name bookworm, else the
 # address of a "deb" line for bookworm in sources.list or sources.list.d/*.list. Nothing here

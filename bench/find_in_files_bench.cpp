@@ -2,7 +2,7 @@
 // only counts records, in both case modes. Usage:
 //   bench_find_in_files make <folder>     writes the tree
 //   bench_find_in_files run <folder> [rounds] [best]  each search beside a run of the floor,
-//                                         21 rounds, each the best of 3 (each round on standard
+//                                         61 rounds, each the best of 3 (each round on standard
 //                                         error); prints "case <s> nocase <s>
 //                                         records <n> <n> floor <s> ratios <case> <nocase>
 //                                         quartiles <case q1> <q3> <nocase q1> <q3>" (medians)
@@ -496,7 +496,7 @@ int main(int argc, char** argv)
     // the floor (the cheaper of its two ways, one thread or two sharing the files, chosen first): the machine's pace drifts over a
     // run, and a ratio of neighbouring runs drifts with it less than medians taken apart did. A
     // round takes the best of a few such runs of each: what disturbs a run only lengthens it.
-    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 21;
+    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 61;
     const int best = argc > 4 ? std::max(1, atoi(argv[4])) : 3;
     const bool bThreads = Median3Of([&] { return FloorThreads(root, 2); }) < Median3Of([&] { return FloorA(root, true); });
     auto floorRun = [&] { return bThreads ? FloorThreads(root, 2) : FloorA(root, true); };

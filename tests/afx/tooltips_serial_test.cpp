@@ -193,6 +193,9 @@ TEST_F(ToolTips, TextTheHitTestAllocatedIsCopiedIntoTheTool)
     EXPECT_STREQ(text, "Own text");
 }
 
+// The tip shows only while the pointer is over the bar and no other window covers it: the
+// display's one pointer is moved, so these tests run alone (beside others, a window of theirs
+// over the bar, or their pointer, kept the tip from showing).
 TEST_F(ToolTips, ShownTipAsksTheOwnerForTheTipPartOfTheString)
 {
     bar.style = CBRS_TOOLTIPS;

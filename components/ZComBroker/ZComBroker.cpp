@@ -1129,6 +1129,7 @@ private:
     }
     bool WriteListingPart()
     {
+        m_partsMoved = false;
         std::string text;
         size_t first = m_part_ * kPartLines;
         for (size_t i = first; i < m_entries.size() && i < first + kPartLines; ++i)
@@ -1139,12 +1140,15 @@ private:
     {
         if (m_listingPath.empty() || !path || !line)
             return -1;
-        for (size_t i = 0; i < m_entries.size(); ++i) {
+        // Code memory no line lists yet (a call to an address without code, a run gone past the
+        // program) is listed as the board finds it there: the parts change.
+        bool listed = EntryAt(address) || ListFreeCode(address);
+        for (size_t i = 0; listed && i < m_entries.size(); ++i) {
             const Entry& e = m_entries[i];
             if (address < e.address || address >= e.address + std::max<uint32_t>(e.length, 1))
                 continue;
             size_t part = i / kPartLines;
-            bool changed = part != m_part_;
+            bool changed = part != m_part_ || m_partsMoved;
             m_part_ = part;
             if (changed && !WriteListingPart())
                 return -1;
@@ -1155,6 +1159,32 @@ private:
             return 0;
         }
         return -1;
+    }
+    // A part's worth of instructions from a code address no line lists, up to the next listed
+    // code, as listing-only lines. False: nothing to list there.
+    bool ListFreeCode(uint32_t address)
+    {
+        if (address >= toy::kCodeSize || m_entries.empty())
+            return false;
+        uint32_t end = toy::kCodeSize;
+        for (const Entry& e : m_entries)
+            if (e.address > address)
+                end = std::min(end, e.address);
+        std::vector<Entry> added;
+        for (uint32_t a = address; a < end && added.size() < kPartLines;) {
+            Entry e;
+            e.address = a;
+            int len = 0;
+            e.source = "        " + toy::Disassemble(&m_cpu.code[a], end - a, &len);
+            e.length = std::min(static_cast<uint32_t>(std::max(len, 1)), end - a);
+            added.push_back(e);
+            a += e.length;
+        }
+        m_entries.insert(m_entries.end(), added.begin(), added.end());
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.address < b.address; });
+        m_partsMoved = true;
+        return true;
     }
     std::string SourceLine(const std::string& file, int line);
     int Start(RunMode mode, uint32_t target);
@@ -1233,6 +1263,7 @@ private:
     std::vector<Entry> m_entries;
     std::set<uint32_t> m_executed;
     size_t m_part_ = 0;   // the part of the program the listing shows
+    bool m_partsMoved = false;   // lines were listed since the listing file was written
     std::string m_listingPath;
     bool m_downloaded = false;
     bool m_sourceStep = false;

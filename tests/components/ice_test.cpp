@@ -304,6 +304,15 @@ TEST_F(IceBoard, DownloadListingPagingAndMapping)
     EXPECT_NE(0, ice->EditListingLine(listing, 4, text));
     snprintf(text, sizeof(text), "%-24sBOGUS", "00:0102");
     EXPECT_NE(0, ice->EditListingLine(listing, 4, text));
+
+    // An address no line lists (past the program) is listed from there, as the board finds it.
+    ASSERT_EQ(0, ice->AddressToListing(0, 0x2000, path, &line, &reload));
+    EXPECT_EQ(1, reload);
+    lines = Lines(vt::ReadFileBytes(listing));
+    ASSERT_TRUE(line >= 1 && line <= (int)lines.size()) << line;
+    EXPECT_EQ("00:2000", lines[line - 1].substr(0, 7));
+    EXPECT_NE(std::string::npos, lines[line - 1].find("NOP")) << lines[line - 1];
+    EXPECT_NE(0, ice->AddressToSource(0, 0x2000, ICE_PATH_SIZE, path, &line));
 }
 
 TEST_F(IceBoard, DsrAndForbiddenListingEdits)

@@ -16,8 +16,10 @@ namespace vt {
 class BoardAndSample {
 public:
     // `mainTail` is appended to main.asm before the build; the lines of main.asm that hold
-    // `unmapped` get no line in the map: the board lists their code without a source.
-    explicit BoardAndSample(const std::string& mainTail = "", const std::string& unmapped = "")
+    // `unmapped` get no line in the map: the board lists their code without a source. Without
+    // `withSound` main.asm is the program's one source (its CALL PLAY goes where no code is).
+    explicit BoardAndSample(const std::string& mainTail = "", const std::string& unmapped = "",
+                            bool withSound = true)
     {
         lstrcpynA(m_saved, g_szAppDir, MAX_PATH);
         std::string bin = ProgramFolder();
@@ -34,6 +36,8 @@ public:
             m_dir.Write("main.asm", ReadFileBytes(m_dir.File("main.asm")) + mainTail);
         toy::AssemblyResult all;
         for (const char* f : { "main.asm", "sound.asm" }) {
+            if (!withSound && std::string(f) == "sound.asm")
+                continue;
             toy::AssemblyResult r = toy::Assembler().Assemble(m_dir.File(f));
             EXPECT_EQ(0, r.errors) << f;
             all.segments.insert(all.segments.end(), r.segments.begin(), r.segments.end());

@@ -26,8 +26,9 @@ inline CAsmIDEApp* IdeApp()
 class DebugBoard : public ::testing::Test {
 protected:
     // Code bytes that are no instruction by default: a data line of the listing.
-    explicit DebugBoard(const std::string& mainTail = "        .db 0x11, 0x22\r\n", const std::string& unmapped = "")
-        : board(mainTail, unmapped)
+    explicit DebugBoard(const std::string& mainTail = "        .db 0x11, 0x22\r\n", const std::string& unmapped = "",
+                        bool withSound = true)
+        : board(mainTail, unmapped, withSound)
     {
     }
     void SetUp() override

@@ -181,6 +181,78 @@ TEST_F(DebugBoard, WithoutSourceTheListingComesUpAndSteppingGoesByInstruction)
     EXPECT_NE(std::string::npos, board.Trace().find("50 SetSourceLevelStep 1"));
 }
 
+// main.asm the program's one source: its CALL PLAY goes to 0x0100, where no code is, and a run
+// from there goes on through empty memory until it is stopped.
+class OneSourceProgram : public DebugBoard {
+protected:
+    OneSourceProgram() : DebugBoard("", "", false) {}
+
+    // The PC's address as the listing writes it ("00:0100"), and the text of the listing line
+    // the arrow is on.
+    std::string PCAddress()
+    {
+        DWORD a = 0, b = 0;
+        char text[16] = "";
+        if (ice->GetPCAddress(&a, &b))
+            snprintf(text, sizeof text, "%02lX:%04lX", a, b);
+        return text;
+    }
+    std::string ArrowLine()
+    {
+        C_IDEDisAsmView* view = ui->GetDisAsmView();
+        C_IDEDisAsmDoc* doc = view ? view->GetListingDoc() : nullptr;
+        TWKEditLine* line = doc ? doc->m_Edit.GetLine(doc->m_nPCLine) : nullptr;
+        return line && line->pText ? std::string(line->pText, line->nLength) : "";
+    }
+    // Whether a source window still shows the caller arrow the stops set.
+    bool SourceArrowShown()
+    {
+        C_IDEEditorView* view = ui->GetArrowView();
+        auto* doc = view ? dynamic_cast<CAsmIDEDoc*>(view->GetDocument()) : nullptr;
+        return doc && doc->m_nCallerLine > 0;
+    }
+    bool PCHasSource()
+    {
+        DWORD a = 0, b = 0;
+        char path[ICE_PATH_SIZE];
+        int line = 0;
+        return ice->GetPCAddress(&a, &b) && ice->AddressToSource(a, b, sizeof path, path, &line);
+    }
+};
+
+// Where the PC has no source line, each stop shows the listing at the PC with its arrow there:
+// after Step Into the call, and after a run stopped in the empty memory past it.
+TEST_F(OneSourceProgram, APCWithoutASourceLineShowsTheListingThere)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    ASSERT_EQ(0, ice->GetBreakpointList()->Add(board.File("main.asm").c_str(), 14));
+    ASSERT_TRUE(ice->Run());
+    WaitStop();
+    ASSERT_TRUE(ice->StepInto());
+    WaitStop();
+    ASSERT_EQ("00:0100", PCAddress());
+    ASSERT_FALSE(PCHasSource());
+    EXPECT_EQ(0u, ArrowLine().find("00:0100")) << ArrowLine();
+    EXPECT_FALSE(SourceArrowShown()) << "no source line to show";
+
+    // Run on and stopped: the PC is somewhere in the empty memory (a stop on one of the few
+    // instructions of main.asm, which has its source line, runs and stops again).
+    ice->GetBreakpointList()->Remove(board.File("main.asm").c_str(), 14);
+    for (int i = 0; i < 5 && (i == 0 || PCHasSource()); i++) {
+        ASSERT_TRUE(ice->Run());
+        // Stopped once it has left the call's address, however slowly the board starts.
+        for (int n = 0; n < 500 && PCAddress() == "00:0100"; n++)
+            ::Sleep(10);
+        ::Sleep(20);
+        ASSERT_TRUE(ice->Stop());
+        WaitStop();
+    }
+    ASSERT_FALSE(PCHasSource());
+    ASSERT_NE("00:0100", PCAddress());
+    EXPECT_EQ(0u, ArrowLine().find(PCAddress())) << PCAddress() << " / " << ArrowLine();
+    EXPECT_FALSE(SourceArrowShown());
+}
+
 TEST_F(DebugBoard, PartsWithoutBreakpointsOrListingEditsKeepTheirWindow)
 {
     struct {

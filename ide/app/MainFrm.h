@@ -114,8 +114,8 @@ public:
     BOOL StartDebug(LPCSTR lpszPort);
     // While debugging, the Build page names each shown source that is not the file the image
     // was built from (a copied project's own file) and each whose text differs from the one
-    // built (all of them, or the one reloaded).
-    void SayDebuggedSources(LPCSTR lpszReloaded);
+    // built (all of them, or the one reloaded or saved), each once for the image loaded.
+    void SayDebuggedSources(LPCSTR lpszChanged);
     // The command line's debug switch after its build: debug mode starts once a build that
     // runs has ended without errors, at once when none runs.
     void StartDebugAfterBuild(LPCSTR lpszPort);
@@ -309,6 +309,8 @@ public:
     BOOL m_bCloseProjectAfterBuild = FALSE;
     // Edits saved under another name: the file they were made on, and where they went.
     std::vector<std::pair<CString, CString>> m_editsSavedElsewhere;
+    // The debugged sources the Build page has named as differing from the image loaded.
+    std::vector<CString> m_saidDiffering;
     BOOL m_bModalBuild = FALSE;
     BOOL m_bModalBuildDone = FALSE;
     BOOL m_bUserDefinedEditor = FALSE;

@@ -17,6 +17,7 @@
 #include "support/ui/CUMsgHandler.h"
 #include "support/system/FileStamp.h"
 #include "support/config/CUPath.h"
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -447,13 +448,15 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
     return bStarted;
 }
 
-void CMainFrame::SayDebuggedSources(LPCSTR lpszReloaded)
+void CMainFrame::SayDebuggedSources(LPCSTR lpszChanged)
 {
     if (!m_pIceMgr || !IsDebugging())
         return;
     C_IDEIceConnector& connector = m_pIceMgr->GetConnector();
     CString strFormat, strText;
-    if (!lpszReloaded) {
+    if (!lpszChanged) {
+        // An image loaded anew: nothing was said about it yet.
+        m_saidDiffering.clear();
         strFormat.LoadString(IDS_DEBUG_SHOWN_FOR);
         for (const auto& renamed : connector.GetRenamedSources()) {
             strText.Format(strFormat, (LPCSTR)renamed.first);
@@ -462,14 +465,19 @@ void CMainFrame::SayDebuggedSources(LPCSTR lpszReloaded)
     }
     // Built before the text was written, or edited since: the lines shown are not the board's.
     const ULONGLONG built = LastWrite(connector.GetDownloadedFile());
-    const CString strReloaded = lpszReloaded ? CString((LPCSTR)GetFullPath(lpszReloaded)) : CString();
+    const CString strChanged = lpszChanged ? CString((LPCSTR)GetFullPath(lpszChanged)) : CString();
     strText.LoadString(IDS_DEBUG_TEXT_DIFFERS);
     for (const CString& strShown : connector.GetShownSources()) {
-        if (lpszReloaded && strShown.CompareNoCase(strReloaded) != 0)
+        if (lpszChanged && strShown.CompareNoCase(strChanged) != 0)
+            continue;
+        if (std::any_of(m_saidDiffering.begin(), m_saidDiffering.end(),
+                        [&](const CString& strSaid) { return strSaid.CompareNoCase(strShown) == 0; }))
             continue;
         CDocument* pDoc = FindOpenDocument(strShown);
-        if (built && (LastWrite(strShown) > built || (pDoc && pDoc->IsModified())))
+        if (built && (LastWrite(strShown) > built || (pDoc && pDoc->IsModified()))) {
             AddBuildPageRecord(CU_REC_WARNING, strShown, strText);
+            m_saidDiffering.push_back(strShown);
+        }
     }
 }
 

@@ -237,6 +237,9 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
     if (m_Edit.IsReadOnly() && !m_bReportDoc && strOldPath.CompareNoCase(strPath) != 0)
         m_Edit.SetReadOnly(FALSE);
     SetFilePath(strPath, TRUE);
+    // The file saved may be one the debugged image was built from: its lines are not the board's now.
+    if (CMainFrame* pFrame = MainFrame())
+        pFrame->SayDebuggedSources(strPath);
     return TRUE;
 }
 

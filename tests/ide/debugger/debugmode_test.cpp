@@ -1143,6 +1143,53 @@ TEST_F(DebugSource, ThePCArrowFollowsItsLineThroughAReload)
     vt::WriteFileBytes(path, original);
 }
 
+// An edit typed and saved while debugging (the breakpoint's line 14 now holds another
+// statement): the Build page names the file as not the text the board runs, at that save and
+// once, however often it is saved again.
+TEST_F(DebugSource, AnEditSavedWhileDebuggingIsSaidToDifferOnce)
+{
+    // Its lines end as a Windows editor ends them, in the file as built (written before the
+    // object): a save writes them as they are.
+    const std::string original = vt::ReadFileBytes(path);
+    std::string crlf;
+    for (size_t i = 0; i < original.size(); i++) {
+        if (original[i] == '\n' && (i == 0 || original[i - 1] != '\r'))
+            crlf += '\r';
+        crlf += original[i];
+    }
+    ASSERT_TRUE(vt::WriteFileBytes(path, crlf));
+    CString strObj, strSecond;
+    WORD wFlags = 0;
+    ASSERT_TRUE(frame.p->GetDownloadFiles(strObj, strSecond, &wFlags, FALSE));
+    WIN32_FILE_ATTRIBUTE_DATA obj = {};
+    ASSERT_TRUE(GetFileAttributesExA(strObj, GetFileExInfoStandard, &obj));
+    ULARGE_INTEGER t;
+    t.LowPart = obj.ftLastWriteTime.dwLowDateTime;
+    t.HighPart = obj.ftLastWriteTime.dwHighDateTime;
+    t.QuadPart -= 10000000ull * 60;
+    FILETIME before = { t.LowPart, t.HighPart };
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    SetFileTime(h, nullptr, nullptr, &before);
+    CloseHandle(h);
+    doc->ReloadFromDisk(path.c_str());
+
+    ASSERT_TRUE(frame.p->StartDebug(nullptr));
+    vt::PumpMessages();
+    ASSERT_EQ(std::vector<std::string>(), BuildWarnings(frame.p));
+    const std::vector<std::string> differs = { LowerText(path) + " | " + kDiffers };
+    for (const char* typed : { "NOP ; ", "x" }) {
+        SCOPED_TRACE(typed);
+        view->GoToLineColumn(14, 8);
+        view->InsertTextBlock(typed, FALSE, TRUE);
+        ASSERT_TRUE(doc->IsModified());
+        view->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(differs, BuildWarnings(frame.p));
+    }
+    vt::WriteFileBytes(path, original);
+}
+
 TEST_F(DebugSource, AnActionCommandReachesTheBoardThroughTheActiveSourceView)
 {
     frame.p->MDIActivate(view->GetParentFrame());

@@ -3,6 +3,8 @@
 #include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/ZIceMgr.h"
+#include "resources/ideres.h"
+#include "support/ui/CUMsgHandler.h"
 
 namespace {
 
@@ -13,6 +15,32 @@ BOOL IsWatchHandle(DWORD_PTR dw)
 
 // The longest expression a dropped text may give.
 const int kMaxDroppedText = 255;
+
+// Whether a name is an item of one of the target's register pages (without case, as typed).
+BOOL IsRegisterName(I_IceDebugTarget* pTarget, const CString& strName)
+{
+    I_IceDebugPageList* pList = nullptr;
+    if (!pTarget || pTarget->GetPageList(&pList) != 0 || !pList)
+        return FALSE;
+    for (void* pos = pList->GetFirstPosition(); pos;) {
+        I_IceDebugPage* pPage = pList->GetNext(&pos);
+        if (!pPage)
+            break;
+        if (pPage->GetType() != ICE_PAGE_REGISTERS)
+            continue;
+        for (int i = 0, n = pPage->GetItemCount(); i < n; i++) {
+            void* itemPos = pPage->GetPositionOf(i);
+            I_IceDebugItem* pItem = itemPos ? pPage->GetAt(&itemPos) : nullptr;
+            if (!pItem)
+                continue;
+            char sz[ICE_ITEM_NAME_SIZE] = "";
+            pItem->GetName(sz);
+            if (strName.CompareNoCase(sz) == 0)
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
 
 } // namespace
 
@@ -248,6 +276,10 @@ BOOL C_IDEIceWatchTreeCtrl::SetCellText(int nRow, int nColumn, LPCSTR lpszText)
             I_IceWatch* pWatch = Watch();
             if (!pWatch || pWatch->Add(lpszText, &dwHandle) != 0) {
                 m_pTarget->DeleteItem(m_nPageIndex, nIndex);
+                // Not dropped without a word: a register has its own window.
+                MessageBoxById(GetSafeHwnd(), IDS_CAPTION_WARNING,
+                               IsRegisterName(m_pTarget, strTrimmed) ? IDS_WATCH_IS_REGISTER : IDS_WATCH_REFUSED,
+                               MB_OK | MB_ICONWARNING, (LPCSTR)strTrimmed);
                 return FALSE;
             }
         }

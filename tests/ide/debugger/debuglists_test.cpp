@@ -324,6 +324,35 @@ TEST_F(DebugLists, WatchExpressionsMembersValuesAndDeletion)
     EXPECT_EQ(0, watch->m_nEntryIndex);
 }
 
+// An expression typed on the entry row that the emulator cannot evaluate is not dropped without
+// a word: a register's name is told where its value is, any other name that it was not added.
+TEST_F(DebugLists, AWatchTheEmulatorRefusesIsSaidWhy)
+{
+    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(Tree(BAR_WATCH));
+    ASSERT_TRUE(watch);
+    const struct {
+        const char* typed;
+        const char* said;
+    } cases[] = {
+        { "C", "C is a register: the Register window shows its value. A watch takes a name the emulator evaluates, "
+               "such as a symbol of the program." },
+        { "nosuch", "The emulator cannot evaluate nosuch: no watch was added." },
+    };
+    vt::ModalAnswerer answerer(IDOK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        size_t nAsked = answerer.Count();
+        CEdit* edit = watch->EditLabel(watch->ItemRow(watch->m_hEntryRow), 0);
+        ASSERT_TRUE(edit);
+        edit->SetWindowText(c.typed);
+        edit->SendMessage(WM_KEYDOWN, VK_RETURN);
+        ASSERT_EQ(nAsked + 1, answerer.Count());
+        EXPECT_EQ(c.said, answerer.Last().text);
+        EXPECT_EQ(0, watch->ItemRow(watch->m_hEntryRow)) << "no watch row";
+        EXPECT_EQ(0, watch->m_nEntryIndex);
+    }
+}
+
 TEST_F(DebugLists, RowsDraggedBetweenPagesAndWithinOne)
 {
     auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(Tree(BAR_WATCH));

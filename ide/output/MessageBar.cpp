@@ -165,9 +165,11 @@ LRESULT C_MessageWnd::OnRecord(WPARAM wParam, LPARAM lParam)
     C_MessageCtrl* pPage = pRec->kind >= CU_REC_MESSAGE && pRec->kind <= CU_REC_ERROR ? &m_wndBuild : &m_wndResult;
     if (!pPage->m_hWnd)
         return 1;
-    if (m_nBatch > 0)
+    // A log's start or write adds no line to show: the page in front stays (the write's
+    // failure shows the Build page that says so).
+    if (!bLog && m_nBatch > 0)
         m_pBatchPage = pPage;
-    else
+    else if (!bLog)
         ShowPage(pPage);
     pPage->SendMessage(CU_WM_MESSAGE_RECORD, wParam, lParam);
     return 1;

@@ -190,28 +190,21 @@ void C_MessageCtrl::WriteLog()
     // No file is made for a log with nothing in it (nor for no log at all).
     if (m_strLogPath.IsEmpty() || g_strMessageLog.IsEmpty())
         return;
-    HANDLE h = ::CreateFileA(m_strLogPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        // Written nowhere else: the current folder is wherever a file dialog last went, a
-        // source folder among them. The Build page says why.
-        CString strFormat, strWhy;
-        strFormat.LoadString(IDS_LOG_NOT_WRITTEN);
-        strWhy.Format(strFormat, vt::SystemErrorText(::GetLastError()).c_str());
-        tagMessageRecord rec = {};
-        rec.kind = CU_REC_ERROR;
-        lstrcpynA(rec.fileName, m_strLogPath, sizeof rec.fileName);
-        lstrcpynA(rec.text, strWhy, sizeof rec.text);
-        if (CWnd* pParent = GetParent())
-            pParent->SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
+    // Written whole or not at all: a full disk leaves no part of a log, nor an empty one.
+    DWORD dwError = vt::SafeWriteFile(m_strLogPath, (LPCSTR)g_strMessageLog, (size_t)g_strMessageLog.GetLength());
+    if (!dwError)
         return;
-    }
-    DWORD nLength = (DWORD)g_strMessageLog.GetLength(), nWritten = 0;
-    BOOL bOK = nLength == 0 || (::WriteFile(h, (LPCSTR)g_strMessageLog, nLength, &nWritten, nullptr) &&
-                                nWritten == nLength);
-    ::CloseHandle(h);
-    if (!bOK)
-        AfxMessageBox("File Exception!");
+    // Written nowhere else: the current folder is wherever a file dialog last went, a source
+    // folder among them. The Build page names the file and says why.
+    CString strFormat, strWhy;
+    strFormat.LoadString(IDS_LOG_NOT_WRITTEN);
+    strWhy.Format(strFormat, vt::SystemErrorText(dwError).c_str());
+    tagMessageRecord rec = {};
+    rec.kind = CU_REC_ERROR;
+    lstrcpynA(rec.fileName, m_strLogPath, sizeof rec.fileName);
+    lstrcpynA(rec.text, strWhy, sizeof rec.text);
+    if (CWnd* pParent = GetParent())
+        pParent->SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
 }
 
 void C_MessageCtrl::AddRecord(const tagMessageRecord* pRec)

@@ -3,6 +3,9 @@
 // and the writer state kept when a close is cancelled.
 #include "tests/ide/app/mainframe_fixture.h"
 #include "tests/harness/sample_copy.h"
+#include "tests/harness/small_disk.h"
+#include "support/files/SafeFile.h"
+#include "resources/ideres.h"
 #include "ide/app/AsmIDE.h"
 #include <fstream>
 #include <algorithm>
@@ -234,6 +237,51 @@ TEST_F(Projects, TheLogGoesWhereTheOpenProjectSaysAndNowhereElse)
     for (const char* name : {"Sample.log", "ZideMsg.txt"})
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((lib + "\\" + name).c_str())) << name;
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+}
+
+// A log that Close Project cannot write (its folder is not there, the disk is full) is written
+// nowhere, and no box comes: the Build page, brought to the front, names the file and says why,
+// and no file of the log's name is left, empty or not.
+TEST_F(Projects, ALogTheCloseCannotWriteIsSaidOnTheBuildPageInFront)
+{
+    CMainFrame* p = frame.p;
+    vt::SmallDisk disk(64);
+    const struct {
+        const char* name;
+        std::string log;
+        std::vector<DWORD> errors;   // the reasons it may say
+    } cases[] = {
+        { "no such folder", sample.Folder() + "none\\Sample.log", { ERROR_PATH_NOT_FOUND } },
+        { "a full disk", disk.Path() + "\\Sample.log", { ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL } },
+    };
+    if (disk.Mounted())
+        disk.Fill();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.errors[0] == ERROR_DISK_FULL && !disk.Mounted())
+            continue;
+        WritePrivateProfileStringA("Project", "MessageDump", c.log.c_str(), sample.Project().c_str());
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, sample.Project().c_str());
+        ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
+        AddLine(p, "from Sample");
+        answerer.Clear();
+        p->SendMessage(WM_COMMAND, ID_FILE_CLOSE_PROJECT);
+        EXPECT_FALSE(p->m_bProjectOpen);
+        EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+        C_MessageCtrl* build = p->m_wndMessageBar.GetBuildPage();
+        EXPECT_EQ(build, p->m_wndMessageBar.GetActivePage());
+        ASSERT_FALSE(build->GetRecords().IsEmpty());
+        const tagMessageRecord* rec = build->GetRecords().GetTail();
+        EXPECT_EQ(CU_REC_ERROR, rec->kind);
+        EXPECT_STRCASEEQ(c.log.c_str(), rec->fileName);
+        std::vector<std::string> said;
+        for (DWORD error : c.errors)
+            said.push_back("The output log could not be written, nor anywhere else: " + vt::SystemErrorText(error));
+        EXPECT_NE(said.end(), std::find(said.begin(), said.end(), std::string(rec->text))) << rec->text;
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(c.log.c_str()));
+    }
+    if (!disk.Mounted())
+        GTEST_SKIP() << "the full disk needs mounting a tmpfs, which only root may do";
 }
 
 // "MessageDump" naming the project file or a file the project lists is refused when the project

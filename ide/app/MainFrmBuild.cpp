@@ -331,9 +331,13 @@ void ReportBuildStopped(CMainFrame& frame, LPCSTR lpszPath, const CString& strWh
 BOOL CMainFrame::SaveSourceBeforeBuild(CDocument* pDoc, CView* pView, BOOL bWithoutAsking)
 {
     const CString strPath = pDoc->GetPathName();
+    auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc);
+    // A read-only text holds no typing to save, as the build takes it: nothing is asked (its
+    // file gone, the close's question about its only copy is no question for a compile).
+    if (pSource && pSource->m_Edit.IsReadOnly())
+        return !ReportEditSavedElsewhere(strPath);
     // A file the user was told is gone is not written again under its name without a word, on
     // this save as on one before any look (the build's own save may ask nothing else).
-    auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc);
     const BOOL bAskGone = pSource && pSource->m_bGoneTold && pSource->IsFileGone();
     if (bAskGone)
         pSource->m_bGoneTold = FALSE;

@@ -900,6 +900,41 @@ TEST_F(Build, AGoneSourceIsNotWrittenAgainOrCompiledWithoutAWord)
     }
 }
 
+// A read-only source whose file is deleted outside, its text kept on the question that says so:
+// Compile asks as Build does, that question alone and no question about a window closing.
+TEST_F(Build, AReadOnlySourceWhoseFileIsGoneIsAskedAboutAsTheBuildAsks)
+{
+    for (UINT nCommand : { (UINT)ID_PROJECT_BUILD, (UINT)ID_PROJECT_COMPILE }) {
+        SCOPED_TRACE(nCommand == ID_PROJECT_BUILD ? "build" : "compile");
+        vt::SampleCopy copy;
+        SetKey(copy.Project(), "Project", "AutoSave", "0");   // a project that asks before it saves
+        CMainFrame* p = Open(copy.Project());
+        const std::string main = copy.Folder() + "main.asm";
+        ASSERT_TRUE(SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_READONLY));
+        CAsmIDEDoc* pMain = OpenDoc(main);
+        SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(pMain);
+        ASSERT_TRUE(pMain->m_Edit.IsReadOnly());
+        // Its window in front with the focus: the one Compile compiles.
+        POSITION pos = pMain->GetFirstViewPosition();
+        CView* pView = pMain->GetNextView(pos);
+        p->MDIActivate(pView->GetParentFrame());
+        pView->SetFocus();
+        vt::PumpMessages();
+        ASSERT_FALSE(p->GetProjectWnd()->IsFocusOnTree());
+        ASSERT_TRUE(DeleteFileA(main.c_str()));
+        answerer.Clear();
+        answerer.Queue(IDYES);   // keep its text
+        p->SendMessage(WM_COMMAND, nCommand);
+        ASSERT_EQ(1u, answerer.Count()) << answerer.Last().text;
+        EXPECT_EQ(0u, answerer.Last().text.find("File " + main + " has been deleted or moved outside the IDE."))
+            << answerer.Last().text;
+        ASSERT_TRUE(WaitBuilt(p));
+        ASSERT_TRUE(p->CloseProject(FALSE));
+        App()->CloseAllDocuments(TRUE);
+    }
+}
+
 // A source made read-only outside goes through Save As, after the user is told why: by the
 // build itself or by Ctrl+S before it. Saved under another name, the project's file still holds
 // the old text: the build builds nothing and the Build page names that file, once; the next

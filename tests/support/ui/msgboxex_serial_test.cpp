@@ -5,7 +5,9 @@
 #include "support/text/CUString.h"
 #include "support/supportres.h"
 #include "tests/harness/dialog_driver.h"
+#include "tests/harness/user_input.h"
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,29 @@ TEST_F(MsgBoxExFocus, EnterEndsTheBoxWithTheFocusedOrTheDefaultButton)
         });
         EXPECT_EQ(101, box.DoModal());
         EXPECT_EQ("Second", focusedText);
+    }
+}
+
+// The answers' letters, as a user presses them on the real keyboard, alone or with Alt (the
+// build question's box: Yes, No, Cancel, and No To All while debugging).
+TEST_F(MsgBoxExFocus, TheAnswersTakeTheirLettersAloneAndWithAlt)
+{
+    struct Case { UINT flags; const char* chord; int result; };
+    const std::vector<Case> cases = {
+        {0xE, "Y", IDYES}, {0xE, "N", IDNO}, {0xE, "Alt+Y", IDYES}, {0xE, "Alt+N", IDNO},
+        {0x20E, "O", 512}, {0x20E, "Alt+O", 512}, {0x102, "A", 256},
+    };
+    for (const Case& c : cases) {
+        // A key that answers nothing leaves the box up: a click on its last button ends it then.
+        DialogDriver driver([&](HWND box, int call) {
+            if (call == 0)
+                EXPECT_TRUE(vt::PressKeys(box, c.chord));
+            else if (call == 100)
+                ::PostMessageA(Buttons(box).back(), BM_CLICK, 0, 0);
+            return call == 100;
+        });
+        EXPECT_EQ(c.result, AppMessageBox(nullptr, IDS_APPMSG_MESSAGE, IDS_CU_FILE_NOT_EXIST, c.flags, "a"))
+            << c.chord << " on flags " << std::hex << c.flags;
     }
 }
 

@@ -2,10 +2,12 @@
 // display, which another program's window can take at any moment: these run alone.
 #include <gtest/gtest.h>
 #include "support/ui/MsgBoxEx.h"
+#include "support/ui/NoTypeAhead.h"
 #include "support/text/CUString.h"
 #include "support/supportres.h"
 #include "tests/harness/dialog_driver.h"
 #include "tests/harness/user_input.h"
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,29 @@ TEST_F(MsgBoxExFocus, TheAnswersTakeTheirLettersAloneAndWithAlt)
         EXPECT_EQ(c.result, AppMessageBox(nullptr, IDS_APPMSG_MESSAGE, IDS_CU_FILE_NOT_EXIST, c.flags, "a"))
             << c.chord << " on flags " << std::hex << c.flags;
     }
+}
+
+// A key typed before a question shows answers it, but not while a C_NoTypeAhead lives: then
+// only a key pressed once it shows does (Enter: No, its default).
+TEST_F(MsgBoxExFocus, UnderNoTypeAheadAKeyTypedBeforeTheBoxShowsAnswersNothing)
+{
+    HWND owner = ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    for (bool bGuarded : { false, true }) {
+        ASSERT_TRUE(vt::BringToFront(owner));
+        std::unique_ptr<C_NoTypeAhead> guard(bGuarded ? new C_NoTypeAhead : nullptr);
+        vt::TypeText("y");   // queued: the box comes before the thread takes it
+        DialogDriver driver([&](HWND box, int call) {
+            if (call == 5) {
+                EXPECT_TRUE(vt::PressKeys(box, "Enter"));
+            }
+            return call >= 5;
+        });
+        EXPECT_EQ(bGuarded ? IDNO : IDYES, ::MessageBoxA(owner, "Reload?", "Question", MB_YESNO | MB_DEFBUTTON2))
+            << (bGuarded ? "guarded" : "unguarded");
+    }
+    ::DestroyWindow(owner);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "support/config/CStringHelpers.h"
 #include "support/config/CUPath.h"
 #include "support/ui/DirDialog.h"
+#include "support/ui/NoTypeAhead.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include <direct.h>
@@ -644,6 +645,9 @@ void CMainFrame::RefreshDocuments()
     if (m_bRefreshing)
         return;
     m_bRefreshing = TRUE;
+    // The questions come unasked, as the user comes back typing: keys pressed before one
+    // showed do not answer it.
+    C_NoTypeAhead noTypeAhead;
     // A copy of the list: a document whose file is gone may be closed on the way.
     for (CDocument* pDoc : C_IDEProjectWnd::GetTextDocuments())
         if (auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc))

@@ -297,7 +297,7 @@ void C_IDEPrjNameDlg::FillTemplatePartNumbers()
         CString strText;
         strText.Format("The selected chip item %s does not match the template.\nDo you want to use this template?",
                        (LPCSTR)m_strPreviousPart);
-        if (::MessageBoxA(nullptr, strText, "Warning", MB_YESNO | MB_ICONEXCLAMATION) == IDNO) {
+        if (::MessageBoxA(m_hWnd, strText, "Warning", MB_YESNO | MB_ICONEXCLAMATION) == IDNO) {
             ((CButton*)GetDlgItem(IDC_NEWPRJ_TEMPLATE_CHECK))->SetCheck(BST_UNCHECKED);
             OnTemplateCheck();
             m_comboPart.SelectString(-1, m_strPreviousPart);

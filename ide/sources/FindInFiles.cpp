@@ -254,23 +254,169 @@ void SkipLines(const char*& lineStart, const char* m, int& nLine)
     }
 }
 
-// Reads the file whole into buf (kept between files); FALSE when it cannot be
-// opened or read, or is empty, or the search is stopped meanwhile. The size
-// the folder listing gave is a hint only: a file that grew since is read to
-// its end all the same. A large file is read a step at a time, so that a stop
-// is seen between the steps.
-bool ReadWholeFile(volatile BOOL* pStop, LPCSTR lpszPath, ULONGLONG nSizeHint, std::vector<char>& buf,
-                   size_t& size)
+// What reading a listed file came to. A file passed by is said on the page.
+enum class ReadResult {
+    kRead,       // its bytes are in the buffer
+    kNone,       // it could not be opened or read, or is empty, or the search was stopped
+    kNotAFile,   // a device, a pipe, a disk itself: not a file on a disk, never read
+    kWaited,     // its read did not end within kReadWaitMs: passed by
+};
+
+// A read that has not ended in this time is given up: a file of a disk answers long before.
+constexpr DWORD kReadWaitMs = 10000;
+// The step of every wait of the search: a stop is seen within it.
+constexpr DWORD kStopPollMs = 20;
+
+// What the handle reads from, by the kind of device under it: a file system's file (a local,
+// network or optical disk's, or one of a memory disk) or something else (a device such as a
+// serial port or a console, a pipe, a whole disk, the null device). Where the platform cannot
+// say, its file type.
+enum class Source { kFile, kSpecialFile, kOther };
+
+Source SourceOf(HANDLE h)
+{
+    struct IoStatus {
+        union {
+            LONG Status;
+            PVOID Pointer;
+        };
+        ULONG_PTR Information;
+    };
+    struct DeviceInfo {
+        ULONG DeviceType;
+        ULONG Characteristics;
+    };
+    using QueryFn = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, int);
+    static const QueryFn pQuery = reinterpret_cast<QueryFn>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryVolumeInformationFile")));
+    const int kFileFsDeviceInformation = 4;
+    IoStatus io = {};
+    DeviceInfo info = {};
+    if (!pQuery || pQuery(h, &io, &info, sizeof info, kFileFsDeviceInformation) < 0)
+        return ::GetFileType(h) == FILE_TYPE_DISK ? Source::kFile : Source::kOther;
+    switch (info.DeviceType) {
+    case FILE_DEVICE_DISK_FILE_SYSTEM:
+    case FILE_DEVICE_CD_ROM_FILE_SYSTEM:
+    case FILE_DEVICE_NETWORK_FILE_SYSTEM:
+    case FILE_DEVICE_FILE_SYSTEM:
+    case FILE_DEVICE_DFS_FILE_SYSTEM:
+        return Source::kFile;
+    case FILE_DEVICE_VIRTUAL_DISK:
+        // A memory disk's file, or one the system makes up as it is read (a process's
+        // state, the kernel's log) that may wait for what it shows.
+        return Source::kSpecialFile;
+    default:
+        return Source::kOther;
+    }
+}
+
+// The name a listed file is opened by: its folder's full form behind the prefix that takes a
+// name as it is, so that no file's name is taken for a device of the platform's ("com1",
+// "aux.txt" stand for devices in any folder). The path as it was where that cannot be made.
+std::string OpenName(const std::string& strPath)
+{
+    const size_t nSlash = strPath.find_last_of("\\/");
+    if (nSlash == std::string::npos)
+        return strPath;
+    const std::string strFolder = strPath.substr(0, nSlash + 1);
+    std::vector<char> full(MAX_PATH);
+    DWORD n = ::GetFullPathNameA(strFolder.c_str(), (DWORD)full.size(), full.data(), nullptr);
+    if (n >= full.size()) {
+        full.resize(n + 1);
+        n = ::GetFullPathNameA(strFolder.c_str(), (DWORD)full.size(), full.data(), nullptr);
+    }
+    if (!n || n >= full.size())
+        return strPath;
+    std::string strName(full.data(), n);
+    if (strName.back() != '\\')
+        strName += '\\';
+    strName += strPath.substr(nSlash + 1);
+    if (strName.compare(0, 2, "\\\\") != 0)
+        return "\\\\?\\" + strName;
+    if (strName.compare(0, 4, "\\\\?\\") == 0 || strName.compare(0, 4, "\\\\.\\") == 0)
+        return strName;
+    return "\\\\?\\UNC\\" + strName.substr(2);
+}
+
+// One read at nOffset. Of a handle opened for overlapped reads (with hEvent), waited for in
+// steps: false when it failed, the search was stopped meanwhile, or it waited past kReadWaitMs
+// (bWaited). A read the platform does not end on its cancel within a moment is left to it,
+// with its handle and buffer (bLeft: they are not to be freed).
+bool ReadStep(volatile BOOL* pStop, HANDLE h, HANDLE hEvent, char* p, DWORD want, ULONGLONG nOffset, DWORD& got,
+              bool& bWaited, bool& bLeft)
+{
+    got = 0;
+    if (!hEvent)
+        return ::ReadFile(h, p, want, &got, nullptr) != FALSE;
+    // On the heap: a read left to the platform keeps writing its end to it.
+    auto pOv = std::make_unique<OVERLAPPED>();
+    OVERLAPPED& ov = *pOv;
+    ov.Offset = (DWORD)nOffset;
+    ov.OffsetHigh = (DWORD)(nOffset >> 32);
+    ov.hEvent = hEvent;
+    if (::ReadFile(h, p, want, &got, &ov))
+        return true;
+    DWORD dwError = ::GetLastError();
+    if (dwError == ERROR_HANDLE_EOF)
+        return true;
+    if (dwError != ERROR_IO_PENDING)
+        return false;
+    const DWORD dwStart = ::GetTickCount();
+    while (::WaitForSingleObject(hEvent, kStopPollMs) == WAIT_TIMEOUT) {
+        if (!*pStop && ::GetTickCount() - dwStart < kReadWaitMs)
+            continue;
+        bWaited = !*pStop;
+        ::CancelIoEx(h, &ov);
+        if (::WaitForSingleObject(hEvent, 1000) == WAIT_TIMEOUT) {
+            (void)pOv.release();
+            bLeft = true;
+        }
+        return false;
+    }
+    if (::GetOverlappedResult(h, &ov, &got, FALSE))
+        return true;
+    dwError = ::GetLastError();
+    got = 0;
+    return dwError == ERROR_HANDLE_EOF;
+}
+
+// Reads the file whole into buf (kept between files). Only a file of a disk is read: anything
+// else the name leads to is passed by unread. The name is taken as it is (no device name of
+// the platform's, "com1" or "aux", stands for a device in it), and the open waits for nothing
+// (no recall of a file kept offline). The size the folder listing gave is a hint only: a file
+// that grew since is read to its end all the same. A large file is read a step at a time, so
+// that a stop is seen between the steps; a read that waits (a file made up as it is read) is
+// waited for in steps, and given up on a stop or past kReadWaitMs. hEvent: an event of the
+// caller's thread for the waits.
+ReadResult ReadWholeFile(volatile BOOL* pStop, LPCSTR lpszPath, ULONGLONG nSizeHint, std::vector<char>& buf,
+                         size_t& size, HANDLE hEvent)
 {
     const size_t kMaxFile = 0x7FFF0000, kReadStep = 8 << 20;
     if (nSizeHint >= kMaxFile)
-        return false;
-    HANDLE h = ::CreateFileA(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        return ReadResult::kNone;
+    const std::string strName = OpenName(lpszPath);
+    auto open = [&](DWORD dwFlags) {
+        return ::CreateFileA(strName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_NO_RECALL | dwFlags, nullptr);
+    };
+    HANDLE h = open(0);
     if (h == INVALID_HANDLE_VALUE)
-        return false;
+        return ReadResult::kNone;
+    const Source source = SourceOf(h);
+    if (source == Source::kOther) {
+        ::CloseHandle(h);
+        return ReadResult::kNotAFile;
+    }
+    // A disk's file is read as it comes; one that may wait, by reads that can be waited for.
+    if (source == Source::kSpecialFile) {
+        ::CloseHandle(h);
+        if (!hEvent || (h = open(FILE_FLAG_OVERLAPPED)) == INVALID_HANDLE_VALUE)
+            return ReadResult::kNone;
+    } else {
+        hEvent = nullptr;
+    }
     size = 0;
-    bool ok = true;
+    bool ok = true, bWaited = false, bLeft = false;
     // Room for one byte more than the hint: a read that stops short of it is the end.
     size_t room = (size_t)nSizeHint + 1;
     for (;;) {
@@ -283,7 +429,7 @@ bool ReadWholeFile(volatile BOOL* pStop, LPCSTR lpszPath, ULONGLONG nSizeHint, s
         }
         const size_t want = room < kReadStep ? room : kReadStep;
         DWORD got = 0;
-        if (!::ReadFile(h, buf.data() + size, (DWORD)want, &got, nullptr)) {
+        if (!ReadStep(pStop, h, hEvent, buf.data() + size, (DWORD)want, size, got, bWaited, bLeft)) {
             ok = false;
             break;
         }
@@ -301,8 +447,29 @@ bool ReadWholeFile(volatile BOOL* pStop, LPCSTR lpszPath, ULONGLONG nSizeHint, s
                 room = kMaxFile - size;
         }
     }
+    if (bLeft) {
+        // The buffer and the handle stay the platform's read's: the next file gets a new buffer.
+        auto* pLeft = new std::vector<char>(std::move(buf));
+        (void)pLeft;
+        buf = std::vector<char>();
+        return bWaited ? ReadResult::kWaited : ReadResult::kNone;
+    }
     ::CloseHandle(h);
-    return ok && size > 0;
+    if (bWaited)
+        return ReadResult::kWaited;
+    return ok && size > 0 ? ReadResult::kRead : ReadResult::kNone;
+}
+
+// The page's line for a file passed by.
+void SayPassedBy(HWND hPage, const std::string& strPath, ReadResult result)
+{
+    CString strText;
+    if (result == ReadResult::kNotAFile)
+        strText.Format("Passed by (not a file on a disk): %s", strPath.c_str());
+    else
+        strText.Format("Passed by (its reading did not end in %u s): %s", (unsigned)(kReadWaitMs / 1000),
+                       strPath.c_str());
+    SendRecord(hPage, 1, "", 0, strText);
 }
 
 // "(<line>) " at p, as wsprintf's "(%d) " gives it; its length.
@@ -474,6 +641,7 @@ struct ReadItem {
     std::string strPath;
     std::vector<char> data;
     size_t size = 0;
+    ReadResult result = ReadResult::kRead;   // else passed by, with nothing read
 };
 
 // The files listed by a thread of their own and opened and read by two more
@@ -484,8 +652,10 @@ struct ReadItem {
 // the bound is read only once the search has taken everything before it.
 // Every wait of any thread also ends on the stop flag, which the
 // user-interface thread sets without waking anyone, so the waits look at it
-// every few milliseconds. The threads send no message, so waiting for them
-// never blocks a window's thread.
+// every few milliseconds; the threads look at a flag of this object's, set as
+// the search sees the stop. The threads send no message, so waiting for them
+// never blocks a window's thread; and one the platform holds in a call for
+// good is left to it, with this object (Stop), touching nothing else.
 class ReadAhead
 {
 public:
@@ -494,7 +664,7 @@ public:
         : m_pStop(pStop), m_strFolder(strFolder), m_patterns(std::move(patterns)), m_bSubfolders(bSubfolders)
     {
     }
-    ~ReadAhead() { Stop(); }
+    ~ReadAhead() = default;
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
@@ -511,7 +681,10 @@ public:
                 ++m_nThreads;
         if (m_nThreads > 1)
             return true;
-        Stop();
+        m_bStopped = TRUE;
+        ::WaitForSingleObject(m_hThreads[0], INFINITE);
+        ::CloseHandle(m_hThreads[0]);
+        m_nThreads = 0;
         return false;
     }
 
@@ -524,8 +697,11 @@ public:
             m_free.push_back(std::move(item.data));
         item.data.clear();
         while (!*m_pStop) {
-            while (!m_slots.empty() && m_slots.front().state == Slot::kFailed)
+            while (!m_slots.empty() && m_slots.front().state == Slot::kFailed &&
+                   m_slots.front().result == ReadResult::kNone)
                 PopFront();
+            if (!m_slots.empty() && m_slots.front().state == Slot::kFailed)
+                break;
             if (!m_slots.empty() && m_slots.front().state == Slot::kReady)
                 break;
             if (m_slots.empty() && m_bListed)
@@ -534,10 +710,19 @@ public:
             ::SleepConditionVariableSRW(&m_ready, &m_lock, kPollMs, 0);
             m_bSearchWaits = false;
         }
-        if (*m_pStop)
+        if (*m_pStop) {
+            m_bStopped = TRUE;
             return false;
+        }
         Slot& s = m_slots.front();
         item.strPath = std::move(s.strPath);
+        item.result = s.state == Slot::kFailed ? s.result : ReadResult::kRead;
+        if (s.state == Slot::kFailed) {
+            // Passed by: said on the page.
+            item.size = 0;
+            PopFront();
+            return true;
+        }
         item.data = std::move(s.data);
         item.size = s.size;
         m_nBytes -= s.size;
@@ -548,20 +733,24 @@ public:
         return true;
     }
 
-    // Ends the threads (at their next file) and waits for them.
-    void Stop()
+    // Ends the threads (at their next file, or their next step of a wait) and waits for them,
+    // a moment at most: false when one still runs (then this object is theirs, and stays).
+    bool Stop()
     {
         if (!m_nThreads)
-            return;
+            return true;
         {
             Lock lock(m_lock);
             m_bQuit = true;
+            m_bStopped = TRUE;
             ::WakeAllConditionVariable(&m_work);
         }
-        ::WaitForMultipleObjects((DWORD)m_nThreads, m_hThreads, TRUE, INFINITE);
+        if (::WaitForMultipleObjects((DWORD)m_nThreads, m_hThreads, TRUE, kEndWaitMs) == WAIT_TIMEOUT)
+            return false;
         for (size_t i = 0; i < m_nThreads; ++i)
             ::CloseHandle(m_hThreads[i]);
         m_nThreads = 0;
+        return true;
     }
 
 private:
@@ -572,6 +761,7 @@ private:
     static constexpr size_t kWakeItems = 8, kWakeBytes = 1 << 20;
     static constexpr size_t kReaders = 2;
     static constexpr DWORD kPollMs = 20;
+    static constexpr DWORD kEndWaitMs = 3000;
 
     // A listed file: its path and size from the listing, then its bytes.
     struct Slot {
@@ -581,6 +771,7 @@ private:
         std::vector<char> data;
         size_t size = 0;
         State state = kListed;
+        ReadResult result = ReadResult::kNone;   // of a failed one
     };
 
     struct Lock {
@@ -589,7 +780,7 @@ private:
         SRWLOCK& m_l;
     };
 
-    bool Quitting() const { return m_bQuit || *m_pStop; }
+    bool Quitting() const { return m_bQuit || m_bStopped; }
 
     void PopFront()
     {
@@ -612,7 +803,7 @@ private:
     void List()
     {
         try {
-            ListSearchFiles(m_pStop, m_strFolder, m_patterns, m_bSubfolders,
+            ListSearchFiles(&m_bStopped, m_strFolder, m_patterns, m_bSubfolders,
                             [this](const std::string& strPath, ULONGLONG nSize) { return Listed(strPath, nSize); });
         } catch (const std::bad_alloc&) {
             // The files listed so far are searched.
@@ -650,6 +841,15 @@ private:
     void Read()
     {
         std::vector<char> buf;
+        const HANDLE hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        struct EventGoes {
+            HANDLE h;
+            ~EventGoes()
+            {
+                if (h)
+                    ::CloseHandle(h);
+            }
+        } eventGoes{ hEvent };
         Lock lock(m_lock);
         for (;;) {
             while (!Quitting() && !(m_nNextRead < m_slots.size() && HasRoom(m_slots[m_nNextRead].nSize)) &&
@@ -678,16 +878,17 @@ private:
             const ULONGLONG nSize = s.nSize;
             size_t size = 0;
             ::ReleaseSRWLockExclusive(&m_lock);
-            const bool ok = ReadWholeFile(m_pStop, s.strPath.c_str(), nSize, buf, size);
+            const ReadResult result = ReadWholeFile(&m_bStopped, s.strPath.c_str(), nSize, buf, size, hEvent);
             ::AcquireSRWLockExclusive(&m_lock);
             m_nBytes -= (size_t)nSize;
-            if (ok) {
+            if (result == ReadResult::kRead) {
                 s.data = std::move(buf);
                 s.size = size;
                 s.state = Slot::kReady;
                 m_nBytes += size;
             } else {
                 s.state = Slot::kFailed;
+                s.result = result;
                 --m_nHeld;
             }
             buf.clear();
@@ -728,7 +929,8 @@ private:
     // Waits for a change: a file listed or taken, the end, the quit.
     void WaitForWork() { ::SleepConditionVariableSRW(&m_work, &m_lock, kPollMs, 0); }
 
-    volatile BOOL* const m_pStop;
+    volatile BOOL* const m_pStop;   // the search's: looked at by the search's thread only
+    volatile BOOL m_bStopped = FALSE;   // the stop as the threads see it
     const std::string m_strFolder;
     const std::vector<std::string> m_patterns;
     const BOOL m_bSubfolders;
@@ -958,6 +1160,11 @@ BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPC
         batch.FileDone();
         return bMatched;
     };
+    // A file passed by unread is said where it comes among the matches.
+    auto passBy = [&](const std::string& strPath, ReadResult result) {
+        batch.Flush();
+        SayPassedBy(hPage, strPath, result);
+    };
 
     // The patterns: separated by ';', blanks after a ';' ignored, empty ones skipped.
     std::vector<std::string> patterns;
@@ -978,23 +1185,35 @@ BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPC
     }
 
     BOOL bFound = FALSE;
-    ReadAhead reader(pStop, strFolder, patterns, bSubfolders);
-    if (reader.Start()) {
+    // On the heap: threads held by the platform keep it (Stop).
+    auto pReader = std::make_unique<ReadAhead>(pStop, strFolder, patterns, bSubfolders);
+    if (pReader->Start()) {
         ReadItem item;
-        while (!*pStop && reader.Next(item))
-            if (search(item.strPath, item.data.data(), item.size))
+        while (!*pStop && pReader->Next(item)) {
+            if (item.result != ReadResult::kRead)
+                passBy(item.strPath, item.result);
+            else if (search(item.strPath, item.data.data(), item.size))
                 bFound = TRUE;
+        }
+        if (!pReader->Stop())
+            (void)pReader.release();
         batch.Flush();
         return bFound;
     }
     // No thread to read ahead: each file read in turn.
     std::vector<char> data;
+    const HANDLE hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ListSearchFiles(pStop, strFolder, patterns, bSubfolders, [&](const std::string& strPath, ULONGLONG nSize) {
         size_t size = 0;
-        if (ReadWholeFile(pStop, strPath.c_str(), nSize, data, size) && search(strPath, data.data(), size))
+        const ReadResult result = ReadWholeFile(pStop, strPath.c_str(), nSize, data, size, hEvent);
+        if (result == ReadResult::kNotAFile || result == ReadResult::kWaited)
+            passBy(strPath, result);
+        else if (result == ReadResult::kRead && search(strPath, data.data(), size))
             bFound = TRUE;
         return !*pStop;
     });
+    if (hEvent)
+        ::CloseHandle(hEvent);
     batch.Flush();
     return bFound;
 }

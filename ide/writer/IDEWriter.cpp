@@ -442,11 +442,11 @@ void C_UploadSize::OnOK()
 {
     UpdateData(TRUE);
     if (!IsValidUploadSize(m_strSysSize)) {
-        ::MessageBoxA(nullptr, Text(IDS_UPLOAD_SYS_SIZE_WRONG), "System Disk Size", MB_OK | MB_ICONEXCLAMATION);
+        ::MessageBoxA(m_hWnd, Text(IDS_UPLOAD_SYS_SIZE_WRONG), "System Disk Size", MB_OK | MB_ICONEXCLAMATION);
         m_strSysSize = "32";
     }
     if (!IsValidUploadSize(m_strUserSize)) {
-        ::MessageBoxA(nullptr, Text(IDS_UPLOAD_USER_SIZE_WRONG), "User Disk Size", MB_OK | MB_ICONEXCLAMATION);
+        ::MessageBoxA(m_hWnd, Text(IDS_UPLOAD_USER_SIZE_WRONG), "User Disk Size", MB_OK | MB_ICONEXCLAMATION);
         m_strUserSize = "32";
     }
     EndDialog(IDOK);

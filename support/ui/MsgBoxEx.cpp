@@ -63,12 +63,14 @@ struct FlagButton {
     const char* label;
     UINT id;
 };
+// The answers have their letters, as the platform's own boxes do (Y, N, and Alt with them);
+// Ok and Cancel are Enter and Escape.
 const FlagButton kFlagButtons[] = {
     {CU_MBX_OK, "Ok", IDOK},
-    {CU_MBX_YES, "Yes", IDYES},
-    {CU_MBX_YESTOALL, "Yes To All", CU_IDYESTOALL},
-    {CU_MBX_NO, "No", IDNO},
-    {CU_MBX_NOTOALL, "No To All", CU_IDNOTOALL},
+    {CU_MBX_YES, "&Yes", IDYES},
+    {CU_MBX_YESTOALL, "Yes To &All", CU_IDYESTOALL},
+    {CU_MBX_NO, "&No", IDNO},
+    {CU_MBX_NOTOALL, "N&o To All", CU_IDNOTOALL},
     {CU_MBX_CANCEL, "Cancel", IDCANCEL},
 };
 
@@ -357,10 +359,11 @@ void C_MsgBoxEx::CreateButtons()
     int width = DluX(m_nMinButtonWidth);
     int height = 0;
     for (const BTNDATA& b : m_buttons) {
-        SIZE size = {0, 0};
-        ::GetTextExtentPoint32A(hDC, b.strText, b.strText.GetLength(), &size);
-        width = std::max(width, (int)size.cx);
-        height = std::max(height, (int)size.cy);
+        // Measured as shown: a letter's "&" takes no room.
+        RECT rc = {0, 0, 0, 0};
+        ::DrawTextA(hDC, b.strText, b.strText.GetLength(), &rc, DT_CALCRECT | DT_SINGLELINE);
+        width = std::max(width, (int)(rc.right - rc.left));
+        height = std::max(height, (int)(rc.bottom - rc.top));
         HWND hButton = ::CreateWindowExA(0, "BUTTON", b.strText, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
                                          m_hWnd, (HMENU)(UINT_PTR)b.nID, AfxGetInstanceHandle(), nullptr);
         if (hButton)

@@ -526,9 +526,10 @@ TEST_F(Workspace, AClickOnTheTitleOfAFrameNotCountedActiveAsksOnce)
         };
         click();
         ASSERT_EQ(++nAsked, answerer.Count()) << "no question";
-        // After No the text on screen is no longer the file's: the next question says it is lost on Yes.
+        // After No the text on screen is no longer the file's: the next question says what Yes does to it.
         EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?" +
-                      (nAsked > 1 ? "\nThe changes made to it in the IDE and not saved are lost on Yes." : ""),
+                      (nAsked > 1 ? "\nYes replaces the changes made to it in the IDE and not saved; Ctrl+Z then gives "
+                                    "them back." : ""),
                   answerer.Last().text);
         click();
         EXPECT_EQ(nAsked, answerer.Count()) << "asked again with no new change";

@@ -177,8 +177,10 @@ TEST_F(Views, TheReloadQuestionComesOnActivationAndEnterKeepsTheTyping)
 
     // Another window in front, then a click back into the frame: the question, answered as
     // `answer` does.
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 120, 60, nullptr,
-                                 nullptr, nullptr, nullptr);
+    // In a corner of its own, clear of the view: the click that comes back lands on the view.
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE | WS_BORDER,
+                                 GetSystemMetrics(SM_CXSCREEN) - 120, GetSystemMetrics(SM_CYSCREEN) - 60, 120, 60,
+                                 nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(other);
     auto comeBack = [&](const std::function<void(HWND)>& answer) {
         std::string seen;
@@ -202,11 +204,48 @@ TEST_F(Views, TheReloadQuestionComesOnActivationAndEnterKeepsTheTyping)
         return seen;
     };
     std::string seen = comeBack([](HWND box) { vt::PressKeys(box, "Enter"); });
-    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?\nThe changes made to it in the IDE and "
-              "not saved are lost on Yes.", seen);
+    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?\nYes replaces the changes made to it in "
+              "the IDE and not saved; Ctrl+Z then gives them back.", seen);
     EXPECT_EQ("yxone|", vt::ShownLines(pDoc->m_Edit));
     EXPECT_TRUE(pDoc->IsModified());
     EXPECT_EQ("one\r\ntwo\r\n", vt::ReadFileBytes(path));
+
+    // The click back and the typing at once, before the question shows: the keys wait in the
+    // queue while it comes, and answer nothing (the "y" was its Yes, and " z" went into the
+    // reloaded text). A key pressed once it shows answers it: Enter, No.
+    vt::WriteOutside(path, "one\r\ntwo\r\n2\r\n");
+    {
+        vt::BringToFront(other);
+        vt::PumpMessages();
+        bool upAfterTheKeys = false;
+        std::atomic<bool> done{false};
+        std::thread user([&] {
+            HWND box = nullptr;
+            if (vt::WaitUntil([&] { return (box = ShownBox(dwThread)) != nullptr; }, 30000)) {
+                vt::Settle(box);
+                upAfterTheKeys = IsWindow(box) && IsWindowVisible(box);
+                if (upAfterTheKeys)
+                    vt::PressKeys(box, "Enter");
+                if (!vt::WaitUntil([&] { return !IsWindow(box); }, 10000))
+                    PostMessageA(box, WM_COMMAND, IDNO, 0);
+            }
+            done = true;
+        });
+        // No pause between: the click and the keys are all queued before the frame takes any.
+        vt::MoveMouse(hView, {40, 8});
+        INPUT click[2] = {};
+        click[0].type = click[1].type = INPUT_MOUSE;
+        click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, click, sizeof click[0]);
+        vt::TypeText("xy z");
+        vt::WaitUntil([&] { return done.load(); }, 60000);
+        user.join();
+        vt::Settle(hView);
+        EXPECT_TRUE(upAfterTheKeys) << "the keys typed before the question answered it";
+        EXPECT_EQ("yxone|", vt::ShownLines(pDoc->m_Edit));
+        EXPECT_TRUE(pDoc->IsModified());
+    }
 
     vt::WriteOutside(path, "one\r\ntwo\r\nthree\r\n");
     seen = comeBack([](HWND box) { vt::ClickControl(box, "Yes"); });

@@ -256,6 +256,88 @@ TEST(FindInFilesFrame, ACompletionDuringTheClosesWaitLetsTheCloseGoOn)
     EXPECT_EQ(answerer.Last().caption, "Wait");
 }
 
+// A folder holding what the platform's names lead to but is no file of a disk: a serial port
+// (as a Wine prefix's dosdevices\com1 is, read through it the search waited for good), a
+// terminal's master and a named pipe. The search passes each by unread and says so on the
+// page, and ends; Stop and Exit, given while it runs there, end it at once.
+struct DeviceFolder {
+    vt::TempDir dir;
+    std::vector<std::string> passedBy;
+    DeviceFolder()
+    {
+        dir.Write("a.txt", "one zzqq\n");
+        struct Link { const char* target; const char* name; };
+        for (const Link& l : { Link{ "/dev/ttyS0", "com1" }, Link{ "/dev/ptmx", "pty" } }) {
+            std::string target = std::string("Z:") + l.target;
+            std::replace(target.begin(), target.end(), '/', '\\');
+            // (The listing shows a device where asking for its attributes fails.)
+            WIN32_FIND_DATAA fd;
+            HANDLE hFind = FindFirstFileA(target.c_str(), &fd);
+            if (hFind == INVALID_HANDLE_VALUE)
+                continue;
+            FindClose(hFind);
+            EXPECT_TRUE(vt::RunUnixProgram(dir.Path(), std::string("ln -s ") + l.target + " " + l.name,
+                                           dir.File(l.name), true));
+            passedBy.push_back("Passed by (not a file on a disk): " + dir.File(l.name));
+        }
+        EXPECT_TRUE(vt::RunUnixProgram(dir.Path(), "mkfifo pipe", dir.File("pipe"), true));
+        passedBy.push_back("Passed by (not a file on a disk): " + dir.File("pipe"));
+        std::sort(passedBy.begin(), passedBy.end());
+    }
+    ~DeviceFolder() { vt::RunUnixProgram(dir.Path(), "rm -f com1 pty pipe", dir.File("pipe"), false); }
+    vt::ModalAnswer Find() const
+    {
+        return vt::ModalAnswer(IDOK)
+            .Type(IDC_FIND_TEXT, "zzqq")
+            .Type(IDC_FIND_TYPES, "*.*")
+            .Type(IDC_FIND_FOLDER, dir.Path());
+    }
+};
+
+TEST(FindInFilesFrame, WhatIsNoFileOfADiskIsPassedByAndStopAndExitEndTheSearch)
+{
+    DeviceFolder folder;
+    auto finished = [](void* p) -> BOOL { return !static_cast<CMainFrame*>(p)->m_bFinding; };
+    MainFrame f;
+    PageWatch watch(f.p->GetMessageBar()->GetFindInFilesPage()->m_hWnd);
+    vt::ModalAnswerer answerer;
+
+    // To its end.
+    answerer.Queue(folder.Find());
+    f.Command(ID_EDIT_FIND_IN_FILES);
+    ASSERT_EQ(AfxWaitPumping(nullptr, finished, f.p, 20000), AFX_WAIT_DONE) << "the search did not end";
+    std::vector<std::string> passedBy;
+    for (const auto& r : PageWatch::recs)
+        if (r.first == 1 && r.second.rfind("Passed by", 0) == 0)
+            passedBy.push_back(r.second);
+    std::sort(passedBy.begin(), passedBy.end());
+    EXPECT_EQ(folder.passedBy, passedBy);
+    EXPECT_EQ(1, std::count(PageWatch::recs.begin(), PageWatch::recs.end(), std::make_pair(2, std::string("(1) one zzqq"))));
+    EXPECT_TRUE(PageWatch::Ended());
+
+    // Stopped as it starts: its end comes within a moment.
+    answerer.Queue(folder.Find());
+    f.Command(ID_EDIT_FIND_IN_FILES);
+    f.Command(ID_EDIT_FIND_IN_FILES);
+    EXPECT_EQ(AfxWaitPumping(nullptr, finished, f.p, 3000), AFX_WAIT_DONE) << "Stop did not end the search";
+
+    // Exit as it starts: "Wait ..." answered, the frame goes.
+    answerer.Queue(folder.Find());
+    f.Command(ID_EDIT_FIND_IN_FILES);
+    const size_t nSeen = answerer.Count();
+    HWND hFrame = f.hWnd;
+    CWinApp* pApp = AfxGetApp();
+    CWnd* pOldMain = pApp->m_pMainWnd;
+    pApp->m_pMainWnd = f.p;   // File > Exit closes the main window
+    f.Command(ID_APP_EXIT);
+    const bool bGone = FrameGoes(hFrame, 5000);
+    pApp->m_pMainWnd = pOldMain;
+    ASSERT_TRUE(bGone) << "Exit did not close the frame";
+    f.p = nullptr;
+    ASSERT_EQ(nSeen + 1, answerer.Count());
+    EXPECT_EQ("Wait", answerer.Last().caption);
+}
+
 TEST(FindInFilesFrame, DialogHistoriesAndFindButton)
 {
     CWinApp* pApp = AfxGetApp();

@@ -664,7 +664,7 @@ TEST_F(Source, TheReloadQuestionSaysWhatItThrowsAway)
         ASSERT_EQ(1u, answerer.Count());
         std::string text = "File " + path + " has been modified outside IDE, reload it ?";
         if (c.typed)
-            text += "\nThe changes made to it in the IDE and not saved are lost on Yes.";
+            text += "\nYes replaces the changes made to it in the IDE and not saved; Ctrl+Z then gives them back.";
         EXPECT_EQ(text, answerer.Last().text);
         const bool reloaded = c.answer == IDYES;
         EXPECT_EQ(reloaded ? "one\r\n" : c.typed ? "xone\r\n" : "one\r\n", std::string(pDoc->m_Edit.GetFirstLine()->pText));

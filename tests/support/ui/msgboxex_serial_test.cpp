@@ -2,10 +2,14 @@
 // display, which another program's window can take at any moment: these run alone.
 #include <gtest/gtest.h>
 #include "support/ui/MsgBoxEx.h"
+#include "support/ui/NoTypeAhead.h"
 #include "support/text/CUString.h"
 #include "support/supportres.h"
 #include "tests/harness/dialog_driver.h"
+#include "tests/harness/user_input.h"
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,52 @@ TEST_F(MsgBoxExFocus, EnterEndsTheBoxWithTheFocusedOrTheDefaultButton)
         EXPECT_EQ(101, box.DoModal());
         EXPECT_EQ("Second", focusedText);
     }
+}
+
+// The answers' letters, as a user presses them on the real keyboard, alone or with Alt (the
+// build question's box: Yes, No, Cancel, and No To All while debugging).
+TEST_F(MsgBoxExFocus, TheAnswersTakeTheirLettersAloneAndWithAlt)
+{
+    struct Case { UINT flags; const char* chord; int result; };
+    const std::vector<Case> cases = {
+        {0xE, "Y", IDYES}, {0xE, "N", IDNO}, {0xE, "Alt+Y", IDYES}, {0xE, "Alt+N", IDNO},
+        {0x20E, "O", 512}, {0x20E, "Alt+O", 512}, {0x102, "A", 256},
+    };
+    for (const Case& c : cases) {
+        // A key that answers nothing leaves the box up: a click on its last button ends it then.
+        DialogDriver driver([&](HWND box, int call) {
+            if (call == 0)
+                EXPECT_TRUE(vt::PressKeys(box, c.chord));
+            else if (call == 100)
+                ::PostMessageA(Buttons(box).back(), BM_CLICK, 0, 0);
+            return call == 100;
+        });
+        EXPECT_EQ(c.result, AppMessageBox(nullptr, IDS_APPMSG_MESSAGE, IDS_CU_FILE_NOT_EXIST, c.flags, "a"))
+            << c.chord << " on flags " << std::hex << c.flags;
+    }
+}
+
+// A key typed before a question shows answers it, but not while a C_NoTypeAhead lives: then
+// only a key pressed once it shows does (Enter: No, its default).
+TEST_F(MsgBoxExFocus, UnderNoTypeAheadAKeyTypedBeforeTheBoxShowsAnswersNothing)
+{
+    HWND owner = ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    for (bool bGuarded : { false, true }) {
+        ASSERT_TRUE(vt::BringToFront(owner));
+        std::unique_ptr<C_NoTypeAhead> guard(bGuarded ? new C_NoTypeAhead : nullptr);
+        vt::TypeText("y");   // queued: the box comes before the thread takes it
+        DialogDriver driver([&](HWND box, int call) {
+            if (call == 5) {
+                EXPECT_TRUE(vt::PressKeys(box, "Enter"));
+            }
+            return call >= 5;
+        });
+        EXPECT_EQ(bGuarded ? IDNO : IDYES, ::MessageBoxA(owner, "Reload?", "Question", MB_YESNO | MB_DEFBUTTON2))
+            << (bGuarded ? "guarded" : "unguarded");
+    }
+    ::DestroyWindow(owner);
 }
 
 } // namespace

@@ -41,11 +41,11 @@ TEST_F(MsgBoxEx, FlagsGiveButtonsInOrderAndEachEndsWithItsId)
 {
     struct Case { UINT flags; std::vector<std::string> labels; std::vector<int> results; };
     const std::vector<Case> cases = {
-        {0xE, {"Yes", "No", "Cancel"}, {IDYES, IDNO, IDCANCEL}},
-        {0x20E, {"Yes", "No", "No To All", "Cancel"}, {IDYES, IDNO, 512, IDCANCEL}},
+        {0xE, {"&Yes", "&No", "Cancel"}, {IDYES, IDNO, IDCANCEL}},
+        {0x20E, {"&Yes", "&No", "N&o To All", "Cancel"}, {IDYES, IDNO, 512, IDCANCEL}},
         {0x1, {"Ok"}, {IDOK}},
-        {0x102, {"Yes", "Yes To All"}, {IDYES, 256}},
-        {0x30F, {"Ok", "Yes", "Yes To All", "No", "No To All", "Cancel"}, {1, 6, 256, 7, 512, 2}},
+        {0x102, {"&Yes", "Yes To &All"}, {IDYES, 256}},
+        {0x30F, {"Ok", "&Yes", "Yes To &All", "&No", "N&o To All", "Cancel"}, {1, 6, 256, 7, 512, 2}},
     };
     for (const Case& c : cases) {
         // Every button of the full set is pressed once; of the others, the last.

@@ -140,8 +140,8 @@ TEST_F(Source, SavingWritesCrLfAfterEveryLineAndReloadsOnce)
     };
     const Case cases[] = {
         {"lf", "one\ntwo\n", "one\r\ntwo\r\n", true},
-        // CR CR LF is one line end: the stray CR goes, no line is added.
-        {"crcrlf", "one\r\r\ntwo\r\r\n", "one\r\ntwo\r\n", true},
+        // CR CR LF is one line end, held as the CR LF it is written as: no line is added.
+        {"crcrlf", "one\r\r\ntwo\r\r\n", "one\r\ntwo\r\n", false},
         {"nofinal", "one\r\ntwo", "one\r\ntwo\r\n", true},
         {"crlf", "one\r\n\r\nthree\r\n", "one\r\n\r\nthree\r\n", false},
         {"cr", "one\r\rthree\r", "one\r\n\r\nthree\r\n", true},
@@ -175,6 +175,32 @@ TEST_F(Source, SavingWritesCrLfAfterEveryLineAndReloadsOnce)
         pDoc->OnCloseDocument();
     }
     EXPECT_EQ(0u, answerer.Count());
+}
+
+// Lines ending in CR CR LF show no stray CR: End stops before the line end, a letter typed
+// there stays on its line, and the save writes what the window shows.
+TEST_F(Source, ALineEndOfCrCrLfIsShownAsTheLineEndItIsSavedAs)
+{
+    std::string path = dir.Write("t.asm", "; a\r\r\n; b\r\r\n");
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    ASSERT_TRUE(pView);
+    const auto shown = [&] {
+        std::string s;
+        for (TWKEditLine* p = pDoc->m_Edit.GetFirstLine(); p; p = p->pNext)
+            s += std::string(p->pText, (size_t)pDoc->m_Edit.VisibleEnd(p)) + "|";
+        return s;
+    };
+    EXPECT_EQ("; a|; b|", shown());
+    pView->SendMessage(WM_KEYDOWN, VK_END, 1);
+    pView->SendMessage(WM_KEYUP, VK_END, 0xC0000001);
+    Type(pView, "Q");
+    EXPECT_EQ("; aQ|; b|", shown());
+    ASSERT_TRUE(pDoc->DoFileSave());
+    EXPECT_EQ("; aQ\r\n; b\r\n", vt::ReadFileBytes(path));
+    EXPECT_EQ("; aQ|; b|", shown());
+    EXPECT_FALSE(pDoc->IsModified());
 }
 
 // A line wrapped at load for the column limit is written back as the one

@@ -878,6 +878,37 @@ TEST_F(Source, AKeptReadOnlyTextWhoseFileIsGoneIsAskedAboutOnClose)
     }
 }
 
+// A read-only source whose file is gone, its text kept and saved again under its name: the file
+// written can be written, and so can the text: the title drops " (read-only)" and keys edit it.
+TEST_F(Source, AReadOnlyTextSavedAgainAfterItsFileWasDeletedCanBeEdited)
+{
+    const std::string path = dir.Write("ro.asm", "one\r\n");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    CAsmIDEDoc* pDoc = Open(path);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(pDoc);
+    ASSERT_TRUE(pDoc->m_Edit.IsReadOnly());
+    Shell(dir, "rm ro.asm");
+    answerer.Clear();
+    answerer.Queue(IDYES);   // keep its text
+    frame.p->RefreshDocuments();
+    ASSERT_EQ(1u, answerer.Count());
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    EXPECT_EQ("one\r\n", vt::ReadFileBytes(path));
+    const DWORD dwAttr = GetFileAttributesA(path.c_str());
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, dwAttr);
+    EXPECT_FALSE(dwAttr & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(pDoc->m_Edit.IsReadOnly());
+    EXPECT_EQ(-1, pDoc->GetTitle().Find("read-only")) << (LPCSTR)pDoc->GetTitle();
+    EXPECT_EQ(-1, CString(pView->BuildTitle()).Find("read-only")) << (LPCSTR)pView->BuildTitle();
+    Type(pView, "x");
+    EXPECT_EQ("xone|", vt::ShownLines(pDoc->m_Edit));
+    EXPECT_TRUE(pDoc->IsModified());
+    pDoc->m_Edit.SetModified(FALSE);
+    pDoc->OnCloseDocument();
+}
+
 // Yes to saving, then No to writing over a file changed outside: the close stops, and says that
 // the window (the IDE) stays open because the file was not saved.
 TEST_F(Source, ADeclinedOverwriteSaysWhatStaysOpen)

@@ -254,6 +254,8 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
     m_nThreadID = ::GetCurrentThreadId();
     m_bAutoDelete = FALSE;
     m_hInstance = GetModuleHandleA(nullptr);
+    // The system's and the components' boxes open over the program's windows too.
+    AfxPlaceThreadDialogs(TRUE);
 
     m_strExeName = ExeTitle();
     m_pszExeName = m_strExeName.c_str();
@@ -273,6 +275,8 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    if (m_nThreadID == ::GetCurrentThreadId())
+        AfxPlaceThreadDialogs(FALSE);
     DestroyDocState();
     if (AppPointer() == this)
         AppPointer() = nullptr;

@@ -215,6 +215,10 @@ void CView::OnFilePrintPreview()
 void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT /*point*/, CPreviewView* pView)
 {
     OnEndPrinting(pDC, pInfo);
+    if (pView && pView->m_bPrintViewHidden && pView->m_pPrintView == this) {
+        pView->m_bPrintViewHidden = FALSE;
+        ShowWindow(SW_SHOWNA);
+    }
     if (pView) {
         if (pView->m_pDocument)
             pView->m_pDocument->RemoveView(pView);
@@ -309,8 +313,14 @@ BOOL CPreviewView::Start(CView* pPrintView, CPrintInfo* pInfo)
     SetCurrentPage(pInfo->GetMinPage());
     if (CFrameWnd* pFrame = pPrintView->GetParentFrame())
         pFrame->SetActiveView(this, FALSE);
-    // The keys (Escape) come here, not to the view hidden below.
+    // The keys (Escape) come here, not to the view below.
     SetFocus();
+    // Hidden until the preview ends: however its frame is sized, maximised or restored, and
+    // whatever the view then does to its own window, it cannot come up over the preview.
+    if (pPrintView->IsWindowVisible()) {
+        m_bPrintViewHidden = TRUE;
+        pPrintView->ShowWindow(SW_HIDE);
+    }
     return TRUE;
 }
 

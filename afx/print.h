@@ -82,6 +82,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     CView* m_pPrintView = nullptr;
+    // The print view was hidden under the preview (shown again when the preview ends).
+    BOOL m_bPrintViewHidden = FALSE;
     CPrintInfo* m_pPreviewInfo = nullptr;   // owned
     CDC m_dcAttrib;                         // the printer (or the screen) for measuring
     UINT m_nCurrentPage = 1;

@@ -175,9 +175,9 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
 
 void AfxCenterUnplacedDialog(HWND hWnd, const RECT& rcBefore, DWORD dwStyleBefore)
 {
-    // Children are laid out by their parents; DS_CENTER was placed by the platform; a
-    // dialog already shown or moved was placed by its own code.
-    if (!::IsWindow(hWnd) || (dwStyleBefore & (WS_CHILD | WS_VISIBLE | DS_CENTER)))
+    // Children are laid out by their parents; a dialog already shown or moved was placed by
+    // its own code. DS_CENTER's place is the platform's, the middle of the screen.
+    if (!::IsWindow(hWnd) || (dwStyleBefore & (WS_CHILD | WS_VISIBLE)))
         return;
     if (::GetWindowLongA(hWnd, GWL_STYLE) & (WS_CHILD | WS_VISIBLE))
         return;
@@ -185,7 +185,107 @@ void AfxCenterUnplacedDialog(HWND hWnd, const RECT& rcBefore, DWORD dwStyleBefor
     ::GetWindowRect(hWnd, &rc);
     if (rc.left != rcBefore.left || rc.top != rcBefore.top)
         return;
-    CWnd::FromHandle(hWnd)->CenterWindow();
+    AfxPlaceDialog(hWnd);
+}
+
+void AfxPlaceDialog(HWND hWnd)
+{
+    if (!::IsWindow(hWnd) || (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD))
+        return;
+    // A box that names no owner (a component's) still belongs to the program's main window.
+    HWND hOwner = ::GetWindow(hWnd, GW_OWNER);
+    if (!hOwner) {
+        CWnd* pMain = AfxGetMainWnd();
+        HWND hMain = pMain ? pMain->GetSafeHwnd() : nullptr;
+        if (hMain && hMain != hWnd && ::GetWindowThreadProcessId(hMain, nullptr) == ::GetCurrentThreadId())
+            hOwner = hMain;
+    }
+    CWnd::FromHandle(hWnd)->CenterWindow(hOwner ? CWnd::FromHandle(hOwner) : nullptr);
+}
+
+namespace {
+
+// A dialog the system or another module makes: its own procedure, and ours in front of it
+// until its WM_INITDIALOG is done.
+const char kPlaceProcProp[] = "afx.place.proc";
+
+struct PlaceHookState {
+    HHOOK hHook = nullptr;
+    int nUsers = 0;
+};
+PlaceHookState& PlaceState()
+{
+    thread_local PlaceHookState s;
+    return s;
+}
+
+template <bool bUnicode>
+LRESULT CALLBACK PlaceDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto pfnOld = reinterpret_cast<WNDPROC>(reinterpret_cast<UINT_PTR>(::GetPropA(hWnd, kPlaceProcProp)));
+    if (!pfnOld)
+        return bUnicode ? ::DefWindowProcW(hWnd, message, wParam, lParam)
+                        : ::DefWindowProcA(hWnd, message, wParam, lParam);
+    auto callOld = [&] {
+        return bUnicode ? ::CallWindowProcW(pfnOld, hWnd, message, wParam, lParam)
+                        : ::CallWindowProcA(pfnOld, hWnd, message, wParam, lParam);
+    };
+    if (message != WM_INITDIALOG && message != WM_NCDESTROY)
+        return callOld();
+    LRESULT lResult = message == WM_INITDIALOG ? callOld() : 0;
+    // Out of the way once placed: unless another procedure went in front of ours meanwhile,
+    // the dialog's own takes its place again.
+    auto pfnSelf = reinterpret_cast<LONG_PTR>(&PlaceDialogProc<bUnicode>);
+    LONG_PTR current = bUnicode ? ::GetWindowLongPtrW(hWnd, GWLP_WNDPROC) : ::GetWindowLongPtrA(hWnd, GWLP_WNDPROC);
+    if (current == pfnSelf) {
+        if (bUnicode)
+            ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pfnOld));
+        else
+            ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pfnOld));
+    }
+    if (current == pfnSelf || message == WM_NCDESTROY)
+        ::RemovePropA(hWnd, kPlaceProcProp);
+    if (message == WM_NCDESTROY)
+        return callOld();
+    // The system's boxes stand in the middle of the screen, a template's at the owner's
+    // corner. A dialog that became one of ours while it started placed itself.
+    if (!CWnd::FromHandlePermanent(hWnd))
+        AfxPlaceDialog(hWnd);
+    return lResult;
+}
+
+LRESULT CALLBACK PlaceDialogHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        auto hWnd = reinterpret_cast<HWND>(wParam);
+        const CREATESTRUCTA* pcs = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+        char cls[16] = "";
+        if (pcs && !(pcs->style & WS_CHILD) && !CWnd::FromHandlePermanent(hWnd) &&
+            ::GetClassNameA(hWnd, cls, sizeof cls) && lstrcmpA(cls, "#32770") == 0 &&
+            !::GetPropA(hWnd, kPlaceProcProp)) {
+            LONG_PTR old = ::IsWindowUnicode(hWnd)
+                               ? ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC,
+                                                     reinterpret_cast<LONG_PTR>(&PlaceDialogProc<true>))
+                               : ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC,
+                                                     reinterpret_cast<LONG_PTR>(&PlaceDialogProc<false>));
+            if (old)
+                ::SetPropA(hWnd, kPlaceProcProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(old)));
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+void AfxPlaceThreadDialogs(BOOL bOn)
+{
+    PlaceHookState& st = PlaceState();
+    if (bOn && st.nUsers++ == 0)
+        st.hHook = ::SetWindowsHookExA(WH_CBT, &PlaceDialogHook, nullptr, ::GetCurrentThreadId());
+    else if (!bOn && st.nUsers > 0 && --st.nUsers == 0 && st.hHook) {
+        ::UnhookWindowsHookEx(st.hHook);
+        st.hHook = nullptr;
+    }
 }
 
 std::atomic<void (*)(HWND hWnd)> g_pfnAfxWindowGone{ nullptr };
@@ -760,7 +860,13 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
         }
         ::MapWindowPoints(nullptr, hParent, reinterpret_cast<LPPOINT>(&rcWnd), 2);
     } else {
-        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcArea, 0);
+        // Kept on the screen of what it stands over.
+        MONITORINFO mi = {};
+        mi.cbSize = sizeof mi;
+        if (::GetMonitorInfoA(::MonitorFromWindow(hCenter ? hCenter : m_hWnd, MONITOR_DEFAULTTONEAREST), &mi))
+            rcArea = mi.rcWork;
+        else
+            ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcArea, 0);
         if (hCenter && ::IsWindowVisible(hCenter) && !::IsIconic(hCenter))
             ::GetWindowRect(hCenter, &rcCenter);
         else

@@ -374,8 +374,16 @@ private:
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // After WM_INITDIALOG: a top-level dialog that is still hidden where the platform put it
-// (rcBefore) and not DS_CENTER is centred on its owner within the work area.
+// (rcBefore; DS_CENTER's middle of the screen too) is placed by AfxPlaceDialog.
 void AfxCenterUnplacedDialog(HWND hWnd, const RECT& rcBefore, DWORD dwStyleBefore);
+// Where every box and dialog opens: centred over its owner (the main window when it has none),
+// kept on the owner's screen.
+void AfxPlaceDialog(HWND hWnd);
+// While on, a top-level dialog the system or another module makes on this thread (a message
+// box, a common dialog, a component's box) is placed by AfxPlaceDialog once its WM_INITDIALOG
+// is done, before it shows; the thread's own dialogs (CDialog) place themselves. Counted: each
+// TRUE needs its FALSE.
+void AfxPlaceThreadDialogs(BOOL bOn);
 
 // The next window of class lpszClass (a name or an atom; NULL for any) this
 // thread creates is attached to pWnd before its first message (system

@@ -36,8 +36,7 @@ inline int FindEol(const char* p, int nCount)
 inline bool IsCrLf(char a, char b) { return a == '\r' && b == '\n'; }
 
 // CR CR LF (what a CR LF text written once more in text mode holds): with CR LF
-// line ends the first CR is a byte of the line and CR LF its line end, so the
-// bytes come back as they were read.
+// line ends the three bytes are one line end, shown and written as the store's CR LF.
 inline bool IsCrCrLf(const char* p, int n) { return n >= 3 && p[0] == '\r' && p[1] == '\r' && p[2] == '\n'; }
 
 // Restores the critical-error mode on every way out.
@@ -161,8 +160,7 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
         int n = FindEol(cur, remaining);
         bool bEnd = n < remaining;
         const bool bCrLf = m_nLineEndLen == 2 && m_szLineEnd[0] == '\r';
-        if (bEnd && bCrLf && IsCrCrLf(cur + n, remaining - n))
-            n++;
+        bool bCrCrLf = bEnd && bCrLf && IsCrCrLf(cur + n, remaining - n);
         // A two-byte line end may be split by the end of a read chunk: the
         // lone first byte (or a CR CR that an LF may follow) stays in the line
         // and the chunk join mends it.
@@ -177,7 +175,7 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
             n = GetFitLength(cur);
             if (n < 1)
                 n = 1;
-            bEnd = false;
+            bEnd = bCrCrLf = false;
             if (!*pbNoticeShown)
             {
                 *pbNoticeShown = TRUE;
@@ -206,6 +204,11 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
         {
             char c = *cur++;
             remaining--;
+            if (bCrCrLf)
+            {
+                cur++;
+                remaining--;
+            }
             if (remaining > 0 && IsLineEndPair(c, *cur, m_nLineEndType))
             {
                 cur++;
@@ -363,8 +366,8 @@ int TWKEdit::MendSplitLineEnd(TWKEditLine** ppLast, LPCSTR pszNext, int* pnUsed)
         return 0;
     // The bytes the chunk's end kept (a lone first byte, or CR CR with CR LF
     // line ends) and the next chunk's first two: read as in one pass over the
-    // whole text, a CR before CR LF stays in the line and a second CR or LF
-    // belongs to the same line end.
+    // whole text, CR CR LF is one line end and a second CR or LF belongs to the
+    // same line end.
     const bool bCrLf = m_szLineEnd[0] == '\r';
     int nKept = bCrLf && n >= 2 && pLine->pText[n - 2] == '\r' && pLine->pText[n - 1] == '\r' ? 2 : 1;
     char run[4] = {};
@@ -373,10 +376,11 @@ int TWKEdit::MendSplitLineEnd(TWKEditLine** ppLast, LPCSTR pszNext, int* pnUsed)
         run[nRun++] = pLine->pText[i];
     for (int i = 0; i < 2 && pszNext[i]; i++)
         run[nRun++] = pszNext[i];
-    int nStray = 0, nEnd = nRun > 1 && IsLineEndPair(run[0], run[1], m_nLineEndType) ? 2 : 1;
-    if (bCrLf && IsCrCrLf(run, nRun))
-        nStray = 1, nEnd = 3;
-    int nText = n - nKept + nStray;
+    int nEnd = nRun > 1 && IsLineEndPair(run[0], run[1], m_nLineEndType) ? 2 : 1;
+    const bool bCrCrLf = bCrLf && IsCrCrLf(run, nRun);
+    if (bCrCrLf)
+        nEnd = 3;
+    int nText = n - nKept;
     if (!GrowLine(pLine, nText + m_nLineEndLen))
         return IDS_TWK_NOMEMORY;
     memcpy(pLine->pText + nText, m_szLineEnd, m_nLineEndLen);
@@ -384,7 +388,7 @@ int TWKEdit::MendSplitLineEnd(TWKEditLine** ppLast, LPCSTR pszNext, int* pnUsed)
     pLine->pText[pLine->nLength] = 0;
     *pnUsed = nEnd > nKept ? nEnd - nKept : 0;
     // CR CR kept and no LF after them: two line ends, the second a blank line.
-    if (nKept == 2 && !nStray)
+    if (nKept == 2 && !bCrCrLf)
     {
         TWKEditLine* pBlank = NewLine(m_nLineEndLen);
         if (!pBlank)

@@ -147,11 +147,8 @@ void C_IDEPrjNameDlg::ShowTemplateRow()
     CRect rc;
     GetWindowRect(&rc);
     rc.bottom += dy;
-    RECT rcWork;
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
-    int x = rcWork.left + (rcWork.right - rcWork.left - rc.Width()) / 2;
-    int y = rcWork.top + (rcWork.bottom - rcWork.top - rc.Height()) / 2;
-    MoveWindow(x, y, rc.Width(), rc.Height());
+    // Grown where it stands: it opens centred over the main window like any dialog.
+    SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (int id : {IDC_NEWPRJ_NAME_LABEL, IDC_NEWPRJ_NAME, IDC_NEWPRJ_LOCATION_LABEL, IDC_NEWPRJ_LOCATION,
                    IDC_NEWPRJ_BROWSE, IDOK, IDCANCEL}) {
         CWnd* pWnd = GetDlgItem(id);

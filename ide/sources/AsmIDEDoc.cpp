@@ -233,9 +233,13 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
         ReloadFromDisk(strPath);   // the views show the text as written
     if (CMainFrame* pFrame = MainFrame())
         pFrame->NoteEditSavedElsewhere(bEdited ? (LPCSTR)strOldPath : "", strPath);
-    // Written under a new name: the text is that file's, and it can be written.
-    if (m_Edit.IsReadOnly() && !m_bReportDoc && strOldPath.CompareNoCase(strPath) != 0)
-        m_Edit.SetReadOnly(FALSE);
+    // Written under a new name, or under its own after the file was deleted outside: the text
+    // is that file's, which the save made and which can be written.
+    if (m_Edit.IsReadOnly() && !m_bReportDoc) {
+        DWORD dwAttr = ::GetFileAttributesA(strPath);
+        if (dwAttr != INVALID_FILE_ATTRIBUTES && !(dwAttr & FILE_ATTRIBUTE_READONLY))
+            m_Edit.SetReadOnly(FALSE);
+    }
     SetFilePath(strPath, TRUE);
     // The file saved may be one the debugged image was built from: its lines are not the board's now.
     if (CMainFrame* pFrame = MainFrame())

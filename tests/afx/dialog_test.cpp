@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include "afx/afx.h"
 #include "tests/harness/harness.h"
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -319,6 +321,83 @@ TEST(Dialog, ADialogThatDoesNotPlaceItselfOpensCentredOnItsOwner)
     CPlaceDlg placed(&owner, {20, 30});
     placed.DoModal();
     EXPECT_EQ(CPoint(20, 30), placed.shown.TopLeft());
+    owner.DestroyWindow();
+}
+
+// A module's own dialog procedure: any command ends it.
+INT_PTR CALLBACK EndOnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_COMMAND) {
+        ::EndDialog(hWnd, LOWORD(wParam));
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+// Every way a box or dialog comes opens it centred over its owner, kept on the screen (an
+// owner 330 pixels wide at the screen's left edge): the system's message box, with its owner
+// and with none (a component's: over the main window), another module's dialog asking to be
+// centred (DS_CENTER) or at its template's corner, the system's Save As without a hook, and a
+// dialog of ours that does not place itself.
+TEST(Dialog, EveryBoxOpensCentredOverItsOwnerKeptOnTheScreen)
+{
+    COwnerWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 120, 330,
+                               420, nullptr, nullptr));
+    CWinApp* pApp = AfxGetApp();
+    CWnd* pOldMain = pApp->m_pMainWnd;
+    pApp->m_pMainWnd = &owner;
+    std::vector<WORD> centred = MakeTemplate(), cornered = MakeTemplate();
+    reinterpret_cast<DLGTEMPLATE*>(centred.data())->style |= DS_CENTER;
+    char file[MAX_PATH] = "";
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"message box", [&] { ::MessageBoxA(owner.m_hWnd, "A question", "Box", MB_OKCANCEL); }},
+        {"message box of no owner", [&] { ::MessageBoxA(nullptr, "A question", "Box", MB_OKCANCEL); }},
+        {"DS_CENTER", [&] {
+             ::DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATE>(centred.data()), owner.m_hWnd,
+                                       EndOnCommand, 0);
+         }},
+        {"template's corner", [&] {
+             ::DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATE>(cornered.data()), owner.m_hWnd,
+                                       EndOnCommand, 0);
+         }},
+        {"Save As", [&] {
+             OPENFILENAMEA ofn = {};
+             ofn.lStructSize = sizeof ofn;
+             ofn.hwndOwner = owner.m_hWnd;
+             ofn.lpstrFile = file;
+             ofn.nMaxFile = sizeof file;
+             ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING;
+             ::GetSaveFileNameA(&ofn);
+         }},
+        {"CDialog", [&] {
+             CDialog dlg;
+             dlg.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATE>(cornered.data()), &owner);
+             dlg.DoModal();
+         }},
+    };
+    CRect rcOwner, rcWork;
+    owner.GetWindowRect(&rcOwner);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::ModalAnswerer answerer(IDCANCEL);
+        c.open();
+        ASSERT_EQ(1u, answerer.Count());
+        const CRect box(answerer.Last().rect);
+        ASSERT_FALSE(box.IsRectEmpty());
+        const int x = std::max<int>(rcWork.left, std::min<int>(rcOwner.CenterPoint().x - box.Width() / 2,
+                                                                rcWork.right - box.Width()));
+        const int y = std::max<int>(rcWork.top, std::min<int>(rcOwner.CenterPoint().y - box.Height() / 2,
+                                                               rcWork.bottom - box.Height()));
+        EXPECT_NEAR(x, box.left, 1) << box.Width();
+        EXPECT_NEAR(y, box.top, 1) << box.Height();
+    }
+    pApp->m_pMainWnd = pOldMain;
     owner.DestroyWindow();
 }
 

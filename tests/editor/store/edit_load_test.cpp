@@ -151,11 +151,12 @@ TEST(EditLoad, OverlongLineIsWrappedOnceAndSavedWhole)
 // A line at the limit, one past it and one of 2 MB, first in the file or alone, in each kind of
 // line end: every one opens, the notice names the limit its lines are wrapped at (the line end
 // takes columns of its own), no piece passes it, and the file is written back byte for byte,
-// apart from an edit made in it.
+// apart from an edit made in it (and a CR CR LF, which is written as the CR LF it is shown as).
 TEST(EditLoad, LinesOfAnyLengthOpenWrappedAndSaveBack)
 {
     const std::string big(2 * 1024 * 1024, 'z');
-    struct Case { const char* name; std::string bytes; int limit; };   // limit 0: no notice
+    // limit 0: no notice; saved "": the bytes read
+    struct Case { const char* name; std::string bytes; int limit; std::string saved; };
     const Case cases[] = {
         {"16383 bytes, CR LF", std::string(16383, 'x') + "\r\nend", 16382},
         {"16383 bytes, LF: fits", std::string(16383, 'x') + "\nend", 0},
@@ -164,7 +165,7 @@ TEST(EditLoad, LinesOfAnyLengthOpenWrappedAndSaveBack)
         {"2 MB, then LF lines", big + "\ntail\n", 16383},
         {"2 MB, then CR lines", big + "\rtail\r", 16383},
         {"2 MB, then CR LF", big + "\r\ntail\r\n", 16382},
-        {"2 MB, then CR CR LF", big + "\r\r\ntail", 16382},
+        {"2 MB, then CR CR LF", big + "\r\r\ntail", 16382, big + "\r\ntail"},
         {"2 MB alone", big, 16382},
     };
     for (const Case& c : cases)
@@ -179,12 +180,13 @@ TEST(EditLoad, LinesOfAnyLengthOpenWrappedAndSaveBack)
         }
         for (TWKEditLine* p = t.e.GetFirstLine(); p; p = p->pNext)
             ASSERT_LE(t.e.CountColumns(p->pText, p->nLength), TWK_MAX_COLUMNS) << c.name << ", line " << p->nLineNo;
-        EXPECT_TRUE(SameBytes(t.Save(), c.bytes)) << c.name;
+        const std::string& saved = c.saved.empty() ? c.bytes : c.saved;
+        EXPECT_TRUE(SameBytes(t.Save(), saved)) << c.name;
         // An edit at the start of the last line (or piece).
         const int nLast = t.e.m_nLineCount;
-        size_t at = c.bytes.size() - (size_t)t.e.GetLine(nLast)->nLength;
+        size_t at = saved.size() - (size_t)t.e.GetLine(nLast)->nLength;
         ASSERT_EQ(t.e.InsertString(Pos(t.e, nLast, 0), "E", TRUE, TRUE), 0) << c.name;
-        std::string edited = c.bytes;
+        std::string edited = saved;
         edited.insert(at, "E");
         EXPECT_TRUE(SameBytes(t.Save(), edited)) << c.name;
     }
@@ -490,16 +492,17 @@ TEST(EditLoad, OnlyACtrlZThatEndsTheFileIsDropped)
     }
 }
 
-TEST(EditLoad, CrCrLfIsOneCrLfLineEndWithTheFirstCrKeptAtEveryBoundary)
+TEST(EditLoad, CrCrLfIsOneCrLfLineEndAtEveryBoundary)
 {
-    // A CR LF text written once more in text mode: the first CR stays a byte
-    // of its line, so saving gives the bytes back. CR CR before anything else
-    // before anything else is two line ends, as in every type.
-    struct Case { std::string bytes; std::vector<std::string> lines; };
+    // A CR LF text written once more in text mode: CR CR LF is one line end, held
+    // and saved as CR LF, so the text saved is the text shown. CR CR before anything
+    // else is two line ends, as in every type.
+    struct Case { std::string bytes; std::vector<std::string> lines; std::string saved; };
     const Case cases[] = {
-        {"one\r\r\ntwo\r\r\n", {"one\r\r\n", "two\r\r\n"}},
-        {"a\r\nb\r\r\nc", {"a\r\n", "b\r\r\n", "c"}},
-        {"a\r\nb\r\rc\r\n", {"a\r\n", "b\r\n", "\r\n", "c\r\n"}},
+        {"one\r\r\ntwo\r\r\n", {"one\r\n", "two\r\n"}, "one\r\ntwo\r\n"},
+        {"a\r\nb\r\r\nc", {"a\r\n", "b\r\n", "c"}, "a\r\nb\r\nc"},
+        {"a\r\nb\r\rc\r\n", {"a\r\n", "b\r\n", "\r\n", "c\r\n"}, "a\r\nb\r\n\r\nc\r\n"},
+        {"a\r\r\n\r\r\nb", {"a\r\n", "\r\n", "b"}, "a\r\n\r\nb"},
     };
     for (const Case& c : cases)
     {
@@ -507,9 +510,7 @@ TEST(EditLoad, CrCrLfIsOneCrLfLineEndWithTheFirstCrKeptAtEveryBoundary)
         ASSERT_EQ(whole.Load(c.bytes), 0);
         EXPECT_EQ(whole.e.GetLineEndType(), TWK_LINEEND_CRLF);
         EXPECT_EQ(Lines(whole.e), c.lines);
-        // A CR CR of two line ends saves as two of the file's own.
-        bool bTwo = c.bytes.find("\r\rc") != std::string::npos;
-        EXPECT_TRUE(SameBytes(whole.Save(), bTwo ? "a\r\nb\r\n\r\nc\r\n" : c.bytes));
+        EXPECT_TRUE(SameBytes(whole.Save(), c.saved));
         for (int nChunk = 3; nChunk <= (int)c.bytes.size() + 1; nChunk++)
         {
             RoundTrip t;

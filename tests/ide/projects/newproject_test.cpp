@@ -351,6 +351,31 @@ TEST_F(NewProject, OnlyMousePressesOpenTheMenu)
     KillTimer(nullptr, timer);
 }
 
+// Both forms of the dialog (with the template row, grown for it, and without) open centred over
+// the main window, kept on the screen: a frame 330 pixels wide at the screen's left edge.
+TEST_F(NewProject, OpensCentredOverTheMainWindow)
+{
+    ASSERT_TRUE(frame.p->SetWindowPos(nullptr, 0, 100, 330, 500, SWP_NOZORDER | SWP_NOACTIVATE));
+    CRect rcFrame, rcWork;
+    frame.p->GetWindowRect(&rcFrame);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    for (BOOL bTemplates : {FALSE, TRUE}) {
+        SCOPED_TRACE(bTemplates ? "template row" : "no template row");
+        frame.p->m_bTemplateProject = bTemplates;
+        auto dlg = Show();
+        ASSERT_EQ(bTemplates, IsWindowVisible(GetDlgItem(dlg->m_hWnd, IDC_NEWPRJ_TEMPLATE_CHECK)));
+        CRect rc;
+        dlg->GetWindowRect(&rc);
+        const int x = std::max<int>(rcWork.left, std::min<int>(rcFrame.CenterPoint().x - rc.Width() / 2,
+                                                                rcWork.right - rc.Width()));
+        const int y = std::max<int>(rcWork.top, std::min<int>(rcFrame.CenterPoint().y - rc.Height() / 2,
+                                                               rcWork.bottom - rc.Height()));
+        EXPECT_NEAR(x, rc.left, 1);
+        EXPECT_NEAR(y, rc.top, 1);
+        dlg->DestroyWindow();
+    }
+}
+
 TEST_F(NewProject, TemplatePartNumbersFromTheChipService)
 {
     // The dialog loads the chip-information service itself, as the running program has it.

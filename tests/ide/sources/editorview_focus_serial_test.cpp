@@ -1,6 +1,8 @@
 // The source view's status pane follows the keyboard focus: the focus is the
 // display's one, so this runs alone.
 #include "tests/ide/sources/sourcedoc_fixture.h"
+#include "afx/print.h"
+#include "framework/controls/menus/TWKMenuBar.h"
 #include "tests/harness/box_work.h"
 #include "tests/harness/menu_step.h"
 #include "tests/harness/user_input.h"
@@ -260,5 +262,119 @@ TEST_F(Views, TheReloadQuestionComesOnActivationAndEnterKeepsTheTyping)
     vt::Settle(hView);
     EXPECT_EQ("yxone|", vt::ShownLines(pDoc->m_Edit)) << "undid what came before the reload";
     DestroyWindow(other);
+    pDoc->m_Edit.SetModified(FALSE);
+}
+
+// Print Preview through its window maximised by a click on the window's Maximize button, and
+// restored by a click on the Restore button the maximised window leaves in the menu bar: the
+// preview stays over the window's new client area; ended (Escape, its Close button), the window
+// is whole: its view takes typed keys and shows the caret, Edit > Find is on, the status pane
+// speaks of it, and the next preview shows its text.
+TEST_F(Views, APreviewMaximisedOrRestoredByAClickStaysAndEndsWithTheWindowWhole)
+{
+    CAsmIDEDoc* pDoc = Open(dir.Write("main.asm", "nop\r\n"));
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    auto* pChild = dynamic_cast<CMDIChildWnd*>(pView->GetParentFrame());
+    ASSERT_TRUE(pChild);
+    auto* pBar = dynamic_cast<TWKMDIMenuBar*>(frame.p->GetMenuBar());
+    ASSERT_TRUE(pBar);
+    answerer.SetDefault(IDOK);
+    const auto preview = [&]() -> CView* {
+        CView* p = pChild->GetActiveView();
+        return p && p->IsKindOf(RUNTIME_CLASS(CPreviewView)) ? p : nullptr;
+    };
+    const auto enabled = [&](UINT nID) {
+        vt::CTestCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(pChild->GetActiveView(), FALSE);
+        return ui.nEnabled;
+    };
+    struct Case {
+        const char* name;
+        bool bMaximise;   // else restored
+        bool bEscape;     // else its Close button
+    };
+    const Case cases[] = {{"maximised, Escape", true, true}, {"restored, Close", false, false},
+                          {"maximised, Close", true, false}, {"restored, Escape", false, true}};
+    char chTyped = 'a';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(vt::BringToFront(frame.hWnd));
+        if (c.bMaximise)
+            pChild->MDIRestore();
+        else
+            pChild->MDIMaximize();
+        vt::PumpMessages();
+        pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        vt::PumpMessages();
+        CView* pPreview = preview();
+        ASSERT_TRUE(pPreview);
+        vt::Settle(frame.hWnd);
+        POINT at = {};
+        HWND target = nullptr;
+        if (c.bMaximise) {
+            // The Maximize button of the window's caption, found by what it answers.
+            RECT rc, found = {};
+            pChild->GetWindowRect(&rc);
+            for (int y = rc.top; y < rc.top + 40; y += 2)
+                for (int x = rc.right - 1; x > rc.right - 120; x -= 2)
+                    if (pChild->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTMAXBUTTON) {
+                        RECT one = {x, y, x + 1, y + 1};
+                        UnionRect(&found, &found, &one);
+                    }
+            ASSERT_FALSE(IsRectEmpty(&found)) << "no Maximize button";
+            at = {(found.left + found.right) / 2, (found.top + found.bottom) / 2};
+            pChild->ScreenToClient(&at);
+            target = pChild->m_hWnd;
+        } else {
+            RECT part;
+            pBar->m_btnCaption.GetPartRect(1, pBar->m_btnCaption.m_x, pBar->m_btnCaption.m_y, &part);
+            at = {(part.left + part.right) / 2, (part.top + part.bottom) / 2};
+            target = pBar->m_hWnd;
+        }
+        vt::ClickOnServer(target, at);
+        ASSERT_TRUE(vt::WaitInApp([&] { return (pChild->IsZoomed() != FALSE) == c.bMaximise; }));
+        vt::Settle(frame.hWnd);
+        vt::PumpMessages();
+        ASSERT_EQ(pPreview, preview()) << "the preview ended";
+        EXPECT_TRUE(pPreview->IsWindowVisible());
+        CRect rcClient, rcPreview;
+        pChild->GetClientRect(&rcClient);
+        pPreview->GetWindowRect(&rcPreview);
+        pChild->ScreenToClient(&rcPreview);
+        EXPECT_EQ(rcClient, rcPreview);
+        // On the screen: the preview's grey below its sheet, not the view.
+        const POINT below = {rcClient.Width() / 2, rcClient.bottom - 4};
+        EXPECT_EQ(pPreview->m_hWnd, ::ChildWindowFromPointEx(pChild->m_hWnd, below, CWP_SKIPINVISIBLE));
+        pChild->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        vt::Capture shot = vt::CaptureWindow(pChild->m_hWnd);
+        ASSERT_FALSE(shot.Empty());
+        EXPECT_EQ(vt::Capture::Of(GetSysColor(COLOR_APPWORKSPACE)), shot.At(below.x, below.y))
+            << "the preview is not what the window shows";
+
+        if (c.bEscape)
+            vt::PressKeys("Escape");
+        else
+            vt::ClickOnServer(pPreview->GetDlgItem(AFX_ID_PREVIEW_CLOSE)->m_hWnd, POINT{10, 8});
+        ASSERT_TRUE(vt::WaitInApp([&] { return !preview() && pChild->GetActiveView() == pView; }));
+        EXPECT_EQ(pView->m_hWnd, ::GetFocus());
+        chTyped++;
+        vt::PressKeys("Ctrl+Home");
+        vt::TypeText(std::string(1, chTyped));
+        EXPECT_TRUE(vt::WaitInApp([&] { return vt::ShownLines(pDoc->m_Edit)[0] == chTyped; }))
+            << vt::ShownLines(pDoc->m_Edit);
+        EXPECT_EQ(1, enabled(ID_EDIT_FIND));
+        EXPECT_EQ(1, enabled(ID_EDIT_SELECT_ALL));
+        EXPECT_EQ("Ln 1, Col 2", Pane3(frame.p));
+    }
+    // The next preview is the text's, over a view that is the frame's active one.
+    pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    vt::PumpMessages();
+    CView* pPreview = preview();
+    ASSERT_TRUE(pPreview);
+    EXPECT_EQ(pView, static_cast<CPreviewView*>(pPreview)->m_pPrintView);
+    pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    vt::PumpMessages();
     pDoc->m_Edit.SetModified(FALSE);
 }

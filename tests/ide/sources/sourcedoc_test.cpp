@@ -140,8 +140,8 @@ TEST_F(Source, SavingWritesCrLfAfterEveryLineAndReloadsOnce)
     };
     const Case cases[] = {
         {"lf", "one\ntwo\n", "one\r\ntwo\r\n", true},
-        // CR CR LF is one line end: the stray CR goes, no line is added.
-        {"crcrlf", "one\r\r\ntwo\r\r\n", "one\r\ntwo\r\n", true},
+        // CR CR LF is one line end, held as the CR LF it is written as: no line is added.
+        {"crcrlf", "one\r\r\ntwo\r\r\n", "one\r\ntwo\r\n", false},
         {"nofinal", "one\r\ntwo", "one\r\ntwo\r\n", true},
         {"crlf", "one\r\n\r\nthree\r\n", "one\r\n\r\nthree\r\n", false},
         {"cr", "one\r\rthree\r", "one\r\n\r\nthree\r\n", true},
@@ -175,6 +175,32 @@ TEST_F(Source, SavingWritesCrLfAfterEveryLineAndReloadsOnce)
         pDoc->OnCloseDocument();
     }
     EXPECT_EQ(0u, answerer.Count());
+}
+
+// Lines ending in CR CR LF show no stray CR: End stops before the line end, a letter typed
+// there stays on its line, and the save writes what the window shows.
+TEST_F(Source, ALineEndOfCrCrLfIsShownAsTheLineEndItIsSavedAs)
+{
+    std::string path = dir.Write("t.asm", "; a\r\r\n; b\r\r\n");
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    ASSERT_TRUE(pView);
+    const auto shown = [&] {
+        std::string s;
+        for (TWKEditLine* p = pDoc->m_Edit.GetFirstLine(); p; p = p->pNext)
+            s += std::string(p->pText, (size_t)pDoc->m_Edit.VisibleEnd(p)) + "|";
+        return s;
+    };
+    EXPECT_EQ("; a|; b|", shown());
+    pView->SendMessage(WM_KEYDOWN, VK_END, 1);
+    pView->SendMessage(WM_KEYUP, VK_END, 0xC0000001);
+    Type(pView, "Q");
+    EXPECT_EQ("; aQ|; b|", shown());
+    ASSERT_TRUE(pDoc->DoFileSave());
+    EXPECT_EQ("; aQ\r\n; b\r\n", vt::ReadFileBytes(path));
+    EXPECT_EQ("; aQ|; b|", shown());
+    EXPECT_FALSE(pDoc->IsModified());
 }
 
 // A line wrapped at load for the column limit is written back as the one
@@ -850,6 +876,37 @@ TEST_F(Source, AKeptReadOnlyTextWhoseFileIsGoneIsAskedAboutOnClose)
         } else
             pDoc->OnCloseDocument();
     }
+}
+
+// A read-only source whose file is gone, its text kept and saved again under its name: the file
+// written can be written, and so can the text: the title drops " (read-only)" and keys edit it.
+TEST_F(Source, AReadOnlyTextSavedAgainAfterItsFileWasDeletedCanBeEdited)
+{
+    const std::string path = dir.Write("ro.asm", "one\r\n");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    CAsmIDEDoc* pDoc = Open(path);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(pDoc);
+    ASSERT_TRUE(pDoc->m_Edit.IsReadOnly());
+    Shell(dir, "rm ro.asm");
+    answerer.Clear();
+    answerer.Queue(IDYES);   // keep its text
+    frame.p->RefreshDocuments();
+    ASSERT_EQ(1u, answerer.Count());
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    EXPECT_EQ("one\r\n", vt::ReadFileBytes(path));
+    const DWORD dwAttr = GetFileAttributesA(path.c_str());
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, dwAttr);
+    EXPECT_FALSE(dwAttr & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(pDoc->m_Edit.IsReadOnly());
+    EXPECT_EQ(-1, pDoc->GetTitle().Find("read-only")) << (LPCSTR)pDoc->GetTitle();
+    EXPECT_EQ(-1, CString(pView->BuildTitle()).Find("read-only")) << (LPCSTR)pView->BuildTitle();
+    Type(pView, "x");
+    EXPECT_EQ("xone|", vt::ShownLines(pDoc->m_Edit));
+    EXPECT_TRUE(pDoc->IsModified());
+    pDoc->m_Edit.SetModified(FALSE);
+    pDoc->OnCloseDocument();
 }
 
 // Yes to saving, then No to writing over a file changed outside: the close stops, and says that

@@ -2,8 +2,10 @@
 #include "afx/app.h"
 #include "afx/focuscue.h"
 #include "afx/module.h"
+#include <commctrl.h>
 #include <cstring>
 #include <dlgs.h>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 IMPLEMENT_DYNAMIC(CFindReplaceDialog, CDialog)
@@ -78,9 +80,106 @@ UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARAM 
     if (pofn && pofn->lpfnHook == &CFileDialog::HookProc)
         pDlg = reinterpret_cast<CFileDialog*>(pofn->lCustData);
     pDlg = AttachHooked(hWnd, pDlg);
-    if (auto* pFileDlg = dynamic_cast<CFileDialog*>(pDlg))
+    if (auto* pFileDlg = dynamic_cast<CFileDialog*>(pDlg)) {
         ::GetWindowRect(::GetParent(hWnd), &pFileDlg->m_rcExplorerStart);
+        ::SetWindowSubclass(::GetParent(hWnd), &CFileDialog::FrameProc, 0x46444C47, (DWORD_PTR)pFileDlg);
+    }
     return pDlg ? (UINT_PTR)pDlg->HandleInitDialog() : TRUE;
+}
+
+namespace {
+// The full path of a name typed or picked in a folder, as the system's dialog makes it.
+std::string FullChosenPath(const std::string& folder, const std::string& name)
+{
+    if ((name.size() >= 2 && name[1] == ':') || name.compare(0, 2, "\\\\") == 0)
+        return name;
+    if (!name.empty() && (name[0] == '\\' || name[0] == '/'))
+        return folder.substr(0, 2) + name;
+    if (folder.empty() || folder.back() == '\\')
+        return folder + name;
+    return folder + "\\" + name;
+}
+} // namespace
+
+BOOL CFileDialog::TakeChosen(HWND hFrame)
+{
+    HWND hName = ::GetDlgItem(hFrame, cmb13);
+    if (!hName || !::IsWindowVisible(hName))
+        hName = ::GetDlgItem(hFrame, edt1);
+    int nText = hName ? ::GetWindowTextLengthA(hName) : 0;
+    std::string text(nText + 1, '\0');
+    if (nText)
+        ::GetWindowTextA(hName, &text[0], nText + 1);
+    text.resize(std::strlen(text.c_str()));
+    // Several names come in quotes ("a.asm" "b.asm"); one name may come without.
+    std::vector<std::string> names;
+    if (text.find('"') != std::string::npos) {
+        for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open)) {
+            size_t close = text.find('"', open + 1);
+            if (close == std::string::npos)
+                close = text.size();
+            names.push_back(text.substr(open + 1, close - open - 1));
+            open = close + 1;
+            if (open >= text.size())
+                break;
+        }
+    } else {
+        size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+        if (first != std::string::npos)
+            names.push_back(text.substr(first, last - first + 1));
+    }
+    m_strChosen.clear();
+    if (names.empty())
+        return FALSE;
+    std::string folder(32768, '\0');
+    LRESULT n = ::SendMessageA(hFrame, CDM_GETFOLDERPATH, folder.size(), (LPARAM)&folder[0]);
+    folder.resize(n > 0 ? std::strlen(folder.c_str()) : 0);
+    BOOL bLong = FALSE;
+    size_t nNeeded = 0;   // of the system's buffer
+    if (names.size() == 1 || !(m_ofn.Flags & OFN_ALLOWMULTISELECT)) {
+        std::string path = FullChosenPath(folder, names[0]);
+        // A save adds the default extension to a name without one.
+        size_t nSlash = path.find_last_of("\\/");
+        if (!m_bOpenFileDialog && m_ofn.lpstrDefExt && *m_ofn.lpstrDefExt &&
+            path.find('.', nSlash == std::string::npos ? 0 : nSlash) == std::string::npos)
+            path += std::string(".") + m_ofn.lpstrDefExt;
+        bLong = path.size() >= MAX_PATH;
+        nNeeded = path.size() + ((m_ofn.Flags & OFN_ALLOWMULTISELECT) ? 2 : 1);
+        m_strChosen = path;
+        m_strChosen.push_back('\0');
+    } else {
+        m_strChosen = folder;
+        m_strChosen.push_back('\0');
+        for (const std::string& name : names) {
+            bLong = bLong || FullChosenPath(folder, name).size() >= MAX_PATH;
+            m_strChosen += name;
+            m_strChosen.push_back('\0');
+        }
+    }
+    m_strChosen.push_back('\0');
+    if (!nNeeded)
+        nNeeded = m_strChosen.size();
+    return bLong || nNeeded > m_ofn.nMaxFile;
+}
+
+// The system's dialog holds a chosen path in MAX_PATH characters: a longer one failed it without
+// a word (a full buffer reads as a Cancel), or overran it (Wine's ended the program). Such a
+// choice ends the dialog here, and DoModal hands it on whole.
+LRESULT CALLBACK CFileDialog::FrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
+                                        DWORD_PTR dwThis)
+{
+    auto* pThis = reinterpret_cast<CFileDialog*>(dwThis);
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) {
+        if (pThis->TakeChosen(hWnd)) {
+            pThis->m_bChosenKept = TRUE;
+            return ::DefSubclassProc(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
+    } else if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        pThis->m_strChosen.clear();
+    } else if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(hWnd, &CFileDialog::FrameProc, uId);
+    }
+    return ::DefSubclassProc(hWnd, message, wParam, lParam);
 }
 
 INT_PTR CFileDialog::DoModal()
@@ -93,6 +192,8 @@ INT_PTR CFileDialog::DoModal()
     m_ofn.lCustData = (LPARAM)this;
     if (m_ofn.lpstrFileTitle)
         m_ofn.lpstrFileTitle[0] = 0;
+    m_strChosen.clear();
+    m_bChosenKept = FALSE;
 
     CDialog* pOld = t_pDlgInit;
     t_pDlgInit = this;
@@ -100,7 +201,22 @@ INT_PTR CFileDialog::DoModal()
     t_pDlgInit = pOld;
     if (m_hWnd && !::IsWindow(m_hWnd))
         Detach();
-    return ok ? IDOK : IDCANCEL;
+    if (ok)
+        return IDOK;
+    // A buffer too small for what the user chose is no Cancel: the names taken at OK go on.
+    if (!m_bChosenKept && ::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL && !m_strChosen.empty())
+        m_bChosenKept = TRUE;
+    return m_bChosenKept ? IDOK : IDCANCEL;
+}
+
+const char* CFileDialog::Chosen(size_t* pSize) const
+{
+    if (m_bChosenKept) {
+        *pSize = m_strChosen.size();
+        return m_strChosen.c_str();
+    }
+    *pSize = m_ofn.lpstrFile ? m_ofn.nMaxFile : 0;
+    return m_ofn.lpstrFile;
 }
 
 BOOL CFileDialog::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -153,7 +269,9 @@ BOOL CFileDialog::OnFileNameOK() { return FALSE; }
 
 CString CFileDialog::GetPathName() const
 {
-    return CString(m_ofn.lpstrFile ? m_ofn.lpstrFile : "");
+    size_t size = 0;
+    const char* buf = Chosen(&size);
+    return CString(buf ? buf : "");
 }
 
 CString CFileDialog::GetFileName() const
@@ -182,14 +300,17 @@ CString CFileDialog::GetFileTitle() const
 
 POSITION CFileDialog::GetStartPosition() const
 {
-    if (!m_ofn.lpstrFile || !m_ofn.lpstrFile[0])
+    size_t size = 0;
+    const char* buf = Chosen(&size);
+    if (!buf || !buf[0])
         return nullptr;
-    return reinterpret_cast<POSITION>(m_ofn.lpstrFile);
+    return reinterpret_cast<POSITION>(const_cast<char*>(buf));
 }
 
 CString CFileDialog::GetNextPathName(POSITION& pos) const
 {
-    const char* buf = m_ofn.lpstrFile;
+    size_t size = 0;
+    const char* buf = Chosen(&size);
     const char* p = reinterpret_cast<const char*>(pos);
     if (!buf || !p) {
         pos = nullptr;
@@ -204,7 +325,7 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const
     bool multi = false;
     if (m_ofn.Flags & OFN_ALLOWMULTISELECT) {
         if (explorer)
-            multi = dirLen + 1 < m_ofn.nMaxFile && buf[dirLen + 1] != 0;
+            multi = dirLen + 1 < size && buf[dirLen + 1] != 0;
         else
             multi = buf[dirLen + std::strspn(buf + dirLen, " ")] != 0;
     }

@@ -20,7 +20,10 @@ public:
     // (lpstrFile, nMaxFile) for large multiple selections.
     OPENFILENAMEA m_ofn;
 
-    // IDOK or IDCANCEL; the owner stays disabled while it runs.
+    // IDOK or IDCANCEL; the owner stays disabled while it runs. IDOK too where the user chose
+    // a name the system's dialog cannot hand back (a path longer than it holds, or than the
+    // buffer): the getters give it whole, for the caller's check to say why it is refused.
+    // Only a Cancel of the user's gives IDCANCEL without a name.
     INT_PTR DoModal() override;
 
     CString GetPathName() const;
@@ -49,6 +52,14 @@ public:
 
 private:
     static UINT_PTR CALLBACK HookProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK FrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
+                                      DWORD_PTR dwThis);
+    // What the user chose at OK, in the buffer's form; FALSE when it all fits the system's dialog.
+    BOOL TakeChosen(HWND hFrame);
+    // The buffer the getters read: the system's, or the names kept at OK when it could not hold them.
+    const char* Chosen(size_t* pSize) const;
+    std::string m_strChosen;   // at the last OK: the names chosen, as the buffer would hold them
+    BOOL m_bChosenKept = FALSE;   // the getters read m_strChosen
     RECT m_rcExplorerStart = {};   // the system's dialog where it started
     char m_szFileName[MAX_PATH] = {};
     char m_szFileTitle[MAX_PATH] = {};

@@ -6,6 +6,7 @@
 #include "afx/frame.h"
 #include "afx/cmdline.h"
 #include "afx/afxres.h"
+#include "afx/commdlg.h"
 #include <vector>
 
 CDocManager::~CDocManager()
@@ -230,8 +231,6 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     std::string filter = BuildFilter(this, bOpenFileDialog ? nullptr : pTemplate);
     CString title;
     title.LoadString(AfxGetResourceHandle(), nIDSTitle);
-    std::vector<char> buf(MAX_PATH * 4, 0);
-    lstrcpynA(buf.data(), fileName, (int)buf.size());
     CString defExt;
     if (pTemplate && pTemplate->GetDocString(defExt, CDocTemplate::filterExt)) {
         int semi = defExt.Find(';');
@@ -241,19 +240,16 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
             defExt = defExt.Mid(1);
     }
 
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.lpstrFile = buf.data();
-    ofn.nMaxFile = (DWORD)buf.size();
-    ofn.lpstrTitle = title.IsEmpty() ? nullptr : (LPCSTR)title;
-    ofn.lpstrDefExt = defExt.IsEmpty() ? nullptr : (LPCSTR)defExt;
-    ofn.Flags = lFlags | OFN_EXPLORER | OFN_ENABLESIZING;
-    BOOL ok = bOpenFileDialog ? ::GetOpenFileNameA(&ofn) : ::GetSaveFileNameA(&ofn);
-    if (ok)
-        fileName = buf.data();
-    return ok;
+    // The file dialog of the layer: a name longer than the system's dialog takes comes back
+    // whole, for the document's check to refuse with why.
+    CFileDialog dlg(bOpenFileDialog, defExt.IsEmpty() ? nullptr : (LPCSTR)defExt, fileName,
+                    lFlags | OFN_ENABLESIZING, nullptr, m_pMainWnd);
+    dlg.m_ofn.lpstrFilter = filter.c_str();
+    dlg.m_ofn.lpstrTitle = title.IsEmpty() ? nullptr : (LPCSTR)title;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    fileName = dlg.GetPathName();
+    return TRUE;
 }
 
 void CWinApp::OnFileNew()

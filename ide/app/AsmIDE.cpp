@@ -16,6 +16,7 @@
 #include "resources/ideres.h"
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
+#include "support/files/ChosenPath.h"
 #include "support/ui/CUMsgHandler.h"
 
 char g_szAppDir[MAX_PATH];
@@ -61,6 +62,7 @@ BEGIN_MESSAGE_MAP(CAsmIDEApp, CWinApp)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFiles)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_PROJECT1, OnUpdateRecentProjects)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_PROJECT1, ID_FILE_MRU_PROJECT16, OnOpenRecentProject)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentSource)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
     ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateEditSelectAll)
 END_MESSAGE_MAP()
@@ -409,6 +411,19 @@ BOOL CAsmIDEApp::OnOpenRecentProject(UINT nID)
             m_pRecentProjectList->Remove(nIndex);
     }
     return TRUE;
+}
+
+BOOL CAsmIDEApp::OnOpenRecentSource(UINT nID)
+{
+    // A name the program cannot use (kept by an older version) is refused with why, and leaves
+    // the list as a file that cannot be opened does.
+    const int nIndex = (int)(nID - ID_FILE_MRU_FILE1);
+    if (m_pRecentFileList && nIndex >= 0 && nIndex < m_pRecentFileList->GetSize() &&
+        !vt::CheckChosenPath(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, (*m_pRecentFileList)[nIndex])) {
+        m_pRecentFileList->Remove(nIndex);
+        return TRUE;
+    }
+    return OnOpenRecentFile(nID);
 }
 
 void CAsmIDEApp::OnUpdateEditCopy(CCmdUI* pCmdUI)

@@ -79,6 +79,7 @@ protected:
     afx_msg void OnUpdateRecentFiles(CCmdUI* pCmdUI);
     afx_msg void OnUpdateRecentProjects(CCmdUI* pCmdUI);
     afx_msg BOOL OnOpenRecentProject(UINT nID);
+    afx_msg BOOL OnOpenRecentSource(UINT nID);
     afx_msg void OnUpdateEditCopy(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEditSelectAll(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()

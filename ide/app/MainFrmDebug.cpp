@@ -5,6 +5,7 @@
 // to open a project.
 #include "ide/app/MainFrm.h"
 #include "ide/app/AsmIDE.h"
+#include "support/files/ChosenPath.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/app/ChildFrm.h"
 #include "ide/debugger/IDEIceMgr.h"
@@ -557,7 +558,7 @@ BOOL CMainFrame::ChooseOtherObj(CString& strPart, CString& strObj, CString& strS
     GetExecutableFileExts(m_pProjectMgr, &exts);
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     FilterEntry("Executable File", &exts) + "|", this);
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !vt::CheckChosenPath(m_hWnd, dlg.GetPathName()))
         return FALSE;
     strObj = dlg.GetPathName();
     char szPart[PM_PATH_SIZE] = "";

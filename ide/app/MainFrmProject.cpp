@@ -570,6 +570,10 @@ BOOL CMainFrame::DuplicateProjectTo(LPCSTR lpszFolder)
     CString strFolder(lpszFolder);
     if (strFolder.Right(1) != "\\")
         strFolder += '\\';
+    // The copy's project file is the longest name the choice makes here: a folder the program
+    // cannot use, or one too deep for it, is refused before anything is copied.
+    if (!vt::CheckChosenPath(m_hWnd, strFolder + m_strProjectPath.Mid(m_strProjectPath.ReverseFind('\\') + 1)))
+        return FALSE;
     CString strOwn = m_strProjectPath.Left(m_strProjectPath.ReverseFind('\\') + 1);
     char szChosen[MAX_PATH] = "", szOwn[MAX_PATH] = "";
     if (!GetFullPathNameA(strFolder, sizeof szChosen, szChosen, nullptr))

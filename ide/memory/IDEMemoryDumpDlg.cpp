@@ -4,7 +4,10 @@
 #include "ide/debugger/IDEListTab.h"
 #include "ide/memory/IDEMemoryEdit.h"
 #include "resources/ideres.h"
+#include "support/files/ChosenPath.h"
+#include <algorithm>
 #include <shlobj.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -391,13 +394,22 @@ void C_IDEMemoryDumpDlg::OnBrowse()
         bi.lParam = (LPARAM)&start;
     }
     if (LPITEMIDLIST pidl = SHBrowseForFolderA(&bi)) {
-        char szPath[MAX_PATH] = "";
-        if (SHGetPathFromIDListA(pidl, szPath)) {
-            m_strFolder = szPath;
-            if (m_strFolder.IsEmpty() || m_strFolder[m_strFolder.GetLength() - 1] != '\\')
-                m_strFolder += '\\';
-        }
+        // Read whole, as the program's code page shows it: the check refuses a folder too long
+        // or named in another alphabet, where a short buffer had kept the last folder unsaid.
+        std::vector<wchar_t> wide(32768, 0);
+        BOOL bGot = SHGetPathFromIDListEx(pidl, wide.data(), (DWORD)wide.size(), GPFIDL_DEFAULT);
         CoTaskMemFree(pidl);
+        std::string strChosen(wide.size() * 2, '\0');
+        strChosen.resize(bGot ? (size_t)std::max(0, WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, &strChosen[0],
+                                                                           (int)strChosen.size(), nullptr, nullptr) - 1)
+                              : 0);
+        if (!strChosen.empty()) {
+            if (strChosen.back() != '\\')
+                strChosen += '\\';
+            if (!vt::CheckChosenPath(m_hWnd, (strChosen + kDumpFileName).c_str()))
+                return;
+            m_strFolder = strChosen.c_str();
+        }
     }
     if (m_strFolder.Find(kDumpFileName) < 0)
         m_strFolder += kDumpFileName;
@@ -544,6 +556,8 @@ BOOL C_IDEMemoryDumpDlg::Dump()
         AfxMessageBox("FileName can not be empty!", MB_ICONSTOP);
         return FALSE;
     }
+    if (!vt::CheckChosenPath(m_hWnd, m_strFileName))
+        return FALSE;
     // Every check comes before the file is opened: a refused dump leaves the file as it was.
     if (!bAll) {
         DumpItem item;

@@ -440,7 +440,8 @@ void C_IDEPrjNameDlg::OnTemplateCheck()
     CFileDialog dlg(TRUE, "wbt", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                     "Template Project Files (*.wbt)|*.wbt|", this);
     dlg.m_ofn.lpstrTitle = "Open template projects";
-    if (dlg.DoModal() != IDOK) {
+    // A template the program cannot use is refused as a Cancel is: the one shown stays.
+    if (dlg.DoModal() != IDOK || !vt::CheckChosenPath(m_hWnd, dlg.GetPathName())) {
         CString strShown;
         GetDlgItemText(IDC_NEWPRJ_TEMPLATE_PATH, strShown);
         if (strShown.IsEmpty())

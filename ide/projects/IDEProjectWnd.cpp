@@ -1,4 +1,5 @@
 #include "ide/projects/IDEProjectWnd.h"
+#include "support/files/ChosenPath.h"
 #include "support/files/SafeFile.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
@@ -62,7 +63,9 @@ void ShowError(UINT nText, LPCSTR lpszArg = nullptr)
         CString strFormat = strText;
         strText.Format(strFormat, lpszArg);
     }
-    ::MessageBoxA(MainHwnd(), strText, LoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
+    // It names a path: a long one shows whole.
+    ::MessageBoxA(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), LoadText(IDS_CAPTION_ERROR),
+                  MB_OK | MB_ICONERROR);
 }
 
 // A write of the project file failed: says which file and why (the system's text for the error).

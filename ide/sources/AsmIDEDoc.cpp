@@ -26,6 +26,13 @@ int AskAboutFile(UINT nFormat, LPCSTR lpszPath, UINT nType)
     return MessageBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, IDS_CAPTION_WARNING, nFormat, nType, lpszPath);
 }
 
+// The same about a file gone: its path shows whole, however long.
+int AskAboutGoneFile(UINT nFormat, LPCSTR lpszPath, UINT nType)
+{
+    CWnd* pMain = AfxGetMainWnd();
+    return PathBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, IDS_CAPTION_WARNING, nFormat, nType, lpszPath);
+}
+
 // A folder now has the file's name: the file was replaced outside.
 BOOL IsFolder(LPCSTR lpszPath)
 {
@@ -213,7 +220,7 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
         if (!strFailed.LoadString(AFX_IDP_FAILED_TO_SAVE_DOC))
             strFailed = "Failed to save document.";
         CString strText = strPath + "\n" + strFailed + "\n" + strReason;
-        AfxMessageBox(strText, MB_ICONEXCLAMATION);
+        AfxMessageBox(vt::WrapPathsForBox((LPCSTR)strText).c_str(), MB_ICONEXCLAMATION);
         return FALSE;
     }
     // A file saved under a new name gets its colouring once it is saved: a failed Save As
@@ -280,7 +287,7 @@ BOOL CAsmIDEDoc::ConfirmWrite(LPCSTR lpszPathName, C_FileStamp& expect)
     if (m_bGoneTold || !C_FileStamp::IsMissing(m_strPath))
         return TRUE;
     m_bGoneTold = TRUE;   // not asked again on the activation after the box
-    if (AskAboutFile(IDS_FILE_GONE_SAVE_AGAIN, m_strPath, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
+    if (AskAboutGoneFile(IDS_FILE_GONE_SAVE_AGAIN, m_strPath, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
         return TRUE;
     MarkDifferentFromFile();   // its window holds the only copy: closing asks
     return FALSE;
@@ -305,7 +312,7 @@ BOOL CAsmIDEDoc::CheckFileOnDisk()
         m_bGoneTold = TRUE;
         m_stampSeen = C_FileStamp();   // a file there again counts as a change
         UINT nText = bFolder ? IDS_FILE_NOW_FOLDER : IDS_FILE_GONE_OUTSIDE;
-        if (AskAboutFile(nText, m_strPath, MB_YESNO | MB_ICONWARNING) == IDNO) {
+        if (AskAboutGoneFile(nText, m_strPath, MB_YESNO | MB_ICONWARNING) == IDNO) {
             OnCloseDocument();
             return FALSE;
         }
@@ -345,7 +352,7 @@ BOOL CAsmIDEDoc::SaveModified()
     // A read-only text never counts as modified, but when its file is gone the window holds
     // the only copy; its name may be read-only again, so Yes saves it under another.
     if (m_Edit.IsReadOnly() && !m_bReportDoc && IsFileGone()) {
-        switch (AskAboutFile(IDS_FILE_GONE_CLOSE, m_strPath, MB_YESNOCANCEL | MB_ICONWARNING)) {
+        switch (AskAboutGoneFile(IDS_FILE_GONE_CLOSE, m_strPath, MB_YESNOCANCEL | MB_ICONWARNING)) {
         case IDCANCEL:
             return FALSE;
         case IDYES:

@@ -3,6 +3,7 @@
 #include "framework/frames/TWKFileSystem.h"
 #include "support/config/CUPath.h"
 #include "support/ui/CUMsgHandler.h"
+#include "support/files/ChosenPath.h"
 #include "support/ui/DirDialog.h"
 #include <cstdio>
 #include <cstring>
@@ -1312,7 +1313,7 @@ void C_IDEFindInFilesDlg::OnBrowse()
     TWKFileSystem fs;
     CString strStart = fs.DirectoryExists(m_strFolder) ? m_strFolder : CString();
     C_DirDialog dlg(strStart);
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !vt::CheckChosenPath(m_hWnd, dlg.GetPath().c_str()))
         return;
     m_strFolder = dlg.GetPath().c_str();
     m_cbFolder.SetWindowText(m_strFolder);
@@ -1338,6 +1339,14 @@ void C_IDEFindInFilesDlg::AddToHistory(CStringList& list, const CString& strValu
 
 void C_IDEFindInFilesDlg::OnOK()
 {
+    // A folder typed in the box is checked as one chosen by Browse: it is searched and kept in
+    // the history.
+    CString strFolder;
+    m_cbFolder.GetWindowText(strFolder);
+    if (!vt::CheckChosenPath(m_hWnd, strFolder)) {
+        GotoDlgCtrl(&m_cbFolder);
+        return;
+    }
     CDialog::OnOK();
     UpdateData(TRUE);
     AfxGetApp()->WriteProfileString(kFindSection, "LastFileList", m_strTypes);

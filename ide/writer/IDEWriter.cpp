@@ -1,4 +1,5 @@
 #include "ide/writer/IDEWriter.h"
+#include "support/files/ChosenPath.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include "afx/commdlg.h"
@@ -247,11 +248,20 @@ void CWriterMode::OnInputFile()
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
                     "Binary Files (.bin;.fsf)|*.bin;*.fsf|All Files (*.*)|*.*||", nullptr);
     dlg.m_ofn.lpstrTitle = "Select an input file...";
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !vt::CheckChosenPath(m_hWnd, dlg.GetPathName()))
         return;
     UpdateData(TRUE);
     m_strInputFile = dlg.GetPathName();
     UpdateData(FALSE);
+}
+
+BOOL CWriterMode::CheckInputFile()
+{
+    // A name typed in the box is checked as one chosen in the dialog: it is kept and written.
+    if (m_strInputFile.IsEmpty() || vt::CheckChosenPath(m_hWnd, m_strInputFile))
+        return TRUE;
+    GotoDlgCtrl(GetDlgItem(IDC_WRITER_INPUT_FILE));
+    return FALSE;
 }
 
 WriterArgs CWriterMode::BurnArgs(int nOperation) const
@@ -288,7 +298,7 @@ void CWriterMode::Burn()
 {
     // What the boxes show now is what gets written, not what they showed at the last OK.
     UpdateData(TRUE);
-    if (!CheckNumbers(InputFileSectors()))
+    if (!CheckInputFile() || !CheckNumbers(InputFileSectors()))
         return;
     m_nUbpIndex = m_wndUbpList.GetCurSel();
     m_nWriterIndex = m_wndWriterList.GetCurSel();
@@ -390,9 +400,9 @@ void CWriterMode::ReleaseWriter()
 
 void CWriterMode::OnOK()
 {
-    // OK keeps the texts for the next time: a number that would be refused is not kept.
+    // OK keeps the texts for the next time: a number or name that would be refused is not kept.
     UpdateData(TRUE);
-    if (!CheckNumbers(InputFileSectors()))
+    if (!CheckInputFile() || !CheckNumbers(InputFileSectors()))
         return;
     m_strVerify.Format("%d", m_bVerify ? 1 : 0);
     ReleaseWriter();

@@ -115,6 +115,8 @@ protected:
     // The storage size into m_nStorageSectors and the start sector into m_dwStartAddress (one the
     // input file of nFileSectors fits from), or the message saying which is refused, with the
     // focus back in its box.
+    // FALSE, with why, for an input file the program cannot use.
+    BOOL CheckInputFile();
     BOOL CheckNumbers(ULONGLONG nFileSectors);
     // The input file's size in sectors, 0 when it cannot be read (reported when it is written).
     ULONGLONG InputFileSectors() const;

@@ -1,4 +1,5 @@
 #include "support/ui/CUMsgHandler.h"
+#include "support/files/ChosenPath.h"
 #include "support/supportres.h"
 #include "support/text/CUString.h"
 #include <cstdio>
@@ -90,6 +91,15 @@ int MessageBoxByIdV(HWND owner, UINT captionId, UINT textId, UINT style, va_list
     std::string text = LoadAndFormat(textId, args);
     std::string caption = LoadCaption(captionId);
     return MessageBoxA(owner, text.c_str(), caption.c_str(), style);
+}
+
+int PathBoxById(HWND owner, UINT captionId, UINT textId, UINT style, ...)
+{
+    va_list args;
+    va_start(args, style);
+    std::string text = vt::WrapPathsForBox(LoadAndFormat(textId, args));
+    va_end(args);
+    return MessageBoxA(owner, text.c_str(), LoadCaption(captionId).c_str(), style);
 }
 
 int MessageBoxById(HWND owner, UINT captionId, UINT textId, UINT style, ...)

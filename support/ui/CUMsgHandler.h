@@ -72,6 +72,8 @@ extern C_CUMsgHandler g_MsgHandler;
 
 int MessageBoxById(HWND owner, UINT captionId, UINT textId, UINT style, ...);
 int MessageBoxByIdV(HWND owner, UINT captionId, UINT textId, UINT style, va_list args);
+// The same for a text that names a path: a long path shows whole, broken after its backslashes.
+int PathBoxById(HWND owner, UINT captionId, UINT textId, UINT style, ...);
 int MessageBoxText(HWND owner, const char* caption, const char* format, UINT style, ...) AFX_PRINTF(3, 5);
 int MessageBoxTextV(HWND owner, const char* caption, const char* format, UINT style, va_list args) AFX_PRINTF(3, 0);
 int MainMessageBoxById(UINT textId, UINT style, ...);

@@ -1,6 +1,7 @@
 #include "support/ui/DirDialog.h"
 #include <commctrl.h>
 #include <dlgs.h>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(C_DirDialog, CFileDialog)
 IMPLEMENT_DYNAMIC(C_SelectOnlyFileDialog, CFileDialog)
@@ -93,11 +94,13 @@ LRESULT CALLBACK C_DirDialog::DirDialogFrameProc(HWND hWnd, UINT message, WPARAM
     if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == IDOK) {
         // The folder shown, asked of the dialog itself: the current directory does not follow it
         // everywhere. (A place that is no folder, such as My Computer, leaves the current one.)
-        char folder[MAX_PATH + 1] = "";
-        LRESULT n = ::SendMessageA(hWnd, CDM_GETFOLDERPATH, sizeof folder, (LPARAM)folder);
-        if (n <= 0 || n > (LRESULT)sizeof folder)
-            ::GetCurrentDirectoryA(MAX_PATH, folder);
-        C_CUString path(folder);
+        // A folder of any length is read whole: the caller's check refuses one too long, where
+        // a short buffer had put the current directory in its place.
+        std::vector<char> folder(32768, 0);
+        LRESULT n = ::SendMessageA(hWnd, CDM_GETFOLDERPATH, folder.size(), (LPARAM)folder.data());
+        if (n <= 0 || n > (LRESULT)folder.size())
+            ::GetCurrentDirectoryA(MAX_PATH, folder.data());
+        C_CUString path(folder.data());
         // A drive root keeps its backslash ("C:\"), other folders have none.
         if (path.size() > 3 && path[path.size() - 1] == '\\')
             path.erase(path.size() - 1);

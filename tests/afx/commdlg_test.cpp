@@ -229,4 +229,53 @@ TEST(CommonDialog, FindDialogWithoutAnyOwnerFails)
     EXPECT_FALSE(dlg.Create(TRUE, "x"));
 }
 
+
+// A path typed or picked in the system's dialog is handed back whole at every length: the
+// system's dialog holds MAX_PATH characters, and a longer path had failed it as a Cancel (a full
+// buffer) or overrun it (Wine's ended the program). The caller's check then says why it is
+// refused; only the user's Cancel gives no name.
+TEST(CommonDialog, APathLongerThanTheSystemsDialogTakesIsHandedBackWhole)
+{
+    vt::TempDir dir;
+    struct Case { size_t length; bool picked; bool multi; };
+    const Case cases[] = {
+        {259, false, false}, {260, false, false}, {265, false, false},
+        {259, true, false}, {260, true, false}, {265, true, false}, {265, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << (c.picked ? " picked" : " typed") << (c.multi ? " multi" : ""));
+        const std::string path = vt::PathOfLength(dir.Path(), c.length, ".txt");
+        const std::string folder = path.substr(0, path.rfind('\\'));
+        HANDLE h = CreateFileW((L"\\\\?\\" + std::wstring(path.begin(), path.end())).c_str(), GENERIC_WRITE, 0,
+                               nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        CloseHandle(h);
+        CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | (c.multi ? OFN_ALLOWMULTISELECT : 0),
+                        "All (*.*)|*.*||");
+        std::vector<char> buffer(65536, 0);
+        if (c.multi) {
+            dlg.m_ofn.lpstrFile = buffer.data();
+            dlg.m_ofn.nMaxFile = (DWORD)buffer.size();
+        }
+        // Picked: the list shows the file's folder, and the name box gets the file's name.
+        if (c.picked)
+            dlg.m_ofn.lpstrInitialDir = folder.c_str();
+        const std::string name = path.substr(folder.size() + 1);
+        vt::ModalAnswerer answerer(IDCANCEL);
+        answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, !c.picked ? path : c.multi ? "\"" + name + "\"" : name));
+        ASSERT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ(1u, answerer.Count());
+        EXPECT_EQ(path, std::string(dlg.GetPathName()));
+        POSITION pos = dlg.GetStartPosition();
+        ASSERT_TRUE(pos);
+        EXPECT_EQ(path, std::string(dlg.GetNextPathName(pos)));
+        EXPECT_FALSE(pos);
+
+        // Cancel gives no name.
+        vt::ModalAnswerer cancel(IDCANCEL);
+        cancel.Queue(vt::ModalAnswer(IDCANCEL).Type(vt::kFileNameBox, path));
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    }
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #include "framework/controls/dialogs/TWKBrowseEdit.h"
 #include "framework/frames/TWKFileSystem.h"
 #include "framework/frameworkres.h"
+#include "support/files/ChosenPath.h"
 #include <dlgs.h>
+#include <vector>
 
 namespace {
 const int kButtonWidth = 25;   // the edit gives up one pixel more, as a gap
@@ -157,7 +159,9 @@ void TWKBrowseDirEdit::OnBrowse()
     {
         CString chosen;
         dlg.GetPath(chosen);
-        SetWindowText(chosen);
+        // A folder the program cannot use is refused with why, and the box keeps its text.
+        if (vt::CheckChosenPath(GetParent()->GetSafeHwnd(), chosen))
+            SetWindowText(chosen);
     }
 }
 
@@ -196,7 +200,7 @@ void TWKBrowseFileEdit::OnBrowse()
     }
     CFileDialog dlg(TRUE, m_strDefExt.IsEmpty() ? NULL : (LPCSTR)m_strDefExt, path, m_dwFlags, m_strFilter, this);
     dlg.m_ofn.lpstrTitle = m_strTitle.IsEmpty() ? NULL : (LPCSTR)m_strTitle;
-    if (dlg.DoModal() == IDOK)
+    if (dlg.DoModal() == IDOK && vt::CheckChosenPath(GetParent()->GetSafeHwnd(), dlg.GetPathName()))
         SetWindowText(dlg.GetPathName());
     if (keepFolder && !saved.IsEmpty())
         fs.ChangeDirectory(saved);
@@ -270,6 +274,7 @@ INT_PTR TWKDirSelectDlg::DoModal()
     if (!BrowseForFolder(path))
         return IDCANCEL;
     lstrcpynA(m_szResult, path, (int)sizeof m_szResult);
+    m_strBrowsed = path;
     m_ofn.nFileOffset = 0xFFFF;
     m_ofn.nFileExtension = 0xFFFF;
     return IDOK;
@@ -291,17 +296,22 @@ BOOL TWKDirSelectDlg::OnInitDialog()
 
 void TWKDirSelectDlg::GetPath(CString& strPath) const
 {
-    strPath = m_szResult;
+    strPath = m_strBrowsed.IsEmpty() ? CString(m_szResult) : m_strBrowsed;
     if (m_ofn.nFileOffset != 0xFFFF && m_ofn.nFileOffset <= strPath.GetLength())
         strPath = strPath.Left(m_ofn.nFileOffset);
 }
 
 BOOL TWKDirSelectDlg::FolderPathFromItem(LPCITEMIDLIST pidl, CString& strPath)
 {
-    char path[MAX_PATH] = "";
-    if (!pidl || !::SHGetPathFromIDListA(pidl, path) || !path[0])
+    // Read whole, in the code page's form: the caller's check refuses a folder too long or named
+    // in another alphabet, where a short buffer had failed without a word.
+    std::vector<wchar_t> wide(32768, 0);
+    if (!pidl || !::SHGetPathFromIDListEx(pidl, wide.data(), (DWORD)wide.size(), GPFIDL_DEFAULT) || !wide[0])
         return FALSE;
-    strPath = path;
+    std::vector<char> path(wide.size() * 2, 0);
+    if (!::WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, path.data(), (int)path.size(), nullptr, nullptr))
+        return FALSE;
+    strPath = path.data();
     if (strPath[strPath.GetLength() - 1] != '\\')
         strPath += '\\';
     return TRUE;

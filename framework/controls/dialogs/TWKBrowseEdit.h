@@ -92,6 +92,7 @@ private:
     static int CALLBACK BrowseCallback(HWND hWnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
 
     char m_szResult[260];
+    CString m_strBrowsed;   // the folder browser's choice, whole
     WORD m_wDirStyle = styleOldDialog;
     CWnd* m_pParent = nullptr;
     CString m_strTitle;

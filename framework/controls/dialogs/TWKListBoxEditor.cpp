@@ -1,4 +1,5 @@
 #include "framework/controls/dialogs/TWKListBoxEditor.h"
+#include "support/files/ChosenPath.h"
 #include "framework/controls/dialogs/TWKBrowseEdit.h"
 #include "framework/frameworkres.h"
 #include <functional>
@@ -890,7 +891,8 @@ void TWKListBoxEditor::TakeBrowsed(TWKListBoxEdit* pEdit, BOOL bChosen, const CS
     // The edit may have closed while the dialog ran.
     if (!pEdit || GetEdit() != pEdit)
         return;
-    if (bChosen)
+    // A name the program cannot use is refused with why; the edit keeps its text.
+    if (bChosen && vt::CheckChosenPath(m_hWnd, strChosen))
     {
         pEdit->SetWindowText(strChosen);
         pEdit->SetSel(0, -1);

@@ -883,7 +883,7 @@ TEST_F(Build, AGoneSourceIsNotWrittenAgainOrCompiledWithoutAWord)
         p->ClearOutputPage(OUTPUT_PAGE_BUILD);
         p->SendMessage(WM_COMMAND, row.nCommand);
         ASSERT_EQ(row.answers.size(), answerer.Count()) << answerer.Last().text;
-        EXPECT_EQ(0u, answerer.Last().text.find(row.answers.size() > 1 ? main + " has been deleted or moved outside the IDE. "
+        EXPECT_EQ(0u, vt::UnwrapPaths(answerer.Last().text).find(row.answers.size() > 1 ? main + " has been deleted or moved outside the IDE. "
                                                                               "Save it again under this name?"
                                                                         : "File " + main + " has been deleted"))
             << answerer.Last().text;

@@ -7,6 +7,8 @@
 #include "support/files/SafeFile.h"
 #include "resources/ideres.h"
 #include "ide/app/AsmIDE.h"
+#include "support/files/ChosenPath.h"
+#include <functional>
 #include <fstream>
 #include <algorithm>
 #include <map>
@@ -507,8 +509,9 @@ TEST_F(Projects, NamesOutsideTheCodePageAndOverlongEntriesAreRefusedNamedAndKept
     EXPECT_EQ(overlong.substr(folder.size()), Value(sample.Project(), "Files.Application", "File5"));
 }
 
-// A chosen path (File > Open, the command line) of 265 and 260 characters is refused with why,
-// in a box on the screen; the longest path taken, 259, passes the check.
+// A path typed in File > Open's own dialog, of 265 and 260 characters, is refused with why, in a
+// box on the screen (the system's dialog had failed on it as a Cancel, or overrun); the longest
+// path taken, 259, passes the check.
 TEST_F(Projects, OpenAtTheLengthLimitTakesTheFirstAndSaysWhyAbove)
 {
     CMainFrame* p = frame.p;
@@ -524,17 +527,19 @@ TEST_F(Projects, OpenAtTheLengthLimitTakesTheFirstAndSaysWhyAbove)
         WriteFile(h, "text\r\n", 6, &written, nullptr);
         CloseHandle(h);
         answerer.Clear();
+        answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, path));
         if (length == 259u) {
             // The check takes it: no word of its length. (The file's save at this length is
             // shown by the support library's test.)
-            p->OpenChosenFile(path.c_str());
+            p->DoFileOpen();
+            ASSERT_GE(answerer.Count(), 1u);
             for (const vt::ModalSeen& seen : answerer.Seen())
                 EXPECT_EQ(std::string::npos, seen.text.find("characters long")) << seen.text;
             continue;
         }
         answerer.Queue(IDOK);
-        p->OpenChosenFile(path.c_str());
-        ASSERT_EQ(1u, answerer.Count());
+        p->DoFileOpen();
+        ASSERT_EQ(2u, answerer.Count());
         const std::string text = vt::UnwrapPaths(answerer.Last().text);
         EXPECT_EQ(path + "\nThis path is " + std::to_string(length) + " characters long: the program takes "
                          "paths of at most 259 characters. Move the file to a folder with a shorter path, or give "
@@ -545,7 +550,85 @@ TEST_F(Projects, OpenAtTheLengthLimitTakesTheFirstAndSaysWhyAbove)
         EXPECT_LE(answerer.Last().rect.right, GetSystemMetrics(SM_CXSCREEN));
         EXPECT_FALSE(p->FindOpenDocument(path.c_str()));
     }
+}
 
+// Every other place a name is taken refuses a name in another alphabet and a path over 259
+// characters with the one message, where it is taken, and keeps nothing of it. Each goes
+// through its own dialog, or (the folder choosers, whose list a test cannot walk into a
+// folder) through the point the chooser hands its folder to.
+TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
+{
+    CMainFrame* p = frame.p;
+    ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
+    vt::TempDir dir;
+    const std::string cyrillic = dir.Path() + "\\\xD0\xB7\xD0\xB2\xD1\x83\xD0\xBA";   // "zvuk"
+    ASSERT_TRUE(vt::MakeFolderUtf8(cyrillic));
+    ASSERT_TRUE(vt::WriteFileUtf8(cyrillic + "\\main.obj", "obj"));
+    auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
+    ASSERT_TRUE(pApp);
+    if (!pApp->m_pRecentFileList)
+        pApp->LoadStdProfileSettings(4);   // the start-up the tests skip
+    ASSERT_TRUE(pApp->m_pRecentFileList);
+
+    struct Place {
+        const char* name;
+        std::string tail;   // what the place adds to the name it is given, in the path it checks
+        // Chooses the name (typed as UTF-8 into a dialog's box where there is one); true when
+        // the place took it.
+        std::function<bool(const std::string& utf8, const std::string& ansi)> choose;
+    };
+    const Place places[] = {
+        {"Execute Other OBJ", "", [&](const std::string& utf8, const std::string&) {
+             answerer.Queue(vt::ModalAnswer(IDOK).TypeUtf8(vt::kFileNameBox, utf8));
+             answerer.Queue(IDOK);
+             CString part, obj, second;
+             return p->ChooseOtherObj(part, obj, second) != FALSE;
+         }},
+        {"Duplicate Project", "\\Sample.wbi", [&](const std::string&, const std::string& ansi) {
+             answerer.Queue(IDOK);
+             return p->DuplicateProjectTo(ansi.c_str()) != FALSE;
+         }},
+        {"the recent file list", "", [&](const std::string&, const std::string& ansi) {
+             pApp->m_pRecentFileList->Add(ansi.c_str());
+             answerer.Queue(IDOK);
+             p->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
+             return (*pApp->m_pRecentFileList)[0] == CString(ansi.c_str());
+         }},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        const std::string names[] = {
+            cyrillic + "\\main.obj",
+            vt::PathOfLength(dir.Path(), 260 - place.tail.size(), ".obj"),
+        };
+        for (const std::string& utf8 : names) {
+            const std::string ansi = vt::AnsiFormOfUtf8(utf8);
+            SCOPED_TRACE(ansi);
+            answerer.Clear();
+            EXPECT_FALSE(place.choose(utf8, ansi));
+            ASSERT_GE(answerer.Count(), 1u);
+            EXPECT_EQ(vt::ChosenPathProblem((ansi + place.tail).c_str()), vt::UnwrapPaths(answerer.Last().text));
+            EXPECT_EQ("Error: ", answerer.Last().caption);
+        }
+    }
+    EXPECT_TRUE(p->m_bProjectOpen);
+}
+
+// A box that names a path of the longest length shows it whole on the screen.
+TEST_F(Projects, TheOpenFailureNamesALongPathWhole)
+{
+    CMainFrame* p = frame.p;
+    ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
+    vt::TempDir dir;
+    const std::string path = vt::PathOfLength(dir.Path(), 259, ".asm");   // not made
+    answerer.Clear();
+    answerer.Queue(IDOK);
+    EXPECT_EQ(nullptr, p->GetProjectWnd()->OpenSourceFile(path.c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("Open file " + path + " failed !!", vt::UnwrapPaths(answerer.Last().text));
+    EXPECT_FALSE(answerer.Last().textCut);
+    EXPECT_GE(answerer.Last().rect.left, 0);
+    EXPECT_LE(answerer.Last().rect.right, GetSystemMetrics(SM_CXSCREEN));
 }
 
 }  // namespace

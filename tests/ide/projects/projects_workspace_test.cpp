@@ -235,7 +235,7 @@ TEST_F(Workspace, OpenSourceFileFindsOrOpensAndReportsAreReadOnly)
     EXPECT_EQ(0u, answerer.Count());
     EXPECT_EQ(nullptr, wnd->OpenSourceFile(missing.c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
     ASSERT_LE(1u, answerer.Count());
-    EXPECT_EQ("Open file " + missing + " failed !!", answerer.Seen().back().text);
+    EXPECT_EQ("Open file " + missing + " failed !!", vt::UnwrapPaths(answerer.Seen().back().text));
 }
 
 // A store of numbered lines "line 1" ... "line n".
@@ -982,7 +982,7 @@ TEST_F(Workspace, NoToTheOverwriteQuestionWhileOpeningAnotherProjectKeepsThisOne
     ASSERT_EQ(3u, answerer.Count());
     EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", answerer.Seen()[1].text);
     // The close the user asked for does not happen, and that is said.
-    EXPECT_EQ("Project " + path + " was not saved: it stays open.", answerer.Last().text);
+    EXPECT_EQ("Project " + path + " was not saved: it stays open.", vt::UnwrapPaths(answerer.Last().text));
     EXPECT_TRUE(frame.p->m_bProjectOpen);
     EXPECT_STREQ(path.c_str(), (LPCSTR)frame.p->m_strProjectPath);
     EXPECT_EQ(1u, TextDocs().size());

@@ -267,7 +267,7 @@ TEST_F(Source, LinesOfAnyLengthOpenAndANulByteIsSaid)
         if (!c.opens) {
             EXPECT_FALSE(pOpened);
             EXPECT_EQ("File " + path + " holds a NUL byte: it is not a text file, and the editor does not open it.",
-                      answerer.Last().text);
+                      vt::UnwrapPaths(answerer.Last().text));
             continue;
         }
         auto* pDoc = dynamic_cast<CAsmIDEDoc*>(pOpened);
@@ -293,7 +293,7 @@ TEST_F(Source, AFailedSaveKeepsPathAndFileTime)
     size_t nBoxes = answerer.Count();
     EXPECT_FALSE(pDoc->OnSaveDocument(path.c_str()));
     ASSERT_EQ(nBoxes + 1, answerer.Count());   // the failure is reported, with its reason
-    EXPECT_EQ(path + "\nFailed to save document.\nThe file is read only.", answerer.Last().text);
+    EXPECT_EQ(path + "\nFailed to save document.\nThe file is read only.", vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ(path, (LPCSTR)pDoc->m_strPath);
     EXPECT_TRUE(pDoc->m_timeFile == before);
     EXPECT_TRUE(pDoc->IsModified());
@@ -306,7 +306,7 @@ TEST_F(Source, AFailedSaveKeepsPathAndFileTime)
     EXPECT_FALSE(pDoc->OnSaveDocument(path.c_str()));
     CloseHandle(held);
     ASSERT_EQ(nBoxes + 2, answerer.Count());
-    std::string text = answerer.Last().text;
+    std::string text = vt::UnwrapPaths(answerer.Last().text);
     EXPECT_TRUE(text == path + "\nFailed to save document.\n" + vt::SystemErrorText(ERROR_SHARING_VIOLATION) ||
                 text == path + "\nFailed to save document.\n" + vt::SystemErrorText(ERROR_ACCESS_DENIED))
         << text;
@@ -773,7 +773,7 @@ TEST_F(Source, ASourceDeletedOrMovedOutsideIsSaid)
             ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
             ASSERT_EQ(1u, answerer.Count());
             EXPECT_EQ(path + " has been deleted or moved outside the IDE. Save it again under this name?",
-                      answerer.Last().text);
+                      vt::UnwrapPaths(answerer.Last().text));
             EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
             pDoc->OnCloseDocument();
             continue;
@@ -782,7 +782,7 @@ TEST_F(Source, ASourceDeletedOrMovedOutsideIsSaid)
         frame.p->RefreshDocuments();
         ASSERT_EQ(1u, answerer.Count());
         EXPECT_EQ("File " + path + " has been deleted or moved outside the IDE.\nKeep its text in the editor? "
-                  "Its window holds the only copy; No closes it.", answerer.Last().text);
+                  "Its window holds the only copy; No closes it.", vt::UnwrapPaths(answerer.Last().text));
         if (c.answer == IDNO) {
             EXPECT_EQ(nullptr, frame.p->FindOpenDocument(path.c_str()));
             continue;
@@ -819,7 +819,7 @@ TEST_F(Source, ASourceReplacedByAFolderIsSaidToBeOne)
     frame.p->RefreshDocuments();
     ASSERT_EQ(1u, answerer.Count());
     EXPECT_EQ(path + " is now a folder: the file was replaced outside the IDE.\nKeep its text in the editor? Its "
-                     "window holds the only copy; No closes it.", answerer.Last().text);
+                     "window holds the only copy; No closes it.", vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ("one|", vt::ShownLines(pDoc->m_Edit));
     EXPECT_TRUE(pDoc->IsModified());
     frame.p->RefreshDocuments();
@@ -863,7 +863,8 @@ TEST_F(Source, AKeptReadOnlyTextWhoseFileIsGoneIsAskedAboutOnClose)
             ViewOf(pDoc)->GetParentFrame()->SendMessage(WM_CLOSE);
         ASSERT_LE(2u, answerer.Count());
         EXPECT_EQ(path + " has been deleted or moved outside the IDE, and its window holds the only copy of its "
-                         "text.\nSave it under another name before the window closes?", answerer.Seen()[1].text);
+                         "text.\nSave it under another name before the window closes?",
+                  vt::UnwrapPaths(answerer.Seen()[1].text));
         if (c.exit) {
             EXPECT_TRUE(bClosed);
             pDoc->OnCloseDocument();

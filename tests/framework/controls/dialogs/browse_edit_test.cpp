@@ -2,6 +2,7 @@
 #include "afx/afx.h"
 #include "framework/controls/dialogs/TWKBrowseEdit.h"
 #include "framework/frameworkres.h"
+#include "support/files/ChosenPath.h"
 #include "tests/framework/controls/dialogs/test_dialog.h"
 #include "tests/harness/harness.h"
 #include <dlgs.h>
@@ -356,4 +357,28 @@ TEST_F(BrowseDialog, FileDialogOpensInAFolderWithAnEmptyNameAndKeepsTheProcessFo
     edit.GetWindowText(text);
     EXPECT_EQ(Lower(file), Lower((LPCSTR)text));
     EXPECT_EQ(here, CurrentFolder());
+}
+
+
+// The tools' browse boxes refuse, with the one message, a path over 259 characters chosen in
+// the file dialog, and keep the text they had. (A name in another alphabet, which the system's
+// dialog hands back, would leave its folder as this program's last one for the other cases.)
+TEST_F(BrowseDialog, AFileTheProgramCannotUseIsRefusedAndTheBoxKeepsItsText)
+{
+    vt::TempDir dir;
+    const std::string overlong = vt::PathOfLength(dir.Path(), 260, ".exe");
+    TWKBrowseFileEdit edit;
+    ASSERT_TRUE(edit.Initialize(kFileEdit, &dlg));
+    edit.SetWindowText("C:\\keep.exe");
+    // The test's own dialog comes to the front again after each box: no box for the answerer.
+    ::SetPropA(dlg.m_hWnd, "vt.answered", reinterpret_cast<HANDLE>(1));
+    vt::ModalAnswerer answerer(IDCANCEL);
+    answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, overlong));
+    answerer.Queue(IDOK);
+    Click(edit);
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ(vt::ChosenPathProblem(overlong.c_str()), vt::UnwrapPaths(answerer.Last().text));
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_STREQ("C:\\keep.exe", text);
 }

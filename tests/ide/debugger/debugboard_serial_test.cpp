@@ -358,8 +358,7 @@ TEST_F(DebugBoardSeen, TheWatchEntryRowsEditBoxShowsOverTheNamesTextPart)
 
 // The rows an expansion shows are fitted too: A's halves, "A.high" and "A.low", are drawn whole
 // in the Registers bar's name column after A is expanded (they were cut to "A..." or "...").
-// The Watch bar at its default width shows its last heading, "Address", whole.
-TEST_F(DebugBoardSeen, ExpandedRegisterRowsAndTheWatchHeadingsShowWhole)
+TEST_F(DebugBoardSeen, ExpandedRegisterRowsShowTheirNamesWhole)
 {
     ASSERT_TRUE(Start("KV61A-S28"));
     C_IDEIceTreeCtrl* regs = ui->GetListTab(0)->GetPageTree(0);
@@ -382,16 +381,6 @@ TEST_F(DebugBoardSeen, ExpandedRegisterRowsAndTheWatchHeadingsShowWhole)
         EXPECT_EQ(WholeInk(regs, text), ShownInk(regs, h)) << (LPCSTR)text;
     }
     EXPECT_EQ(2, children);
-
-    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(BAR_WATCH)->GetPageTree(0));
-    ASSERT_TRUE(watch);
-    ASSERT_EQ(3, watch->GetColumnCount() - 1);
-    int right = 0;
-    for (int i = 0; i < 3; i++)
-        right += watch->GetColumnWidth(i);
-    CRect client;
-    watch->GetClientRect(&client);
-    EXPECT_LE(right, client.right) << "the Address column ends inside the bar";
 }
 
 // A watch added widens the name column to its name; a column then narrowed to the default

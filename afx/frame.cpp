@@ -1173,6 +1173,12 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     // Window-list items and the child's system commands belong to the MDI machinery.
     UINT nID = LOWORD(wParam);
     if (!lParam && (nID >= AFX_IDM_FIRST_MDICHILD || (nID & 0xF000) == 0xF000)) {
+        // A minimised window chosen from the list comes back, as it does when clicked (the
+        // platform's frame only activates it).
+        HWND hChild = nID >= AFX_IDM_FIRST_MDICHILD && m_hWndMDIClient ? ::GetDlgItem(m_hWndMDIClient, (int)nID)
+                                                                       : nullptr;
+        if (hChild && ::IsIconic(hChild))
+            ::SendMessageA(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)hChild, 0);
         DefWindowProc(WM_COMMAND, wParam, lParam);
         return TRUE;
     }

@@ -328,6 +328,7 @@
 #define IDS_SOURCE_NOT_SAVED            34375
 #define IDS_FILE_RELOAD_FAILED          34376
 #define IDS_LOG_NOT_WRITTEN             34377
+#define IDS_SOURCE_WRITE_DECLINED       34384
 #define IDS_FILE_HOLDS_NUL              34389
 #define IDS_FILE_NOW_FOLDER             34390
 #define IDS_FILE_GONE_CLOSE             34391

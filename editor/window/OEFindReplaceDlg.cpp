@@ -147,8 +147,10 @@ BOOL OEFindReplaceDlg::OnInitDialog()
 
 void OEFindReplaceDlg::EnableFindNext(BOOL bText)
 {
-    if (CWnd* pFindNext = GetDlgItem(IDOK))
-        pFindNext->EnableWindow(bText);
+    // Replace and Replace All go with it: the system dialog greyed them for its own empty edit.
+    for (int nID : {IDOK, psh1, psh2})
+        if (CWnd* pButton = (nID == IDOK || m_bReplaceMode) ? GetDlgItem(nID) : nullptr)
+            pButton->EnableWindow(bText);
 }
 
 void OEFindReplaceDlg::OnFindTextChange()

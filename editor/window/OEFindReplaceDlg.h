@@ -46,7 +46,8 @@ protected:
 private:
     // Clear of the caret row of the window that opened the dialog.
     void PlaceClearOfCaret();
-    // "Find Next" can be pressed exactly when there is a text to find.
+    // "Find Next" (and in the Replace dialog "Replace" and "Replace All") can be pressed
+    // exactly when there is a text to find.
     void EnableFindNext(BOOL bText);
 };
 

@@ -15,6 +15,7 @@
 #include "ide/debugger/IDEIcePortDlg.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
+#include "ide/sources/IDEEditorView.h"
 #include "support/config/CStringHelpers.h"
 #include "support/ui/CUMsgHandler.h"
 #include "support/config/CUPath.h"
@@ -184,6 +185,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, TWKMDIFrameWnd)
     ON_WM_ACTIVATE()
     ON_WM_MOUSEACTIVATE()
     ON_WM_TIMER()
+    ON_WM_SIZE()
     ON_WM_CLOSE()
     ON_WM_INITMENUPOPUP()
     ON_COMMAND(ID_EDIT_FIND_IN_FILES, OnEditFindInFiles)
@@ -629,6 +631,25 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
             m_wndProgress.Reset();
     }
     TWKMDIFrameWnd::OnTimer(nIDEvent);
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy)
+{
+    TWKMDIFrameWnd::OnSize(nType, cx, cy);
+    // The windows' captions (and so the Window menu's names) shorten their paths to the
+    // frame's width: a frame widened or narrowed gives every window its title again, not only
+    // the one activated next.
+    if (nType == SIZE_MINIMIZED)
+        return;
+    CWinApp* pApp = AfxGetApp();
+    for (POSITION posT = pApp ? pApp->GetFirstDocTemplatePosition() : nullptr; posT;) {
+        CDocTemplate* pTemplate = pApp->GetNextDocTemplate(posT);
+        for (POSITION posD = pTemplate->GetFirstDocPosition(); posD;)
+            if (auto* pDoc = dynamic_cast<CAsmIDEDoc*>(pTemplate->GetNextDoc(posD)))
+                for (POSITION posV = pDoc->GetFirstViewPosition(); posV;)
+                    if (auto* pView = dynamic_cast<C_IDEEditorView*>(pDoc->GetNextView(posV)))
+                        pView->UpdateDocTitle();
+    }
 }
 
 // ---- close

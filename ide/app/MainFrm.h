@@ -303,6 +303,8 @@ public:
     HANDLE m_hFindThread = nullptr;              // the running search's thread, owned
     BOOL m_bExitAfterFind = FALSE;               // the close waits for the search's completion
     BOOL m_bInClose = FALSE;                     // a close runs (OnClose)
+    CString m_strOpenedFolder;                   // where File > Open last took a file from
+    CString m_strOpenedProject;                  // the project open then (folder and name)
     BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken
     BOOL m_bRunEndPosted = FALSE;                // the run's end mark is in the queue
     BOOL m_bExitAfterBuild = FALSE;
@@ -369,6 +371,7 @@ protected:
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnClose();
     // The close's steps, run by OnClose when no other close runs.
     void RunClose();

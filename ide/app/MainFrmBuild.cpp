@@ -159,6 +159,10 @@ void CMainFrame::StartProgress(LPCSTR lpszText, COLORREF crBar, COLORREF crText)
     if (!::IsWindow(m_wndProgress.m_hWnd) || !SetTimer(TIMER_MAIN_PROGRESS, 100, nullptr))
         return;
     m_wndProgress.SetColors(crBar, crText);
+    // A text given is what the bar says ("Running..." while the target runs); a build's bar
+    // without one counts its percent. The control's default shows the percent over any text.
+    DWORD dwStyle = m_wndProgress.GetProgressStyle() & ~(TWKPS_PERCENT | TWKPS_TEXT);
+    m_wndProgress.SetStyle(dwStyle | (lpszText && *lpszText ? TWKPS_TEXT : TWKPS_PERCENT));
     m_wndProgress.ShowWindow(SW_SHOW);
     m_wndProgress.SetText(lpszText ? lpszText : "");
     m_wndProgress.SetRange(0, 100);
@@ -361,8 +365,9 @@ BOOL CMainFrame::SaveSourceBeforeBuild(CDocument* pDoc, CView* pView, BOOL bWith
     // The Build page says what stopped it.
     if (bSaved)
         return !ReportEditSavedElsewhere(strPath);
+    // No to the question about the file on disk is the user's choice, not a failure.
     CString strWhy;
-    strWhy.LoadString(IDS_SOURCE_NOT_SAVED);
+    strWhy.LoadString(pSource && pSource->m_bWriteDeclined ? IDS_SOURCE_WRITE_DECLINED : IDS_SOURCE_NOT_SAVED);
     ReportBuildStopped(*this, strPath, strWhy);
     return FALSE;
 }

@@ -391,9 +391,22 @@ CString CMainFrame::BuildOpenFilter()
 void CMainFrame::DoFileOpen()
 {
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, BuildOpenFilter(), this);
+    // As Add File: the project's folder, then where the last file was opened from in that project;
+    // not wherever the program's current folder was left (the program folder at first).
+    CString strProject = m_bProjectOpen ? m_wndProjectWnd.GetProjectFolder() + m_wndProjectWnd.GetProjectName() : CString();
+    CString strFolder = m_bProjectOpen ? m_wndProjectWnd.GetProjectFolder() : CString();
+    DWORD dwOpened = m_strOpenedFolder.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(m_strOpenedFolder);
+    if (m_strOpenedProject.CompareNoCase(strProject) == 0 && dwOpened != INVALID_FILE_ATTRIBUTES
+        && (dwOpened & FILE_ATTRIBUTE_DIRECTORY))
+        strFolder = m_strOpenedFolder;
+    if (!strFolder.IsEmpty())
+        dlg.m_ofn.lpstrInitialDir = strFolder;
     if (dlg.DoModal() != IDOK)
         return;
-    OpenChosenFile(dlg.GetPathName());
+    CString strPath = dlg.GetPathName();
+    m_strOpenedFolder = strPath.Left(strPath.ReverseFind('\\') + 1);
+    m_strOpenedProject = strProject;
+    OpenChosenFile(strPath);
 }
 
 void CMainFrame::OpenChosenFile(LPCSTR lpszPath)

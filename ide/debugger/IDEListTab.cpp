@@ -648,9 +648,11 @@ void C_IDEListBar::OnSize(UINT nType, int cx, int cy)
 
 void C_IDEListBar::OnContextMenu(CWnd* pWnd, CPoint point)
 {
+    // The bar's own edge: up to the frame, whose View popup is for a bar (named as the window
+    // clicked) and nothing else; as the output bar does.
     if (pWnd && pWnd->GetSafeHwnd() == m_hWnd) {
-        if (CWnd* pMain = AfxGetMainWnd())
-            pMain->SendMessage(WM_CONTEXTMENU, (WPARAM)pMain->GetSafeHwnd(), MAKELPARAM(point.x, point.y));
+        if (CWnd* pParent = GetParent())
+            pParent->SendMessage(WM_CONTEXTMENU, (WPARAM)m_hWnd, MAKELPARAM(point.x, point.y));
         return;
     }
     TWKControlBar::OnContextMenu(pWnd, point);

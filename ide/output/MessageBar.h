@@ -135,6 +135,7 @@ protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnSelectAllCommand();
     afx_msg void OnClear();
     DECLARE_MESSAGE_MAP()
 };

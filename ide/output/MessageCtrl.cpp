@@ -69,6 +69,7 @@ BEGIN_MESSAGE_MAP(C_MessageCtrl, C_IndicatorEditCtrl)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_COMMAND(ID_OUTPUT_CLEAR, OnClear)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAllCommand)
 END_MESSAGE_MAP()
 
 C_MessageCtrl::C_MessageCtrl(C_MessageWnd* pOwner) : m_pOwner(pOwner)
@@ -404,6 +405,12 @@ CString C_MessageCtrl::GetLineText(int nLine)
     CString str(p->pText, p->nLength);
     str.TrimRight("\r\n");
     return str;
+}
+
+// The page's own menu sends its Select All here, not to the frame whose Ctrl+A does it.
+void C_MessageCtrl::OnSelectAllCommand()
+{
+    SelectAllText();
 }
 
 void C_MessageCtrl::OnClear()

@@ -128,6 +128,11 @@ CString C_IDEEditorView::BuildTitle()
 void C_IDEEditorView::OnCaretMoved()
 {
     C_IDEEditView::OnCaretMoved();
+    UpdateDocTitle();
+}
+
+void C_IDEEditorView::UpdateDocTitle()
+{
     CAsmIDEDoc* pDoc = GetSourceDoc();
     if (!pDoc)
         return;

@@ -33,6 +33,8 @@ public:
     // The shortened path, " (read-only)" for a read-only file, " *" when modified; for a new
     // document its name.
     CString BuildTitle();
+    // The document's title from BuildTitle, set where it changed.
+    void UpdateDocTitle();
 
     int m_nSelMode = 1;
     // The first visible line when the left button was last pressed.

@@ -273,6 +273,29 @@ TEST(MDIFrameMenus, TheWindowListNamesEveryChildAsSoonAsItExists)
     EXPECT_EQ(expected, WindowList(hWindow));
 }
 
+// A minimised window chosen from the window list comes back and is the active one (it was
+// only activated, and stayed minimised); one already shown is only activated.
+TEST(MDIFrameMenus, AWindowChosenFromTheListComesBackFromMinimised)
+{
+    vt::ChildMenuFrame frame;
+    ASSERT_TRUE(frame.pSource);
+    ASSERT_TRUE(frame.p->LoadMenus(1, vt::kMenuSource));
+    CMenuTestChild* first = frame.Open(frame.pSource);
+    CMenuTestChild* second = frame.Open(frame.pSource);
+    ASSERT_TRUE(first && second);
+    first->ShowWindow(SW_MINIMIZE);
+    vt::PumpMessages();
+    ASSERT_TRUE(first->IsIconic());
+    for (CMenuTestChild* chosen : { first, second }) {
+        UINT nID = (UINT)::GetDlgCtrlID(chosen->m_hWnd);
+        ASSERT_GE(nID, (UINT)AFX_IDM_FIRST_MDICHILD);
+        frame.p->SendMessage(WM_COMMAND, nID);
+        vt::PumpMessages();
+        EXPECT_FALSE(chosen->IsIconic());
+        EXPECT_EQ(chosen, frame.p->MDIGetActive());
+    }
+}
+
 TEST(MDIFrameMenus, NoBorderSpaceLeftMakesTheMenuBarIgnoreTheNextHide)
 {
     vt::MenuFrame frame;

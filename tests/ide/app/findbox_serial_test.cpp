@@ -229,6 +229,42 @@ TEST_F(FindDialog, FindNextIsEnabledExactlyWhenTheFieldHoldsText)
     EXPECT_EQ("beta", SelectionOf(*pView));
 }
 
+// The Replace dialog opened empty: "Replace" and "Replace All" are grey, and go live with the
+// typed text (they stayed grey until Find Next was pressed once); a click on Replace All works.
+TEST_F(FindDialog, TheReplaceButtonsGoLiveWithTheTypedText)
+{
+    CAsmIDEDoc* pDoc = Open(dir.Write("a.asm", "\r\nalpha loop\r\nloop beta\r\n"));
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    ClickAt(pView->m_hWnd, { pView->m_nTextLeft + 2, 2 });
+    ASSERT_TRUE(WaitInApp([&] { return ::GetFocus() == pView->m_hWnd; }, 3000));
+    PressKeys("Ctrl+H");
+    ASSERT_TRUE(WaitInApp([&] { return pView->m_pReplaceDlg && ::IsWindowVisible(pView->m_pReplaceDlg->m_hWnd); }, 3000));
+    OEFindReplaceDlg* pDlg = pView->m_pReplaceDlg;
+    ASSERT_TRUE(WaitInApp([&] { return ::IsChild(pDlg->m_hWnd, ::GetFocus()); }, 3000));
+    auto live = [&](int id) { return ::IsWindowEnabled(::GetDlgItem(pDlg->m_hWnd, id)) != FALSE; };
+    EXPECT_EQ("", Field(pDlg));
+    for (int id : { IDOK, psh1, psh2 })
+        EXPECT_FALSE(live(id)) << id;
+    TypeText("loop");
+    ASSERT_TRUE(WaitInApp([&] { return Field(pDlg) == "loop"; }, 3000));
+    for (int id : { IDOK, psh1, psh2 })
+        EXPECT_TRUE(live(id)) << id;
+    ClearField();
+    for (int id : { IDOK, psh1, psh2 })
+        EXPECT_FALSE(live(id)) << id;
+    TypeText("loop");
+    ASSERT_TRUE(WaitInApp([&] { return Field(pDlg) == "loop"; }, 3000));
+    ASSERT_TRUE(ClickControl(pDlg->m_hWnd, IDC_TWK_REPLACECOMBO));
+    TypeText("ring");
+    ASSERT_TRUE(WaitInApp([&] { return TextOf(::GetDlgItem(pDlg->m_hWnd, IDC_TWK_REPLACECOMBO)) == "ring"; }, 3000));
+    for (int id : { IDOK, psh1, psh2 })
+        EXPECT_TRUE(live(id)) << id;
+    ClickControl(pDlg->m_hWnd, psh2);
+    ASSERT_TRUE(WaitInApp([&] { return pDoc->IsModified(); }, 3000)) << "Replace All replaced";
+    EXPECT_EQ("|alpha ring|ring beta|", ShownLines(pDoc->m_Edit));
+}
+
 // The status bar's Ln/Col follows the caret while the Replace box keeps the focus: Ctrl+Home,
 // Ctrl+H, the text and Enter select the match on line 12, and the pane says so at once.
 TEST_F(FindDialog, TheCaretPaneFollowsFindNextWhileTheReplaceBoxHasTheFocus)

@@ -4,6 +4,9 @@
 #include "tests/ide/app/mainframe_fixture.h"
 #include "afx/afxres.h"
 #include "ide/debugger/IDEEditCtrl.h"
+#include "ide/debugger/IDEIceUIMgr.h"
+#include "ide/debugger/IDEListTab.h"
+#include "ide/output/MessageBar.h"
 #include "ide/projects/IDEProjectWnd.h"
 #include "tests/harness/menu_step.h"
 #include "tests/harness/user_input.h"
@@ -163,6 +166,48 @@ TEST(MainFrameInput, RightClickOnAToolbarOpensTheViewPopupButNotOnTheStatusBar)
         watcher.Join();
         PumpMessages();
         EXPECT_EQ(c.bViewPopup, Has(watcher.ids, ID_VIEW_STATUS_BAR));
+    }
+}
+
+// A right-click on a docked bar's edge (its gripper and margins, outside what it holds) opens
+// the View popup, on the debugger's list bars as on the project and output bars (theirs
+// opened nothing).
+TEST(MainFrameInput, RightClickOnADockedBarsEdgeOpensTheViewPopup)
+{
+    MainFrame f;
+    ASSERT_TRUE(f.p);
+    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(f.p->GetIceUIMgr());
+    ASSERT_TRUE(ui && ui->GetListTab(0));
+    f.p->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(BringToFront(f.hWnd));
+    struct Case {
+        const char* name;
+        TWKControlBar* bar;
+    } cases[] = {
+        { "Register bar", ui->GetListBar(0) },
+        { "Watch bar", ui->GetListBar(1) },
+        { "Memory bar", ui->GetListBar(2) },
+        { "output bar", f.p->GetMessageBar() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.bar && c.bar->m_hWnd);
+        f.p->ShowControlBar(c.bar, TRUE, FALSE);
+        f.p->RecalcLayout();
+        PumpMessages();
+        ASSERT_TRUE(c.bar->IsWindowVisible());
+        CRect rcClient, rcInside;
+        c.bar->GetClientRect(&rcClient);
+        c.bar->GetInsideRect(rcInside);
+        POINT at = rcInside.left > 2 ? POINT{ rcInside.left / 2, rcClient.Height() / 2 }
+                                     : POINT{ rcClient.Width() / 2, rcInside.top / 2 };
+        ASSERT_FALSE(rcInside.PtInRect(at)) << "a point of the edge";
+        MenuWatcher watcher;
+        ClickAt(c.bar->m_hWnd, at, Button::Right);
+        watcher.Join();
+        PumpMessages();
+        EXPECT_TRUE(Has(watcher.ids, ID_VIEW_STATUS_BAR));
+        f.p->ShowControlBar(c.bar, FALSE, FALSE);
     }
 }
 

@@ -3,6 +3,7 @@
 // toolbar operations other parts of the IDE use, and the toolbar switches.
 #include "tests/ide/app/mainframe_fixture.h"
 #include <algorithm>
+#include <functional>
 #include "afx/afxres.h"
 #include "editor/window/TWKEditView.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
@@ -436,6 +437,24 @@ TEST(MainFrame, ViewCommandsToggleBarsAndButtonSizes)
     TWKCustomToolBar* pBuild = f.ToolBar(IDW_BUILD_TOOLBAR);
     CRect rectNormal;
     pBuild->GetItemRect(0, &rectNormal);
+    // Where each toolbar sits: back at normal size they sit there again, no gap between them.
+    auto places = [&] {
+        f.p->RecalcLayout();
+        PumpMessages();
+        std::vector<std::pair<UINT, CRect>> v;
+        for (POSITION pos = f.p->m_listControlBars.GetHeadPosition(); pos;) {
+            auto* pBar = static_cast<CControlBar*>(f.p->m_listControlBars.GetNext(pos));
+            if (!pBar->IsKindOf(RUNTIME_CLASS(TWKCustomToolBar)) || !pBar->IsWindowVisible())
+                continue;
+            CRect rect;
+            pBar->GetWindowRect(&rect);
+            f.p->ScreenToClient(&rect);
+            v.emplace_back(pBar->GetDlgCtrlID(), rect);
+        }
+        return v;
+    };
+    const auto placesNormal = places();
+    ASSERT_LT(2u, placesNormal.size());
     EXPECT_EQ(1, Update(f.p, ID_VIEW_LARGE_BUTTONS).nEnabled);
     EXPECT_EQ(0, Update(f.p, ID_VIEW_NORMAL_BUTTONS).nEnabled);
     f.Command(ID_VIEW_LARGE_BUTTONS);
@@ -449,6 +468,12 @@ TEST(MainFrame, ViewCommandsToggleBarsAndButtonSizes)
     EXPECT_FALSE(f.p->GetToolBarManager()->IsLargeBtns());
     pBuild->GetItemRect(0, &rectLarge);
     EXPECT_EQ(rectNormal.Height(), rectLarge.Height());
+    const auto placesAgain = places();
+    ASSERT_EQ(placesNormal.size(), placesAgain.size());
+    for (size_t i = 0; i < placesNormal.size(); i++) {
+        EXPECT_EQ(placesNormal[i].first, placesAgain[i].first);
+        EXPECT_EQ(placesNormal[i].second, placesAgain[i].second) << "toolbar " << placesNormal[i].first;
+    }
 }
 
 TEST(MainFrame, PageSetupIsShownAndSaved)
@@ -613,6 +638,94 @@ TEST(MainFrame, StatusTextsOfTheEmulatorActionRange)
     CString str;
     f.p->GetMessageString(ID_PROJECT_BUILD, str);
     EXPECT_FALSE(str.IsEmpty());
+}
+
+// The status bar's text for a menu's command is a sentence, not the item: no mnemonic marks
+// ("Scri&ptlane Property Setting" showed its ampersand). Every item of every menu the program has.
+TEST(MainFrame, NoMenuCommandsStatusTextShowsAnAmpersand)
+{
+    MainFrame f;
+    ASSERT_TRUE(f.p);
+    std::vector<HMENU> menus;
+    ::EnumResourceNamesA(
+        AfxGetResourceHandle(), RT_MENU,
+        [](HMODULE hModule, LPCSTR, LPSTR lpszName, LONG_PTR lParam) -> BOOL {
+            if (HMENU hMenu = ::LoadMenuA(hModule, lpszName))
+                reinterpret_cast<std::vector<HMENU>*>(lParam)->push_back(hMenu);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&menus));
+    ASSERT_FALSE(menus.empty());
+    int nSeen = 0;
+    std::function<void(HMENU)> walk = [&](HMENU hMenu) {
+        for (int i = 0; i < ::GetMenuItemCount(hMenu); i++) {
+            if (HMENU hSub = ::GetSubMenu(hMenu, i)) {
+                walk(hSub);
+                continue;
+            }
+            UINT nID = ::GetMenuItemID(hMenu, i);
+            if (nID == 0 || nID == (UINT)-1)
+                continue;
+            CString str;
+            f.p->GetMessageString(nID, str);
+            nSeen++;
+            EXPECT_EQ(-1, str.Find('&')) << nID << ": " << (LPCSTR)str;
+        }
+    };
+    for (HMENU hMenu : menus) {
+        walk(hMenu);
+        ::DestroyMenu(hMenu);
+    }
+    EXPECT_LT(50, nSeen);
+}
+
+// Recent File and Recent Project are grey while their lists are empty (opened, each showed only
+// its grey "(none)"), and live once their list holds a name: as the File popup opens.
+TEST(MainFrame, TheRecentSubmenusAreGreyWhileTheirListsAreEmpty)
+{
+    MainFrame f;
+    ASSERT_TRUE(f.p);
+    auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
+    if (!pApp->m_pRecentFileList || !pApp->m_pRecentProjectList)
+        pApp->LoadStdProfileSettings(4);
+    CRecentFileList* lists[] = { pApp->m_pRecentFileList, pApp->m_pRecentProjectList };
+    for (CRecentFileList* pList : lists) {
+        ASSERT_TRUE(pList);
+        while (!(*pList)[0].IsEmpty())
+            pList->Remove(0);
+    }
+    HMENU hMenu = f.p->GetCurrentMenu();
+    HMENU hFile = nullptr;
+    int nPlaces[2] = { -1, -1 };
+    for (int i = 0; hMenu && i < ::GetMenuItemCount(hMenu) && !hFile; i++) {
+        HMENU hPopup = ::GetSubMenu(hMenu, i);
+        for (int k = 0; hPopup && k < ::GetMenuItemCount(hPopup); k++) {
+            HMENU hSub = ::GetSubMenu(hPopup, k);
+            UINT nFirst = hSub ? ::GetMenuItemID(hSub, 0) : 0;
+            if (nFirst == ID_FILE_MRU_FILE1 || nFirst == ID_FILE_MRU_PROJECT1) {
+                hFile = hPopup;
+                nPlaces[nFirst == ID_FILE_MRU_PROJECT1] = k;
+            }
+        }
+    }
+    ASSERT_TRUE(hFile);
+    ASSERT_GE(nPlaces[0], 0);
+    ASSERT_GE(nPlaces[1], 0);
+    auto grey = [&](int n) {
+        f.p->SendMessage(WM_INITMENUPOPUP, (WPARAM)hFile, 0);
+        return (::GetMenuState(hFile, (UINT)nPlaces[n], MF_BYPOSITION) & MF_GRAYED) != 0;
+    };
+    EXPECT_TRUE(grey(0));
+    EXPECT_TRUE(grey(1));
+    lists[0]->Add("C:\\work\\a.asm");
+    EXPECT_FALSE(grey(0));
+    EXPECT_TRUE(grey(1));
+    lists[1]->Add("C:\\work\\a.wbi");
+    EXPECT_FALSE(grey(1));
+    for (CRecentFileList* pList : lists)
+        pList->Remove(0);
+    EXPECT_TRUE(grey(0));
+    EXPECT_TRUE(grey(1));
 }
 
 TEST(MainFrame, ProjectAcceleratorsComeFirst)

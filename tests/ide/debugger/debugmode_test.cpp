@@ -354,6 +354,35 @@ TEST_F(DebugMode, RunStepAndStopEndWithTheBoardsStopMessage)
     EXPECT_EQ(0, Enabled(ID_DEBUG_RUN));
     EXPECT_EQ(0, Enabled(ID_DEBUG_STEP_OVER));
     EXPECT_TRUE(p->GetProgressCtrl()->IsWindowVisible()) << "Running... shows";
+    {
+        // The bar says so, in place of its percent: drawn with the text and without it, the
+        // stepping paused, its pixels differ (the percent drew over any text).
+        TWKProgressCtrl* pBar = p->GetProgressCtrl();
+        p->SendMessage(WM_MAIN_PROGRESS, 1, 0);
+        EXPECT_STREQ("Running...", (LPCSTR)pBar->GetText());
+        auto painted = [&](LPCSTR lpszText) {
+            CString strKept = pBar->GetText();
+            pBar->SetText(lpszText);
+            CRect rc;
+            pBar->GetClientRect(&rc);
+            CClientDC screen(pBar);
+            CDC dc;
+            CBitmap bm;
+            dc.CreateCompatibleDC(&screen);
+            bm.CreateCompatibleBitmap(&screen, rc.Width(), rc.Height());
+            CBitmap* pOld = dc.SelectObject(&bm);
+            pBar->Paint(&dc);
+            std::vector<COLORREF> pixels;
+            for (int y = 0; y < rc.Height(); y++)
+                for (int x = 0; x < rc.Width(); x++)
+                    pixels.push_back(dc.GetPixel(x, y));
+            dc.SelectObject(pOld);
+            pBar->SetText(strKept);
+            return pixels;
+        };
+        EXPECT_NE(painted(""), painted("Running...")) << "the text is drawn";
+        p->SendMessage(WM_MAIN_PROGRESS, 0, 0);
+    }
     // The board's actions by their states: Reset Board not while the target runs, Toggle LED
     // also then.
     EXPECT_EQ(0, Enabled(ID_ICE_ACTION_FIRST));

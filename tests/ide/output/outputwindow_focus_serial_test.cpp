@@ -88,6 +88,30 @@ TEST_F(OutputFixture, FrameCommandsWorkOnTheFocusedPages)
     EXPECT_EQ(0, Update(f.p, ID_OUTPUT_CLEAR).nEnabled);
 }
 
+// The page's own menu (a right-click's) sends its commands to the page, its owner: its Select All
+// selects the page's lines, as Ctrl+A does through the frame (it selected nothing), and its
+// Copy then copies them.
+TEST_F(OutputFixture, ThePagesMenuSelectsAllAndCopies)
+{
+    C_MessageCtrl* build = bar()->GetBuildPage();
+    Send(Record(3, "alpha error", "a.asm", 1));
+    Send(Record(3, "beta error", "a.asm", 2));
+    bar()->ActivatePage(OUTPUT_PAGE_BUILD);
+    build->SetFocus();
+    ASSERT_FALSE(build->HasSelection());
+    build->SendMessage(WM_COMMAND, ID_EDIT_SELECT_ALL);
+    EXPECT_TRUE(build->HasSelection()) << "Select All from the page's menu";
+    build->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    ASSERT_TRUE(::OpenClipboard(f.hWnd));
+    HANDLE h = ::GetClipboardData(CF_TEXT);
+    std::string clip = h ? (const char*)::GlobalLock(h) : "";
+    if (h)
+        ::GlobalUnlock(h);
+    ::CloseClipboard();
+    EXPECT_NE(std::string::npos, clip.find("a.asm : alpha error")) << clip;
+    EXPECT_NE(std::string::npos, clip.find("a.asm : beta error")) << clip;
+}
+
 namespace {
 
 // What a page shows: its lines with their colours, the caret, the top line.

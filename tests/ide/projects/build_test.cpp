@@ -769,6 +769,9 @@ TEST_F(Build, ASourceThatCouldNotBeSavedStopsTheBuild)
     p->CloseProject(FALSE);
 }
 
+// What the Build page says when the user answered No to writing a source's file.
+const char kDeclined[] = "was not saved: you chose not to write its file. Nothing was built.";
+
 // A source changed outside while the IDE had the focus (no activation, so no question yet) is
 // asked about when the build, the compile or the gate before a debug start or a write begins,
 // before anything is built: Yes reloads it and the build takes the text now on screen. No keeps
@@ -834,6 +837,7 @@ TEST_F(Build, AChangeOutsideIsAskedAboutBeforeTheBuild)
             const tagMessageRecord* pRec = BuildPage()->GetCount() ? BuildPage()->GetHead() : nullptr;
             ASSERT_TRUE(pRec);
             EXPECT_STRCASEEQ(main.c_str(), pRec->fileName);
+            EXPECT_STREQ(kDeclined, pRec->text) << "the user's choice, not a failure";
             EXPECT_TRUE(pMain->IsModified());
             pMain->m_Edit.SetModified(FALSE);
         }
@@ -894,6 +898,11 @@ TEST_F(Build, AGoneSourceIsNotWrittenAgainOrCompiledWithoutAWord)
         } else {
             // Written again under its name only on Yes, with the typing.
             EXPECT_EQ(row.builds, vt::ReadFileBytes(main).rfind(";" + text.substr(0, 20), 0) == 0);
+            if (!row.builds) {
+                const tagMessageRecord* pRec = BuildPage()->GetCount() ? BuildPage()->GetHead() : nullptr;
+                ASSERT_TRUE(pRec);
+                EXPECT_STREQ(kDeclined, pRec->text);
+            }
         }
         ASSERT_TRUE(p->CloseProject(FALSE));
         App()->CloseAllDocuments(TRUE);

@@ -1124,6 +1124,42 @@ TEST_F(Workspace, ObjectFileMakesAnObjectProject)
     EXPECT_EQ(0, ui.nEnabled);
 }
 
+// File > Open looks in the project's folder first (not in the program's folder, where the
+// current folder starts), then where the last file was opened from: a bare name typed is the
+// file there.
+TEST_F(Workspace, FileOpenLooksInTheProjectsFolderThenWhereTheLastFileCameFrom)
+{
+    Open();
+    vt::TempDir elsewhere, other;
+    for (const char* name : { "first.asm", "second.asm", "third.asm" }) {
+        vt::WriteFileBytes(sample.Folder() + name, "        NOP\r\n");
+        elsewhere.Write(name, "        NOP\r\n");
+        other.Write(name, "        NOP\r\n");
+    }
+    char szCurrent[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, szCurrent);
+    ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.Path().c_str()));
+    auto open = [&](const std::string& typed) {
+        answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, typed));
+        frame.p->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+        vt::PumpMessages();
+    };
+    open("first.asm");
+    open(other.File("second.asm"));
+    open("third.asm");
+    SetCurrentDirectoryA(szCurrent);
+    std::vector<std::string> opened;
+    for (CDocument* pDoc : TextDocs())
+        opened.push_back((LPCSTR)pDoc->GetPathName());
+    std::sort(opened.begin(), opened.end());
+    std::vector<std::string> expected = { sample.Folder() + "first.asm", other.File("second.asm"),
+                                          other.File("third.asm") };
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(expected.size(), opened.size());
+    for (size_t i = 0; i < expected.size(); i++)
+        EXPECT_STRCASEEQ(expected[i].c_str(), opened[i].c_str());
+}
+
 TEST_F(Workspace, DuplicateIntoTheProjectsOwnFolderIsRefused)
 {
     Open();

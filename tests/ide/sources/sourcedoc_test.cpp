@@ -1100,6 +1100,52 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
     }
 }
 
+// The windows' captions (the Window menu's names) shorten their paths to the frame's width: a
+// frame narrowed or widened gives every window its caption again, as activating it does (each
+// kept the one it had until it was activated).
+TEST_F(Source, EveryCaptionFollowsTheFramesWidth)
+{
+    std::string folder = dir.Path() + "\\deep";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    std::vector<std::string> paths = { folder + "\\first.asm", folder + "\\second.asm" };
+    std::vector<CAsmIDEDoc*> docs;
+    for (const std::string& path : paths) {
+        ASSERT_TRUE(vt::WriteFileBytes(path, "NOP\r\n"));
+        docs.push_back(Open(path));
+        ASSERT_TRUE(docs.back());
+    }
+    auto caption = [&](CAsmIDEDoc* pDoc) {
+        CString str;
+        ViewOf(pDoc)->GetParentFrame()->GetWindowText(str);
+        return std::string(str);
+    };
+    auto size = [&](int cx) {
+        frame.p->SetWindowPos(nullptr, 0, 0, cx, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+        vt::PumpMessages();
+        std::vector<std::string> v;
+        for (CAsmIDEDoc* pDoc : docs)
+            v.push_back(caption(pDoc));
+        return v;
+    };
+    // What each window shows once it is activated at the frame's width now.
+    auto activated = [&] {
+        std::vector<std::string> v;
+        for (CAsmIDEDoc* pDoc : docs) {
+            frame.p->MDIActivate(ViewOf(pDoc)->GetParentFrame());
+            vt::PumpMessages();
+            v.push_back(caption(pDoc));
+        }
+        return v;
+    };
+    const std::vector<std::string> wide = size(::GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(activated(), wide);
+    const std::vector<std::string> narrow = size(200);
+    for (size_t i = 0; i < docs.size(); i++)
+        EXPECT_LT(narrow[i].size(), wide[i].size()) << narrow[i] << " shortened for the narrow frame";
+    EXPECT_EQ(activated(), narrow);
+    EXPECT_EQ(wide, size(::GetSystemMetrics(SM_CXSCREEN))) << "longer again";
+}
+
 TEST(LineColors, LinesOutsideTheListGiveTheDefault)
 {
     C_IDEEdit edit;

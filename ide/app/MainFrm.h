@@ -383,6 +383,8 @@ protected:
     LRESULT HandleRequest(WPARAM wParam, LPARAM lParam);
     // An output record on its way to the output window.
     void ForwardOutputRecord(WPARAM wParam, tagMessageRecord* pRec);
+    // A record to the output window with its whole path and text.
+    void SendOutputRecord(int nKind, LPCSTR lpszFile, int nLine, LPCSTR lpszText);
     // Request 3: the find-in-files thread has finished.
     void OnFindInFilesDone();
     // Find in Files (MainFrmFind.cpp): opens the dialog and starts the search,

@@ -125,7 +125,16 @@ void CMainFrame::ForwardOutputRecord(WPARAM wParam, tagMessageRecord* pRec)
     }
     pRec->text[255] = '\0';
     pRec->fileName[255] = '\0';
-    if (m_wndMessageBar.m_hWnd)
-        m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, wParam, reinterpret_cast<LPARAM>(pRec));
+    SendOutputRecord(pRec->kind, MessageRecordFile(wParam, pRec).c_str(), pRec->line,
+                     MessageRecordText(wParam, pRec).c_str());
+}
+
+void CMainFrame::SendOutputRecord(int nKind, LPCSTR lpszFile, int nLine, LPCSTR lpszText)
+{
+    if (!m_wndMessageBar.m_hWnd)
+        return;
+    tagLongMessageRecord rec;
+    FillLongMessageRecord(rec, nKind, lpszFile, nLine, lpszText);
+    m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, CU_RECORD_LONG, reinterpret_cast<LPARAM>(&rec));
 }
 

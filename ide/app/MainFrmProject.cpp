@@ -99,11 +99,7 @@ void CMainFrame::AddBuildPageRecord(int nKind, LPCSTR lpszFile, LPCSTR lpszText)
         return;
     if (!m_wndMessageBar.IsVisible())
         ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
-    tagMessageRecord rec = {};
-    rec.kind = nKind;
-    lstrcpynA(rec.fileName, lpszFile, sizeof rec.fileName);
-    lstrcpynA(rec.text, lpszText, sizeof rec.text);
-    m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
+    SendOutputRecord(nKind, lpszFile, 0, lpszText);
 }
 
 void CMainFrame::StartOutputLog(LPCSTR lpszFile)

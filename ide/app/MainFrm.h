@@ -18,6 +18,8 @@
 #include "resources/ideres.h"
 #include "support/system/ApplicationBroker.h"
 #include "support/text/CUString.h"
+#include <map>
+#include <string>
 
 class TWKToolBarManager;
 class TWKMDIMenuBar;
@@ -309,6 +311,9 @@ public:
     BOOL m_bCloseProjectAfterBuild = FALSE;
     // Edits saved under another name: the file they were made on, and where they went.
     std::vector<std::pair<CString, CString>> m_editsSavedElsewhere;
+    // The records' files as they came and under their one path, until the Build page clears:
+    // a build names few files, each in many records.
+    std::map<std::string, std::string> m_recordPaths;
     BOOL m_bModalBuild = FALSE;
     BOOL m_bModalBuildDone = FALSE;
     BOOL m_bUserDefinedEditor = FALSE;
@@ -383,7 +388,7 @@ protected:
     LRESULT HandleRequest(WPARAM wParam, LPARAM lParam);
     // An output record on its way to the output window.
     void ForwardOutputRecord(WPARAM wParam, tagMessageRecord* pRec);
-    // A record to the output window with its whole path and text.
+    // A record to the output window with its whole path and text, the file under its one path.
     void SendOutputRecord(int nKind, LPCSTR lpszFile, int nLine, LPCSTR lpszText);
     // Request 3: the find-in-files thread has finished.
     void OnFindInFilesDone();

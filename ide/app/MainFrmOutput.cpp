@@ -2,6 +2,7 @@
 // window.
 #include "ide/app/MainFrm.h"
 #include "ide/debugger/IDEIceMgr.h"
+#include "support/config/CUPath.h"
 
 LRESULT CMainFrame::OnFrameRequest(WPARAM wParam, LPARAM lParam)
 {
@@ -133,8 +134,20 @@ void CMainFrame::SendOutputRecord(int nKind, LPCSTR lpszFile, int nLine, LPCSTR 
 {
     if (!m_wndMessageBar.m_hWnd)
         return;
+    // The file as its window names it, whichever way the sender wrote it; a name without a
+    // folder (nothing here says which) stays as it came.
+    std::string strFile = lpszFile ? lpszFile : "";
+    if (!strFile.empty() && IsAbsolutePath(strFile.c_str())) {
+        auto it = m_recordPaths.find(strFile);
+        if (it == m_recordPaths.end()) {
+            if (m_recordPaths.size() >= 256)
+                m_recordPaths.clear();
+            it = m_recordPaths.emplace(strFile, GetPathOnDisk(strFile.c_str()).c_str()).first;
+        }
+        strFile = it->second;
+    }
     tagLongMessageRecord rec;
-    FillLongMessageRecord(rec, nKind, lpszFile, nLine, lpszText);
+    FillLongMessageRecord(rec, nKind, strFile.c_str(), nLine, lpszText);
     m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, CU_RECORD_LONG, reinterpret_cast<LPARAM>(&rec));
 }
 

@@ -75,9 +75,12 @@ void CMainFrame::ClearOutputPage(int nPage)
         m_wndMessageBar.ActivatePage(nPage);
     C_MessageCtrl* pPage = m_wndMessageBar.GetActivePage();
     m_wndMessageBar.SendMessage(WM_COMMAND, ID_OUTPUT_CLEAR);
-    // The "Build" page's records are gone, and with them their line ties.
-    if (pPage && pPage == m_wndMessageBar.GetBuildPage())
+    // The "Build" page's records are gone, and with them their line ties; the next build's
+    // files are looked up on the disk as it is then.
+    if (pPage && pPage == m_wndMessageBar.GetBuildPage()) {
         m_wndProjectWnd.GetLineTies().Clear();
+        m_recordPaths.clear();
+    }
 }
 
 namespace {

@@ -457,8 +457,8 @@ TEST_F(Build, DoubleClickedRecordOpensItsLine)
     EXPECT_EQ(nullptr, p->FindOpenDocument(pWarning->fileName));
 }
 
-// A source named by the build in the form the including file wrote ("lib/defs.inc") opens under
-// its one full path: the window, its title and its questions carry it, a write over another
+// A source that the including file wrote "lib/defs.inc" shows and opens under its one full path:
+// its Build line, the window, its title and its questions carry it, a write over another
 // program's change asks first, and another spelling of the file finds the same window.
 TEST_F(Build, ARecordsFileOpensUnderItsOnePath)
 {
@@ -475,12 +475,16 @@ TEST_F(Build, ARecordsFileOpensUnderItsOnePath)
     CMainFrame* p = Open(sample.Project());
     p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
     ASSERT_TRUE(WaitBuilt(p));
-    const C_OutputRecord* pRec = FindRecord(BuildPage(), CU_REC_WARNING, "lib/defs.inc");
-    ASSERT_TRUE(pRec) << "the record names the file as written";
+    const std::string path = folder + "lib\\defs.inc";
+    const C_OutputRecord* pRec = FindRecord(BuildPage(), CU_REC_WARNING, "defs.inc");
+    ASSERT_TRUE(pRec);
+    // The line names the file as its window does, not as the including file wrote it.
+    EXPECT_EQ(path, pRec->File());
+    const std::string line = (LPCSTR)p->GetMessageBar()->GetBuildPage()->GetLineText(LineOf(BuildPage(), pRec));
+    EXPECT_EQ(0u, line.find(path + " : warning: ")) << line;
     p->SendMessage(WM_OUTPUT_NAVIGATE, 1, reinterpret_cast<LPARAM>(pRec));
     auto* pDoc = dynamic_cast<CAsmIDEDoc*>(p->FindOpenDocument(pRec->File()));
     ASSERT_TRUE(pDoc);
-    const std::string path = folder + "lib\\defs.inc";
     EXPECT_EQ(path, (LPCSTR)pDoc->GetPathName());
     EXPECT_EQ(path, (LPCSTR)pDoc->m_strPath);
     POSITION pos = pDoc->GetFirstViewPosition();

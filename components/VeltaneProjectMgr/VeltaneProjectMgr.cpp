@@ -1318,6 +1318,7 @@ public:
     bool Stopped() const { return m_mgr.m_stop != 0; }
 
     // A record to the owner (sent: valid until SendMessage returns), or a line of ZideMsg.txt.
+    // A path or text the record's fields would cut goes whole in the long form.
     void Emit(int kind, const std::string& file, int line, const std::string& text)
     {
         if (!m_mgr.m_owner) {
@@ -1325,13 +1326,9 @@ public:
             standin::AppendLine(m_messageFile, out);
             return;
         }
-        tagMessageRecord record;
-        memset(&record, 0, sizeof(record));
-        record.kind = kind;
-        lstrcpynA(record.fileName, file.c_str(), sizeof(record.fileName));
-        record.line = line;
-        lstrcpynA(record.text, text.c_str(), sizeof(record.text));
-        SendMessageA(m_mgr.m_owner, PM_WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&record));
+        tagLongMessageRecord record;
+        BOOL bLong = FillLongMessageRecord(record, kind, file.c_str(), line, text.c_str());
+        SendMessageA(m_mgr.m_owner, PM_WM_NOTIFY, bLong ? CU_RECORD_LONG : 0, reinterpret_cast<LPARAM>(&record));
     }
 
     toy::AssemblyResult AssembleOne(const std::string& source)

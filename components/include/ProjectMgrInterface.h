@@ -25,7 +25,8 @@
 #define PM_PAGE_LABEL_SIZE 20
 
 // To the owner window: wParam a request code below, or 0 with lParam a tagMessageRecord that
-// stays valid until SendMessage returns.
+// stays valid until SendMessage returns (CU_RECORD_LONG: a tagLongMessageRecord, for a path or
+// text longer than the record's fields).
 #define PM_WM_NOTIFY (WM_USER + 100)
 enum {
     PM_REQUEST_MODIFIED = 4,        // mark the project modified

@@ -438,13 +438,12 @@ private:
     static CString ProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault);
     TWKEditLine* BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeShown, int* pnError,
                               TWKEditLine** ppLast);
-    int WrapLongLine(TWKEditLine* pLine, BOOL* pbNoticeShown, TWKEditLine** ppLast);
     // Reading a file in chunks (ReadLines).
     static int ReadChunk(HANDLE hFile, LPSTR pBuffer, int nChunkSize, int* pnRead);
     int SetTypeFromFirstChunk(HANDLE hFile, LPSTR pBuffer, int nRead, BOOL bFull);
     static int TypeFromLineEndAhead(HANDLE hFile);
     int MendSplitLineEnd(TWKEditLine** ppLast, LPCSTR pszNext, int* pnUsed);
-    int JoinChainTo(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine** ppLast, BOOL* pbNotice);
+    int ReplaceByChain(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine** ppLast);
     int AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL* pbNotice);
     DWORD WriteLines(vt::SafeFileWriter& out);
     void CloseLockedFile();

@@ -225,39 +225,6 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
     return pFirst;
 }
 
-// Cuts a line that spans more than the column limit into pieces without line
-// ends (the last piece keeps the line end), as the line builder does.
-int TWKEdit::WrapLongLine(TWKEditLine* pLine, BOOL* pbNoticeShown, TWKEditLine** ppLast)
-{
-    const int nLimit = TWK_MAX_COLUMNS - m_nLineEndLen;
-    for (;;)
-    {
-        int nVisible = VisibleEnd(pLine);
-        if ((long long)m_nTabSize * nVisible <= TWK_MAX_COLUMNS || CountColumns(pLine->pText, nVisible) <= nLimit)
-            return 0;
-        int k = GetFitLength(pLine->pText);
-        if (k < 1)
-            k = 1;
-        int nRest = pLine->nLength - k;
-        TWKEditLine* pNew = NewLine(nRest + m_nLineEndLen);
-        if (!pNew)
-            return IDS_TWK_NOMEMORY;
-        memcpy(pNew->pText, pLine->pText + k, nRest);
-        pNew->nLength = nRest;
-        pLine->nLength = k;
-        pLine->pText[k] = 0;
-        Link(pLine, pNew);
-        if (ppLast && *ppLast == pLine)
-            *ppLast = pNew;
-        if (!*pbNoticeShown)
-        {
-            *pbNoticeShown = TRUE;
-            ShowLongLineNotice(nLimit);
-        }
-        pLine = pNew;
-    }
-}
-
 // One chunk into the buffer, NUL-terminated; *pnRead 0 at the end of the file.
 int TWKEdit::ReadChunk(HANDLE hFile, LPSTR pBuffer, int nChunkSize, int* pnRead)
 {
@@ -401,16 +368,17 @@ int TWKEdit::MendSplitLineEnd(TWKEditLine** ppLast, LPCSTR pszNext, int* pnUsed)
     return 0;
 }
 
-// Appends the first line of a chain to the line before it and links the rest.
-int TWKEdit::JoinChainTo(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine** ppLast, BOOL* pbNotice)
+// The line takes the text of a chain's first line in place of its own, and the rest of the
+// chain follows it.
+int TWKEdit::ReplaceByChain(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine** ppLast)
 {
-    if (!GrowLine(pLine, pLine->nLength + pChain->nLength))
+    if (!GrowLine(pLine, pChain->nLength))
     {
         FreeLines(pChain);
         return IDS_TWK_NOMEMORY;
     }
-    memcpy(pLine->pText + pLine->nLength, pChain->pText, pChain->nLength);
-    pLine->nLength += pChain->nLength;
+    memcpy(pLine->pText, pChain->pText, pChain->nLength);
+    pLine->nLength = pChain->nLength;
     pLine->pText[pLine->nLength] = 0;
     TWKEditLine* pRest = pChain->pNext;
     bool bWasLast = *ppLast == pChain;
@@ -419,8 +387,7 @@ int TWKEdit::JoinChainTo(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine** 
         LinkChain(pLine, pRest);
     if (bWasLast)
         *ppLast = pLine;
-    // The joined line must keep the column limit like any other.
-    return WrapLongLine(pLine, pbNotice, ppLast);
+    return 0;
 }
 
 // Continues the lines read so far, ending with *ppLast, with the next chunk.
@@ -433,19 +400,35 @@ int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL
     TWKEditLine* pLast = *ppLast;
     if (rc || nLength == nUsed)
         return rc;
+    pszText += nUsed;
+    nLength -= nUsed;
+    bool bComplete = pLast->nLength >= m_nLineEndLen &&
+                     memcmp(pLast->pText + pLast->nLength - m_nLineEndLen, m_szLineEnd, m_nLineEndLen) == 0;
+    // A line that the chunk before ended inside is cut again with this chunk's bytes as one
+    // text: its pieces are the limit's length wherever the reads ended.
+    LPSTR pszJoined = NULL;
+    if (!bComplete)
+    {
+        pszJoined = (LPSTR)AllocZeroed((size_t)pLast->nLength + nLength + 1);
+        if (!pszJoined)
+            return IDS_TWK_NOMEMORY;
+        memcpy(pszJoined, pLast->pText, pLast->nLength);
+        memcpy(pszJoined + pLast->nLength, pszText, nLength);
+        nLength += pLast->nLength;
+        pszText = pszJoined;
+    }
     TWKEditLine* pChainLast = NULL;
-    TWKEditLine* pChain = BuildLinesEx(pszText + nUsed, nLength - nUsed, pbNotice, &rc, &pChainLast);
+    TWKEditLine* pChain = BuildLinesEx(pszText, nLength, pbNotice, &rc, &pChainLast);
+    free(pszJoined);
     if (!pChain)
         return rc ? rc : IDS_TWK_CANTREAD;
     *ppLast = pChainLast;
-    bool bComplete = pLast->nLength >= m_nLineEndLen &&
-                     memcmp(pLast->pText + pLast->nLength - m_nLineEndLen, m_szLineEnd, m_nLineEndLen) == 0;
     if (bComplete)
     {
         LinkChain(pLast, pChain);
         return 0;
     }
-    return JoinChainTo(pLast, pChain, ppLast, pbNotice);
+    return ReplaceByChain(pLast, pChain, ppLast);
 }
 
 int TWKEdit::ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize)

@@ -18,6 +18,8 @@
 #include "resources/ideres.h"
 #include "support/system/ApplicationBroker.h"
 #include "support/text/CUString.h"
+#include <map>
+#include <string>
 
 class TWKToolBarManager;
 class TWKMDIMenuBar;
@@ -313,6 +315,9 @@ public:
     std::vector<std::pair<CString, CString>> m_editsSavedElsewhere;
     // The debugged sources the Build page has named as differing from the image loaded.
     std::vector<CString> m_saidDiffering;
+    // The records' files as they came and under their one path, until the Build page clears:
+    // a build names few files, each in many records.
+    std::map<std::string, std::string> m_recordPaths;
     BOOL m_bModalBuild = FALSE;
     BOOL m_bModalBuildDone = FALSE;
     BOOL m_bUserDefinedEditor = FALSE;
@@ -388,6 +393,8 @@ protected:
     LRESULT HandleRequest(WPARAM wParam, LPARAM lParam);
     // An output record on its way to the output window.
     void ForwardOutputRecord(WPARAM wParam, tagMessageRecord* pRec);
+    // A record to the output window with its whole path and text, the file under its one path.
+    void SendOutputRecord(int nKind, LPCSTR lpszFile, int nLine, LPCSTR lpszText);
     // Request 3: the find-in-files thread has finished.
     void OnFindInFilesDone();
     // Find in Files (MainFrmFind.cpp): opens the dialog and starts the search,

@@ -209,9 +209,9 @@ LRESULT CMainFrame::OnProgressRequest(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnOutputNavigate(WPARAM wParam, LPARAM lParam)
 {
-    auto* pRec = reinterpret_cast<tagMessageRecord*>(lParam);
+    auto* pRec = reinterpret_cast<C_OutputRecord*>(lParam);
     if (wParam == 1 && pRec)
-        m_wndProjectWnd.OpenFileAtRecord(pRec->fileName, pRec, FALSE);
+        m_wndProjectWnd.OpenFileAtRecord(pRec->File(), pRec, FALSE);
     return 1;
 }
 
@@ -220,14 +220,14 @@ void CMainFrame::MarkErrorsInDocuments(CDocument* pDoc)
     if (!m_pBuildRecords)
         return;
     for (POSITION pos = m_pBuildRecords->GetHeadPosition(); pos;) {
-        tagMessageRecord* pRec = m_pBuildRecords->GetNext(pos);
+        C_OutputRecord* pRec = m_pBuildRecords->GetNext(pos);
         if (!pRec || (pRec->kind != CU_REC_ERROR && pRec->kind != CU_REC_WARNING) || !pRec->fileName[0])
             continue;
         CDocument* pTarget = nullptr;
         if (pDoc)
-            pTarget = pDoc->GetPathName().CompareNoCase(GetPathOnDisk(pRec->fileName).c_str()) == 0 ? pDoc : nullptr;
+            pTarget = pDoc->GetPathName().CompareNoCase(GetPathOnDisk(pRec->File()).c_str()) == 0 ? pDoc : nullptr;
         else
-            pTarget = FindOpenDocument(pRec->fileName);
+            pTarget = FindOpenDocument(pRec->File());
         auto* pSource = dynamic_cast<CAsmIDEDoc*>(pTarget);
         if (!pSource)
             continue;

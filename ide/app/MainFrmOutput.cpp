@@ -2,6 +2,7 @@
 // window.
 #include "ide/app/MainFrm.h"
 #include "ide/debugger/IDEIceMgr.h"
+#include "support/config/CUPath.h"
 
 LRESULT CMainFrame::OnFrameRequest(WPARAM wParam, LPARAM lParam)
 {
@@ -125,7 +126,28 @@ void CMainFrame::ForwardOutputRecord(WPARAM wParam, tagMessageRecord* pRec)
     }
     pRec->text[255] = '\0';
     pRec->fileName[255] = '\0';
-    if (m_wndMessageBar.m_hWnd)
-        m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, wParam, reinterpret_cast<LPARAM>(pRec));
+    SendOutputRecord(pRec->kind, MessageRecordFile(wParam, pRec).c_str(), pRec->line,
+                     MessageRecordText(wParam, pRec).c_str());
+}
+
+void CMainFrame::SendOutputRecord(int nKind, LPCSTR lpszFile, int nLine, LPCSTR lpszText)
+{
+    if (!m_wndMessageBar.m_hWnd)
+        return;
+    // The file as its window names it, whichever way the sender wrote it; a name without a
+    // folder (nothing here says which) stays as it came.
+    std::string strFile = lpszFile ? lpszFile : "";
+    if (!strFile.empty() && IsAbsolutePath(strFile.c_str())) {
+        auto it = m_recordPaths.find(strFile);
+        if (it == m_recordPaths.end()) {
+            if (m_recordPaths.size() >= 256)
+                m_recordPaths.clear();
+            it = m_recordPaths.emplace(strFile, GetPathOnDisk(strFile.c_str()).c_str()).first;
+        }
+        strFile = it->second;
+    }
+    tagLongMessageRecord rec;
+    FillLongMessageRecord(rec, nKind, strFile.c_str(), nLine, lpszText);
+    m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, CU_RECORD_LONG, reinterpret_cast<LPARAM>(&rec));
 }
 

@@ -76,9 +76,12 @@ void CMainFrame::ClearOutputPage(int nPage)
         m_wndMessageBar.ActivatePage(nPage);
     C_MessageCtrl* pPage = m_wndMessageBar.GetActivePage();
     m_wndMessageBar.SendMessage(WM_COMMAND, ID_OUTPUT_CLEAR);
-    // The "Build" page's records are gone, and with them their line ties.
-    if (pPage && pPage == m_wndMessageBar.GetBuildPage())
+    // The "Build" page's records are gone, and with them their line ties; the next build's
+    // files are looked up on the disk as it is then.
+    if (pPage && pPage == m_wndMessageBar.GetBuildPage()) {
         m_wndProjectWnd.GetLineTies().Clear();
+        m_recordPaths.clear();
+    }
 }
 
 namespace {
@@ -100,11 +103,7 @@ void CMainFrame::AddBuildPageRecord(int nKind, LPCSTR lpszFile, LPCSTR lpszText)
         return;
     if (!m_wndMessageBar.IsVisible())
         ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
-    tagMessageRecord rec = {};
-    rec.kind = nKind;
-    lstrcpynA(rec.fileName, lpszFile, sizeof rec.fileName);
-    lstrcpynA(rec.text, lpszText, sizeof rec.text);
-    m_wndMessageBar.SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
+    SendOutputRecord(nKind, lpszFile, 0, lpszText);
 }
 
 void CMainFrame::StartOutputLog(LPCSTR lpszFile)

@@ -9,7 +9,7 @@
 #include "support/ui/CUMsgHandler.h"
 
 // A page asks the main window to open a record's file at its line (wParam 1,
-// lParam the page's record).
+// lParam the page's record, a C_OutputRecord).
 #define WM_OUTPUT_NAVIGATE (WM_USER + 8737)
 
 // Child ids.
@@ -25,8 +25,17 @@ enum { OUTPUT_PAGES_ALL = 7 };
 // A page keeps at most this many lines.
 constexpr int OUTPUT_MAX_LINES = 8192;
 
+// A page's copy of a record: the record's fields (cut at 255 characters, the receiver word
+// the page's own), and the file's path and the text whole where the fields cut them.
+struct C_OutputRecord : tagMessageRecord {
+    CString strLongFile;   // empty when the field holds the whole path
+    CString strLongText;   // empty when the field holds the whole text
+    LPCSTR File() const { return strLongFile.IsEmpty() ? fileName : (LPCSTR)strLongFile; }
+    LPCSTR Text() const { return strLongText.IsEmpty() ? text : (LPCSTR)strLongText; }
+};
+
 // The records of one page, one per line, in line order; owned by the page.
-typedef CTypedPtrList<CPtrList, tagMessageRecord*> C_MessageRecordList;
+typedef CTypedPtrList<CPtrList, C_OutputRecord*> C_MessageRecordList;
 
 // Told of each record a page drops (its line limit, Clear) that carries a
 // receiver word, so that what the receiver keeps for it goes too; may be NULL.
@@ -71,6 +80,7 @@ public:
 
     // Text of a line: with mode 1 "file : text" (not for kind 1 or without a file), else the text.
     static CString FormatLine(const tagMessageRecord* pRec, int nMode);
+    static CString FormatLine(const C_OutputRecord* pRec, int nMode);
     // Colour of a kind's lines.
     static COLORREF KindColor(int nKind);
 
@@ -118,7 +128,8 @@ protected:
     BOOL m_bDeferCaret = FALSE;
     BOOL m_bCaretPending = FALSE;
 
-    void AddRecord(const tagMessageRecord* pRec);
+    // The record with its whole file path and text (the long form's, or its fields').
+    void AddRecord(const tagMessageRecord* pRec, LPCSTR pszFile, int nFile, LPCSTR pszText, int nText);
     void WriteLog();
     void DropOldestLine();
     void AppendLine(const CString& strLine, BOOL bFirst);

@@ -15,7 +15,7 @@ void (*g_pfnOutputRecordDropped)(tagMessageRecord* pRecord) = nullptr;
 namespace {
 const UINT WM_OUTPUT_REGISTER_DROP = WM_USER + 8738;
 
-void DeleteRecord(tagMessageRecord* pRecord)
+void DeleteRecord(C_OutputRecord* pRecord)
 {
     if (pRecord && pRecord->receiverWord && g_pfnOutputRecordDropped)
         g_pfnOutputRecordDropped(pRecord);
@@ -23,11 +23,22 @@ void DeleteRecord(tagMessageRecord* pRecord)
 }
 
 // Text and file fields of a copy: at most 255 characters and a NUL.
-void CopyField(char (&dest)[256], const char* src)
+void CopyField(char (&dest)[256], const char* src, size_t nLength)
 {
-    size_t n = strnlen(src, 255);
+    size_t n = nLength < 255 ? nLength : 255;
     memcpy(dest, src, n);
     dest[n] = '\0';
+}
+
+CString FormatParts(int nKind, LPCSTR pszFile, LPCSTR pszText, int nMode)
+{
+    CString str;
+    if (nMode == 1 && pszFile[0] && nKind != CU_REC_MESSAGE) {
+        str = pszFile;
+        str += " : ";
+    }
+    str += pszText;
+    return str;
 }
 } // namespace
 
@@ -116,13 +127,12 @@ int C_MessageCtrl::OnCreate(LPCREATESTRUCT lpcs)
 
 CString C_MessageCtrl::FormatLine(const tagMessageRecord* pRec, int nMode)
 {
-    CString str;
-    if (nMode == 1 && pRec->fileName[0] && pRec->kind != CU_REC_MESSAGE) {
-        str = pRec->fileName;
-        str += " : ";
-    }
-    str += pRec->text;
-    return str;
+    return FormatParts(pRec->kind, pRec->fileName, pRec->text, nMode);
+}
+
+CString C_MessageCtrl::FormatLine(const C_OutputRecord* pRec, int nMode)
+{
+    return FormatParts(pRec->kind, pRec->File(), pRec->Text(), nMode);
 }
 
 COLORREF C_MessageCtrl::KindColor(int nKind)
@@ -148,14 +158,20 @@ BOOL C_MessageCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     return C_IndicatorEditCtrl::OnWndMsg(message, wParam, lParam, pResult);
 }
 
-LRESULT C_MessageCtrl::OnAddMessage(WPARAM, LPARAM lParam)
+LRESULT C_MessageCtrl::OnAddMessage(WPARAM wParam, LPARAM lParam)
 {
     const auto* pRec = reinterpret_cast<const tagMessageRecord*>(lParam);
     if (!pRec)
         return 0;
+    // A long record's path and text go whole; a record's fields, as far as they hold.
+    const auto* pLong = wParam == CU_RECORD_LONG ? reinterpret_cast<const tagLongMessageRecord*>(lParam) : nullptr;
+    LPCSTR pszFile = pLong ? pLong->filePath : pRec->fileName;
+    LPCSTR pszText = pLong ? pLong->text : pRec->text;
+    const int nFile = (int)strnlen(pszFile, pLong ? sizeof pLong->filePath - 1 : sizeof pRec->fileName - 1);
+    const int nText = (int)strnlen(pszText, pLong ? sizeof pLong->text - 1 : sizeof pRec->text - 1);
     switch (pRec->kind) {
     case CU_REC_START_LOG:
-        m_strLogPath = CString(pRec->fileName, (int)strnlen(pRec->fileName, 255));
+        m_strLogPath = CString(pszFile, nFile);
         // A new log: the previous project's lines are not this one's. A start without a file
         // (the project's was refused) keeps none, so nothing is written anywhere at the close.
         g_strMessageLog.Empty();
@@ -165,7 +181,7 @@ LRESULT C_MessageCtrl::OnAddMessage(WPARAM, LPARAM lParam)
         WriteLog();
         break;
     default:
-        AddRecord(pRec);
+        AddRecord(pRec, pszFile, nFile, pszText, nText);
         break;
     }
     return 0;
@@ -200,15 +216,13 @@ void C_MessageCtrl::WriteLog()
     CString strFormat, strWhy;
     strFormat.LoadString(IDS_LOG_NOT_WRITTEN);
     strWhy.Format(strFormat, vt::SystemErrorText(dwError).c_str());
-    tagMessageRecord rec = {};
-    rec.kind = CU_REC_ERROR;
-    lstrcpynA(rec.fileName, m_strLogPath, sizeof rec.fileName);
-    lstrcpynA(rec.text, strWhy, sizeof rec.text);
+    tagLongMessageRecord rec;
+    FillLongMessageRecord(rec, CU_REC_ERROR, m_strLogPath, 0, strWhy);
     if (CWnd* pParent = GetParent())
-        pParent->SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
+        pParent->SendMessage(CU_WM_MESSAGE_RECORD, CU_RECORD_LONG, reinterpret_cast<LPARAM>(&rec));
 }
 
-void C_MessageCtrl::AddRecord(const tagMessageRecord* pRec)
+void C_MessageCtrl::AddRecord(const tagMessageRecord* pRec, LPCSTR pszFile, int nFile, LPCSTR pszText, int nText)
 {
     TWKEdit* pEdit = GetEdit();
     if (!pEdit)
@@ -221,13 +235,17 @@ void C_MessageCtrl::AddRecord(const tagMessageRecord* pRec)
     pEdit->m_crDefaultText = cr;
     m_colors.At(m_nLines) = { TRUE, cr };
 
-    auto* pCopy = new tagMessageRecord();
+    auto* pCopy = new C_OutputRecord();
     pCopy->kind = pRec->kind;
-    CopyField(pCopy->fileName, pRec->fileName);
+    CopyField(pCopy->fileName, pszFile, (size_t)nFile);
+    if (nFile > 255)
+        pCopy->strLongFile = CString(pszFile, nFile);
     pCopy->line = pRec->line;
-    C_CUString strText(std::string(pRec->text, strnlen(pRec->text, 255)));
+    C_CUString strText(std::string(pszText, (size_t)nText));
     ExpandTabsInString(&strText, 4);
-    CopyField(pCopy->text, strText.c_str());
+    CopyField(pCopy->text, strText.c_str(), strText.size());
+    if (strText.size() > 255)
+        pCopy->strLongText = strText.c_str();
     pCopy->receiverWord = 0;
     BOOL bFirst = m_records.IsEmpty();
     m_records.AddTail(pCopy);
@@ -429,7 +447,7 @@ void C_MessageCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
     int nLine = m_nCaretLine;
     if (nLine < 1 || nLine > m_records.GetCount())
         return;
-    tagMessageRecord* pRec = m_records.GetAt(m_records.FindIndex(nLine - 1));
+    C_OutputRecord* pRec = m_records.GetAt(m_records.FindIndex(nLine - 1));
     if (pRec->kind == CU_REC_MESSAGE || pRec->line == 0)
         return;
     if (CWnd* pMain = AfxGetMainWnd())

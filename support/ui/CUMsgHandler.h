@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include "afx/printf.h"
 
@@ -45,6 +46,51 @@ struct tagMessageRecord {
 static_assert(sizeof(tagMessageRecord) == 524, "output record is 524 bytes");
 static_assert(offsetof(tagMessageRecord, line) == 260 && offsetof(tagMessageRecord, text) == 264 &&
               offsetof(tagMessageRecord, receiverWord) == 520, "output record layout");
+
+// A record whose file path or text is longer than its fields hold: the record as ever (fields
+// cut at 255 characters), then the whole path (up to the 259 characters a path may have) and
+// the whole text. Sent with wParam CU_RECORD_LONG; a receiver that knows only the record reads
+// its head and finds the cut fields there.
+#define CU_RECORD_LONG 28
+constexpr int CU_LONG_TEXT_SIZE = 1024;
+struct tagLongMessageRecord {
+    tagMessageRecord record;
+    char filePath[MAX_PATH];
+    char text[CU_LONG_TEXT_SIZE];
+};
+
+// Fills a record and its long form; TRUE when a field of the record lost characters (the long
+// form is the one to send). Inline: the components build records without this library.
+inline BOOL FillLongMessageRecord(tagLongMessageRecord& rec, int kind, const char* file, int line, const char* text)
+{
+    memset(&rec, 0, sizeof(rec));
+    rec.record.kind = kind;
+    rec.record.line = line;
+    file = file ? file : "";
+    text = text ? text : "";
+    lstrcpynA(rec.record.fileName, file, sizeof(rec.record.fileName));
+    lstrcpynA(rec.record.text, text, sizeof(rec.record.text));
+    lstrcpynA(rec.filePath, file, sizeof(rec.filePath));
+    lstrcpynA(rec.text, text, sizeof(rec.text));
+    return lstrlenA(file) >= static_cast<int>(sizeof(rec.record.fileName)) ||
+           lstrlenA(text) >= static_cast<int>(sizeof(rec.record.text));
+}
+
+// The whole file path and text of a record that came with a record message's wParam.
+inline std::string MessageRecordFile(WPARAM wParam, const tagMessageRecord* rec)
+{
+    if (wParam == CU_RECORD_LONG)
+        return std::string(reinterpret_cast<const tagLongMessageRecord*>(rec)->filePath,
+                           strnlen(reinterpret_cast<const tagLongMessageRecord*>(rec)->filePath, MAX_PATH - 1));
+    return std::string(rec->fileName, strnlen(rec->fileName, sizeof(rec->fileName) - 1));
+}
+inline std::string MessageRecordText(WPARAM wParam, const tagMessageRecord* rec)
+{
+    if (wParam == CU_RECORD_LONG)
+        return std::string(reinterpret_cast<const tagLongMessageRecord*>(rec)->text,
+                           strnlen(reinterpret_cast<const tagLongMessageRecord*>(rec)->text, CU_LONG_TEXT_SIZE - 1));
+    return std::string(rec->text, strnlen(rec->text, sizeof(rec->text) - 1));
+}
 
 class C_CUMsgHandler {
 public:

@@ -28,8 +28,10 @@ LRESULT CALLBACK OwnerWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         memset(&s.record, 0, sizeof(s.record));
         if (wParam == PM_REQUEST_PREVIEW || wParam == PM_REQUEST_EDIT_RESOURCE) {
             s.path = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        } else if (wParam == 0 && lParam) {
+        } else if ((wParam == 0 || wParam == CU_RECORD_LONG) && lParam) {
             s.record = *reinterpret_cast<const tagMessageRecord*>(lParam);
+            s.file = MessageRecordFile(wParam, reinterpret_cast<const tagMessageRecord*>(lParam));
+            s.text = MessageRecordText(wParam, reinterpret_cast<const tagMessageRecord*>(lParam));
             if (self->onRecord)
                 self->onRecord(s.record);
         }
@@ -43,7 +45,7 @@ std::vector<tagMessageRecord> OwnerWindow::Records(int kind) const
 {
     std::vector<tagMessageRecord> out;
     for (const Sent& s : sent)
-        if (s.code == 0 && (kind < 0 || s.record.kind == kind))
+        if ((s.code == 0 || s.code == CU_RECORD_LONG) && (kind < 0 || s.record.kind == kind))
             out.push_back(s.record);
     return out;
 }

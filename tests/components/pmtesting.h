@@ -15,7 +15,8 @@ namespace pmt {
 struct Sent {
     WPARAM code = 0;
     std::string path;          // requests 25 and 26
-    tagMessageRecord record;   // output records (code 0)
+    tagMessageRecord record;   // output records (code 0, or CU_RECORD_LONG: the long form's head)
+    std::string file, text;    // an output record's whole path and text
 };
 
 // A top-level window that keeps a copy of every WM_USER+100 it gets; onRecord runs inside the

@@ -769,6 +769,36 @@ TEST(ProjectMgr, ExtraReportFilesSwitch)
     EXPECT_EQ(20u, TwoCall([&](char* b) { return pm->GetReportFiles(b); }).size());
 }
 
+// A source at the longest path taken (259 characters): its error comes in the long form, the
+// path whole there and cut in the record's field; the other records come as ever.
+TEST(ProjectMgr, AnErrorAtTheLongestPathComesWithThePathWhole)
+{
+    SampleCopy sample;
+    const std::string folder = sample.Folder();
+    const std::string source = vt::PathOfLength(folder.substr(0, folder.size() - 1), 259, ".asm");
+    ASSERT_TRUE(vt::WriteFileBytes(source, "        BOGUS A\r\n"));
+    WritePrivateProfileStringA("Files.Application", "File4", source.substr(folder.size()).c_str(),
+                               sample.Project().c_str());
+    OwnerWindow owner;
+    Component pm(owner.hwnd);
+    ASSERT_TRUE(pm->OpenProject(sample.Project().c_str()));
+    ASSERT_FALSE(RunOnWorker([&] { return pm->Compile("Application", source.c_str()); }));
+    std::vector<Sent> errors, plain;
+    for (const Sent& s : owner.sent) {
+        if (s.record.kind == CU_REC_ERROR)
+            errors.push_back(s);
+        else if (s.code == 0)
+            plain.push_back(s);
+    }
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ((WPARAM)CU_RECORD_LONG, errors[0].code);
+    EXPECT_EQ(source, errors[0].file);
+    EXPECT_EQ(source.substr(0, 255), errors[0].record.fileName);
+    EXPECT_EQ(1, errors[0].record.line);
+    EXPECT_EQ("error: unknown mnemonic 'BOGUS'", errors[0].text);
+    EXPECT_FALSE(plain.empty());
+}
+
 TEST(ProjectMgr, CompileReportsErrorsWithFilesAndLines)
 {
     SampleCopy sample;

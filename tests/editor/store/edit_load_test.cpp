@@ -150,8 +150,9 @@ TEST(EditLoad, OverlongLineIsWrappedOnceAndSavedWhole)
 
 // A line at the limit, one past it and one of 2 MB, first in the file or alone, in each kind of
 // line end: every one opens, the notice names the limit its lines are wrapped at (the line end
-// takes columns of its own), no piece passes it, and the file is written back byte for byte,
-// apart from an edit made in it (and a CR CR LF, which is written as the CR LF it is shown as).
+// takes columns of its own), every piece but a line's last is that long, and the file is
+// written back byte for byte, apart from an edit made in it (and a CR CR LF, which is written
+// as the CR LF it is shown as).
 TEST(EditLoad, LinesOfAnyLengthOpenWrappedAndSaveBack)
 {
     const std::string big(2 * 1024 * 1024, 'z');
@@ -178,8 +179,15 @@ TEST(EditLoad, LinesOfAnyLengthOpenWrappedAndSaveBack)
             EXPECT_EQ(boxes.Last().text, "This file contains lines longer than the " + std::to_string(c.limit) +
                                              " character maximum.\r\nThe lines will be wrapped.") << c.name;
         }
-        for (TWKEditLine* p = t.e.GetFirstLine(); p; p = p->pNext)
+        for (TWKEditLine* p = t.e.GetFirstLine(); p; p = p->pNext) {
             ASSERT_LE(t.e.CountColumns(p->pText, p->nLength), TWK_MAX_COLUMNS) << c.name << ", line " << p->nLineNo;
+            // A piece that another piece of its line follows is the limit's length, wherever the
+            // file's reads ended.
+            const bool bPiece = p->pNext && p->nLength && !strchr("\r\n", p->pText[p->nLength - 1]);
+            if (bPiece) {
+                ASSERT_EQ(c.limit, p->nLength) << c.name << ", line " << p->nLineNo;
+            }
+        }
         const std::string& saved = c.saved.empty() ? c.bytes : c.saved;
         EXPECT_TRUE(SameBytes(t.Save(), saved)) << c.name;
         // An edit at the start of the last line (or piece).

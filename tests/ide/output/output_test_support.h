@@ -15,6 +15,17 @@ inline tagMessageRecord Record(int kind, const char* text, const char* file = ""
     return r;
 }
 
+// A double-click on line nLine of a page, as the mouse gives it.
+inline void DoubleClickLine(C_MessageCtrl* page, int nLine)
+{
+    int y = (nLine - page->m_nTopLine) * page->m_nLineHeight + page->m_nLineHeight / 2;
+    int x = page->m_nTextLeft + 2 * page->m_nCharWidth;
+    page->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    page->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+    page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
 struct OutputFixture : ::testing::Test {
     vt::MainFrame f;
     C_MessageBar* bar() { return f.p->GetMessageBar(); }

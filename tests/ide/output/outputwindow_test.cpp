@@ -4,6 +4,7 @@
 // focused pages are in outputwindow_focus_serial_test.cpp.
 #include "tests/ide/output/output_test_support.h"
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -23,24 +24,17 @@ std::string ReadFile(const char* path)
 // A window that records the navigation requests sent to it.
 struct NavigationSink : CWnd {
     std::vector<tagMessageRecord> got;
+    std::function<void(LPARAM)> onNavigate;   // runs with the request, the record still there
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_OUTPUT_NAVIGATE && wParam == 1)
+        if (message == WM_OUTPUT_NAVIGATE && wParam == 1) {
             got.push_back(*reinterpret_cast<tagMessageRecord*>(lParam));
+            if (onNavigate)
+                onNavigate(lParam);
+        }
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
-
-// A double-click on line nLine of a page, as the mouse gives it.
-void DoubleClickLine(C_MessageCtrl* page, int nLine)
-{
-    int y = (nLine - page->m_nTopLine) * page->m_nLineHeight + page->m_nLineHeight / 2;
-    int x = page->m_nTextLeft + 2 * page->m_nCharWidth;
-    page->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    page->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
-    page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
 
 // A drop target that takes nothing: it asks whether a window has one already.
 struct ProbeTarget : IDropTarget {
@@ -271,8 +265,53 @@ TEST_F(OutputFixture, TheFrameReceivesNavigationThroughTabsAndBar)
     // The tab window and the bar pass the request on unchanged to the main window,
     // which opens the record's file: "a.asm" is missing here and says so.
     vt::ModalAnswerer answerer{IDOK};
-    tagMessageRecord r = Record(3, "x", "a.asm", 2);
-    EXPECT_EQ(1, bar()->m_wndTabs.SendMessage(WM_OUTPUT_NAVIGATE, 1, (LPARAM)&r));
+    Send(Record(3, "x", "a.asm", 2));
+    C_OutputRecord* pRec = bar()->GetBuildPage()->GetRecords().GetTail();
+    EXPECT_EQ(1, bar()->m_wndTabs.SendMessage(WM_OUTPUT_NAVIGATE, 1, (LPARAM)pRec));
+    EXPECT_EQ(1u, answerer.Count());
+}
+
+// A path longer than the record's field (up to the 259 characters a path may have) and a text
+// longer than its field go whole in the long form: the line shows both, the log keeps them, the
+// status pane shows the text and the page's record gives the frame the whole path. A sender
+// that knows only the record is read as ever.
+TEST_F(OutputFixture, ALongRecordShowsItsPathAndTextWhole)
+{
+    const std::string path = "C:\\" + std::string(247, 'd') + "\\f259.asm";
+    ASSERT_EQ(259u, path.size());
+    const std::string text = "error: " + std::string(300, 't') + " end";
+    tagLongMessageRecord rec;
+    ASSERT_TRUE(FillLongMessageRecord(rec, CU_REC_ERROR, path.c_str(), 7, text.c_str()));
+    EXPECT_EQ(path.substr(0, 255), rec.record.fileName);
+    EXPECT_EQ(text.substr(0, 255), rec.record.text);
+    tagLongMessageRecord shortRec;
+    EXPECT_FALSE(FillLongMessageRecord(shortRec, CU_REC_ERROR, "C:\\a.asm", 7, "error: short"));
+
+    C_MessageCtrl* page = bar()->GetBuildPage();
+    g_bMessageLog = TRUE;
+    bar()->SendMessage(CU_WM_MESSAGE_RECORD, CU_RECORD_LONG, (LPARAM)&rec);
+    bar()->SendMessage(CU_WM_MESSAGE_RECORD, 0, (LPARAM)&rec);
+    ASSERT_EQ(2, page->GetLineCountShown());
+    EXPECT_EQ(path + " : " + text, (LPCSTR)page->GetLineText(1));
+    EXPECT_EQ(path.substr(0, 255) + " : " + text.substr(0, 255), (LPCSTR)page->GetLineText(2));
+    EXPECT_EQ(0, g_strMessageLog.Find((path + " : " + text + "\r\n").c_str()));
+
+    NavigationSink sink;
+    ASSERT_TRUE(sink.CreateEx(0, AfxRegisterWndClass(0), "sink", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+    page->m_hNotify = sink.m_hWnd;
+    C_OutputRecord* pFirst = page->GetRecords().GetHead();
+    sink.onNavigate = [&](LPARAM lParam) {
+        EXPECT_EQ((LPARAM)pFirst, lParam);
+        EXPECT_EQ(path, pFirst->File());
+    };
+    page->GoToLine(1);
+    page->UpdateWindow();
+    DoubleClickLine(page, 1);
+    ASSERT_EQ(1u, sink.got.size());
+    EXPECT_EQ(7, sink.got[0].line);
+    EXPECT_EQ(text, (LPCSTR)f.p->GetStatusBar()->GetPaneText(0));
+    page->m_hNotify = bar()->m_wndTabs.m_hWnd;
+    sink.DestroyWindow();
 }
 
 TEST_F(OutputFixture, LogsLinesFromKind10AndWritesThemAtKind11)

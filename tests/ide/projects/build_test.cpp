@@ -3,11 +3,13 @@
 // way of output records, the request codes, the step after a build, Clean and
 // Stop Build, saving before a build and the gate before an action.
 #include "tests/ide/app/mainframe_fixture.h"
+#include "tests/ide/output/output_test_support.h"
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/small_disk.h"
 #include "tests/ide/projects/filetree_fixture.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
+#include "ide/sources/IDEEditView.h"
 #include "support/ui/MsgBoxEx.h"
 #include <cstring>
 #include <functional>
@@ -42,16 +44,26 @@ bool Has(const std::vector<std::string>& texts, const std::string& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-const tagMessageRecord* FindRecord(C_MessageRecordList* pList, int nKind, const std::string& fileEnd)
+const C_OutputRecord* FindRecord(C_MessageRecordList* pList, int nKind, const std::string& fileEnd)
 {
     for (POSITION pos = pList->GetHeadPosition(); pos;) {
-        const tagMessageRecord* pRec = pList->GetNext(pos);
-        std::string file = pRec->fileName;
+        const C_OutputRecord* pRec = pList->GetNext(pos);
+        std::string file = pRec->File();
         if (pRec->kind == nKind && file.size() >= fileEnd.size()
             && _stricmp(file.c_str() + file.size() - fileEnd.size(), fileEnd.c_str()) == 0)
             return pRec;
     }
     return nullptr;
+}
+
+// The page line (from 1) of a record of the list; 0 when it has none.
+int LineOf(C_MessageRecordList* pList, const C_OutputRecord* pRec)
+{
+    int n = 1;
+    for (POSITION pos = pList->GetHeadPosition(); pos; n++)
+        if (pList->GetNext(pos) == pRec)
+            return n;
+    return 0;
 }
 
 tagMessageRecord Record(int nKind, const char* text, const char* file = "", int line = 0)
@@ -445,8 +457,8 @@ TEST_F(Build, DoubleClickedRecordOpensItsLine)
     EXPECT_EQ(nullptr, p->FindOpenDocument(pWarning->fileName));
 }
 
-// A source named by the build in the form the including file wrote ("lib/defs.inc") opens under
-// its one full path: the window, its title and its questions carry it, a write over another
+// A source that the including file wrote "lib/defs.inc" shows and opens under its one full path:
+// its Build line, the window, its title and its questions carry it, a write over another
 // program's change asks first, and another spelling of the file finds the same window.
 TEST_F(Build, ARecordsFileOpensUnderItsOnePath)
 {
@@ -463,12 +475,16 @@ TEST_F(Build, ARecordsFileOpensUnderItsOnePath)
     CMainFrame* p = Open(sample.Project());
     p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
     ASSERT_TRUE(WaitBuilt(p));
-    const tagMessageRecord* pRec = FindRecord(BuildPage(), CU_REC_WARNING, "lib/defs.inc");
-    ASSERT_TRUE(pRec) << "the record names the file as written";
-    p->SendMessage(WM_OUTPUT_NAVIGATE, 1, reinterpret_cast<LPARAM>(pRec));
-    auto* pDoc = dynamic_cast<CAsmIDEDoc*>(p->FindOpenDocument(pRec->fileName));
-    ASSERT_TRUE(pDoc);
     const std::string path = folder + "lib\\defs.inc";
+    const C_OutputRecord* pRec = FindRecord(BuildPage(), CU_REC_WARNING, "defs.inc");
+    ASSERT_TRUE(pRec);
+    // The line names the file as its window does, not as the including file wrote it.
+    EXPECT_EQ(path, pRec->File());
+    const std::string line = (LPCSTR)p->GetMessageBar()->GetBuildPage()->GetLineText(LineOf(BuildPage(), pRec));
+    EXPECT_EQ(0u, line.find(path + " : warning: ")) << line;
+    p->SendMessage(WM_OUTPUT_NAVIGATE, 1, reinterpret_cast<LPARAM>(pRec));
+    auto* pDoc = dynamic_cast<CAsmIDEDoc*>(p->FindOpenDocument(pRec->File()));
+    ASSERT_TRUE(pDoc);
     EXPECT_EQ(path, (LPCSTR)pDoc->GetPathName());
     EXPECT_EQ(path, (LPCSTR)pDoc->m_strPath);
     POSITION pos = pDoc->GetFirstViewPosition();
@@ -489,6 +505,42 @@ TEST_F(Build, ARecordsFileOpensUnderItsOnePath)
     EXPECT_EQ(changed, vt::ReadFileBytes(path));
     EXPECT_TRUE(pDoc->IsModified());
     pDoc->m_Edit.SetModified(FALSE);
+}
+
+// A source at the longest path the program takes (259 characters) with an error: its Build line
+// names the path whole, and a double-click on the line opens the file at the error's line.
+TEST_F(Build, AnErrorAtTheLongestPathShowsThePathWholeAndItsLineOpensTheFile)
+{
+    const std::string folder = sample.Folder();
+    const std::string source = vt::PathOfLength(folder.substr(0, folder.size() - 1), 259, ".asm");
+    ASSERT_EQ(259u, source.size());
+    ASSERT_TRUE(vt::WriteFileBytes(source, "; at the longest path\r\n        BOGUS A\r\n"));
+    SetKey(sample.Project(), "Files.Application", "File4", source.substr(folder.size()).c_str());
+    CMainFrame* p = Open(sample.Project());
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    ASSERT_TRUE(WaitBuilt(p));
+    EXPECT_TRUE(p->m_bBuildError);
+    const C_OutputRecord* pRec = FindRecord(BuildPage(), CU_REC_ERROR, "");
+    ASSERT_TRUE(pRec);
+    EXPECT_EQ(source, pRec->File());
+    EXPECT_EQ(2, pRec->line);
+    C_MessageCtrl* page = p->GetMessageBar()->GetBuildPage();
+    const int nLine = LineOf(BuildPage(), pRec);
+    const std::string line = (LPCSTR)page->GetLineText(nLine);
+    EXPECT_EQ(0u, line.find(source + " : error: ")) << line;
+
+    answerer.Clear();
+    page->GoToLine(nLine);
+    page->UpdateWindow();
+    outputtest::DoubleClickLine(page, nLine);
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+    auto* pDoc = dynamic_cast<CAsmIDEDoc*>(p->FindOpenDocument(source.c_str()));
+    ASSERT_TRUE(pDoc);
+    EXPECT_STRCASEEQ(source.c_str(), pDoc->GetPathName());
+    POSITION pos = pDoc->GetFirstViewPosition();
+    auto* pView = dynamic_cast<C_IDEEditView*>(pDoc->GetNextView(pos));
+    ASSERT_TRUE(pView);
+    EXPECT_EQ(2, pView->m_nCaretLine);
 }
 
 TEST_F(Build, CleanClearsOnlyTheResultPage)
@@ -962,7 +1014,8 @@ TEST_F(Build, AnEditSavedUnderAnotherNameBuildsNothing)
         pView->SendMessage(WM_CHAR, 'x', 1);
         ASSERT_TRUE(pMain->IsModified());
         ASSERT_TRUE(SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_READONLY));
-        const std::string other = copy.Folder() + "main_rw.asm";
+        // The second time at the longest path taken: the line names it whole.
+        const std::string other = bSavedFirst ? vt::PathOfLength(copy.dir.Path(), 259, ".asm") : copy.Folder() + "main_rw.asm";
         answerer.Clear();
         answerer.Queue(IDOK);   // the read-only notice
         answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, other));
@@ -976,10 +1029,10 @@ TEST_F(Build, AnEditSavedUnderAnotherNameBuildsNothing)
         EXPECT_FALSE(p->m_bBuilding);
         EXPECT_EQ('x', vt::ReadFileBytes(other)[0]);
         ASSERT_EQ(1u, BuildPage()->GetCount());
-        const tagMessageRecord* pRec = BuildPage()->GetHead();
-        EXPECT_STRCASEEQ(main.c_str(), pRec->fileName);
+        const C_OutputRecord* pRec = BuildPage()->GetHead();
+        EXPECT_STRCASEEQ(main.c_str(), pRec->File());
         EXPECT_STRCASEEQ(("still holds the text before the edit, which was saved as " + other + ": nothing was built.").c_str(),
-                         pRec->text);
+                         pRec->Text());
         // Said once.
         p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
         EXPECT_TRUE(p->m_bBuilding);

@@ -470,6 +470,42 @@ TEST(ProjectMgr, WhatTheProjectHoldsWhateverThePathsSpelling)
         EXPECT_EQ(c.bHeld, pm->IsProjectFile(c.path.c_str())) << c.path;
 }
 
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A listed file is stored by its place relative to the project's folder: inside the folder by its
+// relative path, outside it by that path ("..\") with its full path after a comma, on another
+// drive by its full path. Opened again, the project lists the same files.
+TEST_F(SampleOpen, EntriesAreRelativeToTheProjectWhereTheyCanBe)
+{
+    const std::string elsewhere = sample.Folder()[0] == 'Z' || sample.Folder()[0] == 'z' ? "C:\\" : "Z:\\";
+    const struct {
+        std::string file, stored;
+    } cases[] = {
+        { sample.Folder() + "lib\\in.asm", "lib\\in.asm" },
+        { sample.dir.Path() + "\\src\\beside.asm", "..\\src\\beside.asm," + sample.dir.Path() + "\\src\\beside.asm" },
+        { elsewhere + "vt_far\\far.asm", elsewhere + "vt_far\\far.asm" },
+    };
+    C_CUStringList add;
+    for (const auto& c : cases)
+        add.Add(c.file.c_str());
+    ASSERT_TRUE(pm->AddFiles(&add, "Application", nullptr));
+    ASSERT_TRUE(pm->SaveProject(nullptr));
+    ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));
+    ASSERT_TRUE(pm->OpenProject(sample.Project().c_str()));
+    std::vector<std::string> listed = Items(FolderNamed(pm.mgr, "Application")->GetFiles());
+    ASSERT_EQ(6u, listed.size());
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string key = "File" + std::to_string(i + 4);
+        EXPECT_EQ(Lower(cases[i].stored), Lower(ReadKey(sample.Project(), "Files.Application", key.c_str())));
+        EXPECT_EQ(Lower(cases[i].file), Lower(listed[i + 3]));
+    }
+}
+
 TEST_F(SampleOpen, BuildOnWorkerThreadAndItsOutputs)
 {
     EXPECT_TRUE(pm->IsReadyToBuild());

@@ -827,6 +827,10 @@ public:
         ULONGLONG built = 0, t = 0;
         if (!GetFileTime64(OutputBase() + ".obj", built))
             return TRUE;
+        // A source gone since the build is a change: the build says that it is missing.
+        for (const std::string& source : Sources(false))
+            if (!FileExists(source))
+                return TRUE;
         std::vector<std::string> inputs = BuildInputs();
         for (const std::string& in : inputs)
             if (GetFileTime64(in, t) && t > built)

@@ -88,7 +88,7 @@ BOOL C_IDEImageSources::Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder, const 
 {
     m_renamed.clear();
     m_shown.clear();
-    m_strForeign.Empty();
+    m_strMissing.Empty();
     std::string text;
     CString strFolder = FullPath(lpszProjectFolder);
     if (strFolder.IsEmpty() || vt::ReadWholeFile(lpszMap, text) != 0)
@@ -111,8 +111,13 @@ BOOL C_IDEImageSources::Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder, const 
             continue;
         CString strPath = FullPath(path.c_str());
         sources.push_back(strPath);
-        if (!held(strPath))
+        if (!held(strPath)) {
             others.push_back(strPath);
+        } else if (!IsFile(strPath)) {
+            // The project's source is gone since the build: what the board runs cannot be shown.
+            m_strMissing = strPath;
+            return FALSE;
+        }
     }
     // The first folder: where a source the project does not hold has the project's file of the
     // same relative name (the longest such name), relative to the project's folder or, for a
@@ -137,7 +142,7 @@ BOOL C_IDEImageSources::Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder, const 
         // The project's file of that name is gone: what was built cannot be shown as its.
         if (!IsFile(strOwn)) {
             m_renamed.clear();
-            m_strForeign = strPath;
+            m_strMissing = strOwn;
             return FALSE;
         }
         m_renamed.emplace_back(strPath, strOwn);

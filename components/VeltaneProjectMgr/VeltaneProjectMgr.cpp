@@ -1157,13 +1157,16 @@ private:
         for (const std::string& p : paths) {
             if (p.size() >= PM_PATH_SIZE)
                 continue;
-            std::string full = vt::PathOnDisk(p);
-            bool known = false;
+            std::string full = vt::PathOnDisk(p), known;
             for (const std::string& f : m_project.AllFiles())
-                known = known || SameText(f, full);
+                known = known.empty() && SameText(f, full) ? f : known;
             for (const std::string& f : fresh)
-                known = known || SameText(f, full);
-            (known ? listed : fresh).push_back(full);
+                known = known.empty() && SameText(f, full) ? f : known;
+            // Named as the project lists it.
+            if (known.empty())
+                fresh.push_back(full);
+            else
+                listed.push_back(known);
         }
         if (m_owner && !listed.empty()) {
             std::string text = "The project lists these files already. They are not added again:\n";

@@ -144,6 +144,7 @@ TEST(ProjectMgr, TreeWalk)
 
 TEST_F(SampleOpen, TreeEditsAndRefusals)
 {
+    vt::ModalAnswerer answerer(IDOK);
     std::string f = sample.Folder();
     struct Edit {
         const char* what;
@@ -153,7 +154,7 @@ TEST_F(SampleOpen, TreeEditsAndRefusals)
     const Edit edits[] = {
         {"text file into the assembler folder", [&] { C_CUStringList l = ListOf({f + "a.txt"}); return pm->AddFiles(&l, "Application", nullptr); }, FALSE},
         {"source into the assembler folder", [&] { C_CUStringList l = ListOf({f + "extra.asm"}); return pm->AddFiles(&l, "Application", nullptr); }, TRUE},
-        {"the same file again", [&] { C_CUStringList l = ListOf({f + "extra.asm"}); return pm->AddFiles(&l, "Application", nullptr); }, FALSE},
+        {"the same file again", [&] { C_CUStringList l = ListOf({f + "EXTRA.asm"}); return pm->AddFiles(&l, "Application", nullptr); }, FALSE},
         {"any extension into Other", [&] { C_CUStringList l = ListOf({f + "data.xyz"}); return pm->AddFiles(&l, "Other", nullptr); }, TRUE},
         {"no extension into Other", [&] { C_CUStringList l = ListOf({f + "README"}); return pm->AddFiles(&l, "Other", nullptr); }, FALSE},
         {"over the folder limit", [&] { C_CUStringList l = ListOf({f + "1.wav", f + "2.wav", f + "3.wav", f + "4.wav"}); return pm->AddFiles(&l, "AudioData", nullptr); }, FALSE},
@@ -184,6 +185,11 @@ TEST_F(SampleOpen, TreeEditsAndRefusals)
     };
     for (const Edit& e : edits)
         EXPECT_EQ(e.expected, e.run()) << e.what;
+    // The file added again, under another spelling, was said once.
+    ASSERT_EQ(1u, answerer.Count());
+    std::string said = answerer.Last().text;
+    said.erase(std::remove(said.begin(), said.end(), '\n'), said.end());
+    EXPECT_EQ("The project lists these files already. They are not added again:" + f + "extra.asm", said);
     // Each accepted addition asked the owner to mark the project modified.
     EXPECT_EQ(9, owner.CountRequests(PM_REQUEST_MODIFIED));
     I_PMFolder* graphic = FolderNamed(pm.mgr, "GraphicData");

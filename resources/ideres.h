@@ -255,7 +255,7 @@
 #define IDS_DISASM_FILE_MISSING         34700   // "Disassembled assembly file %s does not exist !!"
 #define IDS_DISASM_NO_MAPPING           34701   // "No disassembly code mapping on this line. ..."
 #define IDS_DEBUG_NO_OBJECT             34702   // a debug start without the object file
-#define IDS_DEBUG_OTHER_SOURCES         34703   // a debug start of an image built from other files
+#define IDS_DEBUG_MISSING_SOURCE        34703   // a debug start with a source of the project missing
 #define IDS_DEBUG_NOT_STARTED           34704   // a debug start the emulator refused
 #define IDS_DEBUG_SHOWN_FOR             34705   // a source debugged as the project's file of its name
 #define IDS_DEBUG_TEXT_DIFFERS          34706   // a debugged source whose text is not the one built

@@ -1,9 +1,12 @@
 #include "components/VeltaneProjectMgr/PmModel.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/PathForms.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <set>
 
 namespace pm {
 
@@ -345,6 +348,7 @@ void Project::Reset()
     text = vt::ProfileText();
     textBytes.clear();
     unusable.clear();
+    notes.clear();
 }
 
 std::string Project::Relative(const std::string& full) const
@@ -359,6 +363,46 @@ std::string Project::Absolute(const std::string& stored) const
     if ((stored.size() > 1 && stored[1] == ':') || (!stored.empty() && (stored[0] == '\\' || stored[0] == '/')))
         return stored;
     return folder + stored;
+}
+
+namespace {
+
+// Where a pair's full path starts: after the first comma that a drive or a server name follows.
+// No file name holds a colon, so a relative path cannot; 0 when the entry is one path.
+size_t PairStart(const std::string& stored)
+{
+    for (size_t comma = stored.find(','); comma != std::string::npos; comma = stored.find(',', comma + 1)) {
+        const std::string rest = stored.substr(comma + 1);
+        if ((rest.size() > 2 && isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':' && rest[2] == '\\') ||
+            rest.compare(0, 2, "\\\\") == 0)
+            return comma + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string Project::Stored(const std::string& full) const
+{
+    std::string relative = vt::RelativeToBase(folder, full);
+    if (relative == full || relative.compare(0, 3, "..\\") != 0)
+        return relative;
+    return relative + "," + full;
+}
+
+std::string Project::Resolve(const std::string& stored, vt::PathsOnDisk& disk, std::string* from) const
+{
+    const size_t start = PairStart(stored);
+    std::string own = disk.Of(Absolute(start ? stored.substr(0, start - 1) : stored));
+    if (start && !FileExists(own)) {
+        std::string before = disk.Of(stored.substr(start));
+        if (FileExists(before)) {
+            if (from)
+                *from = own;
+            return before;
+        }
+    }
+    return own;
 }
 
 Folder* Project::FindFolder(const std::string& folderName) const
@@ -416,16 +460,28 @@ bool Project::Load(const std::string& file)
     // An entry whose path the program cannot hold (too long, or a name outside the code page,
     // stored as '?') is kept out of the lists and named; the rest of the project opens. The
     // file keeps the entry as it was.
-    auto addAll = [this](StringList& list, const std::vector<std::string>& stored) {
+    // A file is listed once whatever the spelling of its entries: a second one is left out,
+    // and the next save writes the file's one entry.
+    vt::PathsOnDisk disk;
+    std::set<std::string> listed;   // in upper case
+    auto addAll = [&](StringList& list, const std::vector<std::string>& stored) {
         for (const std::string& v : stored) {
-            std::string full = Absolute(v);
+            std::string missing;
+            std::string full = Resolve(v, disk, &missing);
             std::string problem = vt::ChosenPathProblem(full.c_str());
-            if (problem.empty()) {
-                list.items.push_back(full);
-            } else {
+            if (!problem.empty()) {
                 list.kept.push_back(v);
                 unusable.push_back(problem);
+                continue;
             }
+            if (!listed.insert(Upper(full)).second) {
+                notes.emplace_back(full, "listed once: the project file lists this file again as " + v);
+                continue;
+            }
+            if (!missing.empty())
+                notes.emplace_back(full, "used from its first place: " + missing +
+                                             " is not there, and edits and builds go to this file");
+            list.items.push_back(full);
         }
     };
     for (const auto& f : folders) {
@@ -455,7 +511,7 @@ bool Project::Load(const std::string& file)
     }
     addAll(rootFiles, ReadNumbered(file, "Files.Root", "File"));
     for (const std::string& v : ReadNumbered(file, "OpenFiles", "File"))
-        openFiles.push_back(Absolute(v));
+        openFiles.push_back(Resolve(v, disk));
     open = true;
     return true;
 }
@@ -497,7 +553,7 @@ DWORD Project::Save(const std::string& file)
     auto relative = [this](const StringList& list) {
         std::vector<std::string> out;
         for (const std::string& i : list.items)
-            out.push_back(Relative(i));
+            out.push_back(Stored(i));
         out.insert(out.end(), list.kept.begin(), list.kept.end());
         return out;
     };
@@ -523,7 +579,7 @@ DWORD Project::Save(const std::string& file)
     WriteNumbered(profile, "Files.Root", "File", relative(rootFiles));
     std::vector<std::string> open;
     for (const std::string& o : openFiles)
-        open.push_back(Relative(o));
+        open.push_back(Stored(o));
     WriteNumbered(profile, "OpenFiles", "File", open);
     if (!profile.Changed() && !missing && onDisk == textBytes)
         return 0;   // as the profile functions, which leave an unchanged file alone

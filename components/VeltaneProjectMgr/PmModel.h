@@ -1,6 +1,7 @@
 // The project as the stand-in keeps it: folders with their rules, settings, and the project file.
 #pragma once
 #include "components/VeltaneProjectMgr/PmLists.h"
+#include "support/files/PathForms.h"
 #include "support/files/ProfileText.h"
 #include <memory>
 
@@ -125,6 +126,8 @@ struct Project {
     std::string textBytes;   // the file's bytes then
     // The full paths of the entries kept out of the lists, each with why, as the user is told.
     std::vector<std::string> unusable;
+    // What the open found of note about a listed file, each said once: the file and the text.
+    std::vector<std::pair<std::string, std::string>> notes;
 
     void Reset();
     // Reads the component's keys; FALSE when the file is missing or no project file.
@@ -136,8 +139,17 @@ struct Project {
     // A key the component writes outside the project's settings (a wizard's answer), kept for the
     // next save.
     void Remember(const std::string& section, const std::string& key, const std::string& value);
+    // A path inside the project's folder relative to it; any other path as given.
     std::string Relative(const std::string& full) const;
     std::string Absolute(const std::string& stored) const;
+    // A listed file's entry in the project file: its path relative to the project's folder; for
+    // a file outside the folder that relative path, a comma and the full one; the full path
+    // where no relative one can be made (another drive).
+    std::string Stored(const std::string& full) const;
+    // An entry's file as spelled on disk. The relative path is taken first, so that a project
+    // moved or copied with its files has its own; where it names nothing but the pair's full
+    // path names a file, that file, and from names the missing one.
+    std::string Resolve(const std::string& stored, vt::PathsOnDisk& disk, std::string* from = nullptr) const;
     Folder* FindFolder(const std::string& name) const;
     // Every file the project lists, folders and root.
     std::vector<std::string> AllFiles() const;

@@ -7,6 +7,7 @@
 #include "components/ToyTarget/ToyTarget.h"
 #include "components/StandinTrace.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/PathForms.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include <algorithm>
@@ -133,6 +134,15 @@ bool GetFileTime64(const std::string& path, ULONGLONG& time)
         return false;
     time = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
     return true;
+}
+
+// An output record to the owner, sent: valid until SendMessage returns. A path or text the
+// usual record would cut goes whole in the long form.
+void SendRecord(HWND owner, int kind, const std::string& file, int line, const std::string& text)
+{
+    tagLongMessageRecord record;
+    BOOL bLong = FillLongMessageRecord(record, kind, file.c_str(), line, text.c_str());
+    SendMessageA(owner, PM_WM_NOTIFY, bLong ? CU_RECORD_LONG : 0, reinterpret_cast<LPARAM>(&record));
 }
 
 // Every folder of the path exists afterwards (or could not be made).
@@ -814,6 +824,10 @@ public:
         ULONGLONG built = 0, t = 0;
         if (!GetFileTime64(OutputBase() + ".obj", built))
             return TRUE;
+        // A source gone since the build is a change: the build says that it is missing.
+        for (const std::string& source : Sources(false))
+            if (!FileExists(source))
+                return TRUE;
         std::vector<std::string> inputs = BuildInputs();
         for (const std::string& in : inputs)
             if (GetFileTime64(in, t) && t > built)
@@ -869,15 +883,11 @@ public:
         if (!m_project.open || list.empty() || !folder)
             return FALSE;
         if (!*folder) {
-            bool added = false;
-            for (const std::string& p : list)
-                if (p.size() < PM_PATH_SIZE && !InProject(p)) {
-                    m_project.rootFiles.items.push_back(p);
-                    added = true;
-                }
-            if (added)
+            std::vector<std::string> fresh = NotListed(list);
+            m_project.rootFiles.items.insert(m_project.rootFiles.items.end(), fresh.begin(), fresh.end());
+            if (!fresh.empty())
                 Request(PM_REQUEST_MODIFIED, 0);
-            return added ? TRUE : FALSE;
+            return fresh.empty() ? FALSE : TRUE;
         }
         Folder* f = m_project.FindFolder(folder);
         if (!f)
@@ -1102,6 +1112,10 @@ private:
                 text += "\n\n" + problem;
             MessageBoxA(m_owner, vt::WrapPathsForBox(text).c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
         }
+        // Said on the Build page, once; a windowless build writes them with its lines.
+        if (m_owner)
+            for (const auto& note : m_project.notes)
+                SendRecord(m_owner, CU_REC_WARNING, note.first, 0, note.second);
         return true;
     }
 
@@ -1132,22 +1146,39 @@ private:
         }
     }
 
-    bool InProject(const std::string& path) const
+    // The paths to add, each as spelled on disk: a file the project lists already, under
+    // whatever spelling, is not added again, and the user is told which.
+    std::vector<std::string> NotListed(const std::vector<std::string>& paths)
     {
-        for (const std::string& f : m_project.AllFiles())
-            if (SameText(f, path))
-                return true;
-        return false;
+        std::vector<std::string> fresh, listed;
+        for (const std::string& p : paths) {
+            if (p.size() >= PM_PATH_SIZE)
+                continue;
+            std::string full = vt::PathOnDisk(p), known;
+            for (const std::string& f : m_project.AllFiles())
+                known = known.empty() && SameText(f, full) ? f : known;
+            for (const std::string& f : fresh)
+                known = known.empty() && SameText(f, full) ? f : known;
+            // Named as the project lists it.
+            if (known.empty())
+                fresh.push_back(full);
+            else
+                listed.push_back(known);
+        }
+        if (m_owner && !listed.empty()) {
+            std::string text = "The project lists these files already. They are not added again:\n";
+            for (const std::string& l : listed)
+                text += "\n" + l;
+            MessageBoxA(m_owner, vt::WrapPathsForBox(text).c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
+        }
+        return fresh;
     }
 
     BOOL AddTo(Folder& f, const std::vector<std::string>& paths, int sub)
     {
         if (sub < 0 && f.Rule().requiresSubFolder && !f.subNames.empty())
             sub = f.active;
-        std::vector<std::string> fresh;
-        for (const std::string& p : paths)
-            if (p.size() < PM_PATH_SIZE && !InProject(p))
-                fresh.push_back(p);
+        std::vector<std::string> fresh = NotListed(paths);
         if (fresh.empty() || !f.CheckAdd(fresh, sub).empty())
             return FALSE;
         StringList& list = sub >= 0 ? *f.subFiles[static_cast<size_t>(sub)] : f.files;
@@ -1312,6 +1343,8 @@ public:
             // Without a window to say it at open, the build's lines name what it left out.
             for (const std::string& problem : mgr.GetModel().unusable)
                 Emit(CU_REC_MESSAGE, "", 0, "Left out of the project: " + problem);
+            for (const auto& note : mgr.GetModel().notes)
+                Emit(CU_REC_WARNING, note.first, 0, note.second);
         }
     }
 
@@ -1326,9 +1359,7 @@ public:
             standin::AppendLine(m_messageFile, out);
             return;
         }
-        tagLongMessageRecord record;
-        BOOL bLong = FillLongMessageRecord(record, kind, file.c_str(), line, text.c_str());
-        SendMessageA(m_mgr.m_owner, PM_WM_NOTIFY, bLong ? CU_RECORD_LONG : 0, reinterpret_cast<LPARAM>(&record));
+        SendRecord(m_mgr.m_owner, kind, file, line, text);
     }
 
     toy::AssemblyResult AssembleOne(const std::string& source)

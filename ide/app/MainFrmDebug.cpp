@@ -32,10 +32,10 @@ BOOL IsDebuggableKind(DWORD dwKind)
 // A debug start or reload that did not happen says why.
 void SayDebugNotStarted(CWnd* pFrame, C_IDEIceMgr* pIce, const CString& strObj)
 {
-    const CString& strForeign = pIce->GetConnector().GetForeignSource();
-    if (!strForeign.IsEmpty())
-        MessageBoxById(pFrame->GetSafeHwnd(), IDS_CAPTION_ERROR, IDS_DEBUG_OTHER_SOURCES, MB_OK | MB_ICONEXCLAMATION,
-                       (LPCSTR)strForeign);
+    const CString& strMissing = pIce->GetConnector().GetMissingSource();
+    if (!strMissing.IsEmpty())
+        MessageBoxById(pFrame->GetSafeHwnd(), IDS_CAPTION_ERROR, IDS_DEBUG_MISSING_SOURCE, MB_OK | MB_ICONEXCLAMATION,
+                       (LPCSTR)strMissing);
     else
         MessageBoxById(pFrame->GetSafeHwnd(), IDS_CAPTION_ERROR, IDS_DEBUG_NOT_STARTED, MB_OK | MB_ICONEXCLAMATION,
                        (LPCSTR)strObj);

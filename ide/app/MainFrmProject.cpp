@@ -214,6 +214,12 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
     IceProjectOpened();
     SwapMenu(MDIGetActive() ? IDR_TEXTTYPE : IDR_MAINFRAME);
     PutFindFolderFirst(strPath.Left(nSlash));
+    // What the project manager said at the open of the project's files is in front.
+    if (m_pBuildRecords && !m_pBuildRecords->IsEmpty() && m_wndMessageBar.m_hWnd) {
+        if (!m_wndMessageBar.IsVisible())
+            ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
+        m_wndMessageBar.ActivatePage(OUTPUT_PAGE_BUILD);
+    }
     return TRUE;
 }
 

@@ -205,7 +205,7 @@ BOOL C_IDEIceConnector::Download(HWND hWnd, CString& strObj, CString& strSecond,
     C_IDEImageSources sources;
     if (!m_strSourceFolder.IsEmpty()) {
         if (!sources.Resolve(strMap, m_strSourceFolder, m_fnHolds)) {
-            m_strForeign = sources.GetForeignSource();
+            m_strMissing = sources.GetMissingSource();
             return FALSE;
         }
         strMap = sources.MapForEmulator(strMap);

@@ -74,12 +74,12 @@ public:
     void SetSourceFolder(const CString& strFolder)
     {
         m_strSourceFolder = strFolder;
-        m_strForeign.Empty();
+        m_strMissing.Empty();
     }
     // Asks whether the project holds a file.
     void SetProjectFiles(const C_IDEImageSources::Holds& holds) { m_fnHolds = holds; }
-    // The source that refused the last download; empty when none did.
-    const CString& GetForeignSource() const { return m_strForeign; }
+    // The project's missing source that refused the last download; empty when none did.
+    const CString& GetMissingSource() const { return m_strMissing; }
     // The last download's sources: each the image was built from that the debugger shows as the
     // project's file of the same name, and every file it shows.
     const std::vector<std::pair<CString, CString>>& GetRenamedSources() const { return m_renamed; }
@@ -102,7 +102,7 @@ private:
     CString m_strDsr;
     CString m_strPort;
     CString m_strSourceFolder;
-    CString m_strForeign;
+    CString m_strMissing;
     C_IDEImageSources::Holds m_fnHolds;
     std::vector<std::pair<CString, CString>> m_renamed;
     std::vector<CString> m_shown;

@@ -88,7 +88,7 @@ BOOL C_IDEImageSources::Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder, const 
 {
     m_renamed.clear();
     m_shown.clear();
-    m_strForeign.Empty();
+    m_strMissing.Empty();
     std::string text;
     CString strFolder = FullPath(lpszProjectFolder);
     if (strFolder.IsEmpty() || vt::ReadWholeFile(lpszMap, text) != 0)
@@ -111,27 +111,38 @@ BOOL C_IDEImageSources::Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder, const 
             continue;
         CString strPath = FullPath(path.c_str());
         sources.push_back(strPath);
-        if (!held(strPath))
+        if (!held(strPath)) {
             others.push_back(strPath);
+        } else if (!IsFile(strPath)) {
+            // The project's source is gone since the build: what the board runs cannot be shown.
+            m_strMissing = strPath;
+            return FALSE;
+        }
     }
     // The first folder: where a source the project does not hold has the project's file of the
-    // same relative name (the longest such name).
-    CString strFrom;
-    for (size_t i = 0; i < others.size() && strFrom.IsEmpty(); i++) {
-        const CString& strPath = others[i];
-        for (int at = strPath.Find('\\'); at >= 0 && strFrom.IsEmpty(); at = strPath.Find('\\', at + 1))
-            if (held(FullPath(strFolder + strPath.Mid(at + 1))))
-                strFrom = strPath.Left(at + 1);
+    // same relative name (the longest such name), relative to the project's folder or, for a
+    // workspace copied whole with its sources beside the project's folder, to the one above it.
+    CString strFrom, strBase;
+    const int nParent = strFolder.Left(strFolder.GetLength() - 1).ReverseFind('\\');
+    for (const CString& strUnder : { strFolder, nParent > 0 ? strFolder.Left(nParent + 1) : CString() }) {
+        for (size_t i = 0; i < others.size() && strFrom.IsEmpty() && !strUnder.IsEmpty(); i++) {
+            const CString& strPath = others[i];
+            for (int at = strPath.Find('\\'); at >= 0 && strFrom.IsEmpty(); at = strPath.Find('\\', at + 1))
+                if (held(FullPath(strUnder + strPath.Mid(at + 1)))) {
+                    strFrom = strPath.Left(at + 1);
+                    strBase = strUnder;
+                }
+        }
     }
     for (const CString& strPath : others) {
         CString strName = strFrom.IsEmpty() ? CString() : RelativeName(strPath, strFrom);
-        CString strOwn = strName.IsEmpty() ? CString() : FullPath(strFolder + strName);
+        CString strOwn = strName.IsEmpty() ? CString() : FullPath(strBase + strName);
         if (strOwn.IsEmpty() || !held(strOwn))
             continue;
         // The project's file of that name is gone: what was built cannot be shown as its.
         if (!IsFile(strOwn)) {
             m_renamed.clear();
-            m_strForeign = strPath;
+            m_strMissing = strOwn;
             return FALSE;
         }
         m_renamed.emplace_back(strPath, strOwn);

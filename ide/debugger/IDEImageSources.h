@@ -2,7 +2,8 @@
 // the project holds (its files, what they include or embed) is taken as it stands, wherever it
 // lies. A project folder copied after its build keeps a map that names the first folder's
 // sources: one the project does not hold, where the project holds a file of the same name
-// relative to its folder, is that file, and the emulator is given a map that names it, so that it
+// relative to its folder (or to the folder above it, where a workspace keeps its sources beside
+// the project's folder), is that file, and the emulator is given a map that names it, so that it
 // opens, marks and steps in the project's own files. Any other source stays as the map names it.
 #pragma once
 #include "afx/afx.h"
@@ -22,11 +23,11 @@ public:
     C_IDEImageSources(const C_IDEImageSources&) = delete;
     C_IDEImageSources& operator=(const C_IDEImageSources&) = delete;
 
-    // The map's sources against the project. FALSE: a source would be the project's file of the
-    // same name, which is not there; GetForeignSource names the source. A map that cannot be read
-    // is left to the emulator (TRUE, nothing renamed).
+    // The map's sources against the project. FALSE: a source is the project's file (itself, or
+    // the project's file of the same name), which is not there; GetMissingSource names that file.
+    // A map that cannot be read is left to the emulator (TRUE, nothing renamed).
     BOOL Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder, const Holds& holds);
-    const CString& GetForeignSource() const { return m_strForeign; }
+    const CString& GetMissingSource() const { return m_strMissing; }
     // Each source the image was built from with the project's file shown for it.
     const std::vector<std::pair<CString, CString>>& GetRenamed() const { return m_renamed; }
     // The files the debugger shows, in the map's order.
@@ -44,6 +45,6 @@ private:
 
     std::vector<std::pair<CString, CString>> m_renamed;
     std::vector<CString> m_shown;
-    CString m_strForeign;
+    CString m_strMissing;
     CString m_strTemp;
 };

@@ -1,8 +1,8 @@
 #include "support/config/CUPath.h"
+#include "support/files/PathForms.h"
 #include "support/supportres.h"
 #include "support/ui/CUMsgHandler.h"
 #include <direct.h>
-#include <mbstring.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,20 +36,6 @@ size_t LastBackslash(const std::string& s)
         if (s[i] == '\\')
             last = i;
     return last;
-}
-
-size_t FirstBackslash(const std::string& s)
-{
-    for (size_t i = 0; i < s.size(); i += CharLen(s.c_str() + i))
-        if (s[i] == '\\')
-            return i;
-    return std::string::npos;
-}
-
-bool SameComponent(const std::string& a, const std::string& b)
-{
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
-                    reinterpret_cast<const unsigned char*>(b.c_str())) == 0;
 }
 
 void Report(UINT msgMode, UINT textId, const char* text)
@@ -201,31 +187,7 @@ BOOL ResolvePathList(const char* base, I_CUStringList* source, C_CUStringList* d
 
 void MakeRelativePath(const char* base, C_CUString& path)
 {
-    std::string b = base ? base : "";
-    std::string p = path;
-    size_t bi = FirstBackslash(b);
-    size_t pi = FirstBackslash(p);
-    if (bi == std::string::npos || bi != pi || !SameComponent(b.substr(0, bi), p.substr(0, pi)))
-        return;
-    b.erase(0, bi + 1);
-    p.erase(0, pi + 1);
-    for (;;) {
-        bi = FirstBackslash(b);
-        if (bi == std::string::npos) {
-            path = p;
-            return;
-        }
-        pi = FirstBackslash(p);
-        if (pi != bi || !SameComponent(b.substr(0, bi), p.substr(0, pi)))
-            break;
-        b.erase(0, bi + 1);
-        p.erase(0, pi + 1);
-    }
-    std::string result;
-    for (size_t i = 0; i < b.size(); i += CharLen(b.c_str() + i))
-        if (b[i] == '\\')
-            result += "..\\";
-    path = result + p;
+    path = vt::RelativeToBase(base ? base : "", std::string(path));
 }
 
 void MakeRelativePathList(const char* base, I_CUStringList* source, C_CUStringList* dest)
@@ -254,45 +216,7 @@ C_CUString GetFullPath(const char* path)
 
 C_CUString GetPathOnDisk(const char* path)
 {
-    std::string text = GetFullPath(path).c_str();
-    // The root stays as it is written but for the drive letter: "C:\" or "\\server\share\".
-    size_t start = 0;
-    if (text.size() >= 3 && text[1] == ':' && text[2] == '\\') {
-        text[0] = static_cast<char>(toupper(static_cast<unsigned char>(text[0])));
-        start = 3;
-    } else if (text.compare(0, 2, "\\\\") == 0) {
-        int separators = 0;
-        for (start = 2; start < text.size() && separators < 2; start += CharLen(text.c_str() + start))
-            separators += text[start] == '\\';
-        if (separators < 2)
-            return C_CUString(text.c_str());
-    } else {
-        return C_CUString(text.c_str());
-    }
-    std::string result = text.substr(0, start);
-    size_t at = start;
-    bool found = true;
-    while (at < text.size()) {
-        size_t end = at;
-        while (end < text.size() && text[end] != '\\')
-            end += CharLen(text.c_str() + end);
-        std::string part = text.substr(at, end - at);
-        // A part with a wildcard names no file: a search for it could find another.
-        if (found && !part.empty() && part.find_first_of("*?<>\"") == std::string::npos) {
-            WIN32_FIND_DATAA data;
-            HANDLE find = FindFirstFileA((result + part).c_str(), &data);
-            found = find != INVALID_HANDLE_VALUE;
-            if (found) {
-                FindClose(find);
-                part = data.cFileName;
-            }
-        }
-        result += part;
-        if (end < text.size())
-            result += '\\';
-        at = end + 1;
-    }
-    return C_CUString(result.c_str());
+    return C_CUString(vt::PathOnDisk(path ? path : "").c_str());
 }
 
 C_CUString GetAppDirectory(BOOL keepBackslash)

@@ -144,6 +144,7 @@ TEST(ProjectMgr, TreeWalk)
 
 TEST_F(SampleOpen, TreeEditsAndRefusals)
 {
+    vt::ModalAnswerer answerer(IDOK);
     std::string f = sample.Folder();
     struct Edit {
         const char* what;
@@ -153,7 +154,7 @@ TEST_F(SampleOpen, TreeEditsAndRefusals)
     const Edit edits[] = {
         {"text file into the assembler folder", [&] { C_CUStringList l = ListOf({f + "a.txt"}); return pm->AddFiles(&l, "Application", nullptr); }, FALSE},
         {"source into the assembler folder", [&] { C_CUStringList l = ListOf({f + "extra.asm"}); return pm->AddFiles(&l, "Application", nullptr); }, TRUE},
-        {"the same file again", [&] { C_CUStringList l = ListOf({f + "extra.asm"}); return pm->AddFiles(&l, "Application", nullptr); }, FALSE},
+        {"the same file again", [&] { C_CUStringList l = ListOf({f + "EXTRA.asm"}); return pm->AddFiles(&l, "Application", nullptr); }, FALSE},
         {"any extension into Other", [&] { C_CUStringList l = ListOf({f + "data.xyz"}); return pm->AddFiles(&l, "Other", nullptr); }, TRUE},
         {"no extension into Other", [&] { C_CUStringList l = ListOf({f + "README"}); return pm->AddFiles(&l, "Other", nullptr); }, FALSE},
         {"over the folder limit", [&] { C_CUStringList l = ListOf({f + "1.wav", f + "2.wav", f + "3.wav", f + "4.wav"}); return pm->AddFiles(&l, "AudioData", nullptr); }, FALSE},
@@ -184,6 +185,11 @@ TEST_F(SampleOpen, TreeEditsAndRefusals)
     };
     for (const Edit& e : edits)
         EXPECT_EQ(e.expected, e.run()) << e.what;
+    // The file added again, under another spelling, was said once.
+    ASSERT_EQ(1u, answerer.Count());
+    std::string said = answerer.Last().text;
+    said.erase(std::remove(said.begin(), said.end(), '\n'), said.end());
+    EXPECT_EQ("The project lists these files already. They are not added again:" + f + "extra.asm", said);
     // Each accepted addition asked the owner to mark the project modified.
     EXPECT_EQ(9, owner.CountRequests(PM_REQUEST_MODIFIED));
     I_PMFolder* graphic = FolderNamed(pm.mgr, "GraphicData");
@@ -468,6 +474,42 @@ TEST(ProjectMgr, WhatTheProjectHoldsWhateverThePathsSpelling)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.bHeld, pm->IsProjectFile(c.path.c_str())) << c.path;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A listed file is stored by its place relative to the project's folder: inside the folder by its
+// relative path, outside it by that path ("..\") with its full path after a comma, on another
+// drive by its full path. Opened again, the project lists the same files.
+TEST_F(SampleOpen, EntriesAreRelativeToTheProjectWhereTheyCanBe)
+{
+    const std::string elsewhere = sample.Folder()[0] == 'Z' || sample.Folder()[0] == 'z' ? "C:\\" : "Z:\\";
+    const struct {
+        std::string file, stored;
+    } cases[] = {
+        { sample.Folder() + "lib\\in.asm", "lib\\in.asm" },
+        { sample.dir.Path() + "\\src\\beside.asm", "..\\src\\beside.asm," + sample.dir.Path() + "\\src\\beside.asm" },
+        { elsewhere + "vt_far\\far.asm", elsewhere + "vt_far\\far.asm" },
+    };
+    C_CUStringList add;
+    for (const auto& c : cases)
+        add.Add(c.file.c_str());
+    ASSERT_TRUE(pm->AddFiles(&add, "Application", nullptr));
+    ASSERT_TRUE(pm->SaveProject(nullptr));
+    ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));
+    ASSERT_TRUE(pm->OpenProject(sample.Project().c_str()));
+    std::vector<std::string> listed = Items(FolderNamed(pm.mgr, "Application")->GetFiles());
+    ASSERT_EQ(6u, listed.size());
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string key = "File" + std::to_string(i + 4);
+        EXPECT_EQ(Lower(cases[i].stored), Lower(ReadKey(sample.Project(), "Files.Application", key.c_str())));
+        EXPECT_EQ(Lower(cases[i].file), Lower(listed[i + 3]));
+    }
 }
 
 TEST_F(SampleOpen, BuildOnWorkerThreadAndItsOutputs)

@@ -698,11 +698,17 @@ std::string PCSource(C_IDEIceMgr* ice)
     return LowerText(where) + ":" + std::to_string(nLine);
 }
 
+std::string MissingSourceText(const std::string& path)
+{
+    return "Debugging cannot start: " + path + ", a source of this project, is missing. Put the file back, or take "
+           "it out of the project and build the project.";
+}
+
 // The project folder copied after its build and opened in the copy: its outputs were built from
 // the first folder's sources (the map names them), so the build question comes. Built again
 // (Yes) or not (No), the debugger shows the copy's own main.asm, never the first folder's, and a
 // breakpoint on line 13 of it (LDI C, Beep) stops the run there. Not built, a copy that lacks one
-// of the first folder's sources is not debugged, and the start names that file.
+// of its sources is not debugged, and the start names the copy's missing file.
 TEST_F(DebugMode, ACopyOfABuiltProjectIsDebuggedFromItsOwnSourcesBuiltAgainOrNot)
 {
     CMainFrame* p = frame.p;
@@ -749,14 +755,81 @@ TEST_F(DebugMode, ACopyOfABuiltProjectIsDebuggedFromItsOwnSourcesBuiltAgainOrNot
             nAsked = answerer.Count();
             frame.Command(ID_DEBUG_START);
             ASSERT_LT(nAsked, answerer.Count());
-            EXPECT_EQ("Debugging cannot start: the image was built from other files (" + sample.Folder()
-                          + "sound.asm is not a file of this project). Build the project first.",
-                      answerer.Last().text);
+            EXPECT_EQ(MissingSourceText(copy + "sound.asm"), answerer.Last().text);
             EXPECT_FALSE(p->IsDebugging());
             EXPECT_EQ(nullptr, p->FindOpenDocument((sample.Folder() + "main.asm").c_str()));
         }
         // Nothing of the copy stays open when its folder goes.
         EXPECT_TRUE(p->CloseProject(FALSE));
+    }
+}
+
+// A workspace laid out as a user lays it out (proj and src side by side), built and copied whole:
+// the copy's project, debugged without a build (No), shows the copy's source in place of the first
+// workspace's, and says so; the first workspace's source is not opened.
+TEST_F(DebugMode, ACopiedWorkspaceIsDebuggedFromItsOwnSources)
+{
+    CMainFrame* p = frame.p;
+    ASSERT_TRUE(p->CloseProject(FALSE));
+    const std::string root = sample.dir.Path() + "\\", w = root + "w\\", copy = root + "wcopy\\";
+    for (const std::string& d : { w, w + "proj\\", w + "src\\" })
+        ::CreateDirectoryA(d.c_str(), nullptr);
+    ASSERT_TRUE(vt::WriteFileBytes(w + "src\\main.asm", "        LDI A, 5\r\nloop:   JMP loop\r\n"));
+    const std::string base = vt::ReadFileBytes(sample.Project());
+    ASSERT_TRUE(vt::WriteFileBytes(w + "proj\\Proj.wbi", base.substr(0, base.find("[Files.Application]"))
+                                                             + "[Files.Application]\r\nFile1=..\\src\\main.asm\r\n"));
+    ASSERT_TRUE(p->OpenProject((w + "proj\\Proj.wbi").c_str()));
+    frame.Command(ID_PROJECT_BUILD);
+    ASSERT_TRUE(BuildEnded(p));
+    ASSERT_FALSE(p->m_bBuildError);
+    ASSERT_TRUE(p->CloseProject(FALSE));
+
+    vt::CopyTree(root + "w", root + "wcopy");
+    ASSERT_TRUE(p->OpenProject((copy + "proj\\Proj.wbi").c_str()));
+    answerer.Clear();
+    answerer.Queue(vt::ModalAnswer(IDNO));
+    frame.Command(ID_DEBUG_START);
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Last().text);
+    ASSERT_TRUE(p->IsDebugging());
+    EXPECT_NE(nullptr, p->FindOpenDocument((copy + "src\\main.asm").c_str()));
+    EXPECT_EQ(nullptr, p->FindOpenDocument((w + "src\\main.asm").c_str()));
+    EXPECT_EQ(std::vector<std::string>{ LowerText(copy + "src\\main.asm") + " | debugged in place of " + w
+                                        + "src\\main.asm, the file the image was built from" },
+              BuildWarnings(p));
+}
+
+// A source of the project built in place deleted outside: Start Debugger asks to build first, as
+// for any change. Built (Yes), the build says that the file cannot be read; not built (No), the
+// start names the project's missing file. Neither debugs the image of the file that is gone.
+TEST_F(DebugMode, AMissingSourceIsSaidAtTheDebugStartAndTheBuild)
+{
+    CMainFrame* p = frame.p;
+    const std::string sound = sample.Folder() + "sound.asm";
+    ASSERT_TRUE(DeleteFileA(sound.c_str()));
+    for (int nAnswer : { IDYES, IDNO }) {
+        SCOPED_TRACE(nAnswer == IDYES ? "built" : "not built");
+        answerer.Clear();
+        answerer.Queue(vt::ModalAnswer(nAnswer));
+        frame.Command(ID_DEBUG_START);
+        ASSERT_LE(1u, answerer.Count());
+        EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Seen()[0].text);
+        if (nAnswer == IDYES) {
+            ASSERT_TRUE(BuildEnded(p));
+            EXPECT_TRUE(p->m_bBuildError);
+            EXPECT_EQ(1u, answerer.Count()) << answerer.Last().text;
+            bool bSaid = false;
+            for (POSITION pos = p->m_pBuildRecords->GetHeadPosition(); pos;) {
+                const tagMessageRecord* pRec = p->m_pBuildRecords->GetNext(pos);
+                bSaid = bSaid || (pRec->kind == CU_REC_ERROR && LowerText(pRec->fileName) == LowerText(sound)
+                                  && std::string(pRec->text) == "error: cannot read source file");
+            }
+            EXPECT_TRUE(bSaid);
+        } else {
+            ASSERT_EQ(2u, answerer.Count());
+            EXPECT_EQ(MissingSourceText(sound), answerer.Last().text);
+        }
+        EXPECT_FALSE(p->IsDebugging());
     }
 }
 

@@ -1133,6 +1133,169 @@ TEST_F(Build, ANewProjectIsUpToDateAfterItsFirstClose)
     EXPECT_EQ(0, g_action.calls);
 }
 
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = (char)tolower((unsigned char)c);
+    return s;
+}
+
+// Every file the open project lists, folders and root, in lower case.
+std::vector<std::string> ListedFiles(CMainFrame* p)
+{
+    std::vector<std::string> out;
+    I_PMProjectTree* pTree = p->GetProjectMgr()->GetProjectTree();
+    if (!pTree)
+        return out;
+    pTree->ResetFolders();
+    while (I_PMFolder* pFolder = pTree->GetNextFolder()) {
+        I_CUStringList* pFiles = pFolder->GetAllFiles();
+        for (int i = 0; i < pFiles->GetCount(); i++)
+            out.push_back(Lower(pFiles->GetAt(i)));
+    }
+    I_CUStringList* pRoot = pTree->GetRootFiles();
+    for (int i = 0; i < pRoot->GetCount(); i++)
+        out.push_back(Lower(pRoot->GetAt(i)));
+    return out;
+}
+
+// The Build page's records of a kind, "file | text" a line, in lower case.
+std::vector<std::string> PageRecords(C_MessageRecordList* pList, int nKind)
+{
+    std::vector<std::string> out;
+    for (POSITION pos = pList->GetHeadPosition(); pos;) {
+        const tagMessageRecord* pRec = pList->GetNext(pos);
+        if (pRec->kind == nKind)
+            out.push_back(Lower(std::string(pRec->fileName) + " | " + pRec->text));
+    }
+    return out;
+}
+
+size_t CountOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+// A workspace laid out as a user lays it out (proj and src side by side), its project made by New
+// Project and Add File, built with a source open, then copied whole and a line of the copy's source
+// changed: the copy's project lists, opens and builds the copy's source, and the first stays up to
+// date with its own. The project folder copied alone finds the source only at its first place,
+// uses it and says so once at the open; a project file of before, naming the source by its full
+// path, opens as before.
+TEST_F(Build, ACopiedWorkspaceListsOpensAndBuildsItsOwnSources)
+{
+    CMainFrame* p = frame.p;
+    const std::string root = sample.dir.Path() + "\\", w = root + "w\\", copy = root + "wcopy\\";
+    for (const std::string& d : { w, w + "proj\\", w + "src\\" })
+        CreateDirectoryA(d.c_str(), nullptr);
+    const std::string main = w + "src\\main.asm";
+    ASSERT_TRUE(vt::WriteFileBytes(main, "        LDI A, 5\r\nhalt:   JMP halt\r\n"));
+    ASSERT_TRUE(p->GetProjectWnd()->NewProject((w + "proj\\").c_str(), "P.wbi", "KV61A-S28", PM_KIND_NORMAL, FALSE, ""));
+    C_CUStringList add;
+    add.Add(main.c_str());
+    ASSERT_TRUE(p->GetProjectWnd()->AddFilesToProject(&add, "Application", nullptr));
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    ASSERT_TRUE(WaitBuilt(p));
+    ASSERT_FALSE(p->m_bBuildError);
+    ASSERT_TRUE(OpenDoc(main));
+    answerer.SetDefault(IDYES);   // save the project
+    ASSERT_TRUE(p->CloseProject(TRUE));
+    answerer.SetDefault(IDNO);
+    char szEntry[1024] = "";
+    GetPrivateProfileStringA("Files.Application", "File1", "", szEntry, sizeof szEntry, (w + "proj\\P.wbi").c_str());
+    EXPECT_EQ(Lower("..\\src\\main.asm," + main), Lower(szEntry));
+
+    vt::CopyTree(root + "w", root + "wcopy");
+    const std::string copyMain = copy + "src\\main.asm";
+    ASSERT_TRUE(vt::WriteFileBytes(copyMain, "        LDI A, 7\r\nhalt:   JMP halt\r\n"));
+    Open(copy + "proj\\P.wbi");
+    EXPECT_EQ(std::vector<std::string>{ Lower(copyMain) }, ListedFiles(p));
+    EXPECT_NE(nullptr, p->FindOpenDocument(copyMain.c_str()));
+    EXPECT_EQ(nullptr, p->FindOpenDocument(main.c_str()));
+    EXPECT_EQ(std::vector<std::string>(), PageRecords(BuildPage(), CU_REC_WARNING));
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    ASSERT_TRUE(WaitBuilt(p));
+    std::vector<std::string> texts = PageTexts(BuildPage());
+    EXPECT_TRUE(Has(texts, "Compiling main.asm..."));
+    EXPECT_FALSE(Has(texts, "P is up to date."));
+    const std::string map = Lower(vt::ReadFileBytes(copy + "proj\\Debug\\P.map"));
+    EXPECT_NE(std::string::npos, map.find(Lower(copyMain))) << map;
+    EXPECT_EQ(std::string::npos, map.find(Lower(main))) << map;
+    ASSERT_TRUE(p->CloseProject(FALSE));
+
+    Open(w + "proj\\P.wbi");
+    EXPECT_EQ(std::vector<std::string>{ Lower(main) }, ListedFiles(p));
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    ASSERT_TRUE(WaitBuilt(p));
+    EXPECT_TRUE(Has(PageTexts(BuildPage()), "P is up to date."));
+    ASSERT_TRUE(p->CloseProject(FALSE));
+
+    const std::string alone = root + "alone\\", before = root + "before\\";
+    CreateDirectoryA(alone.c_str(), nullptr);
+    CreateDirectoryA(before.c_str(), nullptr);
+    vt::CopyTree(w + "proj", alone + "proj");
+    const std::string text = vt::ReadFileBytes(w + "proj\\P.wbi");
+    ASSERT_TRUE(vt::WriteFileBytes(before + "P.wbi", text.substr(0, text.find("[Files.Application]"))
+                                                         + "[Files.Application]\r\nFile1=" + main + "\r\n"));
+    const struct {
+        const char* name;
+        std::string project;
+        std::vector<std::string> said;
+    } cases[] = {
+        { "the project folder copied alone", alone + "proj\\P.wbi",
+          { Lower(main + " | used from its first place: " + alone + "src\\main.asm is not there, and edits and "
+                         "builds go to this file") } },
+        { "a project file naming the source by its full path", before + "P.wbi", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.project);
+        EXPECT_EQ(std::vector<std::string>{ Lower(main) }, ListedFiles(p));
+        EXPECT_EQ(c.said, PageRecords(BuildPage(), CU_REC_WARNING));
+        ASSERT_TRUE(p->CloseProject(FALSE));
+    }
+}
+
+// A project file naming one file twice ("m05.asm" and "..\L\m05.asm", the project in L): the
+// project lists it once and says so once at the open, and the build assembles it once. Add File
+// of it under another spelling says that the project lists it and adds nothing.
+TEST_F(Build, AFileListedUnderTwoSpellingsIsOneFile)
+{
+    CMainFrame* p = frame.p;
+    const std::string folder = sample.dir.Path() + "\\L\\", m05 = folder + "m05.asm";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(vt::WriteFileBytes(m05, "        LDI A, 5\r\nhalt:   JMP halt\r\n"));
+    const std::string text = vt::ReadFileBytes(sample.Project());
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "L.wbi", text.substr(0, text.find("[Files.Application]"))
+                                                         + "[Files.Application]\r\nFile1=m05.asm\r\n"
+                                                           "File2=..\\L\\m05.asm\r\n"));
+    Open(folder + "L.wbi");
+    EXPECT_EQ(std::vector<std::string>{ Lower(m05) }, ListedFiles(p));
+    EXPECT_EQ(std::vector<std::string>{ Lower(m05 + " | listed once: the project file lists this file again as "
+                                                     "..\\L\\m05.asm") },
+              PageRecords(BuildPage(), CU_REC_WARNING));
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    ASSERT_TRUE(WaitBuilt(p));
+    ASSERT_FALSE(p->m_bBuildError);
+    std::vector<std::string> texts = PageTexts(BuildPage());
+    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), "Compiling m05.asm..."));
+    EXPECT_EQ(1u, CountOf(Lower(vt::ReadFileBytes(folder + "Debug\\Sample.map")), "m05.asm"));
+
+    answerer.Clear();
+    C_CUStringList add;
+    add.Add((folder + "..\\L\\M05.ASM").c_str());
+    EXPECT_FALSE(p->GetProjectWnd()->AddFilesToProject(&add, "Application", nullptr));
+    ASSERT_EQ(1u, answerer.Count());
+    // The box breaks a long path after a backslash.
+    std::string said = answerer.Last().text;
+    said.erase(std::remove(said.begin(), said.end(), '\n'), said.end());
+    EXPECT_EQ(Lower("The project lists these files already. They are not added again:" + m05), Lower(said));
+    EXPECT_EQ(std::vector<std::string>{ Lower(m05) }, ListedFiles(p));
+}
+
 TEST_F(Build, GateDropsTheActionAfterErrorsOrWhenNoBuildStarts)
 {
     // Errors: the waiting action is dropped.

@@ -6,6 +6,21 @@
 using namespace vt;
 using namespace outputtest;
 
+namespace {
+// The clipboard's text, as a paste elsewhere would take it.
+std::string ClipboardText(HWND hOwner)
+{
+    if (!::OpenClipboard(hOwner))
+        return "(the clipboard could not be opened)";
+    HANDLE h = ::GetClipboardData(CF_TEXT);
+    std::string clip = h ? (const char*)::GlobalLock(h) : "";
+    if (h)
+        ::GlobalUnlock(h);
+    ::CloseClipboard();
+    return clip;
+}
+} // namespace
+
 TEST_F(OutputFixture, CaretMovesShowLineAndColumnInPane3)
 {
     C_MessageCtrl* page = bar()->GetBuildPage();
@@ -59,12 +74,7 @@ TEST_F(OutputFixture, FrameCommandsWorkOnTheFocusedPages)
     f.p->OnUpdateEditCopy(&copy);
     EXPECT_EQ(1, copy.nEnabled);
     f.Command(ID_EDIT_COPY);
-    ASSERT_TRUE(::OpenClipboard(f.hWnd));
-    HANDLE h = ::GetClipboardData(CF_TEXT);
-    std::string clip = h ? (const char*)::GlobalLock(h) : "";
-    if (h)
-        ::GlobalUnlock(h);
-    ::CloseClipboard();
+    const std::string clip = ClipboardText(f.hWnd);
     EXPECT_NE(std::string::npos, clip.find("a.asm : alpha error")) << clip;
     EXPECT_NE(std::string::npos, clip.find("a.asm : beta error")) << clip;
 
@@ -102,12 +112,7 @@ TEST_F(OutputFixture, ThePagesMenuSelectsAllAndCopies)
     build->SendMessage(WM_COMMAND, ID_EDIT_SELECT_ALL);
     EXPECT_TRUE(build->HasSelection()) << "Select All from the page's menu";
     build->SendMessage(WM_COMMAND, ID_EDIT_COPY);
-    ASSERT_TRUE(::OpenClipboard(f.hWnd));
-    HANDLE h = ::GetClipboardData(CF_TEXT);
-    std::string clip = h ? (const char*)::GlobalLock(h) : "";
-    if (h)
-        ::GlobalUnlock(h);
-    ::CloseClipboard();
+    const std::string clip = ClipboardText(f.hWnd);
     EXPECT_NE(std::string::npos, clip.find("a.asm : alpha error")) << clip;
     EXPECT_NE(std::string::npos, clip.find("a.asm : beta error")) << clip;
 }

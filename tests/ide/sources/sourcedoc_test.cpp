@@ -9,7 +9,10 @@
 
 namespace {
 
-using Source = vt::SourceFixture;
+class Source : public vt::SourceFixture {
+protected:
+    void KeepReadOnlyTextOfAGoneFile(const std::string& path, CAsmIDEDoc*& pDoc);
+};
 
 TEST_F(Source, OpenTakesTheTabSizeOfItsExtensionAndTheFrameIcon)
 {
@@ -829,6 +832,23 @@ TEST_F(Source, ASourceReplacedByAFolderIsSaidToBeOne)
     RemoveDirectoryA(path.c_str());
 }
 
+// A read-only source "one" opened from PATH (in the fixture's folder), its file then deleted from
+// a shell and its text kept at the question that follows.
+void Source::KeepReadOnlyTextOfAGoneFile(const std::string& path, CAsmIDEDoc*& pDoc)
+{
+    dir.Write("ro.asm", "one\r\n");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    pDoc = Open(path);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(pDoc);
+    ASSERT_TRUE(pDoc->m_Edit.IsReadOnly());
+    Shell(dir, "rm ro.asm");
+    answerer.Clear();
+    answerer.Queue(IDYES);   // keep its text
+    frame.p->RefreshDocuments();
+    ASSERT_EQ(1u, answerer.Count());
+}
+
 // A read-only source whose file is gone, its text kept: closing its window, or the IDE without
 // a project, asks (Cancel keeps it, No closes it), and Yes saves it under another name.
 TEST_F(Source, AKeptReadOnlyTextWhoseFileIsGoneIsAskedAboutOnClose)
@@ -842,19 +862,11 @@ TEST_F(Source, AKeptReadOnlyTextWhoseFileIsGoneIsAskedAboutOnClose)
                           {"IDE, No", true, IDNO}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.Write("ro.asm", "one\r\n");
+        const std::string path = dir.File("ro.asm");
         const std::string other = dir.File("copy.asm");
         DeleteFileA(other.c_str());
-        ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-        CAsmIDEDoc* pDoc = Open(path);
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        ASSERT_TRUE(pDoc);
-        ASSERT_TRUE(pDoc->m_Edit.IsReadOnly());
-        Shell(dir, "rm ro.asm");
-        answerer.Clear();
-        answerer.Queue(IDYES);   // keep its text
-        frame.p->RefreshDocuments();
-        ASSERT_EQ(1u, answerer.Count());
+        CAsmIDEDoc* pDoc = nullptr;
+        ASSERT_NO_FATAL_FAILURE(KeepReadOnlyTextOfAGoneFile(path, pDoc));
         answerer.Queue(c.answer);
         if (c.answer == IDYES)
             answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, other));
@@ -883,17 +895,9 @@ TEST_F(Source, AKeptReadOnlyTextWhoseFileIsGoneIsAskedAboutOnClose)
 // written can be written, and so can the text: the title drops " (read-only)" and keys edit it.
 TEST_F(Source, AReadOnlyTextSavedAgainAfterItsFileWasDeletedCanBeEdited)
 {
-    const std::string path = dir.Write("ro.asm", "one\r\n");
-    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-    CAsmIDEDoc* pDoc = Open(path);
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ASSERT_TRUE(pDoc);
-    ASSERT_TRUE(pDoc->m_Edit.IsReadOnly());
-    Shell(dir, "rm ro.asm");
-    answerer.Clear();
-    answerer.Queue(IDYES);   // keep its text
-    frame.p->RefreshDocuments();
-    ASSERT_EQ(1u, answerer.Count());
+    const std::string path = dir.File("ro.asm");
+    CAsmIDEDoc* pDoc = nullptr;
+    ASSERT_NO_FATAL_FAILURE(KeepReadOnlyTextOfAGoneFile(path, pDoc));
     C_IDEEditorView* pView = ViewOf(pDoc);
     pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
     EXPECT_EQ("one\r\n", vt::ReadFileBytes(path));

@@ -5,7 +5,9 @@
 //                                         61 rounds, each the best of 3 (each round on standard
 //                                         error); prints "case <s> nocase <s>
 //                                         records <n> <n> floor <s> ratios <case> <nocase>
-//                                         quartiles <case q1> <q3> <nocase q1> <q3>" (medians)
+//                                         quartiles <case q1> <q3> <nocase q1> <q3>
+//                                         way one-thread|two-threads" (medians; the way is the
+//                                         floor's, the cheaper one chosen at the start)
 //   bench_find_in_files profile <folder>  prints the time of each step of a search
 //   bench_find_in_files floors <folder>   the floor's two ways, nine times each
 //   bench_find_in_files thread <folder>   both searches from a thread of their own, as the IDE runs them
@@ -526,9 +528,10 @@ int main(int argc, char** argv)
         std::sort(v.begin(), v.end());
         return v[(size_t)(q * (double)(v.size() - 1) + 0.5)];
     };
-    printf("case %.4f nocase %.4f records %u %u floor %.4f ratios %.3f %.3f quartiles %.3f %.3f %.3f %.3f\n",
+    // Which way the floor was read: two runs' ratios compare only over one way.
+    printf("case %.4f nocase %.4f records %u %u floor %.4f ratios %.3f %.3f quartiles %.3f %.3f %.3f %.3f way %s\n",
            at(tCase, 0.5), at(tNoCase, 0.5), nCase, nNoCase, at(tFloor, 0.5), at(rCase, 0.5), at(rNoCase, 0.5),
-           at(rCase, 0.25), at(rCase, 0.75), at(rNoCase, 0.25), at(rNoCase, 0.75));
+           at(rCase, 0.25), at(rCase, 0.75), at(rNoCase, 0.25), at(rNoCase, 0.75), bThreads ? "two-threads" : "one-thread");
     DestroyWindow(hPage);
     return 0;
 }

@@ -150,14 +150,14 @@ vt_install_qemu() {
 }
 
 # The entry is machine-wide: each run that uses it leaves its pid in a folder, and the last
-# one to end removes it.
+# one to end removes it (a subshell's own pid: two subshells of one run may use it at once).
 vt_binfmt_lock() { exec 9>"$VT_BINFMT_USERS.lock"; flock 9; }
 vt_binfmt_unlock() { flock -u 9; exec 9>&-; }
 
 vt_binfmt_register() {
   mkdir -p "$VT_BINFMT_USERS"
   vt_binfmt_lock
-  touch "$VT_BINFMT_USERS/$$"
+  touch "$VT_BINFMT_USERS/$BASHPID"
   VT_BINFMT_MINE=1
   if [ ! -e "$VT_BINFMT/$VT_BINFMT_NAME" ]; then
     # i386 ELF executables and shared objects; P keeps argv[0] (Wine's loader looks at it),
@@ -172,7 +172,7 @@ vt_binfmt_release() {
   [ -n "$VT_BINFMT_MINE" ] || return 0
   VT_BINFMT_MINE=
   vt_binfmt_lock
-  rm -f "$VT_BINFMT_USERS/$$"
+  rm -f "$VT_BINFMT_USERS/$BASHPID"
   local f
   for f in "$VT_BINFMT_USERS"/*; do
     [ -e "$f" ] || continue
@@ -290,18 +290,36 @@ vt_start_window_manager() {
   kill -0 "$VT_WM_PID" 2>/dev/null || { VT_WM_PID=; vt_log "could not start openbox"; return 1; }
 }
 
-vt_start_wine() {
+# The prefix of the Wine chosen (vt_use_arch), made on its first use: Wine's first start.
+vt_make_prefix() {
   if [ -f "$WINEPREFIX/system.reg" ] && ! grep -q "^#arch=$WINEARCH" "$WINEPREFIX/system.reg"; then
     rm -rf "$WINEPREFIX"
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    vt_log "creating the Wine prefix (first start only)"
+    vt_log "creating the Wine prefix $WINEPREFIX (first start only)"
     "$VT_WINE" wineboot -i >/dev/null 2>&1 || true
     "$VT_WINESERVER" -w
     # A crashing test must fail, not wait on Wine's crash dialog.
     "$VT_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
     "$VT_WINESERVER" -w
   fi
+}
+
+# vt_make_prefix_apart ARCH DIR: DIR's prefix for ARCH made in a subshell of its own, which ends
+# what it started (run it in the background beside a build: it needs nothing the build makes,
+# and under qemu a fresh 32-bit prefix took a minute and a half of a two-core run's waiting).
+vt_make_prefix_apart() (
+  VT_XVFB_PID=
+  VT_WM_PID=
+  VT_WINESERVERS=()
+  VT_BINFMT_MINE=
+  trap vt_cleanup EXIT
+  vt_use_arch "$1" "$2" || exit 1
+  vt_make_prefix
+)
+
+vt_start_wine() {
+  vt_make_prefix
   vt_window_manager_mode
   vt_install_calc
   vt_install_fonts

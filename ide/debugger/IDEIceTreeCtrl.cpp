@@ -72,7 +72,6 @@ BEGIN_MESSAGE_MAP(C_IDEIceTreeCtrl, TWKTreeCtrl)
     ON_WM_VSCROLL()
     ON_WM_DESTROY()
     ON_EN_UPDATE(TWKLIST_ID_EDIT, OnEditUpdate)
-    ON_MESSAGE(WM_ICE_TREE_FIT, OnFitName)
 END_MESSAGE_MAP()
 
 C_IDEIceTreeCtrl::C_IDEIceTreeCtrl(C_IDEIceUIMgr* pUIMgr, I_IceDebugTarget* pTarget, I_IceDebugPage* pPage,
@@ -161,28 +160,6 @@ void C_IDEIceTreeCtrl::FitColumns()
 {
     for (int i = 0; i + 1 < GetColumnCount(); i++)
         FitColumn(i);
-}
-
-void C_IDEIceTreeCtrl::NotifyItemExpanded(HTREEITEM hItem, UINT nCode)
-{
-    TWKTreeCtrl::NotifyItemExpanded(hItem, nCode);
-    // Once the expansion has laid its rows out.
-    if (nCode == TVE_EXPAND && GetSafeHwnd() && !m_bFitPosted)
-        m_bFitPosted = PostMessage(WM_ICE_TREE_FIT);
-}
-
-LRESULT C_IDEIceTreeCtrl::OnFitName(WPARAM, LPARAM)
-{
-    m_bFitPosted = FALSE;
-    FitColumn(0);
-    return 0;
-}
-
-void C_IDEIceTreeCtrl::OnMultiplyKey(int nRow, int nSubItem, BOOL bShift, BOOL bCtrl, UINT nRepCnt, UINT nFlags)
-{
-    // Expanding a whole branch puts its rows back only at the end.
-    TWKTreeCtrl::OnMultiplyKey(nRow, nSubItem, bShift, bCtrl, nRepCnt, nFlags);
-    FitColumn(0);
 }
 
 void C_IDEIceTreeCtrl::SaveColumnWidths()
@@ -477,24 +454,8 @@ void C_IDEIceTreeCtrl::PlaceEdit()
     // The name's text part: from where its label starts to the cell's right edge, however long
     // the text is (an empty label has no width).
     CRect rcLabel;
-    if (nColumn == 0 && GetSubItemRect(nRow, 0, &rcLabel, LVIR_LABEL)) {
+    if (nColumn == 0 && GetSubItemRect(nRow, 0, &rcLabel, LVIR_LABEL))
         rc.left = std::min(rcLabel.left, rc.right);
-        // A name longer than its cell is typed over the value cells, to the window's edge: in
-        // the default column the text part held five letters and the start scrolled away.
-        CString strText;
-        pEdit->GetWindowText(strText);
-        CClientDC dc(pEdit);
-        HGDIOBJ hOld = dc.SelectObject((HGDIOBJ)pEdit->GetFont());
-        TEXTMETRICA tm;
-        dc.GetTextMetrics(&tm);
-        int cx = dc.GetTextExtent(strText).cx;
-        dc.SelectObject(hOld);
-        DWORD dwMargins = (DWORD)pEdit->SendMessage(EM_GETMARGINS);
-        cx += LOWORD(dwMargins) + HIWORD(dwMargins) + tm.tmAveCharWidth;
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        rc.right = std::max(rc.right, std::min(rcClient.right, rc.left + cx));
-    }
     pEdit->SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -43,9 +43,6 @@ public:
     virtual BOOL AddChildren(I_IceDebugItem* pItem, HTREEITEM hRow);
 
     CEdit* EditLabel(int nRow, int nColumn) override;
-    // The rows an expansion shows are fitted like the others: their names are indented.
-    void NotifyItemExpanded(HTREEITEM hItem, UINT nCode) override;
-    void OnMultiplyKey(int nRow, int nSubItem, BOOL bShift, BOOL bCtrl, UINT nRepCnt, UINT nFlags) override;
     void PickItemColors(TWKListPaintContext* pCtx) override;
     // The list asks its owner (the list tab) for the value columns' texts.
     BOOL GetItem(LVITEMA* pItem, BOOL bCopyText = TRUE, BOOL bNotify = TRUE) override;
@@ -96,10 +93,7 @@ protected:
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnEditUpdate();
     afx_msg void OnDestroy();
-    afx_msg LRESULT OnFitName(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
-
-    BOOL m_bFitPosted = FALSE;
 };
 
 class C_IDEIceWatchTreeCtrl;
@@ -164,5 +158,3 @@ protected:
 
 // Posted to the watch tree with the dropped text and the drop point.
 #define WM_ICE_WATCH_TEXT_DROPPED 0x80FF
-// A tree's name column is fitted to the rows an expansion showed.
-#define WM_ICE_TREE_FIT 0x80FE

@@ -988,7 +988,7 @@ TEST_F(Build, AReadOnlySourceWhoseFileIsGoneIsAskedAboutAsTheBuildAsks)
         answerer.Queue(IDYES);   // keep its text
         p->SendMessage(WM_COMMAND, nCommand);
         ASSERT_EQ(1u, answerer.Count()) << answerer.Last().text;
-        EXPECT_EQ(0u, answerer.Last().text.find("File " + main + " has been deleted or moved outside the IDE."))
+        EXPECT_EQ(0u, vt::UnwrapPaths(answerer.Last().text).find("File " + main + " has been deleted or moved outside the IDE."))
             << answerer.Last().text;
         ASSERT_TRUE(WaitBuilt(p));
         ASSERT_TRUE(p->CloseProject(FALSE));

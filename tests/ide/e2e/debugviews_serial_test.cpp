@@ -485,8 +485,11 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
 
     process.Close();
     EXPECT_NE(-1, process.Wait());
+    // A source gone counts as a change: the actions after its delete ask for a build first.
     for (const vt::ModalSeen& seen : answerer.Seen())
-        EXPECT_TRUE(seen.text == "Save Current Project ?" || seen.text.find("Save changes") == 0) << seen.text;
+        EXPECT_TRUE(seen.text == "Save Current Project ?" || seen.text.find("Save changes") == 0 ||
+                    seen.text == "Source files or options of project changed! Build it now?")
+            << seen.text;
 }
 
 } // namespace

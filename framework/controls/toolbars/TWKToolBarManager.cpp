@@ -1,7 +1,5 @@
 // The toolbar manager.
 #include "framework/controls/toolbars/TWKToolBarManager.h"
-#include <algorithm>
-#include <vector>
 #include "framework/controls/toolbars/TWKCustomToolBarInfoEx.h"
 #include "afx/afxres.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
@@ -316,86 +314,17 @@ void TWKToolBarManager::EnableLargeBtns(BOOL bEnable)
     UpdateLargeButtons();
 }
 
-namespace {
-
-// A docked toolbar's place in its row, and the space between it and the bar before it there.
-struct RowPlace {
-    CControlBar* pBar;
-    HWND hDock;
-    BOOL bHorz;
-    int nAcross, nAlong, nGap;
-};
-
-CRect RectInDock(CControlBar* pBar)
-{
-    CRect rect;
-    pBar->GetWindowRect(&rect);
-    ::MapWindowPoints(nullptr, ::GetParent(pBar->m_hWnd), reinterpret_cast<LPPOINT>(&rect), 2);
-    return rect;
-}
-
-// The visible docked toolbars row by row, each with its gap to the one before it.
-std::vector<RowPlace> DockedRows(const CPtrArray& arr)
-{
-    std::vector<RowPlace> places;
-    for (INT_PTR i = 0; i < arr.GetSize(); i++) {
-        auto* pBar = static_cast<CControlBar*>(arr[i]);
-        if (!pBar->m_hWnd || !pBar->IsWindowVisible() || pBar->IsFloating() || !pBar->m_pDockBar)
-            continue;
-        BOOL bHorz = (pBar->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
-        CRect rect = RectInDock(pBar);
-        places.push_back({ pBar, ::GetParent(pBar->m_hWnd), bHorz, bHorz ? (int)rect.top : (int)rect.left,
-                           bHorz ? (int)rect.left : (int)rect.top, 0 });
-    }
-    std::sort(places.begin(), places.end(), [](const RowPlace& a, const RowPlace& b) {
-        if (a.hDock != b.hDock)
-            return a.hDock < b.hDock;
-        return a.nAcross != b.nAcross ? a.nAcross < b.nAcross : a.nAlong < b.nAlong;
-    });
-    for (size_t i = 1; i < places.size(); i++) {
-        const RowPlace& prev = places[i - 1];
-        if (prev.hDock != places[i].hDock || prev.nAcross != places[i].nAcross)
-            continue;
-        CRect rect = RectInDock(prev.pBar);
-        places[i].nGap = places[i].nAlong - (prev.bHorz ? rect.right : rect.bottom);
-    }
-    return places;
-}
-
-} // namespace
-
 BOOL TWKToolBarManager::UpdateLargeButtons()
 {
+    m_pBmpMgr->SetSmallImages(!m_bLargeBtns);
     CPtrArray arr;
     GetToolBars(arr);
-    // Larger buttons push the bars after them along their row, smaller ones left them where
-    // they were: back at normal size the rows had gaps, saved with the layout. Each bar keeps
-    // the space it had after the one before it.
-    std::vector<RowPlace> places = DockedRows(arr);
-    m_pBmpMgr->SetSmallImages(!m_bLargeBtns);
     for (INT_PTR i = 0; i < arr.GetSize(); i++) {
         auto* pBar = static_cast<TWKCustomToolBar*>(arr[i]);
         SetBarImageSize(pBar);
         if (pBar->m_hWnd && pBar->IsFloating())
             if (CFrameWnd* pFloat = pBar->GetParentFrame())
                 pFloat->RecalcLayout();
-    }
-    if (!places.empty() && m_pFrameWnd && m_pFrameWnd->m_hWnd) {
-        m_pFrameWnd->RecalcLayout();
-        for (size_t i = 1; i < places.size(); i++) {
-            const RowPlace& prev = places[i - 1];
-            const RowPlace& place = places[i];
-            if (prev.hDock != place.hDock || prev.nAcross != place.nAcross || !place.pBar->m_hWnd)
-                continue;
-            CRect rectPrev = RectInDock(prev.pBar), rect = RectInDock(place.pBar);
-            int nAlong = (prev.bHorz ? rectPrev.right : rectPrev.bottom) + place.nGap;
-            if (place.bHorz)
-                rect.OffsetRect(nAlong - rect.left, 0);
-            else
-                rect.OffsetRect(0, nAlong - rect.top);
-            ::SetWindowPos(place.pBar->m_hWnd, nullptr, rect.left, rect.top, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
     }
     if (arr.GetSize() > 0 && m_pFrameWnd)
         m_pFrameWnd->DelayRecalcLayout(TRUE);

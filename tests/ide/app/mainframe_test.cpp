@@ -437,24 +437,6 @@ TEST(MainFrame, ViewCommandsToggleBarsAndButtonSizes)
     TWKCustomToolBar* pBuild = f.ToolBar(IDW_BUILD_TOOLBAR);
     CRect rectNormal;
     pBuild->GetItemRect(0, &rectNormal);
-    // Where each toolbar sits: back at normal size they sit there again, no gap between them.
-    auto places = [&] {
-        f.p->RecalcLayout();
-        PumpMessages();
-        std::vector<std::pair<UINT, CRect>> v;
-        for (POSITION pos = f.p->m_listControlBars.GetHeadPosition(); pos;) {
-            auto* pBar = static_cast<CControlBar*>(f.p->m_listControlBars.GetNext(pos));
-            if (!pBar->IsKindOf(RUNTIME_CLASS(TWKCustomToolBar)) || !pBar->IsWindowVisible())
-                continue;
-            CRect rect;
-            pBar->GetWindowRect(&rect);
-            f.p->ScreenToClient(&rect);
-            v.emplace_back(pBar->GetDlgCtrlID(), rect);
-        }
-        return v;
-    };
-    const auto placesNormal = places();
-    ASSERT_LT(2u, placesNormal.size());
     EXPECT_EQ(1, Update(f.p, ID_VIEW_LARGE_BUTTONS).nEnabled);
     EXPECT_EQ(0, Update(f.p, ID_VIEW_NORMAL_BUTTONS).nEnabled);
     f.Command(ID_VIEW_LARGE_BUTTONS);
@@ -468,12 +450,6 @@ TEST(MainFrame, ViewCommandsToggleBarsAndButtonSizes)
     EXPECT_FALSE(f.p->GetToolBarManager()->IsLargeBtns());
     pBuild->GetItemRect(0, &rectLarge);
     EXPECT_EQ(rectNormal.Height(), rectLarge.Height());
-    const auto placesAgain = places();
-    ASSERT_EQ(placesNormal.size(), placesAgain.size());
-    for (size_t i = 0; i < placesNormal.size(); i++) {
-        EXPECT_EQ(placesNormal[i].first, placesAgain[i].first);
-        EXPECT_EQ(placesNormal[i].second, placesAgain[i].second) << "toolbar " << placesNormal[i].first;
-    }
 }
 
 TEST(MainFrame, PageSetupIsShownAndSaved)

@@ -197,21 +197,6 @@ void FindFreeLetters(NeedyItem& item, const BOOL* bUsed)
     }
 }
 
-// The place of the text's first letter or digit before its accelerator; -1 when none.
-int FirstLetter(const CString& str)
-{
-    for (int c = 0; c < str.GetLength() && str[c] != '\t'; c++) {
-        char ch = str[c];
-        if (::IsDBCSLeadByte((BYTE)ch) || ch == '&') {
-            c++;
-            continue;
-        }
-        if (::IsCharAlphaNumericA(ch) && TWKFoldMnemonic(ch))
-            return c;
-    }
-    return -1;
-}
-
 // An augmenting path: item k takes a letter, moving the item that holds it to another of its
 // own where that frees it.
 bool TakeLetter(std::vector<NeedyItem>& items, int k, int* pOwner, BOOL* bVisited)
@@ -283,13 +268,26 @@ void TWKGiveMnemonics(HMENU hPopup, int nFirst, int nLast, const TWKBmpMenuPlugI
         BOOL bVisited[256] = {};
         TakeLetter(items, (int)k, nOwner, bVisited);
     }
-    // An item none of whose letters is free shares its first one with the item that has it
-    // (Alt and the letter then go from one to the other): its name stays as the program gave it.
+    for (const NeedyItem& item : items)
+        if (item.nGiven >= 0)
+            bUsed[(BYTE)TWKFoldMnemonic(item.strShown[item.nGiven])] = TRUE;
+    // An item none of whose letters is free gets a digit of its own before its name.
     for (const NeedyItem& item : items) {
         CString strNew;
-        int nPlace = item.nGiven >= 0 ? item.nGiven : FirstLetter(item.strShown);
-        if (nPlace >= 0)
-            strNew = item.strShown.Left(nPlace) + "&" + item.strShown.Mid(nPlace);
+        if (item.nGiven >= 0) {
+            strNew = item.strShown.Left(item.nGiven) + "&" + item.strShown.Mid(item.nGiven);
+        } else {
+            const char* pszDigit = "1234567890";
+            while (*pszDigit && bUsed[(BYTE)*pszDigit])
+                pszDigit++;
+            if (*pszDigit) {
+                bUsed[(BYTE)*pszDigit] = TRUE;
+                int nName = 0;
+                while (nName < item.strShown.GetLength() && item.strShown[nName] == ' ')
+                    nName++;
+                strNew = item.strShown.Left(nName) + "&" + *pszDigit + " " + item.strShown.Mid(nName);
+            }
+        }
         if (strNew.IsEmpty() || strNew == TWKMenuItemText(pPlugIn, hPopup, item.nPos))
             continue;
         MENUITEMINFOA mii = { sizeof(mii), MIIM_TYPE | MIIM_DATA };

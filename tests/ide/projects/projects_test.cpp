@@ -7,6 +7,7 @@
 #include "support/files/SafeFile.h"
 #include "resources/ideres.h"
 #include "ide/app/AsmIDE.h"
+#include "ide/projects/IDEPrjNameDlg.h"
 #include "support/files/ChosenPath.h"
 #include <functional>
 #include <fstream>
@@ -553,9 +554,11 @@ TEST_F(Projects, OpenAtTheLengthLimitTakesTheFirstAndSaysWhyAbove)
 }
 
 // Every other place a name is taken refuses a name in another alphabet and a path over 259
-// characters with the one message, where it is taken, and keeps nothing of it. Each goes
-// through its own dialog, or (the folder choosers, whose list a test cannot walk into a
-// folder) through the point the chooser hands its folder to.
+// characters with the one message, where it is taken, and keeps nothing of it. Each is given
+// a file or folder the test made, through its own dialog or box: the name typed in the file
+// dialog or in the place's own box, or the command that takes it (the recent list). Duplicate
+// Project's folder chooser shows only folders it can open by their ANSI names, so a test
+// cannot walk it into such a folder: its folder goes to the point the chooser hands it to.
 TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
 {
     CMainFrame* p = frame.p;
@@ -563,55 +566,106 @@ TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
     vt::TempDir dir;
     const std::string cyrillic = dir.Path() + "\\\xD0\xB7\xD0\xB2\xD1\x83\xD0\xBA";   // "zvuk"
     ASSERT_TRUE(vt::MakeFolderUtf8(cyrillic));
-    ASSERT_TRUE(vt::WriteFileUtf8(cyrillic + "\\main.obj", "obj"));
     auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
     ASSERT_TRUE(pApp);
     if (!pApp->m_pRecentFileList)
         pApp->LoadStdProfileSettings(4);   // the start-up the tests skip
     ASSERT_TRUE(pApp->m_pRecentFileList);
+    const std::string writerIni = vt::ProgramFolder() + "writerTool.ini";
+    const std::string writerName = Value(writerIni, "Data", "FileName");
+    p->m_bTemplateProject = TRUE;
 
     struct Place {
         const char* name;
+        const char* file;   // the file the place is given, "" for a folder
         std::string tail;   // what the place adds to the name it is given, in the path it checks
-        // Chooses the name (typed as UTF-8 into a dialog's box where there is one); true when
-        // the place took it.
+        // Chooses the name; true when the place took it (or kept any of it).
         std::function<bool(const std::string& utf8, const std::string& ansi)> choose;
     };
     const Place places[] = {
-        {"Execute Other OBJ", "", [&](const std::string& utf8, const std::string&) {
+        {"Execute Other OBJ", "main.obj", "", [&](const std::string& utf8, const std::string&) {
              answerer.Queue(vt::ModalAnswer(IDOK).TypeUtf8(vt::kFileNameBox, utf8));
              answerer.Queue(IDOK);
              CString part, obj, second;
              return p->ChooseOtherObj(part, obj, second) != FALSE;
          }},
-        {"Duplicate Project", "\\Sample.wbi", [&](const std::string&, const std::string& ansi) {
+        {"Duplicate Project", "", "\\Sample.wbi", [&](const std::string&, const std::string& ansi) {
              answerer.Queue(IDOK);
              return p->DuplicateProjectTo(ansi.c_str()) != FALSE;
          }},
-        {"the recent file list", "", [&](const std::string&, const std::string& ansi) {
+        {"the recent file list", "main.obj", "", [&](const std::string&, const std::string& ansi) {
              pApp->m_pRecentFileList->Add(ansi.c_str());
              answerer.Queue(IDOK);
              p->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
              return (*pApp->m_pRecentFileList)[0] == CString(ansi.c_str());
          }},
+        // Typed in the folder box, then Find: the dialog stays, and Cancel leaves it.
+        {"Find in Files' folder", "", "", [&](const std::string& utf8, const std::string& ansi) {
+             answerer.Queue(vt::ModalAnswer(IDCANCEL)
+                                .Type(IDC_FIND_TEXT, "needle")
+                                .TypeUtf8(IDC_FIND_FOLDER, utf8)
+                                .CheckOpening(IDOK));
+             answerer.Queue(IDOK);
+             p->SendMessage(WM_COMMAND, ID_EDIT_FIND_IN_FILES);
+             return p->m_bFinding || vt::ProfileString("Settings\\Find", "FindDir1", "") == ansi;
+         }},
+        // Typed in the input file box, then OK: the dialog stays, and Cancel leaves it.
+        {"Write File's input file", "image.bin", "", [&](const std::string& utf8, const std::string&) {
+             answerer.Queue(vt::ModalAnswer(IDCANCEL).TypeUtf8(IDC_WRITER_INPUT_FILE, utf8).CheckOpening(IDOK));
+             answerer.Queue(IDOK);
+             p->SendMessage(WM_COMMAND, ID_FILE_WRITE_FILE);
+             return Value(writerIni, "Data", "FileName") != writerName;
+         }},
+        // The template check box opens the file dialog; a refused template leaves it off.
+        {"New Project's template", "t.wbt", "", [&](const std::string& utf8, const std::string&) {
+             C_IDEPrjNameDlg dlg(p->GetProjectMgr(), p);
+             dlg.m_nImageBitmap = IDB_PROJECT_TARGETS;
+             dlg.m_nImageCount = 5;
+             EXPECT_TRUE(dlg.Create(IDD_NEW_PROJECT, p));
+             SetPropA(dlg.m_hWnd, "vt.answered", (HANDLE)1);
+             dlg.ShowWindow(SW_SHOW);
+             answerer.Queue(vt::ModalAnswer(IDOK).TypeUtf8(vt::kFileNameBox, utf8));
+             answerer.Queue(IDOK);
+             SendMessageA(GetDlgItem(dlg.m_hWnd, IDC_NEWPRJ_TEMPLATE_CHECK), BM_CLICK, 0, 0);
+             char shown[600] = "";
+             GetDlgItemTextA(dlg.m_hWnd, IDC_NEWPRJ_TEMPLATE_PATH, shown, sizeof shown);
+             const bool kept = shown[0] || IsDlgButtonChecked(dlg.m_hWnd, IDC_NEWPRJ_TEMPLATE_CHECK) ||
+                               !dlg.m_strTemplatePath.IsEmpty();
+             dlg.DestroyWindow();
+             return kept;
+         }},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
-        const std::string names[] = {
-            cyrillic + "\\main.obj",
-            vt::PathOfLength(dir.Path(), 260 - place.tail.size(), ".obj"),
-        };
+        // A file or folder named in another alphabet, and one whose path is 260 characters long
+        // as the place checks it: both made.
+        std::string names[2];
+        if (*place.file) {
+            names[0] = cyrillic + "\\" + place.file;
+            const std::string ext = strrchr(place.file, '.');
+            names[1] = vt::PathOfLength(dir.Path(), 260 - place.tail.size(), ext);
+            for (const std::string& name : names)
+                ASSERT_TRUE(vt::WriteFileUtf8(name, "x")) << name;
+        } else {
+            names[0] = cyrillic;
+            names[1] = vt::PathOfLength(dir.Path(), 260 - place.tail.size(), "");
+            ASSERT_TRUE(vt::MakeFolderUtf8(names[1])) << names[1];
+        }
         for (const std::string& utf8 : names) {
             const std::string ansi = vt::AnsiFormOfUtf8(utf8);
             SCOPED_TRACE(ansi);
             answerer.Clear();
             EXPECT_FALSE(place.choose(utf8, ansi));
-            ASSERT_GE(answerer.Count(), 1u);
-            EXPECT_EQ(vt::ChosenPathProblem((ansi + place.tail).c_str()), vt::UnwrapPaths(answerer.Last().text));
-            EXPECT_EQ("Error: ", answerer.Last().caption);
+            std::vector<vt::ModalSeen> refusals;
+            for (const vt::ModalSeen& seen : answerer.Seen())
+                if (seen.caption == "Error: ")
+                    refusals.push_back(seen);
+            ASSERT_EQ(1u, refusals.size());
+            EXPECT_EQ(vt::ChosenPathProblem((ansi + place.tail).c_str()), vt::UnwrapPaths(refusals[0].text));
         }
     }
     EXPECT_TRUE(p->m_bProjectOpen);
+    p->m_bTemplateProject = FALSE;
 }
 
 // A box that names a path of the longest length shows it whole on the screen.

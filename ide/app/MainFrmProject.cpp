@@ -89,11 +89,10 @@ void SendLogRecord(C_MessageBar& bar, int nKind, LPCSTR lpszFile)
 {
     if (!bar.m_hWnd)
         return;
-    tagMessageRecord rec = {};
-    rec.kind = nKind;
-    if (lpszFile)
-        lstrcpynA(rec.fileName, lpszFile, sizeof rec.fileName);
-    bar.SendMessage(CU_WM_MESSAGE_RECORD, 0, reinterpret_cast<LPARAM>(&rec));
+    // The log's path goes whole, beyond the 255 characters a record's field holds.
+    tagLongMessageRecord rec;
+    FillLongMessageRecord(rec, nKind, lpszFile, 0, "");
+    bar.SendMessage(CU_WM_MESSAGE_RECORD, CU_RECORD_LONG, reinterpret_cast<LPARAM>(&rec));
 }
 } // namespace
 
@@ -108,8 +107,8 @@ void CMainFrame::AddBuildPageRecord(int nKind, LPCSTR lpszFile, LPCSTR lpszText)
 
 void CMainFrame::StartOutputLog(LPCSTR lpszFile)
 {
-    // The record's file field holds at most 255 characters; an empty one keeps no log.
-    m_listOutputRequests.AddTail("log " + CString(lpszFile).Left(255));
+    // An empty name keeps no log.
+    m_listOutputRequests.AddTail("log " + CString(lpszFile));
     SendLogRecord(m_wndMessageBar, CU_REC_START_LOG, lpszFile);
 }
 
@@ -121,8 +120,8 @@ void CMainFrame::StartProjectLog(const CString& strLog, const CString& strProjec
     CString strFolder = strProject.Left(strProject.ReverseFind('\\') + 1);
     CString strFull = (LPCSTR)GetFullPath(IsAbsolutePath(strLog) ? strLog : strFolder + strLog);
     if (lstrcmpiA(strFull, GetFullPath(strProject)) != 0 && !m_wndProjectWnd.ListsFile(strFull)) {
-        // A name the record cannot hold whole would name another file: no log then.
-        StartOutputLog(strFull.GetLength() <= 255 ? strFull : CString());
+        // A path longer than the program takes would name another file: no log then.
+        StartOutputLog(strFull.GetLength() <= (int)vt::kMaxChosenPath ? strFull : CString());
         return;
     }
     CString strText;

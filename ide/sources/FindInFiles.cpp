@@ -395,9 +395,14 @@ ReadResult ReadWholeFile(volatile BOOL* pStop, LPCSTR lpszPath, ULONGLONG nSizeH
     const size_t kMaxFile = 0x7FFF0000, kReadStep = 8 << 20;
     if (nSizeHint >= kMaxFile)
         return ReadResult::kNone;
+    // Opened through the wide interface: the ANSI one holds a name in MAX_PATH characters, and
+    // the prefix made a path of 256 to 259 characters longer than that.
     const std::string strName = OpenName(lpszPath);
+    std::wstring strWide(strName.size() + 1, L'\0');
+    strWide.resize((size_t)std::max(0, ::MultiByteToWideChar(CP_ACP, 0, strName.c_str(), -1, &strWide[0],
+                                                             (int)strWide.size()) - 1));
     auto open = [&](DWORD dwFlags) {
-        return ::CreateFileA(strName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        return ::CreateFileW(strWide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_NO_RECALL | dwFlags, nullptr);
     };
     HANDLE h = open(0);
@@ -516,9 +521,16 @@ public:
 
     // The next record, kind 2 of the file: its file name and text hold zeros
     // beyond what is written to them, as a record cleared first would. Done
-    // gives the text's length.
+    // gives the text's length. A path longer than the record's field goes whole in
+    // a long record, sent alone once the batch before it has gone.
     tagMessageRecord& Add(const char* lpszPath, size_t nPathLen, int nLine)
     {
+        if (nPathLen >= sizeof(tagMessageRecord::fileName)) {
+            FillLongMessageRecord(m_long, 2, lpszPath, nLine, "");
+            m_bLong = true;
+            ++*m_pnCount;
+            return m_long.record;
+        }
         tagMessageRecord& rec = m_recs[m_n];
         Lens& lens = m_lens[m_n];
         CopyBytes(rec.fileName, lpszPath, nPathLen);
@@ -536,6 +548,14 @@ public:
     // The last record's text is nText bytes long: what an earlier one left beyond goes.
     void Done(size_t nText)
     {
+        if (m_bLong) {
+            m_bLong = false;
+            m_long.record.text[nText] = 0;
+            lstrcpynA(m_long.text, m_long.record.text, sizeof m_long.text);
+            Flush();
+            ::SendMessageA(m_hPage, CU_WM_MESSAGE_RECORD, CU_RECORD_LONG, (LPARAM)&m_long);
+            return;
+        }
         tagMessageRecord& rec = m_recs[m_n - 1];
         size_t& nPrev = m_lens[m_n - 1].nText;
         if (nPrev > nText)
@@ -574,6 +594,8 @@ private:
     std::vector<Lens> m_lens;
     size_t m_n = 0;
     DWORD m_dwLast = ::GetTickCount() - kFlushMs;
+    tagLongMessageRecord m_long;
+    bool m_bLong = false;
 };
 
 bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* shown, const char* scan, size_t size,
@@ -582,7 +604,7 @@ bool SearchText(volatile BOOL* pStop, LPCSTR lpszPath, const char* shown, const 
     const char* const base = scan;
     const ptrdiff_t toShown = shown - scan;
     size = (size_t)(FindEither(base, base + size, 0x1A, 0x1A) - base);
-    const size_t nPathLen = strnlen(lpszPath, sizeof(tagMessageRecord::fileName) - 1);
+    const size_t nPathLen = strnlen(lpszPath, MAX_PATH - 1);
     const size_t n = nd.n;
     const char* const end = base + size;
     const char* lineStart = base;

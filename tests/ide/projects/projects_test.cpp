@@ -243,7 +243,8 @@ TEST_F(Projects, TheLogGoesWhereTheOpenProjectSaysAndNowhereElse)
 }
 
 // A log that Close Project cannot write (its folder is not there, the disk is full) is written
-// nowhere, and no box comes: the Build page, brought to the front, names the file and says why,
+// nowhere, and no box comes: the Build page, brought to the front, names the file (whole, up to
+// the 259 characters a path may have) and says why,
 // and no file of the log's name is left, empty or not.
 TEST_F(Projects, ALogTheCloseCannotWriteIsSaidOnTheBuildPageInFront)
 {
@@ -255,6 +256,9 @@ TEST_F(Projects, ALogTheCloseCannotWriteIsSaidOnTheBuildPageInFront)
         std::vector<DWORD> errors;   // the reasons it may say
     } cases[] = {
         { "no such folder", sample.Folder() + "none\\Sample.log", { ERROR_PATH_NOT_FOUND } },
+        // The longest path the program takes: the page names it whole.
+        { "a long path", sample.Folder() + "none\\" + std::string(259 - sample.Folder().size() - 9, 'l') + ".log",
+          { ERROR_PATH_NOT_FOUND } },
         { "a full disk", disk.Path() + "\\Sample.log", { ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL } },
     };
     if (disk.Mounted())
@@ -274,9 +278,9 @@ TEST_F(Projects, ALogTheCloseCannotWriteIsSaidOnTheBuildPageInFront)
         C_MessageCtrl* build = p->m_wndMessageBar.GetBuildPage();
         EXPECT_EQ(build, p->m_wndMessageBar.GetActivePage());
         ASSERT_FALSE(build->GetRecords().IsEmpty());
-        const tagMessageRecord* rec = build->GetRecords().GetTail();
+        const C_OutputRecord* rec = build->GetRecords().GetTail();
         EXPECT_EQ(CU_REC_ERROR, rec->kind);
-        EXPECT_STRCASEEQ(c.log.c_str(), rec->fileName);
+        EXPECT_STRCASEEQ(c.log.c_str(), rec->File());
         std::vector<std::string> said;
         for (DWORD error : c.errors)
             said.push_back("The output log could not be written, nor anywhere else: " + vt::SystemErrorText(error));

@@ -1,4 +1,7 @@
 #include "tests/ide/app/mainframe_fixture.h"
+#include "tests/ide/output/output_test_support.h"
+#include "ide/sources/AsmIDEDoc.h"
+#include "ide/app/AsmIDE.h"
 #include "ide/sources/FindInFiles.h"
 #include "support/ui/CUMsgHandler.h"
 #include <algorithm>
@@ -379,6 +382,47 @@ TEST(FindInFilesFrame, DialogHistoriesAndFindButton)
     EXPECT_EQ(folders.GetTail(), "C:\\dir1");
     EXPECT_EQ(vt::ProfileString("Settings\\Find", "Find20"), "text2");
     EXPECT_EQ(vt::ProfileString("Settings\\Find", "FindDir2"), "C:\\dir20");
+}
+
+// A matching line of a file whose path is 259 characters long, the longest the program takes,
+// names the path whole on the page (it was cut at 255), and its double-click opens that file.
+TEST(FindInFilesFrame, ALineOfAFileWithTheLongestPathNamesItWholeAndOpensIt)
+{
+    vt::TempDir dir;
+    const std::string path = vt::PathOfLength(dir.Path(), 259, ".txt");
+    ASSERT_TRUE(vt::WriteFileUtf8(path, "first\r\nthe needle\r\n"));
+    MainFrame f;
+    auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
+    ASSERT_TRUE(pApp);
+    if (!pApp->FindDocTemplate("Text"))
+        pApp->RegisterDocTemplates();
+    pApp->m_pMainWnd = f.p;   // documents open in this frame
+    vt::ModalAnswerer answerer;
+    answerer.Queue(FindAnswer(dir));
+    f.Command(ID_EDIT_FIND_IN_FILES);
+    auto finished = [](void* p) -> BOOL { return !static_cast<CMainFrame*>(p)->m_bFinding; };
+    ASSERT_EQ(AfxWaitPumping(nullptr, finished, f.p, 20000), AFX_WAIT_DONE);
+    C_MessageCtrl* page = f.p->GetMessageBar()->GetFindInFilesPage();
+    const C_OutputRecord* pFound = nullptr;
+    int nLine = 1;
+    for (POSITION pos = page->GetRecords().GetHeadPosition(); pos && !pFound; ++nLine) {
+        const C_OutputRecord* pRec = page->GetRecords().GetNext(pos);
+        if (pRec->kind == 2)
+            pFound = pRec;
+    }
+    ASSERT_TRUE(pFound);
+    --nLine;
+    EXPECT_EQ(path, pFound->File());
+    EXPECT_EQ(2, pFound->line);
+    EXPECT_EQ(path + " : (2) the needle", std::string((LPCSTR)page->GetLineText(nLine)));
+    page->GoToLine(nLine);
+    page->UpdateWindow();
+    outputtest::DoubleClickLine(page, nLine);
+    EXPECT_EQ(1u, answerer.Count()) << answerer.Last().text;
+    auto* pDoc = dynamic_cast<CAsmIDEDoc*>(f.p->FindOpenDocument(path.c_str()));
+    ASSERT_TRUE(pDoc);
+    EXPECT_STRCASEEQ(path.c_str(), pDoc->GetPathName());
+    pApp->CloseAllDocuments(FALSE);
 }
 
 } // namespace

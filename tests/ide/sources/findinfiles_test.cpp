@@ -67,6 +67,14 @@ struct Collector {
             self->Take(reinterpret_cast<tagMessageRecord*>(l), 1);
             return 1;
         }
+        if (msg == CU_WM_MESSAGE_RECORD && w == CU_RECORD_LONG) {
+            // The record's head as ever, the whole path beside it.
+            auto* r = reinterpret_cast<tagLongMessageRecord*>(l);
+            self->Take(&r->record, 1);
+            self->recs.back().file = MessageRecordFile(w, &r->record);
+            self->recs.back().text = MessageRecordText(w, &r->record);
+            return 1;
+        }
         if (msg == CU_WM_MESSAGE_RECORDS) {
             self->Take(reinterpret_cast<tagMessageRecord*>(l), (size_t)w);
             return 1;
@@ -199,6 +207,29 @@ TEST(FindInFiles, EveryFolderIsSearchedOnceWhateverThePatternsAndLinesAreCutFrom
         EXPECT_EQ(col.recs, c.want);
         EXPECT_EQ(count, c.want.size());
     }
+}
+
+// A file whose path is longer than a record's field holds (up to the 259 characters the
+// program takes) has its lines sent with the whole path.
+TEST(FindInFiles, LinesOfAFileWithALongPathCarryItWhole)
+{
+    vt::TempDir dir;
+    const std::string longest = vt::PathOfLength(dir.Path(), 259, ".txt");
+    ASSERT_TRUE(vt::WriteFileUtf8(longest, "gamma one\ngamma two\n"));
+    const std::string folder = longest.substr(0, longest.rfind('\\') + 1);
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "a.txt", "gamma a\n"));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "z.txt", "gamma z\n"));
+    Collector col;
+    volatile BOOL stop = FALSE;
+    UINT count = 0;
+    EXPECT_TRUE(SearchFolder(&stop, folder.c_str(), "*.txt", "gamma", TRUE, FALSE, col.hWnd, &count));
+    std::vector<Rec> want = { { 2, folder + "a.txt", 1, "(1) gamma a" }, { 2, longest, 1, "(1) gamma one" },
+                              { 2, longest, 2, "(2) gamma two" }, { 2, folder + "z.txt", 1, "(1) gamma z" } };
+    std::sort(col.recs.begin(), col.recs.end(), [](const Rec& a, const Rec& b) {
+        return std::tie(a.file, a.line) < std::tie(b.file, b.line);
+    });
+    EXPECT_EQ(want, col.recs);
+    EXPECT_EQ(4u, count);
 }
 
 // The first matching file's lines come at once, in one message; a stop set then ends the

@@ -432,7 +432,7 @@ BOOL C_IDEProjectWnd::ConfirmProjectOverwrite()
     CString strText;
     strText.Format(LoadText(IsProjectFileGone() ? IDS_FILE_GONE_SAVE_AGAIN : IDS_PROJECT_CHANGED_OUTSIDE),
                    (LPCSTR)(m_strProjectFolder + m_strProjectName + ".wbi"));
-    return ::MessageBoxA(MainHwnd(), strText, LoadText(IDS_CAPTION_WARNING),
+    return ::MessageBoxA(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), LoadText(IDS_CAPTION_WARNING),
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 

@@ -19,15 +19,8 @@ IMPLEMENT_DYNCREATE(CAsmIDEDoc, CDocument)
 
 namespace {
 
-// A question about the file at the path, over the main window.
+// A question about the file at the path, over the main window: its path shows whole, however long.
 int AskAboutFile(UINT nFormat, LPCSTR lpszPath, UINT nType)
-{
-    CWnd* pMain = AfxGetMainWnd();
-    return MessageBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, IDS_CAPTION_WARNING, nFormat, nType, lpszPath);
-}
-
-// The same about a file gone: its path shows whole, however long.
-int AskAboutGoneFile(UINT nFormat, LPCSTR lpszPath, UINT nType)
 {
     CWnd* pMain = AfxGetMainWnd();
     return PathBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, IDS_CAPTION_WARNING, nFormat, nType, lpszPath);
@@ -57,8 +50,8 @@ CString ResultText(int nResult)
 void ReportReadFailure(LPCSTR lpszPath, int nResult)
 {
     CWnd* pMain = AfxGetMainWnd();
-    MessageBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, IDS_CAPTION_ERROR, IDS_FILE_RELOAD_FAILED,
-                   MB_OK | MB_ICONEXCLAMATION, lpszPath, (LPCSTR)ResultText(nResult));
+    PathBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, IDS_CAPTION_ERROR, IDS_FILE_RELOAD_FAILED,
+                MB_OK | MB_ICONEXCLAMATION, lpszPath, (LPCSTR)ResultText(nResult));
 }
 
 }  // namespace
@@ -287,7 +280,7 @@ BOOL CAsmIDEDoc::ConfirmWrite(LPCSTR lpszPathName, C_FileStamp& expect)
     if (m_bGoneTold || !C_FileStamp::IsMissing(m_strPath))
         return TRUE;
     m_bGoneTold = TRUE;   // not asked again on the activation after the box
-    if (AskAboutGoneFile(IDS_FILE_GONE_SAVE_AGAIN, m_strPath, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
+    if (AskAboutFile(IDS_FILE_GONE_SAVE_AGAIN, m_strPath, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
         return TRUE;
     MarkDifferentFromFile();   // its window holds the only copy: closing asks
     return FALSE;
@@ -312,7 +305,7 @@ BOOL CAsmIDEDoc::CheckFileOnDisk()
         m_bGoneTold = TRUE;
         m_stampSeen = C_FileStamp();   // a file there again counts as a change
         UINT nText = bFolder ? IDS_FILE_NOW_FOLDER : IDS_FILE_GONE_OUTSIDE;
-        if (AskAboutGoneFile(nText, m_strPath, MB_YESNO | MB_ICONWARNING) == IDNO) {
+        if (AskAboutFile(nText, m_strPath, MB_YESNO | MB_ICONWARNING) == IDNO) {
             OnCloseDocument();
             return FALSE;
         }
@@ -352,7 +345,7 @@ BOOL CAsmIDEDoc::SaveModified()
     // A read-only text never counts as modified, but when its file is gone the window holds
     // the only copy; its name may be read-only again, so Yes saves it under another.
     if (m_Edit.IsReadOnly() && !m_bReportDoc && IsFileGone()) {
-        switch (AskAboutGoneFile(IDS_FILE_GONE_CLOSE, m_strPath, MB_YESNOCANCEL | MB_ICONWARNING)) {
+        switch (AskAboutFile(IDS_FILE_GONE_CLOSE, m_strPath, MB_YESNOCANCEL | MB_ICONWARNING)) {
         case IDCANCEL:
             return FALSE;
         case IDYES:

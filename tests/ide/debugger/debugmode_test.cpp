@@ -608,7 +608,8 @@ TEST_F(DebugMode, YesToTheBuildQuestionRunsTheCommandOnceTheBuildHasEndedWithout
     answerer.Queue(vt::ModalAnswer(IDYES));
     frame.Command(ID_DEBUG_RUN);
     ASSERT_LE(2u, answerer.Count());
-    EXPECT_EQ("File " + strMain + " has been modified outside IDE, reload it ?", answerer.Seen()[0].text);
+    EXPECT_EQ("File " + strMain + " has been modified outside IDE, reload it ?",
+              vt::UnwrapPaths(answerer.Seen()[0].text));
     EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Seen()[1].text);
     EXPECT_TRUE(p->m_bBuilding);
     EXPECT_FALSE(ice->IsRunning()) << "nothing runs before the build has ended";
@@ -928,7 +929,7 @@ TEST_F(DebugMode, DebuggingTextThatIsNotWhatWasBuiltIsSaid)
     ASSERT_TRUE(vt::WriteFileBytes(main, built));
     answerer.Queue(vt::ModalAnswer(IDYES));
     p->RefreshDocuments();
-    EXPECT_EQ("File " + main + " has been modified outside IDE, reload it ?", answerer.Last().text);
+    EXPECT_EQ("File " + main + " has been modified outside IDE, reload it ?", vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ(differs, BuildWarnings(p));
 }
 

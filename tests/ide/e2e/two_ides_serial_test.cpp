@@ -114,7 +114,7 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
         box = boxes.empty() ? nullptr : boxes[0];
         return box && IsWindowVisible(box) && vt::FindControlByText(box, "Yes");
     }, 30000)) << "no question";
-    EXPECT_EQ("File " + source + " has been modified outside IDE, reload it ?", BoxText(box));
+    EXPECT_EQ("File " + source + " has been modified outside IDE, reload it ?", vt::UnwrapPaths(BoxText(box)));
     // Activating the first again asks nothing more while the question stands.
     vt::ClickOnServer(viewA, {40, 8});
     vt::Settle(box);

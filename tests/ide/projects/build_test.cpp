@@ -501,7 +501,7 @@ TEST_F(Build, ARecordsFileOpensUnderItsOnePath)
     answerer.Clear();
     pView->SendMessage(WM_COMMAND, ID_FILE_SAVE);
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", answerer.Last().text);
+    EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ(changed, vt::ReadFileBytes(path));
     EXPECT_TRUE(pDoc->IsModified());
     pDoc->m_Edit.SetModified(FALSE);
@@ -869,7 +869,8 @@ TEST_F(Build, AChangeOutsideIsAskedAboutBeforeTheBuild)
             p->ConfirmBuildBeforeAction(RecordAction, 1);
         // Asked before the build began, not after it.
         ASSERT_LE(1u, answerer.Count());
-        EXPECT_EQ("File " + main + " has been modified outside IDE, reload it ?", answerer.Seen()[0].text);
+        EXPECT_EQ("File " + main + " has been modified outside IDE, reload it ?",
+                  vt::UnwrapPaths(answerer.Seen()[0].text));
         if (row.answer == IDYES) {
             // Reloaded: what is built is what the window shows.
             std::string shown;
@@ -883,7 +884,7 @@ TEST_F(Build, AChangeOutsideIsAskedAboutBeforeTheBuild)
             }
         } else {
             ASSERT_EQ(2u, answerer.Count());
-            EXPECT_EQ(main + " has been changed outside the IDE. Overwrite it?", answerer.Last().text);
+            EXPECT_EQ(main + " has been changed outside the IDE. Overwrite it?", vt::UnwrapPaths(answerer.Last().text));
             EXPECT_FALSE(p->m_bBuilding);
             EXPECT_EQ(changed, vt::ReadFileBytes(main));
             const tagMessageRecord* pRec = BuildPage()->GetCount() ? BuildPage()->GetHead() : nullptr;
@@ -1025,7 +1026,8 @@ TEST_F(Build, AnEditSavedUnderAnotherNameBuildsNothing)
         p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
         SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_NORMAL);
         ASSERT_EQ(2u, answerer.Count());
-        EXPECT_EQ(main + " is read-only: the changes can only be saved under another name.", answerer.Seen()[0].text);
+        EXPECT_EQ(main + " is read-only: the changes can only be saved under another name.",
+                  vt::UnwrapPaths(answerer.Seen()[0].text));
         EXPECT_FALSE(p->m_bBuilding);
         EXPECT_EQ('x', vt::ReadFileBytes(other)[0]);
         ASSERT_EQ(1u, BuildPage()->GetCount());

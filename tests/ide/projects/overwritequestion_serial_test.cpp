@@ -98,7 +98,7 @@ TEST(OverwriteQuestion, EnterKeepsTheOtherProgramsChange)
 
     BOOL bSaved = TRUE;
     std::string seen = AnswerWithEnter([&] { bSaved = wnd->SaveProject(); });
-    EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", seen);
+    EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", vt::UnwrapPaths(seen));
     EXPECT_FALSE(bSaved);
     EXPECT_EQ(outside, vt::ReadFileBytes(path));
     EXPECT_TRUE(wnd->IsProjectModified());

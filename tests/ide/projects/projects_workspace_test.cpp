@@ -91,7 +91,8 @@ protected:
         answerer.Queue(IDNO);
         frame.p->OnFileSaveProject();
         ASSERT_EQ(1u, answerer.Count());
-        EXPECT_EQ(sample.Project() + " has been changed outside the IDE. Overwrite it?", answerer.Last().text);
+        EXPECT_EQ(sample.Project() + " has been changed outside the IDE. Overwrite it?",
+                  vt::UnwrapPaths(answerer.Last().text));
         EXPECT_EQ(kept, ReadAll(sample.Project()));
     }
     vt::ModalAnswerer answerer{IDNO};
@@ -419,7 +420,7 @@ TEST_F(Workspace, DocumentsChangedOutsideAreReloadedOnYesAndAskedOnce)
     answerer.Queue(IDNO);
     frame.p->RefreshDocuments();
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", answerer.Last().text);
+    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ(0, strncmp(pDoc->m_Edit.GetFirstLine()->pText, "first", 5));
     frame.p->RefreshDocuments();
     EXPECT_EQ(1u, answerer.Count());
@@ -448,7 +449,7 @@ TEST_F(Workspace, TheActivationAsksAboutAChangedDocumentOnceItIsDone)
     EXPECT_EQ(0u, answerer.Count()) << "asked inside the activation";
     vt::PumpMessages();
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", answerer.Last().text);
+    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ(0, strncmp(pDoc->m_Edit.GetFirstLine()->pText, "second", 6));
 }
 
@@ -491,7 +492,7 @@ TEST_F(Workspace, AClickOnTheActiveFramesTitleAsksAboutAChangedDocumentOnce)
     frame.p->SendMessage(WM_ACTIVATE, WA_INACTIVE);
     click();
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", answerer.Last().text);
+    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ(0, strncmp(pDoc->m_Edit.GetFirstLine()->pText, "first", 5));
     click();
     EXPECT_EQ(1u, answerer.Count()) << "asked again with no new change";
@@ -530,7 +531,7 @@ TEST_F(Workspace, AClickOnTheTitleOfAFrameNotCountedActiveAsksOnce)
         EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?" +
                       (nAsked > 1 ? "\nYes replaces the changes made to it in the IDE and not saved; Ctrl+Z then gives "
                                     "them back." : ""),
-                  answerer.Last().text);
+                  vt::UnwrapPaths(answerer.Last().text));
         click();
         EXPECT_EQ(nAsked, answerer.Count()) << "asked again with no new change";
     }
@@ -735,7 +736,7 @@ TEST_F(Workspace, ASaveOverAFileChangedOutsideAsksFirst)
     answerer.Queue(IDNO);
     frame.p->OnFileSaveProject();
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_EQ(question, vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ("Warning: ", answerer.Last().caption);
     EXPECT_EQ(outside, ReadAll(path));
     EXPECT_TRUE(wnd->IsProjectModified());
@@ -744,7 +745,7 @@ TEST_F(Workspace, ASaveOverAFileChangedOutsideAsksFirst)
     answerer.Queue(IDYES);
     frame.p->OnFileSaveProject();
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_EQ(question, vt::UnwrapPaths(answerer.Last().text));
     EXPECT_NE(outside, ReadAll(path));
     EXPECT_FALSE(wnd->IsProjectModified());
 
@@ -778,7 +779,7 @@ TEST_F(Workspace, SaveProjectAsksAboutADeletedFileAndWritesItWhole)
     answerer.Queue(IDNO);
     frame.Command(ID_FILE_SAVE_PROJECT);
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_EQ(question, vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ("Warning: ", answerer.Last().caption);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
     EXPECT_TRUE(wnd->IsProjectModified());
@@ -787,7 +788,7 @@ TEST_F(Workspace, SaveProjectAsksAboutADeletedFileAndWritesItWhole)
     answerer.Queue(IDYES);
     frame.Command(ID_FILE_SAVE_PROJECT);
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_EQ(question, vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ(saved, ReadAll(path));
     EXPECT_FALSE(wnd->IsProjectModified());
 
@@ -881,7 +882,7 @@ TEST_F(Workspace, AnOutsideChangeStillCountsAfterAMenuEntryOrAWizard)
     answerer.Queue(IDNO);
     EXPECT_FALSE(frame.p->DuplicateProjectTo(target.c_str()));
     ASSERT_EQ(2u, answerer.Count());
-    EXPECT_EQ(question, answerer.Seen()[0].text);
+    EXPECT_EQ(question, vt::UnwrapPaths(answerer.Seen()[0].text));
     EXPECT_EQ("Project " + path + " was not saved: no duplicate was made in " + target + "\\.", answerer.Last().text);
     EXPECT_EQ(fromB, ReadAll(path));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((target + "\\Sample.wbi").c_str()));
@@ -889,7 +890,7 @@ TEST_F(Workspace, AnOutsideChangeStillCountsAfterAMenuEntryOrAWizard)
     answerer.Queue(IDYES);
     EXPECT_TRUE(frame.p->DuplicateProjectTo(target.c_str()));
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(question, answerer.Last().text);
+    EXPECT_EQ(question, vt::UnwrapPaths(answerer.Last().text));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((target + "\\Sample.wbi").c_str()));
     EXPECT_NE(std::string::npos, ReadAll(path).find("[OpenFiles]"));
 
@@ -980,7 +981,7 @@ TEST_F(Workspace, NoToTheOverwriteQuestionWhileOpeningAnotherProjectKeepsThisOne
     answerer.Queue(IDNO);    // the overwrite question
     frame.p->OpenProject(other.c_str());
     ASSERT_EQ(3u, answerer.Count());
-    EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", answerer.Seen()[1].text);
+    EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", vt::UnwrapPaths(answerer.Seen()[1].text));
     // The close the user asked for does not happen, and that is said.
     EXPECT_EQ("Project " + path + " was not saved: it stays open.", vt::UnwrapPaths(answerer.Last().text));
     EXPECT_TRUE(frame.p->m_bProjectOpen);

@@ -197,7 +197,7 @@ TEST_F(TemplateCommands, ASaveOverAnOutsideChangeAsksFirst)
         box.Queue(vt::ModalAnswer(c.answer));
         RunSaveAsTemplate(frame.p, StartBuild);
         ASSERT_EQ(c.templateThere ? 3u : 2u, box.Count()) << box.Last().text;
-        EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", box.Last().text);
+        EXPECT_EQ(path + " has been changed outside the IDE. Overwrite it?", vt::UnwrapPaths(box.Last().text));
         if (c.answer == IDYES)
             EXPECT_NE(std::string::npos, vt::ReadFileBytes(wbt).find("[Project]"));
         else if (c.templateThere)

@@ -207,7 +207,7 @@ TEST_F(Views, TheReloadQuestionComesOnActivationAndEnterKeepsTheTyping)
     };
     std::string seen = comeBack([](HWND box) { vt::PressKeys(box, "Enter"); });
     EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?\nYes replaces the changes made to it in "
-              "the IDE and not saved; Ctrl+Z then gives them back.", seen);
+              "the IDE and not saved; Ctrl+Z then gives them back.", vt::UnwrapPaths(seen));
     EXPECT_EQ("yxone|", vt::ShownLines(pDoc->m_Edit));
     EXPECT_TRUE(pDoc->IsModified());
     EXPECT_EQ("one\r\ntwo\r\n", vt::ReadFileBytes(path));

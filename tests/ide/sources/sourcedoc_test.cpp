@@ -550,9 +550,9 @@ TEST_F(Source, AWriteOverAChangeMadeOutsideAsksFirst)
         // Asked once (not asked again to reload on the activation after the box); the close
         // says why the window stays open.
         ASSERT_EQ(c.way == kClose ? 3u : 1u, answerer.Count());
-        EXPECT_EQ(path + kOverwrite, answerer.Seen()[c.way == kClose ? 1 : 0].text);
+        EXPECT_EQ(path + kOverwrite, vt::UnwrapPaths(answerer.Seen()[c.way == kClose ? 1 : 0].text));
         if (c.way == kClose) {
-            EXPECT_EQ(path + " was not saved: its window stays open.", answerer.Last().text);
+            EXPECT_EQ(path + " was not saved: its window stays open.", vt::UnwrapPaths(answerer.Last().text));
         }
         EXPECT_EQ(changed, vt::ReadFileBytes(path));
         ASSERT_EQ(pDoc, frame.p->FindOpenDocument(path.c_str())) << "closed after No";
@@ -597,11 +597,11 @@ TEST_F(Source, AChangeRightAfterTheIDEsSaveIsNotTakenForItsOwn)
     answerer.Queue(IDNO);
     frame.p->RefreshDocuments();
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", answerer.Last().text);
+    EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", vt::UnwrapPaths(answerer.Last().text));
     answerer.Queue(IDNO);
     ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
     ASSERT_EQ(2u, answerer.Count());
-    EXPECT_EQ(path + kOverwrite, answerer.Last().text);
+    EXPECT_EQ(path + kOverwrite, vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ("xone\r\nappended\n", vt::ReadFileBytes(path));
 }
 
@@ -631,14 +631,14 @@ TEST_F(Source, AChangeMadeWhileTheSaveRunsIsAskedAbout)
     ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
     vt::SafeFileWriter::s_beforeReplace = nullptr;
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(path + kOverwrite, answerer.Last().text);
+    EXPECT_EQ(path + kOverwrite, vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ("one\r\n; x\n", vt::ReadFileBytes(path));
     EXPECT_TRUE(pDoc->IsModified());
 
     answerer.Queue(IDYES);
     ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
     ASSERT_EQ(2u, answerer.Count());
-    EXPECT_EQ(path + kOverwrite, answerer.Last().text);
+    EXPECT_EQ(path + kOverwrite, vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ("xone\r\n", vt::ReadFileBytes(path));
     EXPECT_FALSE(pDoc->IsModified());
     pDoc->OnCloseDocument();
@@ -694,7 +694,7 @@ TEST_F(Source, TheReloadQuestionSaysWhatItThrowsAway)
         std::string text = "File " + path + " has been modified outside IDE, reload it ?";
         if (c.typed)
             text += "\nYes replaces the changes made to it in the IDE and not saved; Ctrl+Z then gives them back.";
-        EXPECT_EQ(text, answerer.Last().text);
+        EXPECT_EQ(text, vt::UnwrapPaths(answerer.Last().text));
         const bool reloaded = c.answer == IDYES;
         EXPECT_EQ(reloaded ? "one\r\n" : c.typed ? "xone\r\n" : "one\r\n", std::string(pDoc->m_Edit.GetFirstLine()->pText));
         EXPECT_EQ(!reloaded, !!pDoc->IsModified());
@@ -723,6 +723,41 @@ TEST_F(Source, TheReloadQuestionSaysWhatItThrowsAway)
     }
 }
 
+// The question before a write over a change made outside, the reload question and the reload's
+// failure name a path of the longest length whole, broken after its backslashes: the box stays
+// on the screen.
+TEST_F(Source, TheWriteAndReloadQuestionsBreakALongPath)
+{
+    const std::string path = vt::PathOfLength(dir.Path(), 259, ".asm");
+    ASSERT_TRUE(vt::WriteFileBytes(path, "one\r\n"));
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    auto expectWhole = [&](const vt::ModalSeen& seen, const std::string& head) {
+        EXPECT_EQ(0u, vt::UnwrapPaths(seen.text).find(head)) << seen.text;
+        EXPECT_NE(std::string::npos, seen.text.find("\\\n")) << seen.text;
+        EXPECT_FALSE(seen.textCut);
+        EXPECT_GE(seen.rect.left, 0);
+        EXPECT_LE(seen.rect.right, GetSystemMetrics(SM_CXSCREEN));
+    };
+    ASSERT_TRUE(vt::WriteFileBytes(path, "one\r\noutside\r\n"));
+    ASSERT_TRUE(vt::SetWriteTimeFromNow(path, 5));
+    answerer.Clear();
+    answerer.Queue(IDNO);
+    ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    ASSERT_EQ(1u, answerer.Count());
+    expectWhole(answerer.Last(), path + kOverwrite);
+    ASSERT_TRUE(vt::WriteFileBytes(path, std::string("a\0b\r\n", 5)));
+    ASSERT_TRUE(vt::SetWriteTimeFromNow(path, 10));
+    answerer.Clear();
+    answerer.Queue(IDYES);
+    answerer.Queue(IDOK);
+    frame.p->RefreshDocuments();
+    ASSERT_EQ(2u, answerer.Count());
+    expectWhole(answerer.Seen()[0], "File " + path + " has been modified outside IDE, reload it ?");
+    expectWhole(answerer.Seen()[1], "File " + path + " could not be read again: ");
+    pDoc->OnCloseDocument();
+}
+
 // Yes to the reload question over a file that cannot be read (a NUL byte) keeps the text on
 // screen, its typing included, as a text that is not the file's: the user is told why, and a
 // save asks before it writes over the file.
@@ -738,7 +773,8 @@ TEST_F(Source, AReloadThatCannotReadTheFileKeepsTheText)
     answerer.Queue(IDOK);
     frame.p->RefreshDocuments();
     ASSERT_EQ(2u, answerer.Count());
-    EXPECT_EQ(0u, answerer.Last().text.find("File " + path + " could not be read again: ")) << answerer.Last().text;
+    EXPECT_EQ(0u, vt::UnwrapPaths(answerer.Last().text).find("File " + path + " could not be read again: "))
+        << answerer.Last().text;
     EXPECT_EQ("xone\r\n", std::string(pDoc->m_Edit.GetFirstLine()->pText));
     EXPECT_EQ(2, pDoc->m_Edit.GetLineCount());
     EXPECT_TRUE(pDoc->IsModified());
@@ -746,7 +782,7 @@ TEST_F(Source, AReloadThatCannotReadTheFileKeepsTheText)
     answerer.Queue(IDNO);
     ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
     ASSERT_EQ(3u, answerer.Count());
-    EXPECT_NE(std::string::npos, answerer.Last().text.find(kOverwrite));
+    EXPECT_NE(std::string::npos, vt::UnwrapPaths(answerer.Last().text).find(kOverwrite));
     EXPECT_EQ(std::string("a\0b\r\n", 5), vt::ReadFileBytes(path));
     pDoc->OnCloseDocument();
 }
@@ -943,8 +979,8 @@ TEST_F(Source, ADeclinedOverwriteSaysWhatStaysOpen)
         ASSERT_TRUE(::IsWindow(frame.hWnd));
         ASSERT_EQ(3u, answerer.Count()) << answerer.Last().text;
         EXPECT_EQ("Save changes to " + path + "?", answerer.Seen()[0].text);
-        EXPECT_EQ(path + kOverwrite, answerer.Seen()[1].text);
-        EXPECT_EQ(path + c.said, answerer.Last().text);
+        EXPECT_EQ(path + kOverwrite, vt::UnwrapPaths(answerer.Seen()[1].text));
+        EXPECT_EQ(path + c.said, vt::UnwrapPaths(answerer.Last().text));
         EXPECT_EQ(pDoc, frame.p->FindOpenDocument(path.c_str()));
         EXPECT_EQ("outside\r\n", vt::ReadFileBytes(path));
         // A save that did not reach the file says why itself: no word about what stays open.
@@ -1000,7 +1036,8 @@ TEST_F(Source, AReadOnlySourceSaysSo)
     ViewOf(pDoc)->SendMessage(WM_COMMAND, ID_FILE_SAVE);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_EQ(1u, answerer.Count()) << "the Save As box opened";
-    EXPECT_EQ(path + " is read-only: the changes can only be saved under another name.", answerer.Last().text);
+    EXPECT_EQ(path + " is read-only: the changes can only be saved under another name.",
+              vt::UnwrapPaths(answerer.Last().text));
     EXPECT_TRUE(pDoc->IsModified());
     EXPECT_EQ("one\r\n", vt::ReadFileBytes(path));
 }

@@ -568,6 +568,8 @@ TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
     CMainFrame* p = frame.p;
     ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
     vt::TempDir dir;
+    // A file dialog makes the folder it took a name from current: the folders go at the end.
+    vt::CurrentFolder here(sample.Folder());
     const std::string cyrillic = dir.Path() + "\\\xD0\xB7\xD0\xB2\xD1\x83\xD0\xBA";   // "zvuk"
     ASSERT_TRUE(vt::MakeFolderUtf8(cyrillic));
     auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());

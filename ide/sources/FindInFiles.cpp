@@ -45,12 +45,10 @@ CaseFold MakeCaseFold(UINT nCodePage)
 
 void SendRecord(HWND hPage, int kind, LPCSTR lpszFile, int nLine, LPCSTR lpszText)
 {
-    tagMessageRecord rec = {};
-    rec.kind = kind;
-    lstrcpynA(rec.fileName, lpszFile ? lpszFile : "", sizeof rec.fileName);
-    rec.line = nLine;
-    lstrcpynA(rec.text, lpszText, sizeof rec.text);
-    ::SendMessageA(hPage, CU_WM_MESSAGE_RECORD, 0, (LPARAM)&rec);
+    // A text longer than the record's field (a long path named in it) goes whole in the long form.
+    tagLongMessageRecord rec;
+    const BOOL bLong = FillLongMessageRecord(rec, kind, lpszFile, nLine, lpszText);
+    ::SendMessageA(hPage, CU_WM_MESSAGE_RECORD, bLong ? CU_RECORD_LONG : 0, (LPARAM)&rec);
 }
 
 // The first byte of [p, end) that is a or b, or end: sixteen bytes a step (the

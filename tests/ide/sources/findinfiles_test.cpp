@@ -232,6 +232,23 @@ TEST(FindInFiles, LinesOfAFileWithALongPathCarryItWhole)
     EXPECT_EQ(4u, count);
 }
 
+// What is passed by at such a path is named whole too.
+TEST(FindInFiles, WhatIsPassedByAtALongPathIsNamedWhole)
+{
+    vt::TempDir dir;
+    const std::string pipe = vt::PathOfLength(dir.Path(), 259, ".p");
+    const std::string folder = pipe.substr(0, pipe.rfind('\\') + 1);
+    const std::string name = pipe.substr(folder.size());
+    ASSERT_TRUE(vt::RunUnixProgram(folder, "mkfifo " + name, pipe, true));
+    Collector col;
+    volatile BOOL stop = FALSE;
+    UINT count = 0;
+    EXPECT_FALSE(SearchFolder(&stop, folder.c_str(), "*.p", "gamma", TRUE, FALSE, col.hWnd, &count));
+    vt::RunUnixProgram(folder, "rm -f " + name, pipe, false);
+    ASSERT_EQ(1u, col.recs.size());
+    EXPECT_EQ("Passed by (not a file on a disk): " + pipe, col.recs[0].text);
+}
+
 // The first matching file's lines come at once, in one message; a stop set then ends the
 // search with nothing more sent.
 TEST(FindInFiles, StopFlagSetMidSearchEndsItAfterTheCurrentLine)

@@ -162,6 +162,20 @@ void C_IDEIceTreeCtrl::FitColumns()
         FitColumn(i);
 }
 
+void C_IDEIceTreeCtrl::NotifyItemExpanded(HTREEITEM hItem, UINT nCode)
+{
+    TWKTreeCtrl::NotifyItemExpanded(hItem, nCode);
+    // The expansion's rows are in the list already; a whole branch's come back at its end.
+    if (nCode == TVE_EXPAND && GetSafeHwnd())
+        FitColumn(0);
+}
+
+void C_IDEIceTreeCtrl::OnMultiplyKey(int nRow, int nSubItem, BOOL bShift, BOOL bCtrl, UINT nRepCnt, UINT nFlags)
+{
+    TWKTreeCtrl::OnMultiplyKey(nRow, nSubItem, bShift, bCtrl, nRepCnt, nFlags);
+    FitColumn(0);
+}
+
 void C_IDEIceTreeCtrl::SaveColumnWidths()
 {
     CString strKey;

@@ -10,6 +10,7 @@
 #include "ide/memory/IDEMemoryDumpDlg.h"
 #include "ide/memory/IDEMemoryEditWnd.h"
 #include "resources/ideres.h"
+#include "tests/harness/harness.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/debugger/debugboard_fixture.h"
 
@@ -29,6 +30,13 @@ protected:
         AfxGetApp()->WriteProfileString("Watch Window", nullptr, nullptr);
         ASSERT_TRUE(vt::BringToFront(frame.hWnd));
     }
+    void TearDown() override
+    {
+        DebugBoard::TearDown();
+        // No case here brings a box: one left open would hold the case until its time ran out.
+        for (const vt::ModalSeen& box : answerer.Seen())
+            ADD_FAILURE() << "a box came: " << box.text;
+    }
     // As the application's loop handles input: accelerators and dialog keys first.
     static bool WaitFor(const std::function<bool()>& done)
     {
@@ -46,6 +54,47 @@ protected:
         TWKEditLine* line = view->GetListing().GetCaretLineNode();
         return line && line->pText ? std::string(line->pText, line->nLength) : "";
     }
+    // Which pixel columns of a text hold ink: '#' or '.', the trailing blank ones left out.
+    static std::string Trim(std::string s) { return s.substr(0, s.find_last_not_of('.') + 1); }
+    // The text as the tree's font draws it whole.
+    static std::string WholeInk(C_IDEIceTreeCtrl* tree, const char* text)
+    {
+        CClientDC screen(tree);
+        CDC dc;
+        CBitmap bm;
+        dc.CreateCompatibleDC(&screen);
+        bm.CreateCompatibleBitmap(&screen, 400, 40);
+        dc.SelectObject(&bm);
+        dc.SelectObject(tree->GetItemFont());
+        dc.FillSolidRect(0, 0, 400, 40, RGB(255, 255, 255));
+        dc.SetTextColor(RGB(0, 0, 0));
+        dc.TextOut(0, 0, text);
+        std::string whole;
+        for (int x = 0; x < 400; x++) {
+            bool ink = false;
+            for (int y = 0; y < 40; y++)
+                ink = ink || dc.GetPixel(x, y) != RGB(255, 255, 255);
+            whole += ink ? '#' : '.';
+        }
+        return Trim(whole);
+    }
+    // The row's name as the screen shows it in the name column.
+    static std::string ShownInk(C_IDEIceTreeCtrl* tree, HTREEITEM h)
+    {
+        CRect row, label;
+        tree->GetItemRect(h, &row, LVIR_BOUNDS);
+        tree->GetItemRect(h, &label, LVIR_LABEL);
+        vt::Capture seen = vt::CaptureWindow(tree->m_hWnd);
+        DWORD bk = seen.At(label.left - 1, row.top + 1);
+        std::string s;
+        for (int x = label.left; x < tree->GetColumnWidth(0); x++) {
+            bool ink = false;
+            for (int y = row.top + 1; y < row.bottom - 1; y++)
+                ink = ink || seen.At(x, y) != bk;
+            s += ink ? '#' : '.';
+        }
+        return Trim(s);
+    }
     // A listing line's client rectangle in the listing control.
     static CRect LineRect(C_IDEDisAsmView* view, int n)
     {
@@ -55,6 +104,8 @@ protected:
         listing.GetClientRect(&rc);
         return CRect(0, y, rc.right, y + h);
     }
+
+    vt::ModalAnswerer answerer;
 };
 
 // The strip shows above the listing and takes an address typed into it: Enter shows the listing there.
@@ -300,6 +351,39 @@ TEST_F(DebugBoardSeen, TheWatchEntryRowsEditBoxShowsOverTheNamesTextPart)
     EXPECT_STREQ("COUNT", (LPCSTR)watch->GetItemText(watch->RowItem(0)));
 }
 
+// The rows an expansion shows are fitted too: A's halves, "A.high" and "A.low", are drawn whole
+// in the Registers bar's name column once A's button is clicked (they were cut to "A..." or "...").
+TEST_F(DebugBoardSeen, ExpandedRegisterRowsShowTheirNamesWhole)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    C_IDEIceTreeCtrl* regs = ui->GetListTab(0)->GetPageTree(0);
+    ASSERT_TRUE(regs);
+    ASSERT_TRUE(ui->GetListBar(0)->IsVisible());
+    HTREEITEM hA = regs->RowItem(0);
+    ASSERT_STREQ("A", (LPCSTR)regs->GetItemText(hA));
+    ASSERT_FALSE(regs->IsItemExpanded(hA));
+    // The button before the name (a click on a selected name would open its editor).
+    CRect label;
+    ASSERT_TRUE(regs->GetItemRect(hA, &label, LVIR_LABEL));
+    CPoint button(-1, label.CenterPoint().y);
+    for (int x = 0; x < label.left && button.x < 0; x++) {
+        UINT flags = 0;
+        if (regs->HitTest(x, button.y, &flags) == hA && (flags & TVHT_ONITEMBUTTON))
+            button.x = x + 2;
+    }
+    ASSERT_LE(0, button.x) << "A shows its button";
+    vt::ClickAt(regs->m_hWnd, button);
+    ASSERT_TRUE(WaitFor([&] { return regs->IsItemExpanded(hA); }));
+    vt::Settle(regs->m_hWnd);
+    regs->UpdateWindow();
+    int children = 0;
+    for (HTREEITEM h = regs->GetChildItem(hA); h; h = regs->GetNextSiblingItem(h), children++) {
+        CString text = regs->GetItemText(h);
+        EXPECT_EQ(WholeInk(regs, text), ShownInk(regs, h)) << (LPCSTR)text;
+    }
+    EXPECT_EQ(2, children);
+}
+
 // A watch added widens the name column to its name; a column then narrowed to the default
 // width cuts the name to an ellipsis; a double click on the header's divider after it shows
 // the name whole, and the width is kept when the pages are made again, as a dragged width is.
@@ -317,43 +401,8 @@ TEST_F(DebugBoardSeen, ADoubleClickOnTheNameDividerShowsTheWholeName)
     EXPECT_GT(added, 80) << "the name column widens to the watch added";
     watch->SetColumnWidth(0, 80);
     watch->UpdateWindow();
-    // Which pixel columns of a text hold ink: '#' or '.', the trailing blank ones left out.
-    auto trim = [](std::string s) { return s.substr(0, s.find_last_not_of('.') + 1); };
-    std::string whole;
-    {
-        CClientDC screen(watch);
-        CDC dc;
-        CBitmap bm;
-        dc.CreateCompatibleDC(&screen);
-        bm.CreateCompatibleBitmap(&screen, 400, 40);
-        dc.SelectObject(&bm);
-        dc.SelectObject(watch->GetItemFont());
-        dc.FillSolidRect(0, 0, 400, 40, RGB(255, 255, 255));
-        dc.SetTextColor(RGB(0, 0, 0));
-        dc.TextOut(0, 0, name);
-        for (int x = 0; x < 400; x++) {
-            bool ink = false;
-            for (int y = 0; y < 40; y++)
-                ink = ink || dc.GetPixel(x, y) != RGB(255, 255, 255);
-            whole += ink ? '#' : '.';
-        }
-        whole = trim(whole);
-    }
-    auto shown = [&] {
-        CRect row, label;
-        watch->GetItemRect(h, &row, LVIR_BOUNDS);
-        watch->GetItemRect(h, &label, LVIR_LABEL);
-        vt::Capture seen = vt::CaptureWindow(watch->m_hWnd);
-        DWORD bk = seen.At(label.left - 1, row.top + 1);
-        std::string s;
-        for (int x = label.left; x < watch->GetColumnWidth(0); x++) {
-            bool ink = false;
-            for (int y = row.top + 1; y < row.bottom - 1; y++)
-                ink = ink || seen.At(x, y) != bk;
-            s += ink ? '#' : '.';
-        }
-        return trim(s);
-    };
+    const std::string whole = WholeInk(watch, name);
+    auto shown = [&] { return ShownInk(watch, h); };
     CRect first;
     ASSERT_TRUE(watch->GetItemRect(h, &first, LVIR_BOUNDS));
     EXPECT_NE(whole, shown()) << "cut at the default width";

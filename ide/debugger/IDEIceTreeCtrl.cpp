@@ -465,11 +465,14 @@ void C_IDEIceTreeCtrl::PlaceEdit()
     CRect rc;
     if (!GetSubItemRect(nRow, nColumn, &rc, LVIR_BOUNDS))
         return;
-    // The name's text part: from where its label starts to the cell's right edge, however long
-    // the text is (an empty label has no width).
-    CRect rcLabel;
-    if (nColumn == 0 && GetSubItemRect(nRow, 0, &rcLabel, LVIR_LABEL))
+    // Over the name's text part, from where its label starts (an empty label has no width), as
+    // wide as the name column: the text part alone left a name being typed a few letters.
+    CRect rcLabel, rcClient;
+    if (nColumn == 0 && GetSubItemRect(nRow, 0, &rcLabel, LVIR_LABEL)) {
         rc.left = std::min(rcLabel.left, rc.right);
+        GetClientRect(&rcClient);
+        rc.right = std::max(rc.right, std::min(rcClient.right, (LONG)(rc.left + GetColumnWidth(0))));
+    }
     pEdit->SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -320,16 +320,20 @@ TEST_F(DebugBoardSeen, MemoryPagesShowEachCellOnceAndTypingWritesTheCellUnderThe
 }
 
 // A double click on the watch tree's entry row opens a box to type an expression in: shown at
-// once over the name's text part, as wide before anything is typed as after.
+// once over the name's text part and as wide as the name column (the text part alone was some
+// 38 of the default 80 pixels, and a name being typed scrolled out of sight); a name typed is
+// in sight whole, from its first letter.
 TEST_F(DebugBoardSeen, TheWatchEntryRowsEditBoxShowsOverTheNamesTextPart)
 {
     ASSERT_TRUE(Start("KV61A-S28"));
     ASSERT_TRUE(ui->GetListBar(BAR_WATCH)->IsVisible());
     auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(BAR_WATCH)->GetPageTree(0));
     ASSERT_TRUE(watch);
-    CRect row, label;
+    CRect row, label, client;
     ASSERT_TRUE(watch->GetItemRect(watch->m_hEntryRow, &row, LVIR_BOUNDS));
     ASSERT_TRUE(watch->GetItemRect(watch->m_hEntryRow, &label, LVIR_LABEL));
+    watch->GetClientRect(&client);
+    const int width = std::min((int)client.right, (int)label.left + watch->GetColumnWidth(0)) - label.left;
     vt::DoubleClickAt(watch->m_hWnd, { row.right - 10, row.CenterPoint().y });
     CEdit* edit = watch->GetEditControl();
     ASSERT_TRUE(WaitFor([&] { return edit->GetSafeHwnd() && ::GetFocus() == edit->m_hWnd; }));
@@ -341,14 +345,30 @@ TEST_F(DebugBoardSeen, TheWatchEntryRowsEditBoxShowsOverTheNamesTextPart)
     };
     EXPECT_TRUE(edit->IsWindowVisible());
     EXPECT_EQ(label.left, box().left);
-    EXPECT_EQ(row.right, box().right) << "to the name cell's right edge";
-    vt::TypeText("COUNT");
-    ASSERT_TRUE(WaitFor([&] { CString s; edit->GetWindowText(s); return s == "COUNT"; }));
+    EXPECT_EQ(width, box().Width()) << "the name column's width";
+    // A symbol of the sample: the emulator takes it.
+    const char name[] = "LED_PORT";
+    vt::TypeText(name);
+    ASSERT_TRUE(WaitFor([&] { CString s; edit->GetWindowText(s); return s == name; }));
+    AfxPumpPendingMessages();
     EXPECT_EQ(label.left, box().left);
-    EXPECT_EQ(row.right, box().right);
+    EXPECT_EQ(width, box().Width());
+    // Its first letter where the box's text starts, its last one inside the box's text rectangle.
+    CRect text;
+    edit->SendMessage(EM_GETRECT, 0, (LPARAM)(LPRECT)&text);
+    const int first = (short)LOWORD(edit->SendMessage(EM_POSFROMCHAR, 0));
+    int extent = 0;
+    {
+        CClientDC dc(edit);
+        HGDIOBJ old = dc.SelectObject((HGDIOBJ)edit->GetFont());
+        extent = dc.GetTextExtent(name).cx;
+        dc.SelectObject(old);
+    }
+    EXPECT_EQ(text.left, first) << "the name's start in sight";
+    EXPECT_LE(first + extent, text.right) << "the name in sight whole";
     vt::PressKeys("Enter");
     EXPECT_TRUE(WaitFor([&] { return watch->m_nEntryIndex == 1; })) << "the watch is added";
-    EXPECT_STREQ("COUNT", (LPCSTR)watch->GetItemText(watch->RowItem(0)));
+    EXPECT_STREQ(name, (LPCSTR)watch->GetItemText(watch->RowItem(0)));
 }
 
 // The rows an expansion shows are fitted too: A's halves, "A.high" and "A.low", are drawn whole

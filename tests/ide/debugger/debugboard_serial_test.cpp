@@ -443,4 +443,22 @@ TEST_F(DebugBoardSeen, ADoubleClickOnTheNameDividerShowsTheWholeName)
     AfxGetApp()->WriteProfileString("Watch Window", nullptr, nullptr);
 }
 
+// The default debug layout shows the Watch bar's columns whole, "Address" the last: the bar
+// is as wide as they need, with room for the scroll bar its rows bring (its default width cut
+// the "Address" column at the bar's edge).
+TEST_F(DebugBoardSeen, TheWatchBarShowsItsColumnsWhole)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(BAR_WATCH)->GetPageTree(0));
+    ASSERT_TRUE(watch);
+    ASSERT_TRUE(ui->GetListBar(BAR_WATCH)->IsVisible());
+    vt::Settle(watch->m_hWnd);
+    int right = 0;
+    for (int i = 0; i < watch->GetColumnCount(); i++)
+        right += watch->GetColumnWidth(i);
+    CRect client;
+    watch->GetClientRect(&client);
+    EXPECT_LE(right + GetSystemMetrics(SM_CXVSCROLL), client.right) << "the Address column's edge";
+}
+
 } // namespace

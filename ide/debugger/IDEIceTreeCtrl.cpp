@@ -466,14 +466,33 @@ void C_IDEIceTreeCtrl::PlaceEdit()
     if (!GetSubItemRect(nRow, nColumn, &rc, LVIR_BOUNDS))
         return;
     // Over the name's text part, from where its label starts (an empty label has no width), as
-    // wide as the name column: the text part alone left a name being typed a few letters.
+    // wide as the name column, and wider as a longer name is typed, to the list's edge: the text
+    // part alone left a name being typed a few letters.
     CRect rcLabel, rcClient;
     if (nColumn == 0 && GetSubItemRect(nRow, 0, &rcLabel, LVIR_LABEL)) {
         rc.left = std::min(rcLabel.left, rc.right);
         GetClientRect(&rcClient);
-        rc.right = std::max(rc.right, std::min(rcClient.right, (LONG)(rc.left + GetColumnWidth(0))));
+        int cx = std::max(GetColumnWidth(0), TypedWidth(pEdit));
+        rc.right = std::max(rc.right, std::min(rcClient.right, (LONG)(rc.left + cx)));
     }
     pEdit->SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int C_IDEIceTreeCtrl::TypedWidth(CEdit* pEdit)
+{
+    CString strText;
+    pEdit->GetWindowText(strText);
+    CClientDC dc(pEdit);
+    HGDIOBJ hOld = dc.SelectObject((HGDIOBJ)pEdit->GetFont());
+    TEXTMETRICA tm;
+    dc.GetTextMetrics(&tm);
+    int cx = dc.GetTextExtent(strText).cx;
+    dc.SelectObject(hOld);
+    // The box's own edges and margins beside its text, and room for the caret and a next letter.
+    CRect rcWindow, rcText;
+    pEdit->GetWindowRect(&rcWindow);
+    pEdit->SendMessage(EM_GETRECT, 0, (LPARAM)(LPRECT)&rcText);
+    return cx + std::max(0, (int)(rcWindow.Width() - rcText.Width())) + tm.tmAveCharWidth;
 }
 
 void C_IDEIceTreeCtrl::OnEditUpdate()

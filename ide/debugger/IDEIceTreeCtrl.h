@@ -89,6 +89,8 @@ protected:
     HTREEITEM PlaceCopy(LPCSTR lpszText, DWORD_PTR dwData, BOOL bExpanded, HTREEITEM hDrop);
     void DeleteChildren(HTREEITEM h);
     void PlaceEdit();
+    // The width the in-place edit needs to show its text whole.
+    int TypedWidth(CEdit* pEdit);
     void UpdateDebugWindows();
 
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);

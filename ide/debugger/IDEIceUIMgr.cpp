@@ -296,9 +296,14 @@ void C_IDEIceUIMgr::WidenToColumns(C_IDEListBar& bar)
     // Room for the scroll bar that rows added later bring.
     if (!(pTree->GetStyle() & WS_VSCROLL))
         cx += GetSystemMetrics(SM_CXVSCROLL);
-    if (cx <= rcClient.Width())
+    // Never past half of the frame: the documents keep their room.
+    CRect rcBar, rcFrame;
+    bar.GetWindowRect(&rcBar);
+    m_pFrame->GetClientRect(&rcFrame);
+    int nGrow = std::min(cx - (int)rcClient.Width(), (int)(rcFrame.Width() / 2 - rcBar.Width()));
+    if (nGrow <= 0)
         return;
-    bar.m_sizeMRUVertDock.cx += cx - rcClient.Width();
+    bar.m_sizeMRUVertDock.cx += nGrow;
     m_pFrame->RecalcLayout();
 }
 

@@ -162,6 +162,20 @@ void C_IDEIceTreeCtrl::FitColumns()
         FitColumn(i);
 }
 
+void C_IDEIceTreeCtrl::NotifyItemExpanded(HTREEITEM hItem, UINT nCode)
+{
+    TWKTreeCtrl::NotifyItemExpanded(hItem, nCode);
+    // The expansion's rows are in the list already; a whole branch's come back at its end.
+    if (nCode == TVE_EXPAND && GetSafeHwnd())
+        FitColumn(0);
+}
+
+void C_IDEIceTreeCtrl::OnMultiplyKey(int nRow, int nSubItem, BOOL bShift, BOOL bCtrl, UINT nRepCnt, UINT nFlags)
+{
+    TWKTreeCtrl::OnMultiplyKey(nRow, nSubItem, bShift, bCtrl, nRepCnt, nFlags);
+    FitColumn(0);
+}
+
 void C_IDEIceTreeCtrl::SaveColumnWidths()
 {
     CString strKey;
@@ -451,12 +465,34 @@ void C_IDEIceTreeCtrl::PlaceEdit()
     CRect rc;
     if (!GetSubItemRect(nRow, nColumn, &rc, LVIR_BOUNDS))
         return;
-    // The name's text part: from where its label starts to the cell's right edge, however long
-    // the text is (an empty label has no width).
-    CRect rcLabel;
-    if (nColumn == 0 && GetSubItemRect(nRow, 0, &rcLabel, LVIR_LABEL))
+    // Over the name's text part, from where its label starts (an empty label has no width), as
+    // wide as the name column, and wider as a longer name is typed, to the list's edge: the text
+    // part alone left a name being typed a few letters.
+    CRect rcLabel, rcClient;
+    if (nColumn == 0 && GetSubItemRect(nRow, 0, &rcLabel, LVIR_LABEL)) {
         rc.left = std::min(rcLabel.left, rc.right);
+        GetClientRect(&rcClient);
+        int cx = std::max(GetColumnWidth(0), TypedWidth(pEdit));
+        rc.right = std::max(rc.right, std::min(rcClient.right, (LONG)(rc.left + cx)));
+    }
     pEdit->SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int C_IDEIceTreeCtrl::TypedWidth(CEdit* pEdit)
+{
+    CString strText;
+    pEdit->GetWindowText(strText);
+    CClientDC dc(pEdit);
+    HGDIOBJ hOld = dc.SelectObject((HGDIOBJ)pEdit->GetFont());
+    TEXTMETRICA tm;
+    dc.GetTextMetrics(&tm);
+    int cx = dc.GetTextExtent(strText).cx;
+    dc.SelectObject(hOld);
+    // The box's own edges and margins beside its text, and room for the caret and a next letter.
+    CRect rcWindow, rcText;
+    pEdit->GetWindowRect(&rcWindow);
+    pEdit->SendMessage(EM_GETRECT, 0, (LPARAM)(LPRECT)&rcText);
+    return cx + std::max(0, (int)(rcWindow.Width() - rcText.Width())) + tm.tmAveCharWidth;
 }
 
 void C_IDEIceTreeCtrl::OnEditUpdate()

@@ -43,6 +43,9 @@ public:
     virtual BOOL AddChildren(I_IceDebugItem* pItem, HTREEITEM hRow);
 
     CEdit* EditLabel(int nRow, int nColumn) override;
+    // The rows an expansion shows are fitted like the others: their names are indented.
+    void NotifyItemExpanded(HTREEITEM hItem, UINT nCode) override;
+    void OnMultiplyKey(int nRow, int nSubItem, BOOL bShift, BOOL bCtrl, UINT nRepCnt, UINT nFlags) override;
     void PickItemColors(TWKListPaintContext* pCtx) override;
     // The list asks its owner (the list tab) for the value columns' texts.
     BOOL GetItem(LVITEMA* pItem, BOOL bCopyText = TRUE, BOOL bNotify = TRUE) override;
@@ -86,6 +89,8 @@ protected:
     HTREEITEM PlaceCopy(LPCSTR lpszText, DWORD_PTR dwData, BOOL bExpanded, HTREEITEM hDrop);
     void DeleteChildren(HTREEITEM h);
     void PlaceEdit();
+    // The width the in-place edit needs to show its text whole.
+    int TypedWidth(CEdit* pEdit);
     void UpdateDebugWindows();
 
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);

@@ -2,6 +2,7 @@
 #include "components/include/IceInterface.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
+#include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/IDEEditorView.h"
 #include "ide/app/MainFrm.h"
@@ -276,7 +277,34 @@ void C_IDEIceUIMgr::ShowDebugWindows()
     ShowBar(m_pFrame->GetMessageBar(), FALSE);
     for (int i = 0; i < 3; i++)
         ShowBar(&m_ListBars[i], BarHasPages(&m_ListBars[i]));
+    m_pFrame->RecalcLayout();
+    for (int i = 0; i < 3; i++)
+        WidenToColumns(m_ListBars[i]);
     m_bIgnoreSavedBarState = FALSE;
+}
+
+void C_IDEIceUIMgr::WidenToColumns(C_IDEListBar& bar)
+{
+    C_IDEIceTreeCtrl* pTree = bar.m_pTab ? bar.m_pTab->GetActivePageTree() : nullptr;
+    if (!pTree || !pTree->GetSafeHwnd() || !bar.IsVisible() || bar.IsFloating() || bar.IsHorzBar())
+        return;
+    int cx = 0;
+    for (int i = 0; i < pTree->GetColumnCount(); i++)
+        cx += pTree->GetColumnWidth(i);
+    CRect rcClient;
+    pTree->GetClientRect(&rcClient);
+    // Room for the scroll bar that rows added later bring.
+    if (!(pTree->GetStyle() & WS_VSCROLL))
+        cx += GetSystemMetrics(SM_CXVSCROLL);
+    // Never past half of the frame: the documents keep their room.
+    CRect rcBar, rcFrame;
+    bar.GetWindowRect(&rcBar);
+    m_pFrame->GetClientRect(&rcFrame);
+    int nGrow = std::min(cx - (int)rcClient.Width(), (int)(rcFrame.Width() / 2 - rcBar.Width()));
+    if (nGrow <= 0)
+        return;
+    bar.m_sizeMRUVertDock.cx += nGrow;
+    m_pFrame->RecalcLayout();
 }
 
 void C_IDEIceUIMgr::HideDebugWindows()

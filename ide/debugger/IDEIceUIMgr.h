@@ -112,6 +112,9 @@ private:
     // such a bar outside every dock bar's rows). The number so placed.
     int PlaceUnnamedBars();
     void HideBars();
+    // A bar docked at the side is made as wide as its page's columns need, its scroll bar
+    // included: the default width cut the Watch's "Address" column at the bar's edge.
+    void WidenToColumns(C_IDEListBar& bar);
     TWKControlBar* BarAt(int i);
     void ShowBar(CControlBar* pBar, BOOL bShow);
     // The caller arrow of a source view (-1: none).

@@ -10,6 +10,7 @@
 #include "ide/memory/IDEMemoryDumpDlg.h"
 #include "ide/memory/IDEMemoryEditWnd.h"
 #include "resources/ideres.h"
+#include "tests/harness/harness.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/debugger/debugboard_fixture.h"
 
@@ -29,6 +30,13 @@ protected:
         AfxGetApp()->WriteProfileString("Watch Window", nullptr, nullptr);
         ASSERT_TRUE(vt::BringToFront(frame.hWnd));
     }
+    void TearDown() override
+    {
+        DebugBoard::TearDown();
+        // No case here brings a box: one left open would hold the case until its time ran out.
+        for (const vt::ModalSeen& box : answerer.Seen())
+            ADD_FAILURE() << "a box came: " << box.text;
+    }
     // As the application's loop handles input: accelerators and dialog keys first.
     static bool WaitFor(const std::function<bool()>& done)
     {
@@ -46,6 +54,47 @@ protected:
         TWKEditLine* line = view->GetListing().GetCaretLineNode();
         return line && line->pText ? std::string(line->pText, line->nLength) : "";
     }
+    // Which pixel columns of a text hold ink: '#' or '.', the trailing blank ones left out.
+    static std::string Trim(std::string s) { return s.substr(0, s.find_last_not_of('.') + 1); }
+    // The text as the tree's font draws it whole.
+    static std::string WholeInk(C_IDEIceTreeCtrl* tree, const char* text)
+    {
+        CClientDC screen(tree);
+        CDC dc;
+        CBitmap bm;
+        dc.CreateCompatibleDC(&screen);
+        bm.CreateCompatibleBitmap(&screen, 400, 40);
+        dc.SelectObject(&bm);
+        dc.SelectObject(tree->GetItemFont());
+        dc.FillSolidRect(0, 0, 400, 40, RGB(255, 255, 255));
+        dc.SetTextColor(RGB(0, 0, 0));
+        dc.TextOut(0, 0, text);
+        std::string whole;
+        for (int x = 0; x < 400; x++) {
+            bool ink = false;
+            for (int y = 0; y < 40; y++)
+                ink = ink || dc.GetPixel(x, y) != RGB(255, 255, 255);
+            whole += ink ? '#' : '.';
+        }
+        return Trim(whole);
+    }
+    // The row's name as the screen shows it in the name column.
+    static std::string ShownInk(C_IDEIceTreeCtrl* tree, HTREEITEM h)
+    {
+        CRect row, label;
+        tree->GetItemRect(h, &row, LVIR_BOUNDS);
+        tree->GetItemRect(h, &label, LVIR_LABEL);
+        vt::Capture seen = vt::CaptureWindow(tree->m_hWnd);
+        DWORD bk = seen.At(label.left - 1, row.top + 1);
+        std::string s;
+        for (int x = label.left; x < tree->GetColumnWidth(0); x++) {
+            bool ink = false;
+            for (int y = row.top + 1; y < row.bottom - 1; y++)
+                ink = ink || seen.At(x, y) != bk;
+            s += ink ? '#' : '.';
+        }
+        return Trim(s);
+    }
     // A listing line's client rectangle in the listing control.
     static CRect LineRect(C_IDEDisAsmView* view, int n)
     {
@@ -55,6 +104,8 @@ protected:
         listing.GetClientRect(&rc);
         return CRect(0, y, rc.right, y + h);
     }
+
+    vt::ModalAnswerer answerer;
 };
 
 // The strip shows above the listing and takes an address typed into it: Enter shows the listing there.
@@ -269,16 +320,20 @@ TEST_F(DebugBoardSeen, MemoryPagesShowEachCellOnceAndTypingWritesTheCellUnderThe
 }
 
 // A double click on the watch tree's entry row opens a box to type an expression in: shown at
-// once over the name's text part, as wide before anything is typed as after.
+// once over the name's text part and as wide as the name column (the text part alone was some
+// 38 of the default 80 pixels, and a name being typed scrolled out of sight); a name typed is
+// in sight whole, from its first letter.
 TEST_F(DebugBoardSeen, TheWatchEntryRowsEditBoxShowsOverTheNamesTextPart)
 {
     ASSERT_TRUE(Start("KV61A-S28"));
     ASSERT_TRUE(ui->GetListBar(BAR_WATCH)->IsVisible());
     auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(BAR_WATCH)->GetPageTree(0));
     ASSERT_TRUE(watch);
-    CRect row, label;
+    CRect row, label, client;
     ASSERT_TRUE(watch->GetItemRect(watch->m_hEntryRow, &row, LVIR_BOUNDS));
     ASSERT_TRUE(watch->GetItemRect(watch->m_hEntryRow, &label, LVIR_LABEL));
+    watch->GetClientRect(&client);
+    const int width = std::min((int)client.right, (int)label.left + watch->GetColumnWidth(0)) - label.left;
     vt::DoubleClickAt(watch->m_hWnd, { row.right - 10, row.CenterPoint().y });
     CEdit* edit = watch->GetEditControl();
     ASSERT_TRUE(WaitFor([&] { return edit->GetSafeHwnd() && ::GetFocus() == edit->m_hWnd; }));
@@ -290,14 +345,63 @@ TEST_F(DebugBoardSeen, TheWatchEntryRowsEditBoxShowsOverTheNamesTextPart)
     };
     EXPECT_TRUE(edit->IsWindowVisible());
     EXPECT_EQ(label.left, box().left);
-    EXPECT_EQ(row.right, box().right) << "to the name cell's right edge";
-    vt::TypeText("COUNT");
-    ASSERT_TRUE(WaitFor([&] { CString s; edit->GetWindowText(s); return s == "COUNT"; }));
+    EXPECT_EQ(width, box().Width()) << "the name column's width";
+    // A symbol of the sample: the emulator takes it.
+    const char name[] = "LED_PORT";
+    vt::TypeText(name);
+    ASSERT_TRUE(WaitFor([&] { CString s; edit->GetWindowText(s); return s == name; }));
+    AfxPumpPendingMessages();
     EXPECT_EQ(label.left, box().left);
-    EXPECT_EQ(row.right, box().right);
+    EXPECT_EQ(width, box().Width());
+    // Its first letter where the box's text starts, its last one inside the box's text rectangle.
+    CRect text;
+    edit->SendMessage(EM_GETRECT, 0, (LPARAM)(LPRECT)&text);
+    const int first = (short)LOWORD(edit->SendMessage(EM_POSFROMCHAR, 0));
+    int extent = 0;
+    {
+        CClientDC dc(edit);
+        HGDIOBJ old = dc.SelectObject((HGDIOBJ)edit->GetFont());
+        extent = dc.GetTextExtent(name).cx;
+        dc.SelectObject(old);
+    }
+    EXPECT_EQ(text.left, first) << "the name's start in sight";
+    EXPECT_LE(first + extent, text.right) << "the name in sight whole";
     vt::PressKeys("Enter");
     EXPECT_TRUE(WaitFor([&] { return watch->m_nEntryIndex == 1; })) << "the watch is added";
-    EXPECT_STREQ("COUNT", (LPCSTR)watch->GetItemText(watch->RowItem(0)));
+    EXPECT_STREQ(name, (LPCSTR)watch->GetItemText(watch->RowItem(0)));
+}
+
+// The rows an expansion shows are fitted too: A's halves, "A.high" and "A.low", are drawn whole
+// in the Registers bar's name column once A's button is clicked (they were cut to "A..." or "...").
+TEST_F(DebugBoardSeen, ExpandedRegisterRowsShowTheirNamesWhole)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    C_IDEIceTreeCtrl* regs = ui->GetListTab(0)->GetPageTree(0);
+    ASSERT_TRUE(regs);
+    ASSERT_TRUE(ui->GetListBar(0)->IsVisible());
+    HTREEITEM hA = regs->RowItem(0);
+    ASSERT_STREQ("A", (LPCSTR)regs->GetItemText(hA));
+    ASSERT_FALSE(regs->IsItemExpanded(hA));
+    // The button before the name (a click on a selected name would open its editor).
+    CRect label;
+    ASSERT_TRUE(regs->GetItemRect(hA, &label, LVIR_LABEL));
+    CPoint button(-1, label.CenterPoint().y);
+    for (int x = 0; x < label.left && button.x < 0; x++) {
+        UINT flags = 0;
+        if (regs->HitTest(x, button.y, &flags) == hA && (flags & TVHT_ONITEMBUTTON))
+            button.x = x + 2;
+    }
+    ASSERT_LE(0, button.x) << "A shows its button";
+    vt::ClickAt(regs->m_hWnd, button);
+    ASSERT_TRUE(WaitFor([&] { return regs->IsItemExpanded(hA); }));
+    vt::Settle(regs->m_hWnd);
+    regs->UpdateWindow();
+    int children = 0;
+    for (HTREEITEM h = regs->GetChildItem(hA); h; h = regs->GetNextSiblingItem(h), children++) {
+        CString text = regs->GetItemText(h);
+        EXPECT_EQ(WholeInk(regs, text), ShownInk(regs, h)) << (LPCSTR)text;
+    }
+    EXPECT_EQ(2, children);
 }
 
 // A watch added widens the name column to its name; a column then narrowed to the default
@@ -317,43 +421,8 @@ TEST_F(DebugBoardSeen, ADoubleClickOnTheNameDividerShowsTheWholeName)
     EXPECT_GT(added, 80) << "the name column widens to the watch added";
     watch->SetColumnWidth(0, 80);
     watch->UpdateWindow();
-    // Which pixel columns of a text hold ink: '#' or '.', the trailing blank ones left out.
-    auto trim = [](std::string s) { return s.substr(0, s.find_last_not_of('.') + 1); };
-    std::string whole;
-    {
-        CClientDC screen(watch);
-        CDC dc;
-        CBitmap bm;
-        dc.CreateCompatibleDC(&screen);
-        bm.CreateCompatibleBitmap(&screen, 400, 40);
-        dc.SelectObject(&bm);
-        dc.SelectObject(watch->GetItemFont());
-        dc.FillSolidRect(0, 0, 400, 40, RGB(255, 255, 255));
-        dc.SetTextColor(RGB(0, 0, 0));
-        dc.TextOut(0, 0, name);
-        for (int x = 0; x < 400; x++) {
-            bool ink = false;
-            for (int y = 0; y < 40; y++)
-                ink = ink || dc.GetPixel(x, y) != RGB(255, 255, 255);
-            whole += ink ? '#' : '.';
-        }
-        whole = trim(whole);
-    }
-    auto shown = [&] {
-        CRect row, label;
-        watch->GetItemRect(h, &row, LVIR_BOUNDS);
-        watch->GetItemRect(h, &label, LVIR_LABEL);
-        vt::Capture seen = vt::CaptureWindow(watch->m_hWnd);
-        DWORD bk = seen.At(label.left - 1, row.top + 1);
-        std::string s;
-        for (int x = label.left; x < watch->GetColumnWidth(0); x++) {
-            bool ink = false;
-            for (int y = row.top + 1; y < row.bottom - 1; y++)
-                ink = ink || seen.At(x, y) != bk;
-            s += ink ? '#' : '.';
-        }
-        return trim(s);
-    };
+    const std::string whole = WholeInk(watch, name);
+    auto shown = [&] { return ShownInk(watch, h); };
     CRect first;
     ASSERT_TRUE(watch->GetItemRect(h, &first, LVIR_BOUNDS));
     EXPECT_NE(whole, shown()) << "cut at the default width";
@@ -372,6 +441,24 @@ TEST_F(DebugBoardSeen, ADoubleClickOnTheNameDividerShowsTheWholeName)
     key.Format("window_%s_col0", (LPCSTR)page);
     EXPECT_EQ(fit, (int)AfxGetApp()->GetProfileInt("Watch Window", key, 80));
     AfxGetApp()->WriteProfileString("Watch Window", nullptr, nullptr);
+}
+
+// The default debug layout shows the Watch bar's columns whole, "Address" the last: the bar
+// is as wide as they need, with room for the scroll bar its rows bring (its default width cut
+// the "Address" column at the bar's edge).
+TEST_F(DebugBoardSeen, TheWatchBarShowsItsColumnsWhole)
+{
+    ASSERT_TRUE(Start("KV61A-S28"));
+    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(BAR_WATCH)->GetPageTree(0));
+    ASSERT_TRUE(watch);
+    ASSERT_TRUE(ui->GetListBar(BAR_WATCH)->IsVisible());
+    vt::Settle(watch->m_hWnd);
+    int right = 0;
+    for (int i = 0; i < watch->GetColumnCount(); i++)
+        right += watch->GetColumnWidth(i);
+    CRect client;
+    watch->GetClientRect(&client);
+    EXPECT_LE(right + GetSystemMetrics(SM_CXVSCROLL), client.right) << "the Address column's edge";
 }
 
 } // namespace

@@ -312,6 +312,91 @@ TEST_P(EachTextSize, AWatchTypedOrRenamedShowsItsNameWhole)
     EXPECT_EQ(dragged, dividers[0]);
 }
 
+// The left edge of a tree row's expand button in the name column left of `right`: the first
+// pixel column holding a line of the button's frame (the tree's own lines are dotted); -1 when
+// none.
+int ButtonLeft(const vt::Capture& shot, int top, int bottom, int right)
+{
+    DWORD ground = vt::Capture::Of(GetSysColor(COLOR_WINDOW));
+    for (int x = 0; x < right && x < shot.cx; x++) {
+        int run = 0;
+        for (int y = top; y < bottom && y < shot.cy; y++) {
+            run = shot.At(x, y) != ground ? run + 1 : 0;
+            if (run >= 5)
+                return x;
+        }
+    }
+    return -1;
+}
+
+// The debug bars of the default layout: the Watch's columns end inside its bar, "Address" the
+// last (the bar's edge cut it); the box of the Watch's entry row is as wide as the Name column,
+// a name typed there in sight from its first letter (the name's text part alone held a few
+// letters); A's halves in the Registers bar show whole once A's button is clicked (they were
+// cut to "A...").
+TEST_P(EachTextSize, TheDebugBarsShowTheirColumnsTypedNamesAndExpandedRowsWhole)
+{
+    PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
+    ASSERT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, 0xE711)) != FALSE; }, 60000));
+    HWND list = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] { return (list = BarList(frame, 0xE711)) != nullptr; }, 60000));
+    vt::Settle(frame);
+    std::string size = std::to_string(GetParam());
+    vt::Capture shot;
+    int heading = 0;
+    std::vector<int> dividers;
+    ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &shot, &heading, &dividers));
+    EXPECT_EQ(3u, dividers.size()) << "Name, Value and Address end inside the bar";
+    if (dividers.size() != 3)
+        shot.Save("textsize_address_" + size + ".bmp");
+
+    vt::DoubleClickAt(list, { dividers[0] / 2, heading + 4 });
+    HWND editor = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        for (HWND hwnd : Descendants(list)) {
+            char cls[16] = "";
+            GetClassNameA(hwnd, cls, sizeof cls);
+            if (IsWindowVisible(hwnd) && !lstrcmpiA(cls, "Edit"))
+                editor = hwnd;
+        }
+        return editor != nullptr;
+    })) << "no editor on the entry row";
+    // Placed over the row once shown.
+    vt::Settle(list);
+    RECT box;
+    GetWindowRect(editor, &box);
+    MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_GE(box.right - box.left, dividers[0] - 1) << "the box is as wide as the Name column";
+    const std::string name = "LED_PORT";
+    vt::TypeText(name);
+    ASSERT_TRUE(vt::WaitUntil([&] { return WindowText(editor) == name; }));
+    vt::Settle(editor);
+    RECT inside;
+    GetClientRect(editor, &inside);
+    int first = (short)LOWORD(SendMessageA(editor, EM_POSFROMCHAR, 0, 0));
+    int last = (short)LOWORD(SendMessageA(editor, EM_POSFROMCHAR, name.size() - 1, 0));
+    EXPECT_GE(first, 0) << "the name's first letter in sight";
+    EXPECT_LT(last, inside.right) << "its last letter in sight";
+    vt::PressKeys("Esc");
+    ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(editor); }));
+
+    HWND regs = BarList(frame, 0xE710);
+    ASSERT_NE(nullptr, regs);
+    ASSERT_NO_FATAL_FAILURE(ReadHeading(regs, &shot, &heading, &dividers));
+    int rowBottom = FirstRowBottom(shot, heading);
+    int button = ButtonLeft(shot, heading + 1, rowBottom, dividers[0]);
+    ASSERT_LE(0, button) << "A shows its button";
+    vt::ClickAt(regs, { button + 3, (heading + rowBottom) / 2 });
+    // A's two halves come below it: the rows there change.
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        vt::Capture now = vt::CaptureWindow(regs);
+        return now.cx == shot.cx && now.cy == shot.cy
+               && !SameArea(now, shot, 0, dividers[0], rowBottom + 1, 3 * rowBottom - 2 * heading);
+    })) << "A expanded";
+    vt::Settle(regs);
+    ASSERT_NO_FATAL_FAILURE(ExpectNamesWhole(regs, "registers_" + size));
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, EachTextSize, ::testing::Values(96u, kLargeText));
 
 // The label of a button stays inside it: the text colour keeps off the button's 3-D edges on

@@ -2,6 +2,8 @@
 // width fractions, docking at a row and column, and redraw bookkeeping.
 #pragma once
 #include "afx/afx.h"
+#include <utility>
+#include <vector>
 
 class TWKControlBar;
 class TWKControlBarInfo;
@@ -121,6 +123,10 @@ public:
     // After a layout is restored: a row with a shown bar too small to be seen (a sliver along
     // or across the row) is shared out and thickened so. TRUE when a row changed.
     BOOL PutSliversRight();
+    // The toolbars' buttons are about to change size: at the next layout each shown bar of a
+    // toolbar row keeps the space it has now after the bar before it (a row that shrank
+    // kept its bars where they were, with gaps between them).
+    void KeepRowSpacing();
     // The splitter under a point (dock-bar client coordinates), the last one laid out there.
     Splitter* SplitterFromPoint(CPoint point) const;
     int FindInsertPos(const CRect& rect, CPoint ptMid);
@@ -146,6 +152,8 @@ protected:
     // The shares of the row from nFirst with pNew (NULL: none) coming into it (ShareRowWith).
     BOOL ShareRow(int nFirst, CControlBar* pNew);
     void DrawTracker(Splitter* pSplitter, CDC* pDC, CPoint ptOrigin, BOOL bErase);
+    // KeepRowSpacing's spaces, bar by bar, until a layout has placed the bars.
+    std::vector<std::pair<CControlBar*, int>> m_keptSpacing;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();

@@ -240,6 +240,32 @@ int TWKDockBar::ResizeBarInRow(CControlBar* pBar, int nDelta, int nRowLength)
     return nCurrent - nNew + nDelta;
 }
 
+void TWKDockBar::KeepRowSpacing()
+{
+    m_keptSpacing.clear();
+    if (m_bFloating || !m_hWnd)
+        return;
+    const BOOL bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+    BOOL bPrev = FALSE;
+    int nPrevTrail = 0;
+    for (int i = 0; i < m_arrBars.GetSize(); i++) {
+        if (m_arrBars[i] == nullptr) {
+            bPrev = FALSE;
+            continue;
+        }
+        CControlBar* pBar = GetDockedControlBar(i);
+        if (!pBar || !pBar->m_hWnd || !pBar->IsVisible())
+            continue;
+        CRect rect;
+        pBar->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        if (bPrev && IsFixedSize(pBar))
+            m_keptSpacing.emplace_back(pBar, (bHorz ? rect.left : rect.top) - nPrevTrail);
+        nPrevTrail = bHorz ? rect.right : rect.bottom;
+        bPrev = TRUE;
+    }
+}
+
 // ---- sharing a row out
 
 BOOL TWKDockBar::ShareRowWith(CControlBar* pBar)
@@ -375,6 +401,7 @@ CSize TWKDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
             ::EndDeferWindowPos(pass.layout.hDWP);
         DeleteUnused<Splitter>(m_arrSplitters);
         DeleteUnused<ClientEdge>(m_arrClientEdges);
+        m_keptSpacing.clear();
         if (pass.nFirstChanged >= 0)
             MarkBarsForRedraw(pass.nFirstChanged);
     }
@@ -465,7 +492,10 @@ void TWKDockBar::LayoutRow(LayoutPass& pass, int nFirst, int nEnd)
         const BOOL bTop = (m_dwStyle & CBRS_ALIGN_TOP) != 0, bBottom = (m_dwStyle & CBRS_ALIGN_BOTTOM) != 0;
         const int W = pass.W, H = pass.H;
         if (!bProportional) {
-            // Placed like toolbars: each where it was put, as far as the row allows.
+            // Placed like toolbars: each where it was put, as far as the row allows (or the
+            // space it kept after the bar before it).
+            BOOL bPlaced = FALSE;
+            int nPrevTrail = 0;
             for (auto& e : bars) {
                 CControlBar* pBar = e.second;
                 TWKControlBar* pTWK = TWKAsControlBar(pBar);
@@ -480,7 +510,12 @@ void TWKDockBar::LayoutRow(LayoutPass& pass, int nFirst, int nEnd)
                     CRect rectNow;
                     pBar->GetWindowRect(&rectNow);
                     ScreenToClient(&rectNow);
-                    int nStart = std::max(bHorz ? rectNow.left : rectNow.top, (LONG)pass.along);
+                    int nWant = bHorz ? rectNow.left : rectNow.top;
+                    auto kept = std::find_if(m_keptSpacing.begin(), m_keptSpacing.end(),
+                                             [pBar](const std::pair<CControlBar*, int>& k) { return k.first == pBar; });
+                    if (bPlaced && kept != m_keptSpacing.end())
+                        nWant = nPrevTrail + kept->second;
+                    int nStart = std::max(nWant, pass.along);
                     int nLen = Along(size, bHorz);
                     int L = bHorz ? W : H;
                     if (nStart + nLen > L)
@@ -491,7 +526,9 @@ void TWKDockBar::LayoutRow(LayoutPass& pass, int nFirst, int nEnd)
                         rect.OffsetRect(0, nStart - rect.top);
                 }
                 PlaceBar(pass, pBar, e.first, rect, FALSE);
-                pass.along = (bHorz ? rect.right : rect.bottom) - nMargin;
+                nPrevTrail = bHorz ? rect.right : rect.bottom;
+                bPlaced = TRUE;
+                pass.along = nPrevTrail - nMargin;
             }
         } else {
             if (!m_bFloating) {

@@ -17,6 +17,7 @@
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "framework/controls/toolbars/TWKWndBtn.h"
 #include "ide/debugger/IDEDisAsmView.h"
+#include "ide/app/AsmIDE.h"
 #include "support/text/TextHelpers.h"
 
 namespace {
@@ -271,6 +272,20 @@ void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
     }
     if (m_bTemplateProject && !m_strProjectPath.IsEmpty())
         ModifyMenuItem("File", "SaveAs Te&mplate", MENUITEM_ENSURE, 4, ID_FILE_SAVEAS_TEMPLATE);
+    // Recent File and Recent Project are grey while their lists are empty: opened, each
+    // showed only its grey "(none)".
+    auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
+    HMENU hPopup = pPopupMenu ? pPopupMenu->m_hMenu : nullptr;
+    for (int i = 0; pApp && hPopup && i < ::GetMenuItemCount(hPopup); i++) {
+        HMENU hSub = ::GetSubMenu(hPopup, i);
+        UINT nFirst = hSub ? ::GetMenuItemID(hSub, 0) : 0;
+        CRecentFileList* pList = nFirst == ID_FILE_MRU_FILE1      ? pApp->m_pRecentFileList
+                                 : nFirst == ID_FILE_MRU_PROJECT1 ? pApp->m_pRecentProjectList
+                                                                  : nullptr;
+        if (nFirst == ID_FILE_MRU_FILE1 || nFirst == ID_FILE_MRU_PROJECT1)
+            ::EnableMenuItem(hPopup, (UINT)i,
+                             MF_BYPOSITION | (pList && pList->GetSize() > 0 && !(*pList)[0].IsEmpty() ? MF_ENABLED : MF_GRAYED));
+    }
 }
 
 void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint point)

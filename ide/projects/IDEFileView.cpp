@@ -196,8 +196,12 @@ void C_IDEFileView::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (hContext && KindOf(GetItemCode(hContext)) == File) {
         CString strExt = ExtensionOf(GetItemText(hContext));
         strExt.MakeUpper();
-        if (!strExt.IsEmpty() && IsTextFileExtension(strExt, NULL))
+        if (!strExt.IsEmpty() && IsTextFileExtension(strExt, NULL)) {
             OnOpenFile();
+            // The file is open: its row's long label goes, though the pointer rests on it.
+            if (TWKListTip* pTip = GetListTip())
+                pTip->HideUntilMoved();
+        }
     }
     TWKTreeBaseC::OnLButtonDblClk(nFlags, point);
     UpdateFolderImage(hContext);

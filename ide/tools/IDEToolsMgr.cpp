@@ -16,8 +16,8 @@
 
 namespace {
 
-// An icon drawn on the menu colour into a bitmap like the main window's.
-HBITMAP IconBitmap(HICON hIcon, int cx)
+// An icon drawn on a colour into a bitmap like the main window's.
+HBITMAP IconBitmap(HICON hIcon, int cx, int nBackColor)
 {
     HWND hMain = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
     HDC hWndDC = ::GetDC(hMain);
@@ -26,7 +26,7 @@ HBITMAP IconBitmap(HICON hIcon, int cx)
     if (hBmp) {
         HGDIOBJ hOld = ::SelectObject(hDC, hBmp);
         RECT rc = { 0, 0, cx, cx };
-        ::FillRect(hDC, &rc, ::GetSysColorBrush(COLOR_MENU));
+        ::FillRect(hDC, &rc, ::GetSysColorBrush(nBackColor));
         ::DrawIconEx(hDC, 0, 0, hIcon, cx, cx, 0, nullptr, DI_NORMAL);
         ::SelectObject(hDC, hOld);
     }
@@ -82,8 +82,10 @@ BOOL C_IDEToolInfo::MakeBitmaps()
         return FALSE;
     HICON hLargeIcon = nullptr;
     ::ExtractIconExA(m_strProgram, 0, &hLargeIcon, nullptr, 1);
-    m_hSmall = IconBitmap(hIcon, 16);
-    m_hLarge = IconBitmap(hLargeIcon ? hLargeIcon : hIcon, 24);
+    // The small image is the Tools menu's too, on its colour; the large one only the toolbar's,
+    // whose images show on the button face (on the menu colour, white squares around the icons).
+    m_hSmall = IconBitmap(hIcon, 16, COLOR_MENU);
+    m_hLarge = IconBitmap(hLargeIcon ? hLargeIcon : hIcon, 24, COLOR_BTNFACE);
     ::DestroyIcon(hIcon);
     if (hLargeIcon)
         ::DestroyIcon(hLargeIcon);
@@ -249,7 +251,7 @@ void C_IDEToolsMgr::BuildToolsMenu(CMenu* /*pPopup*/, UINT /*nIndex*/, BOOL /*bS
         HICON hIcon = ::ExtractIconA(AfxGetInstanceHandle(), pTool->strCommand, 0);
         if (!hIcon || hIcon == (HICON)1)
             continue;
-        m_hMenuBitmaps[i] = IconBitmap(hIcon, 16);
+        m_hMenuBitmaps[i] = IconBitmap(hIcon, 16, COLOR_MENU);
         ::DestroyIcon(hIcon);
         UINT nID = m_nFirstUserID + (UINT)i;
         ::SetMenuItemBitmaps(hTools, nID, MF_BYCOMMAND, m_hMenuBitmaps[i], m_hMenuBitmaps[i]);

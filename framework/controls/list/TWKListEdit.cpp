@@ -69,7 +69,8 @@ const UINT kLeaveCheckMs = 100;
 }
 
 TWKListTip::TWKListTip(TWKListClient* pClient)
-    : m_nRow(-1), m_nColumn(-1), m_pClient(pClient), m_bCapturing(FALSE), m_ptLast(-1, -1), m_bQuiet(FALSE)
+    : m_nRow(-1), m_nColumn(-1), m_pClient(pClient), m_bCapturing(FALSE), m_ptLast(-1, -1), m_bQuiet(FALSE),
+      m_ptListOrigin(0, 0)
 {
     m_rcCell.SetRectEmpty();
     m_rcShown.SetRectEmpty();
@@ -189,6 +190,8 @@ BOOL TWKListTip::Show(UINT nHitFlags, int nRow, int nColumn, int x, int y)
     if (m_rcShown.bottom <= m_rcShown.top)
         m_rcShown.bottom = m_rcShown.top + 1;
     m_strText = strText;
+    m_ptListOrigin = CPoint(0, 0);
+    ::ClientToScreen(hList, &m_ptListOrigin);
     CRect rcScreen(rcLabel);
     m_pClient->ClientToScreen(&rcScreen);
     ClampToScreen(&rcScreen);
@@ -229,7 +232,13 @@ BOOL TWKPointerRestsOn(HWND hWnd, HWND hBeside)
 
 BOOL TWKListTip::IsStillWanted() const
 {
-    return TWKPointerRestsOn(m_pClient->GetListWindow(), m_hWnd);
+    // The tip stays where it was put: once the list has moved (its frame moved from under the
+    // pointer), it no longer lies over its row, even with the pointer still on it.
+    HWND hList = m_pClient->GetListWindow();
+    CPoint ptOrigin(0, 0);
+    if (hList && ::ClientToScreen(hList, &ptOrigin) && ptOrigin != m_ptListOrigin)
+        return FALSE;
+    return TWKPointerRestsOn(hList, m_hWnd);
 }
 
 void TWKListTip::OnTimer(UINT_PTR nIDEvent)

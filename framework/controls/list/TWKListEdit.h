@@ -31,8 +31,9 @@ public:
 
     virtual void Hide();
     virtual BOOL Show(UINT nHitFlags, int nRow, int nColumn, int x, int y);
-    // Hidden as the focus leaves the list: not shown again before the pointer moves from where
-    // it last was (the moves that follow a double-click that opened a document stay put).
+    // Hidden as the focus leaves the list or a double-click opens the row's document: not shown
+    // again before the pointer moves from where it last was (the moves that follow a
+    // double-click that opened a document stay put).
     void HideUntilMoved();
     void SetText(LPCSTR lpszText) { m_strText = lpszText; }
     const CString& GetText() const { return m_strText; }
@@ -57,6 +58,7 @@ protected:
     BOOL m_bCapturing;
     CPoint m_ptLast;    // the list's point of the last Show
     BOOL m_bQuiet;      // hidden until the pointer leaves m_ptLast
+    CPoint m_ptListOrigin;   // where the list's client area was on the screen when shown
 
     BOOL IsStillWanted() const;
     void TakeCaptureIfFocused();

@@ -268,26 +268,13 @@ void TWKGiveMnemonics(HMENU hPopup, int nFirst, int nLast, const TWKBmpMenuPlugI
         BOOL bVisited[256] = {};
         TakeLetter(items, (int)k, nOwner, bVisited);
     }
-    for (const NeedyItem& item : items)
-        if (item.nGiven >= 0)
-            bUsed[(BYTE)TWKFoldMnemonic(item.strShown[item.nGiven])] = TRUE;
-    // An item none of whose letters is free gets a digit of its own before its name.
+    // An item none of whose letters is free goes without one, its name as the program gave it:
+    // a digit before it ("1 Toggle LED") read as part of the name, and a shared letter would
+    // take Alt and the letter from the item that has it.
     for (const NeedyItem& item : items) {
-        CString strNew;
-        if (item.nGiven >= 0) {
+        CString strNew = item.strShown;
+        if (item.nGiven >= 0)
             strNew = item.strShown.Left(item.nGiven) + "&" + item.strShown.Mid(item.nGiven);
-        } else {
-            const char* pszDigit = "1234567890";
-            while (*pszDigit && bUsed[(BYTE)*pszDigit])
-                pszDigit++;
-            if (*pszDigit) {
-                bUsed[(BYTE)*pszDigit] = TRUE;
-                int nName = 0;
-                while (nName < item.strShown.GetLength() && item.strShown[nName] == ' ')
-                    nName++;
-                strNew = item.strShown.Left(nName) + "&" + *pszDigit + " " + item.strShown.Mid(nName);
-            }
-        }
         if (strNew.IsEmpty() || strNew == TWKMenuItemText(pPlugIn, hPopup, item.nPos))
             continue;
         MENUITEMINFOA mii = { sizeof(mii), MIIM_TYPE | MIIM_DATA };

@@ -22,8 +22,8 @@ CString TWKMenuItemText(const TWKBmpMenuPlugIn* pPlugIn, HMENU hMenu, int nPos);
 // Items nFirst to nLast of the popup, made at run time from names the program does not
 // choose, each get a letter no other item of the popup has: their own when free, else a free
 // letter or digit of the text, given so that as many of them as the letters allow get one
-// (the earliest in the text that leaves the others theirs). One with none left gets a free
-// digit before its name ("&1 Name"); none when the digits are taken too. The others keep theirs.
+// (the earliest in the text that leaves the others theirs). One with none left goes without a
+// letter, its name unchanged. The others keep theirs.
 void TWKGiveMnemonics(HMENU hPopup, int nFirst, int nLast, const TWKBmpMenuPlugIn* pPlugIn = nullptr);
 // A menu item's name as its text gives it: up to the accelerator's tab, without the blanks
 // before it, a digit TWKGiveMnemonics gave, or the "&" marks.

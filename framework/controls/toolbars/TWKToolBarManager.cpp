@@ -6,6 +6,7 @@
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "framework/controls/menus/TWKMenuBar.h"
 #include "framework/frames/TWKControlBarInfo.h"
+#include "framework/frames/TWKDockBar.h"
 #include "framework/frames/TWKFrameDispatch.h"
 #include "framework/frames/TWKFrameWnd.h"
 #include "framework/frames/TWKMDIFrameWnd.h"
@@ -316,9 +317,17 @@ void TWKToolBarManager::EnableLargeBtns(BOOL bEnable)
 
 BOOL TWKToolBarManager::UpdateLargeButtons()
 {
-    m_pBmpMgr->SetSmallImages(!m_bLargeBtns);
     CPtrArray arr;
     GetToolBars(arr);
+    // Smaller buttons left the bars after them where they were: back at normal size the rows
+    // had gaps, saved with the layout. Each bar keeps its space after the bar before it.
+    for (INT_PTR i = 0; i < arr.GetSize(); i++) {
+        auto* pBar = static_cast<CControlBar*>(arr[i]);
+        if (pBar->m_hWnd && !pBar->IsFloating() && pBar->m_pDockBar
+            && pBar->m_pDockBar->IsKindOf(RUNTIME_CLASS(TWKDockBar)))
+            static_cast<TWKDockBar*>(pBar->m_pDockBar)->KeepRowSpacing();
+    }
+    m_pBmpMgr->SetSmallImages(!m_bLargeBtns);
     for (INT_PTR i = 0; i < arr.GetSize(); i++) {
         auto* pBar = static_cast<TWKCustomToolBar*>(arr[i]);
         SetBarImageSize(pBar);

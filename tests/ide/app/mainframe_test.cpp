@@ -655,6 +655,55 @@ TEST(MainFrame, NoMenuCommandsStatusTextShowsAnAmpersand)
     EXPECT_LT(50, nSeen);
 }
 
+// Recent File and Recent Project are grey while their lists are empty (opened, each showed only
+// its grey "(none)"), and live once their list holds a name: as the File popup opens.
+TEST(MainFrame, TheRecentSubmenusAreGreyWhileTheirListsAreEmpty)
+{
+    MainFrame f;
+    ASSERT_TRUE(f.p);
+    auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
+    if (!pApp->m_pRecentFileList || !pApp->m_pRecentProjectList)
+        pApp->LoadStdProfileSettings(4);
+    CRecentFileList* lists[] = { pApp->m_pRecentFileList, pApp->m_pRecentProjectList };
+    for (CRecentFileList* pList : lists) {
+        ASSERT_TRUE(pList);
+        while (!(*pList)[0].IsEmpty())
+            pList->Remove(0);
+    }
+    HMENU hMenu = f.p->GetCurrentMenu();
+    HMENU hFile = nullptr;
+    int nPlaces[2] = { -1, -1 };
+    for (int i = 0; hMenu && i < ::GetMenuItemCount(hMenu) && !hFile; i++) {
+        HMENU hPopup = ::GetSubMenu(hMenu, i);
+        for (int k = 0; hPopup && k < ::GetMenuItemCount(hPopup); k++) {
+            HMENU hSub = ::GetSubMenu(hPopup, k);
+            UINT nFirst = hSub ? ::GetMenuItemID(hSub, 0) : 0;
+            if (nFirst == ID_FILE_MRU_FILE1 || nFirst == ID_FILE_MRU_PROJECT1) {
+                hFile = hPopup;
+                nPlaces[nFirst == ID_FILE_MRU_PROJECT1] = k;
+            }
+        }
+    }
+    ASSERT_TRUE(hFile);
+    ASSERT_GE(nPlaces[0], 0);
+    ASSERT_GE(nPlaces[1], 0);
+    auto grey = [&](int n) {
+        f.p->SendMessage(WM_INITMENUPOPUP, (WPARAM)hFile, 0);
+        return (::GetMenuState(hFile, (UINT)nPlaces[n], MF_BYPOSITION) & MF_GRAYED) != 0;
+    };
+    EXPECT_TRUE(grey(0));
+    EXPECT_TRUE(grey(1));
+    lists[0]->Add("C:\\work\\a.asm");
+    EXPECT_FALSE(grey(0));
+    EXPECT_TRUE(grey(1));
+    lists[1]->Add("C:\\work\\a.wbi");
+    EXPECT_FALSE(grey(1));
+    for (CRecentFileList* pList : lists)
+        pList->Remove(0);
+    EXPECT_TRUE(grey(0));
+    EXPECT_TRUE(grey(1));
+}
+
 TEST(MainFrame, ProjectAcceleratorsComeFirst)
 {
     MainFrame f;

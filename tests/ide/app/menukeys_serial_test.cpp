@@ -18,6 +18,8 @@
 #include "ide/sources/IDEBreakLineMap.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/app_loop.h"
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -271,7 +273,22 @@ std::vector<std::string> FrameLetterFaults(CMainFrame* p, const std::string& con
         [&](HMENU hSub, int i) { p->SendMessage(WM_INITMENUPOPUP, (WPARAM)hSub, MAKELPARAM(i, FALSE)); },
         [&](HMENU hMenu, int i) {
             // The recent lists' "(none)" stands for no item.
-            return vt::PlainItemText(hMenu, i) == "(none)";
+            if (vt::PlainItemText(hMenu, i) == "(none)")
+                return true;
+            // An emulator action none of whose letters the popup's other items leave free goes
+            // without one (Toggle LED beside Stop, Step Over, Reset ICE, Diagnose ICE, Download
+            // and Reload): a digit before it read as part of its name.
+            UINT nID = ::GetMenuItemID(hMenu, i);
+            if (nID < ID_ICE_ACTION_FIRST || nID > ID_ICE_ACTION_LAST)
+                return false;
+            std::set<char> taken;
+            for (int k = 0; k < ::GetMenuItemCount(hMenu); k++)
+                if (k != i)
+                    taken.insert(vt::MenuLetter(std::string(TWKMenuItemText(pPlugIn, hMenu, k))));
+            std::string name(TWKMenuItemName(TWKMenuItemText(pPlugIn, hMenu, i)));
+            return std::all_of(name.begin(), name.end(), [&](char ch) {
+                return !::IsCharAlphaNumericA(ch) || taken.count((char)std::toupper((unsigned char)ch));
+            });
         });
     return faults;
 }
@@ -319,7 +336,8 @@ private:
 // Each item of every popup has a letter of its own: in the menu resources, and in the menus
 // the frame shows and builds (the Tools popup with the user's tools, the emulator's actions
 // in the Debug popup, the source view's own), with no document, with a source and while
-// debugging. Alt and a popup's letter, then an item's letter, runs that item.
+// debugging (an emulator action none of whose letters is free goes without one). Alt and a
+// popup's letter, then an item's letter, runs that item.
 TEST_F(MenuKeys, EachItemOfEveryMenuHasALetterOfItsOwnAndItsLetterRunsIt)
 {
     CMainFrame* p = frame.p;

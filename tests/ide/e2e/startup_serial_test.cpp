@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include "afx/afxres.h"
@@ -446,26 +447,31 @@ TEST_F(Startup, TheRecentSubmenusAreGreyedOrFilled)
     RegSetValueExA(key, "Project1", 0, REG_SZ, reinterpret_cast<const BYTE*>(project.c_str()), project.size() + 1);
     RegCloseKey(key);
     Start();
-    // No recent file: the submenu's one item is greyed; the recent project is listed.
-    for (bool files : {true, false}) {
-        SCOPED_TRACE(files);
-        PostMessageA(m_frame, WM_SYSCOMMAND, SC_KEYMENU, 'f');
-        ASSERT_TRUE(vt::ChoosePopupMenuItem(Id(), files ? "Recent File" : "Recent Project"));
-        std::vector<vt::MenuItemSeen> items;
-        ASSERT_TRUE(WaitUntil([&] {
-            items = vt::OpenPopupMenu(Id());
-            return !items.empty() && items.front().text != "New";
-        })) << Describe(items);
-        vt::CloseMenus(m_frame, Id());
-        if (files) {
-            ASSERT_EQ(1u, items.size());
-            EXPECT_TRUE(items.front().grayed);
-        } else {
-            ASSERT_FALSE(items.empty());
-            EXPECT_FALSE(items.front().grayed);
-            EXPECT_NE(std::string::npos, items.front().text.find("Sample.wbi")) << items.front().text;
-        }
-    }
+    // No recent file: Recent File is grey (it opened to a grey "(none)"); the recent project is
+    // listed.
+    PostMessageA(m_frame, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+    std::vector<vt::MenuItemSeen> items;
+    ASSERT_TRUE(WaitUntil([&] {
+        items = vt::OpenPopupMenu(Id());
+        return !items.empty() && items.front().text == "New";
+    })) << Describe(items);
+    auto item = [&](const std::string& text) {
+        auto it = std::find_if(items.begin(), items.end(), [&](const vt::MenuItemSeen& i) { return i.text == text; });
+        return it == items.end() ? nullptr : &*it;
+    };
+    ASSERT_TRUE(item("Recent File")) << Describe(items);
+    ASSERT_TRUE(item("Recent Project")) << Describe(items);
+    EXPECT_TRUE(item("Recent File")->grayed);
+    EXPECT_FALSE(item("Recent Project")->grayed);
+    ASSERT_TRUE(vt::ChoosePopupMenuItem(Id(), "Recent Project"));
+    ASSERT_TRUE(WaitUntil([&] {
+        items = vt::OpenPopupMenu(Id());
+        return !items.empty() && items.front().text != "New";
+    })) << Describe(items);
+    vt::CloseMenus(m_frame, Id());
+    ASSERT_FALSE(items.empty());
+    EXPECT_FALSE(items.front().grayed);
+    EXPECT_NE(std::string::npos, items.front().text.find("Sample.wbi")) << items.front().text;
 }
 
 } // namespace

@@ -203,6 +203,39 @@ TEST(FileViewSeen, ALongLabelOnHoverBringsNoScrollBar)
     vt::MoveMouse(f.view.m_hWnd, {1, 530});
 }
 
+// The long label of a file's row goes when a double-click on it opens the file (the pointer
+// resting there kept it, cut at the pane's edge) and when the tree moves from under the pointer
+// (the label stayed where it was, under the pointer).
+TEST(FileViewSeen, TheLongLabelGoesWhenTheFileOpensAndWhenTheTreeMovesAway)
+{
+    vt::Fixture f;
+    ASSERT_TRUE(f.ok);
+    NarrowView(f, 180);
+    HTREEITEM hMain = f.Find("main.asm");
+    ASSERT_TRUE(hMain);
+    TWKListTip* pTip = f.view.GetListTip();
+    ASSERT_TRUE(pTip);
+    const CPoint pt = f.LabelPoint(hMain);
+    auto shown = [&] { return pTip->IsShowing() && ::IsWindowVisible(pTip->m_hWnd); };
+    vt::MoveMouse(f.view.m_hWnd, pt);
+    ASSERT_TRUE(vt::WaitUntil(shown)) << "the long path in the label";
+    vt::DoubleClickAt(f.view.m_hWnd, pt);
+    ASSERT_TRUE(vt::WaitUntil([&] { return !f.opened.empty(); })) << "the file did not open";
+    vt::Settle(f.view.m_hWnd);
+    ::Sleep(300);   // the label's leave check runs every 100 ms
+    vt::Settle(f.view.m_hWnd);
+    EXPECT_FALSE(shown()) << "the label stayed after the file opened";
+
+    // A move on the row brings it back; the frame moved away from under the pointer takes it.
+    vt::MoveMouse(f.view.m_hWnd, {pt.x + 2, pt.y});
+    ASSERT_TRUE(vt::WaitUntil(shown)) << "the label did not come back";
+    CRect rcMain;
+    f.main.GetWindowRect(&rcMain);
+    f.main.SetWindowPos(nullptr, rcMain.left + 400, rcMain.top + 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(vt::WaitUntil([&] { return !shown(); }, 2000)) << "the label stayed under the pointer";
+    vt::MoveMouse(f.view.m_hWnd, {1, 530});
+}
+
 // The sample on the frame's own file tree: each file's node shows its type's bitmap (the tree's
 // image for it holds the bitmap's pixels, and so does the node's row on the screen); a type
 // without a bitmap shows the missing-icon image.

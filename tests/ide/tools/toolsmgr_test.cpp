@@ -101,6 +101,38 @@ TEST(ToolsMgr, WithoutProjectOnlyTheCalculatorAndADefaultListOfTwentyGivesFourte
     EXPECT_NE(std::find(ids.begin(), ids.end(), ID_TOOLS_CUSTOMIZE), ids.end());
 }
 
+// A tool's image for large buttons (the toolbar's alone) is its icon on the button face, as the
+// other buttons' images are: the parts the icon leaves clear show the face, not white squares.
+TEST(ToolsMgr, TheLargeImagesAreTheIconsOnTheButtonFace)
+{
+    ASSERT_FALSE(CalcPath().empty()) << "calc.exe is installed in the Windows folder";
+    MainFrame f;
+    C_IDEToolsMgr* pMgr = f.p->GetToolsMgr();
+    ASSERT_NE(pMgr, nullptr);
+    ASSERT_GE(pMgr->GetToolCount(), 1);
+    HBITMAP hLarge = pMgr->GetTool(0).m_hLarge;
+    BITMAP bm = {};
+    ASSERT_TRUE(::GetObjectA(hLarge, sizeof bm, &bm));
+    ASSERT_EQ(24, bm.bmWidth);
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(hDC, hLarge);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    int nFace = 0, nWhite = 0;
+    for (int y = 0; y < bm.bmHeight; y++)
+        for (int x = 0; x < bm.bmWidth; x++) {
+            COLORREF c = ::GetPixel(hDC, x, y);
+            nFace += c == face;
+            nWhite += c == RGB(255, 255, 255);
+        }
+    // Each corner is clear of the icon.
+    for (POINT pt : { POINT{ 0, 0 }, POINT{ bm.bmWidth - 1, 0 }, POINT{ 0, bm.bmHeight - 1 },
+                      POINT{ bm.bmWidth - 1, bm.bmHeight - 1 } })
+        EXPECT_EQ(face, ::GetPixel(hDC, pt.x, pt.y)) << pt.x << "," << pt.y;
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    EXPECT_GT(nFace, 24 * 24 / 8) << "white pixels: " << nWhite;
+}
+
 // A relative program of a default-tool list is taken in the list's own folder; a menu text past
 // the tooltip's 80 characters is cut and terminated in both the ANSI and the wide form.
 TEST(ToolsMgr, RelativeProgramsLieBesideTheListAndLongTextsAreCutForTheTooltip)

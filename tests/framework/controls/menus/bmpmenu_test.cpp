@@ -342,8 +342,9 @@ TEST(BmpMenuMnemonic, LeadBytesGiveNoMnemonic)
 
 // The letters given to items made at run time: an item keeps its own when free; the items with
 // the fewest free letters choose first, and one takes another's letter where that one has
-// another; an item whose letters are all taken gets a free digit before its name. The popup's
-// own items keep theirs, and giving again changes nothing.
+// another; an item whose letters are all taken goes without one, its name unchanged (it read
+// "1 Toggle LED" in the debug popup). The popup's own items keep theirs, and giving again
+// changes nothing.
 TEST_F(BmpMenuTest, RunTimeItemsGetALetterEachWhereTheLettersAllow)
 {
     struct Case {
@@ -354,11 +355,13 @@ TEST_F(BmpMenuTest, RunTimeItemsGetALetterEachWhereTheLettersAllow)
         { "own letter kept", { "&Alpha" }, { "&Zed", "Beta" }, { "&Zed", "&Beta" } },
         { "the one with fewer letters first", { "&Alpha" }, { "Bc", "B" }, { "B&c", "&B" } },
         { "a letter handed on", { "&Alpha" }, { "Bc", "Cb", "Cd" }, { "&Bc", "&Cb", "C&d" } },
-        { "a digit when no letter is free", { "&Alpha", "&Tea" }, { "  Toggle", "  At" },
-          { "  T&oggle", "  &1 At" } },
-        { "the digits taken by the popup's own", { "&1 One", "&Go" }, { "  Gg" }, { "  &2 Gg" } },
+        { "no letter when none is free, the name kept", { "&Alpha", "&Tea" }, { "  Toggle", "  &At" },
+          { "  T&oggle", "  At" } },
+        { "the debug popup's Toggle LED", { "S&top", "Step &Over", "R&eset ICE", "Dia&gnose ICE", "Down&load",
+                                             "Reloa&d" },
+          { "Reset Board", "Toggle LED" }, { "&Reset Board", "Toggle LED" } },
         { "accelerator and literal ampersand are no letters", { "&Alpha", "&Ctrl", "&P" },
-          { "A&&P\tCtrl+P" }, { "&1 A&&P\tCtrl+P" } },
+          { "A&&P\tCtrl+P" }, { "A&&P\tCtrl+P" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

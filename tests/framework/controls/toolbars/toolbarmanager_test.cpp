@@ -2,6 +2,7 @@
 // all toolbars, user toolbars, bar notifications and configuration mode.
 #include "tests/framework/controls/toolbars/toolbar_fixture.h"
 #include "framework/frames/TWKControlBarInfo.h"
+#include <vector>
 
 using namespace vt;
 
@@ -141,6 +142,26 @@ TEST_F(ManagerTest, LargeButtonsResizeEveryToolBarAtTheNextIdleLayout)
     EXPECT_EQ(16, pBuild->GetImageWidth());
     frame.p->RecalcLayout();
     EXPECT_EQ(cySmall, WindowRect(pBuild).Height());
+}
+
+// Larger buttons push the bars after them along their row; back at normal size every bar is
+// where it was again, each the same space after the bar before it (they stayed pushed, gaps
+// between them).
+TEST_F(ManagerTest, LargeButtonsAndBackLeaveEveryToolBarWhereItWas)
+{
+    DefaultLayout();
+    const UINT ids[] = { kFileBar, kBuildBar, kToolsBar };
+    std::vector<CRect> before;
+    for (UINT nID : ids)
+        before.push_back(WindowRect(pMgr->GetToolBar(nID)));
+    const int nSpace = before[2].left - before[1].right;
+    pMgr->EnableLargeBtns(TRUE);
+    frame.p->RecalcLayout();
+    EXPECT_EQ(nSpace, WindowRect(pMgr->GetToolBar(kToolsBar)).left - WindowRect(pMgr->GetToolBar(kBuildBar)).right);
+    pMgr->EnableLargeBtns(FALSE);
+    frame.p->RecalcLayout();
+    for (size_t i = 0; i < before.size(); i++)
+        EXPECT_EQ(before[i], WindowRect(pMgr->GetToolBar(ids[i]))) << "toolbar " << ids[i];
 }
 
 TEST_F(ManagerTest, ToolTipsAndCoolLookReachEveryToolBar)

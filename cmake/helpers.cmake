@@ -35,9 +35,12 @@ function(vt_library name)
 endfunction()
 
 # vt_test_optimization(target): the optimization of test code (tests/CMakeLists.txt says why);
-# a test file and the precompiled header it reuses must agree on it.
+# a test file and the precompiled header it reuses must agree on it. VT_TEST_OPT: -O1 where the
+# tests run under emulation (CI's 32-bit tree): there the test's own loops are emulated
+# instructions, and -O1 saves more of their run than it adds to their compile.
+set(VT_TEST_OPT -O0 CACHE STRING "Optimization of test code (-O0 or -O1)")
 function(vt_test_optimization target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g0>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:${VT_TEST_OPT} -g0>)
 endfunction()
 
 # vt_tests_here(var): whether this folder's tests are built in this tree (a second

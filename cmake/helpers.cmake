@@ -35,9 +35,34 @@ function(vt_library name)
 endfunction()
 
 # vt_test_optimization(target): the optimization of test code (tests/CMakeLists.txt says why);
-# a test file and the precompiled header it reuses must agree on it.
+# a test file and the precompiled header it reuses must agree on it. VT_TEST_OPT: -O1 where the
+# tests run under emulation (CI's 32-bit tree): there the test's own loops are emulated
+# instructions, and -O1 saves more of their run than it adds to their compile.
+set(VT_TEST_OPT -O0 CACHE STRING "Optimization of test code (-O0 or -O1)")
 function(vt_test_optimization target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g0>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:${VT_TEST_OPT} -g0>)
+endfunction()
+
+# vt_tests_here(var): whether this folder's tests are built in this tree (a second
+# architecture's CI tree builds only the tests it runs: the others build and run on the first).
+function(vt_tests_here var)
+  set(here TRUE)
+  if(VT_RUN_TESTS_IN AND NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "${VT_RUN_TESTS_IN}")
+    set(here FALSE)
+  endif()
+  if(VT_SKIP_TESTS_IN AND CMAKE_CURRENT_SOURCE_DIR MATCHES "${VT_SKIP_TESTS_IN}")
+    set(here FALSE)
+  endif()
+  set(${var} ${here} PARENT_SCOPE)
+endfunction()
+
+# vt_test_tools(target...): programs and checks that serve this folder's tests only; where
+# they are not built, neither are these, unless a build names them.
+function(vt_test_tools)
+  vt_tests_here(here)
+  if(NOT here)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endif()
 endfunction()
 
 # vt_test(name DIRS dir... [LIBS lib...] [RESOURCES obj-lib...] [SERIAL]):
@@ -49,12 +74,10 @@ function(vt_test name)
     file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND srcs ${s})
   endforeach()
-  # Tests this tree does not run are not built (a second architecture's CI tree: they build
-  # and run on the first); what their folder says of them asks if(TARGET) first.
-  if(VT_RUN_TESTS_IN AND NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "${VT_RUN_TESTS_IN}")
-    return()
-  endif()
-  if(VT_SKIP_TESTS_IN AND CMAKE_CURRENT_SOURCE_DIR MATCHES "${VT_SKIP_TESTS_IN}")
+  # Tests this tree does not run are not built; what their folder says of them asks
+  # if(TARGET) first.
+  vt_tests_here(here)
+  if(NOT here)
     return()
   endif()
   add_executable(${name} ${srcs})

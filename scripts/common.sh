@@ -220,15 +220,17 @@ vt_set_arch() {
 # A fourth argument names the test folders (a regex) whose tests are built to run; the
 # others are not built. A fifth names test folders (a regex) whose tests are not built.
 # VT_TESTS_WHOLE=ON|OFF, when set, chooses one ctest test per test executable or per case
-# (unset: as the tree was configured, per case in a new tree).
+# (unset: as the tree was configured, per case in a new tree). VT_TEST_OPT (-O0 when unset)
+# is the optimization of the test code.
 vt_configure() {
-  local dir=$1 arch=$2 tests=$3 run=${4:-} skip=${5:-} whole=()
+  local dir=$1 arch=$2 tests=$3 run=${4:-} skip=${5:-} whole=() opt=${VT_TEST_OPT:--O0}
   [ -z "${VT_TESTS_WHOLE:-}" ] || whole=(-DVT_TESTS_WHOLE="$VT_TESTS_WHOLE")
   if [ -f "$dir/build.ninja" ]; then
     if grep -q "^VT_ARCH:STRING=$arch\$" "$dir/CMakeCache.txt" 2>/dev/null; then
       grep -qxF "VT_RUN_TESTS_IN:STRING=$run" "$dir/CMakeCache.txt" \
         && grep -qxF "VT_SKIP_TESTS_IN:STRING=$skip" "$dir/CMakeCache.txt" \
         && { [ -z "${VT_TESTS_WHOLE:-}" ] || grep -qxF "VT_TESTS_WHOLE:BOOL=$VT_TESTS_WHOLE" "$dir/CMakeCache.txt"; } \
+        && grep -qxF "VT_TEST_OPT:STRING=$opt" "$dir/CMakeCache.txt" \
         && return 0
     else
       vt_log "$dir was built for another architecture: configuring it for $arch"
@@ -236,7 +238,7 @@ vt_configure() {
     fi
   fi
   cmake -S "$VT_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVT_ARCH="$arch" -DVT_TESTS="$tests" -DVT_RUN_TESTS_IN="$run" -DVT_SKIP_TESTS_IN="$skip" "${whole[@]}" >/dev/null
+    -DVT_ARCH="$arch" -DVT_TESTS="$tests" -DVT_RUN_TESTS_IN="$run" -DVT_SKIP_TESTS_IN="$skip" -DVT_TEST_OPT="$opt" "${whole[@]}" >/dev/null
 }
 
 # vt_build DIR [targets...]: builds the targets (everything when none).

@@ -246,6 +246,19 @@ NameInk NameInkOf(const vt::Capture& shot, int top, int bottom, int right)
     return ink;
 }
 
+// The in-place editor shown over one of the list's rows, if any.
+HWND ShownEdit(HWND list)
+{
+    HWND editor = nullptr;
+    for (HWND hwnd : Descendants(list)) {
+        char cls[16] = "";
+        GetClassNameA(hwnd, cls, sizeof cls);
+        if (IsWindowVisible(hwnd) && !lstrcmpiA(cls, "Edit"))
+            editor = hwnd;
+    }
+    return editor;
+}
+
 // A name typed on a watch row's name cell (the entry row, the first row below the heading):
 // its editor opens at a double click, the name and Enter go in.
 void TypeWatchName(HWND list, POINT cell, const char* name)
@@ -253,15 +266,7 @@ void TypeWatchName(HWND list, POINT cell, const char* name)
     SCOPED_TRACE(name);
     vt::DoubleClickAt(list, cell);
     HWND editor = nullptr;
-    ASSERT_TRUE(vt::WaitUntil([&] {
-        for (HWND hwnd : Descendants(list)) {
-            char cls[16] = "";
-            GetClassNameA(hwnd, cls, sizeof cls);
-            if (IsWindowVisible(hwnd) && !lstrcmpiA(cls, "Edit"))
-                editor = hwnd;
-        }
-        return editor != nullptr;
-    })) << "no editor on the row";
+    ASSERT_TRUE(vt::WaitUntil([&] { return (editor = ShownEdit(list)) != nullptr; })) << "no editor on the row";
     vt::TypeText(std::string(name) + "\n");
     ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(editor); }));
     // The watch's row in its own colours, the selection on the entry row below.
@@ -352,15 +357,7 @@ TEST_P(EachTextSize, TheDebugBarsShowTheirColumnsTypedNamesAndExpandedRowsWhole)
 
     vt::DoubleClickAt(list, { dividers[0] / 2, heading + 4 });
     HWND editor = nullptr;
-    ASSERT_TRUE(vt::WaitUntil([&] {
-        for (HWND hwnd : Descendants(list)) {
-            char cls[16] = "";
-            GetClassNameA(hwnd, cls, sizeof cls);
-            if (IsWindowVisible(hwnd) && !lstrcmpiA(cls, "Edit"))
-                editor = hwnd;
-        }
-        return editor != nullptr;
-    })) << "no editor on the entry row";
+    ASSERT_TRUE(vt::WaitUntil([&] { return (editor = ShownEdit(list)) != nullptr; })) << "no editor on the entry row";
     // Placed over the row once shown.
     vt::Settle(list);
     RECT box;

@@ -232,6 +232,10 @@ BOOL C_IDEIceMgr::EndAction()
 
 BOOL C_IDEIceMgr::RouteAction(UINT nID, int nCode, void* pExtra, HWND hMainWnd)
 {
+    // Only the command and its update: a notification with the action's id (its button's tip)
+    // goes on to the frame, which answers it.
+    if (nCode != CN_COMMAND && nCode != (int)CN_UPDATE_COMMAND_UI)
+        return FALSE;
     // From the last to the first, as the views have always looked them up.
     for (UINT i = m_nActions; i-- > 0;) {
         if (m_ActionIds[i] != nID)

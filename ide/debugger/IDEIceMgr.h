@@ -136,7 +136,8 @@ public:
     BOOL ExecuteAction(UINT i, HWND hMainWnd);
     BOOL EndAction();
     // A command (executed, then ended) or an update (enabled by the action's state words) of one
-    // of the actions, as the views pass them on; FALSE when the id is no action's.
+    // of the actions, as the views pass them on; FALSE when the id is no action's or the code
+    // is neither.
     BOOL RouteAction(UINT nID, int nCode, void* pExtra, HWND hMainWnd);
     // Connected to the board: the status word's bit 0x8.
     BOOL IsConnected() const { return (m_Connector.GetStatus() & ICE_STATUS_STEP_OVER) != 0; }

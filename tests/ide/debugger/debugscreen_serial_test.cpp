@@ -251,6 +251,16 @@ TEST_F(DebugScreen, ToolButtonsKeepTheirImagesInAndOutOfDebugMode)
     EXPECT_TRUE(ToolButtonImages(bar, nTools) == images);
 }
 
+// The text of this thread's tooltip that shows, if one does.
+BOOL CALLBACK ReadShownTip(HWND hWnd, LPARAM lParam)
+{
+    char cls[32] = "", sz[256] = "";
+    if (::IsWindowVisible(hWnd) && ::GetClassNameA(hWnd, cls, sizeof cls) && !lstrcmpiA(cls, TOOLTIPS_CLASSA)
+        && ::SendMessageA(hWnd, WM_GETTEXT, sizeof sz, (LPARAM)sz) > 0)
+        *reinterpret_cast<std::string*>(lParam) = sz;
+    return TRUE;
+}
+
 // The Debug toolbar's buttons of the board's actions, as the screen shows them: each shows its
 // image on the button's face, embossed from the image while disabled (never a square of one
 // colour); the tips name the action and its shortcut when it has one; the Debug menu lists the
@@ -313,6 +323,28 @@ TEST_F(DebugScreen, TheDebugToolbarsActionsShowTheirImagesAndTips)
     look(reset, true, "debugging");
     look(led, true, "debugging");
     sameActions("debugging");
+    // The tip the pointer brings up on the button, as the tooltip control shows it: the request
+    // passes the active window's view, which must leave it to the frame.
+    auto shownTip = [&](UINT nID) {
+        ::SetForegroundWindow(frame.p->m_hWnd);
+        CRect rc;
+        bar->GetItemRect(bar->CommandToIndex(nID), &rc);
+        vt::MoveMouse(bar->m_hWnd, { rc.left + 3, rc.top + 3 });
+        vt::SettleInApp();
+        vt::MoveMouse(bar->m_hWnd, rc.CenterPoint());
+        std::string text;
+        vt::WaitInApp([&] {
+            text.clear();
+            ::EnumThreadWindows(::GetCurrentThreadId(), ReadShownTip, (LPARAM)&text);
+            return !text.empty();
+        }, 5000);
+        vt::MoveMouse(frame.p->m_hWnd, { 1, 1 });
+        vt::SettleInApp();
+        return text;
+    };
+    EXPECT_EQ("Reset Board (Ctrl+Shift+R)", shownTip(reset));
+    EXPECT_EQ("Toggle LED", shownTip(led));
+    EXPECT_EQ("Close Debugger (Ctrl+Q)", shownTip(ID_DEBUG_CLOSE)) << "a button of the bar's own";
     // With large buttons each image fills its place: no bar of black (grey when embossed)
     // beneath it, where a bitmap shorter than the toolbar's images left rows of nothing.
     frame.p->GetToolBarManager()->EnableLargeBtns(TRUE);

@@ -1,4 +1,5 @@
 #include "tests/framework/frames/frames_fixture.h"
+#include "tests/harness/user_input.h"
 #include "framework/frames/TWKAuxData.h"
 #include "framework/frames/TWKDockContext.h"
 #include "framework/frames/TWKMDIChildWnd.h"
@@ -331,8 +332,10 @@ TEST_F(Floating, AFrameShownAndThenLeftBelowItsOwnerIsAboveItOnceTheMessagesAreH
     ::SetWindowPos(hFloat, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SetWindowLongPtrA(hFloat, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(f.p->m_hWnd));
     ASSERT_FALSE(aboveOwner());
-    vt::PumpMessages();
-    EXPECT_TRUE(aboveOwner());
+    // Under a window manager its own restacking of the frame comes back as messages of their
+    // own, later (on a loaded machine, after the first handling of the queue): the order is
+    // read once those are handled too.
+    EXPECT_TRUE(vt::WaitUntil(aboveOwner, 2000));
     EXPECT_TRUE(::IsWindowVisible(hFloat));
 }
 

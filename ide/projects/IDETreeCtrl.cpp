@@ -325,7 +325,8 @@ int C_IDETreeCtrl::GetContentWidth(TWKListPaintContext* pCtx)
 }
 
 // The long label goes with the pointer: no mouse move reaches the tree once the pointer is over
-// another window or the program is left.
+// another window or the program is left. It goes with its tip held back too (the focus gone, say
+// to the file a double-click on the row opened), while the pointer rests.
 void C_IDETreeCtrl::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != kLabelLeaveTimer) {
@@ -333,7 +334,7 @@ void C_IDETreeCtrl::OnTimer(UINT_PTR nIDEvent)
         return;
     }
     TWKListTip* pTip = GetListTip();
-    if (!m_hExpanded || !TWKPointerRestsOn(m_hWnd, pTip ? pTip->GetSafeHwnd() : NULL))
+    if (!m_hExpanded || (pTip && pTip->IsHeldBack()) || !TWKPointerRestsOn(m_hWnd, pTip ? pTip->GetSafeHwnd() : NULL))
         RestoreExpandedLabel();
     if (!m_hExpanded)
         KillTimer(kLabelLeaveTimer);
@@ -343,7 +344,8 @@ void C_IDETreeCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
     UINT nHit = 0;
     HTREEITEM hHit = HitTest(point.x, point.y, &nHit);
-    if (!hHit || !(nHit & TVHT_ONITEMLABEL)) {
+    TWKListTip* pTip = GetListTip();
+    if (!hHit || !(nHit & TVHT_ONITEMLABEL) || (pTip && pTip->IsHeldBackAt(point))) {
         RestoreExpandedLabel();
     } else if (hHit != m_hExpanded) {
         RestoreExpandedLabel();

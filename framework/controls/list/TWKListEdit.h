@@ -35,6 +35,10 @@ public:
     // again before the pointer moves from where it last was (the moves that follow a
     // double-click that opened a document stay put).
     void HideUntilMoved();
+    // Held back so, the pointer not moved since (at `pt`, the list's point of a mouse message):
+    // a hover effect beside the tip (the row's long label) goes and stays away with it.
+    BOOL IsHeldBack() const { return m_bQuiet; }
+    BOOL IsHeldBackAt(CPoint pt) const { return m_bQuiet && pt == m_ptLast; }
     void SetText(LPCSTR lpszText) { m_strText = lpszText; }
     const CString& GetText() const { return m_strText; }
     void Refresh();

@@ -93,6 +93,19 @@ protected:
         }
         return nullptr;
     }
+    // How far right the label of the tree's row at `row` reaches: the path runs to the tree's
+    // edge, the name not.
+    int LabelReach(POINT row) const
+    {
+        vt::Capture c = vt::CaptureWindow(m_tree);
+        const DWORD window = vt::Capture::Of(GetSysColor(COLOR_WINDOW));
+        int reach = 0;
+        for (int y = std::max(0, int(row.y) - 3); y <= std::min(c.cy - 1, int(row.y) + 3); y++)
+            for (int x = row.x; x < c.cx; x++)
+                if (c.At(x, y) != window)
+                    reach = std::max(reach, x);
+        return reach;
+    }
     std::string Shown() const
     {
         std::string s;
@@ -249,17 +262,7 @@ TEST_F(Desktop, FileTreeLongLabelAndTipGoWhenThePointerLeaves)
     RECT rc;
     ASSERT_TRUE(GetClientRect(m_tree, &rc));
     auto shownTip = [&] { return ShownTip(row); };
-    // How far right the row's label reaches: the path runs to the tree's edge, the name not.
-    auto labelReach = [&]() {
-        vt::Capture c = vt::CaptureWindow(m_tree);
-        const DWORD window = vt::Capture::Of(GetSysColor(COLOR_WINDOW));
-        int reach = 0;
-        for (int y = std::max(0, int(row.y) - 3); y <= std::min(c.cy - 1, int(row.y) + 3); y++)
-            for (int x = row.x; x < c.cx; x++)
-                if (c.At(x, y) != window)
-                    reach = std::max(reach, x);
-        return reach;
-    };
+    auto labelReach = [&] { return LabelReach(row); };
     // The name's reach, the pointer on the row's indent, off its label (the tree itself gives the
     // name back). The long label the double-click's hover raised runs to the tree's edge: on a
     // loaded machine it could still be showing when the move was made, and the name's reach
@@ -303,7 +306,8 @@ TEST_F(Desktop, FileTreeLongLabelAndTipGoWhenThePointerLeaves)
 // A hand's double-click on a file's row while the tip with its cut-off path covers the row opens
 // the file, as one on the row itself does: the X server gives the click to the tip's own window.
 // The file was opened and closed before: the tree has not the focus, so the tip holds no capture
-// that would take the click to the tree anyway.
+// that would take the click to the tree anyway. Once the file is open, the row's long label and
+// its tip go, though the pointer rests there.
 TEST_F(Desktop, ADoubleClickOnTheFileTreesTipOpensTheFile)
 {
     POINT row = {};
@@ -318,7 +322,17 @@ TEST_F(Desktop, ADoubleClickOnTheFileTreesTipOpensTheFile)
         return WaitUntil([&] { return ShownTip(onLabel) != nullptr; }, 2000);
     }, 20000)) << "the tip over main.asm's row";
     vt::DoubleClickOnServer(m_tree, onLabel);
-    EXPECT_TRUE(WaitUntil([&] { return vt::FindDocumentFrame(m_frame, "main.asm") != nullptr; }, 20000)) << Shown();
+    ASSERT_TRUE(WaitUntil([&] { return vt::FindDocumentFrame(m_frame, "main.asm") != nullptr; }, 20000)) << Shown();
+    // The file is open, the pointer rests on the row: neither the tip nor the row's long label
+    // (the path cut at the tree's edge) stays, nor comes back with the click's late moves.
+    RECT rc;
+    ASSERT_TRUE(GetClientRect(m_tree, &rc));
+    auto gone = [&] { return ShownTip(onLabel) == nullptr && LabelReach(row) < rc.right - 30; };
+    EXPECT_TRUE(WaitUntil(gone, 10000)) << "the label stayed after the file opened: reach " << LabelReach(row)
+                                        << " in " << rc.right << (ShownTip(onLabel) ? ", its tip shown" : "");
+    vt::Settle(m_frame);
+    EXPECT_FALSE(WaitUntil([&] { return !gone(); }, 1500))
+        << "the label came back: reach " << LabelReach(row) << (ShownTip(onLabel) ? ", its tip shown" : "");
 }
 
 // The Project Workspace bar dragged off its dock and dropped floating in the middle of the

@@ -217,22 +217,24 @@ TEST(FileViewSeen, TheLongLabelGoesWhenTheFileOpensAndWhenTheTreeMovesAway)
     ASSERT_TRUE(pTip);
     const CPoint pt = f.LabelPoint(hMain);
     auto shown = [&] { return pTip->IsShowing() && ::IsWindowVisible(pTip->m_hWnd); };
+    auto expanded = [&] { return f.view.GetExpandedItem() != nullptr; };
     vt::MoveMouse(f.view.m_hWnd, pt);
-    ASSERT_TRUE(vt::WaitUntil(shown)) << "the long path in the label";
+    ASSERT_TRUE(vt::WaitUntil([&] { return shown() && expanded(); })) << "the long path in the label";
     vt::DoubleClickAt(f.view.m_hWnd, pt);
     ASSERT_TRUE(vt::WaitUntil([&] { return !f.opened.empty(); })) << "the file did not open";
     vt::Settle(f.view.m_hWnd);
     ::Sleep(300);   // the label's leave check runs every 100 ms
     vt::Settle(f.view.m_hWnd);
-    EXPECT_FALSE(shown()) << "the label stayed after the file opened";
+    EXPECT_FALSE(shown()) << "the label's tip stayed after the file opened";
+    EXPECT_FALSE(expanded()) << "the row's long label stayed after the file opened";
 
     // A move on the row brings it back; the frame moved away from under the pointer takes it.
     vt::MoveMouse(f.view.m_hWnd, {pt.x + 2, pt.y});
-    ASSERT_TRUE(vt::WaitUntil(shown)) << "the label did not come back";
+    ASSERT_TRUE(vt::WaitUntil([&] { return shown() && expanded(); })) << "the label did not come back";
     CRect rcMain;
     f.main.GetWindowRect(&rcMain);
     f.main.SetWindowPos(nullptr, rcMain.left + 400, rcMain.top + 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_TRUE(vt::WaitUntil([&] { return !shown(); }, 2000)) << "the label stayed under the pointer";
+    EXPECT_TRUE(vt::WaitUntil([&] { return !shown() && !expanded(); }, 2000)) << "the label stayed under the pointer";
     vt::MoveMouse(f.view.m_hWnd, {1, 530});
 }
 

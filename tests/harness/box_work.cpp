@@ -189,7 +189,7 @@ bool BoxWork::Step()
         // A click or a menu choice takes effect in the box's own loop: give it a turn first.
         ModalAnswer::Kind kind = m_answer.fills[m_next - 1].kind;
         if (kind == ModalAnswer::kClick || kind == ModalAnswer::kMenu || kind == ModalAnswer::kTab ||
-            kind == ModalAnswer::kMousePress)
+            kind == ModalAnswer::kMousePress || kind == ModalAnswer::kOpen)
             return false;
     }
 }
@@ -198,6 +198,8 @@ BoxWork::Result BoxWork::Fill(const ModalAnswer::Fill& fill)
 {
     if (fill.kind == ModalAnswer::kTab)
         return ChooseTab(fill.text);
+    if (fill.kind == ModalAnswer::kOpen)
+        return OpenListItem(fill.text);
     if (fill.kind == ModalAnswer::kMenu) {
         int r = m_owner.menuStep(fill.text, &m_lastHighlight);
         if (r == 2) {
@@ -376,6 +378,42 @@ BoxWork::Result BoxWork::ChooseTab(const std::string& title)
         return kDone;
     }
     return kFailed;
+}
+
+BoxWork::Result BoxWork::OpenListItem(const std::string& item)
+{
+    HWND list = FindClass(m_box, WC_LISTVIEWA);
+    if (!list)
+        return kWait;
+    std::wstring wide(item.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, item.c_str(), -1, &wide[0], static_cast<int>(wide.size()))));
+    // The find's record, the item's state or rectangle, then the text, in the list's process.
+    const size_t kItem = sizeof(LVFINDINFOW), kText = kItem + sizeof(LVITEMW);
+    ForeignBuffer buffer(m_owner.process, kText + wide.size() * sizeof(wchar_t));
+    LVFINDINFOW find = {};
+    find.flags = LVFI_STRING;
+    find.psz = reinterpret_cast<LPCWSTR>(buffer.At(kText));
+    if (!buffer.Write(0, &find, sizeof find) || !buffer.Write(kText, wide.c_str(), wide.size() * sizeof(wchar_t)))
+        return kFailed;
+    LRESULT index = Send(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(buffer.At()));
+    if (index < 0)
+        return kWait;   // the list may be filled later
+    // Chosen as the double-click's first press chooses it: the list opens its selection.
+    LVITEMW state = {};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    RECT rc = {};
+    rc.left = LVIR_LABEL;
+    if (!buffer.Write(kItem, &state, sizeof state) ||
+        !Send(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(buffer.At(kItem))) ||
+        !buffer.Write(kItem, &rc, sizeof rc) ||
+        !Send(list, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(buffer.At(kItem))) ||
+        !buffer.Read(kItem, &rc, sizeof rc))
+        return kFailed;
+    LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    return kDone;
 }
 
 BoxWork::Result BoxWork::Press()

@@ -55,6 +55,7 @@ private:
     Result TypeText(HWND control, const std::string& text, bool utf8 = false);
     Result Choose(HWND control, const std::string& item);
     Result ChooseTab(const std::string& title);
+    Result OpenListItem(const std::string& item);
     void PressControl(HWND control, ModalAnswer::Kind kind);
     void OpenMenu(HWND control, ModalAnswer::Kind kind);
 

@@ -56,8 +56,11 @@ struct ModalAnswer {
     // Sets a check box whose click opens a box of its own (answered from the queue like any
     // other), and goes on once that box has closed.
     ModalAnswer& CheckOpening(int id) { return Add(kCheckOpening, id, ""); }
+    // Opens the item with that text (in UTF-8) of the box's list view, as a double-click does:
+    // a file dialog goes into that folder. Waits for the list to show it.
+    ModalAnswer& Open(const std::string& item) { return Add(kOpen, 0, item); }
 
-    enum Kind { kType, kTypeUtf8, kCheck, kChoose, kTab, kClick, kMenu, kMousePress, kCheckOpening };
+    enum Kind { kType, kTypeUtf8, kCheck, kChoose, kTab, kClick, kMenu, kMousePress, kCheckOpening, kOpen };
     struct Fill {
         Kind kind;
         int id;
@@ -184,6 +187,8 @@ std::string PathOfLength(const std::string& folder, size_t length, const std::st
 // alphabet), through the wide interface; false when it could not.
 bool MakeFolderUtf8(const std::string& path);
 bool WriteFileUtf8(const std::string& path, const std::string& bytes);
+// Whether a file or folder of that path, given in UTF-8, is there (whatever its length).
+bool ExistsUtf8(const std::string& path);
 // How the program's ANSI interface names that path: '?' for each character its code page
 // lacks, as the system's file dialog and the command line give it to the program.
 std::string AnsiFormOfUtf8(const std::string& path);

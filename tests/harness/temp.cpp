@@ -154,6 +154,10 @@ bool WriteFileUtf8(const std::string& path, const std::string& bytes) {
     return ok;
 }
 
+bool ExistsUtf8(const std::string& path) {
+    return GetFileAttributesW(LongWide(path, CP_UTF8).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 std::string UnwrapPaths(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i)

@@ -15,6 +15,7 @@
 #include "tests/ide/debugger/board_fixture.h"
 #include "tests/ide/debugger/debugviews_fakes.h"
 #include "tests/ide/app/mainframe_fixture.h"
+#include "support/files/ChosenPath.h"
 
 namespace {
 
@@ -763,6 +764,31 @@ TEST_F(DumpDialog, RefusedDumpsSayWhyAndLeaveTheFile)
     Click(*dlg, IDC_DUMP_WORD, true);
     dlg->OnOK();
     EXPECT_NE(std::string::npos, vt::ReadFileBytes(file).find(":000000\t4142 4344 4546"));
+}
+
+// A file typed in the dialog's file box in a folder named in another alphabet, or at a path of
+// 260 characters, is refused with the one message when Dump is pressed (as every place that
+// takes a name does): the dialog stays, no file is made and the name is not kept.
+TEST_F(DumpDialog, AFileNameItCannotUseIsRefusedWithTheOneMessage)
+{
+    const std::string cyrillic = out.Path() + "\\\xD0\xB7\xD0\xB2\xD1\x83\xD0\xBA";   // "zvuk"
+    ASSERT_TRUE(vt::MakeFolderUtf8(cyrillic));
+    C_IDEMemoryEdit& edit = agent->GetWindow()->m_MemoryEdit;
+    for (const std::string& utf8 : {cyrillic + "\\dump.txt", vt::PathOfLength(out.Path(), 260, ".txt")}) {
+        const std::string ansi = vt::AnsiFormOfUtf8(utf8);
+        SCOPED_TRACE(ansi);
+        vt::ModalAnswerer boxes;
+        boxes.Queue(vt::ModalAnswer(IDCANCEL).TypeUtf8(IDC_DUMP_FILE, utf8).CheckOpening(IDOK));
+        boxes.Queue(IDOK);
+        edit.SendMessage(WM_COMMAND, ID_MEMORY_DUMP);
+        ASSERT_EQ(2u, boxes.Count());
+        // The refusal is answered first, then the dialog it left open.
+        EXPECT_EQ("Dump Memory", boxes.Last().caption);
+        EXPECT_EQ("Error: ", boxes.Seen()[0].caption);
+        EXPECT_EQ(vt::ChosenPathProblem(ansi.c_str()), vt::UnwrapPaths(boxes.Seen()[0].text));
+        EXPECT_FALSE(vt::ExistsUtf8(utf8));
+        EXPECT_STREQ("", (LPCSTR)AfxGetApp()->GetProfileString(C_IDEMemoryDumpDlg::kSection, "FilePathName"));
+    }
 }
 
 TEST_F(DumpDialog, SavedStartOutsideTheFirstItemIsReplaced)

@@ -560,9 +560,8 @@ TEST_F(Projects, OpenAtTheLengthLimitTakesTheFirstAndSaysWhyAbove)
 // Every other place a name is taken refuses a name in another alphabet and a path over 259
 // characters with the one message, where it is taken, and keeps nothing of it. Each is given
 // a file or folder the test made, through its own dialog or box: the name typed in the file
-// dialog or in the place's own box, or the command that takes it (the recent list). Duplicate
-// Project's folder chooser shows only folders it can open by their ANSI names, so a test
-// cannot walk it into such a folder: its folder goes to the point the chooser hands it to.
+// dialog or in the place's own box, the folder opened in a folder chooser's list, or the
+// command that takes it (the recent list).
 TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
 {
     CMainFrame* p = frame.p;
@@ -581,32 +580,42 @@ TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
     const std::string writerName = Value(writerIni, "Data", "FileName");
     p->m_bTemplateProject = TRUE;
 
+    // The folder the chooser opens at: Duplicate Project's folders are made in it.
+    const std::string projectFolder = sample.Folder().substr(0, sample.Folder().size() - 1);
     struct Place {
         const char* name;
         const char* file;   // the file the place is given, "" for a folder
         std::string tail;   // what the place adds to the name it is given, in the path it checks
+        std::string base;   // the folder the names are made in, "" for the test's own
         // Chooses the name; true when the place took it (or kept any of it).
         std::function<bool(const std::string& utf8, const std::string& ansi)> choose;
     };
     const Place places[] = {
-        {"Execute Other OBJ", "main.obj", "", [&](const std::string& utf8, const std::string&) {
+        {"Execute Other OBJ", "main.obj", "", "", [&](const std::string& utf8, const std::string&) {
              answerer.Queue(vt::ModalAnswer(IDOK).TypeUtf8(vt::kFileNameBox, utf8));
              answerer.Queue(IDOK);
              CString part, obj, second;
              return p->ChooseOtherObj(part, obj, second) != FALSE;
          }},
-        {"Duplicate Project", "", "\\Sample.wbi", [&](const std::string&, const std::string& ansi) {
-             answerer.Queue(IDOK);
-             return p->DuplicateProjectTo(ansi.c_str()) != FALSE;
-         }},
-        {"the recent file list", "main.obj", "", [&](const std::string&, const std::string& ansi) {
+        {"the recent file list", "main.obj", "", "", [&](const std::string&, const std::string& ansi) {
              pApp->m_pRecentFileList->Add(ansi.c_str());
              answerer.Queue(IDOK);
              p->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
              return (*pApp->m_pRecentFileList)[0] == CString(ansi.c_str());
          }},
+        // The chooser walked from the project's folder into the folder, then Select.
+        {"Duplicate Project", "", "\\Sample.wbi", projectFolder, [&](const std::string& utf8, const std::string&) {
+             vt::ModalAnswer walk(IDOK);
+             std::stringstream below(utf8.substr(projectFolder.size() + 1));
+             for (std::string name; std::getline(below, name, '\\');)
+                 walk.Open(name);
+             answerer.Queue(walk);
+             answerer.Queue(IDOK);
+             p->SendMessage(WM_COMMAND, ID_FILE_DUPLICATE_PROJECT);
+             return vt::ExistsUtf8(utf8 + "\\Sample.wbi");
+         }},
         // Typed in the folder box, then Find: the dialog stays, and Cancel leaves it.
-        {"Find in Files' folder", "", "", [&](const std::string& utf8, const std::string& ansi) {
+        {"Find in Files' folder", "", "", "", [&](const std::string& utf8, const std::string& ansi) {
              answerer.Queue(vt::ModalAnswer(IDCANCEL)
                                 .Type(IDC_FIND_TEXT, "needle")
                                 .TypeUtf8(IDC_FIND_FOLDER, utf8)
@@ -616,14 +625,14 @@ TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
              return p->m_bFinding || vt::ProfileString("Settings\\Find", "FindDir1", "") == ansi;
          }},
         // Typed in the input file box, then OK: the dialog stays, and Cancel leaves it.
-        {"Write File's input file", "image.bin", "", [&](const std::string& utf8, const std::string&) {
+        {"Write File's input file", "image.bin", "", "", [&](const std::string& utf8, const std::string&) {
              answerer.Queue(vt::ModalAnswer(IDCANCEL).TypeUtf8(IDC_WRITER_INPUT_FILE, utf8).CheckOpening(IDOK));
              answerer.Queue(IDOK);
              p->SendMessage(WM_COMMAND, ID_FILE_WRITE_FILE);
              return Value(writerIni, "Data", "FileName") != writerName;
          }},
         // The template check box opens the file dialog; a refused template leaves it off.
-        {"New Project's template", "t.wbt", "", [&](const std::string& utf8, const std::string&) {
+        {"New Project's template", "t.wbt", "", "", [&](const std::string& utf8, const std::string&) {
              C_IDEPrjNameDlg dlg(p->GetProjectMgr(), p);
              dlg.m_nImageBitmap = IDB_PROJECT_TARGETS;
              dlg.m_nImageCount = 5;
@@ -652,6 +661,11 @@ TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
             names[1] = vt::PathOfLength(dir.Path(), 260 - place.tail.size(), ext);
             for (const std::string& name : names)
                 ASSERT_TRUE(vt::WriteFileUtf8(name, "x")) << name;
+        } else if (!place.base.empty()) {
+            names[0] = place.base + cyrillic.substr(dir.Path().size());
+            names[1] = vt::PathOfLength(place.base, 260 - place.tail.size(), "");
+            for (const std::string& name : names)
+                ASSERT_TRUE(vt::MakeFolderUtf8(name)) << name;
         } else {
             names[0] = cyrillic;
             names[1] = vt::PathOfLength(dir.Path(), 260 - place.tail.size(), "");

@@ -689,6 +689,13 @@ BOOL CString::LoadString(UINT nID)
     return LoadString(AfxGetResourceHandle(), nID);
 }
 
+CString AfxLoadText(UINT nID)
+{
+    CString str;
+    str.LoadString(nID);
+    return str;
+}
+
 BOOL CString::LoadString(HINSTANCE hInstance, UINT nID)
 {
     // Read the string table block directly: LoadStringA cannot tell an

@@ -126,6 +126,9 @@ bool operator>=(const CString& a, const CString& b);
 bool operator>=(const CString& a, LPCSTR b);
 bool operator>=(LPCSTR a, const CString& b);
 
+// The string resource nID as a CString (empty when the id has none).
+CString AfxLoadText(UINT nID);
+
 // The n-th (0-based) sep-separated part of lpszFullString; FALSE (and an
 // empty rString) when there are fewer parts.
 BOOL AfxExtractSubString(CString& rString, LPCSTR lpszFullString, int iSubString, char chSep = '\n');

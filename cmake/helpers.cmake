@@ -32,6 +32,17 @@ function(vt_library name)
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   vt_use_pch(${name})
+  vt_unity(${name})
+endfunction()
+
+# vt_unity(target): the target's files compiled a few at a time as one (VT_UNITY): each file
+# alone spent about a second on what every file repeats (the precompiled header and the
+# templates its headers use), most of a library's compile.
+option(VT_UNITY "Compile each library's files a few at a time as one" ON)
+function(vt_unity target)
+  if(VT_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
 endfunction()
 
 # vt_test_optimization(target): the optimization of test code (tests/CMakeLists.txt says why);
@@ -111,8 +122,9 @@ function(vt_test name)
   endif()
   # All cases in one process, unless the executable's cases need a process each
   # (VT_EACH_<name>: they look at what a process does once, on its first use). The end-to-end
-  # cases keep a process each: each starts the program anyway, and a retry reruns one case.
-  if(VT_TESTS_WHOLE AND NOT VT_EACH_${name} AND NOT (A_SERIAL AND CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/ide/e2e$"))
+  # cases too: under emulation, listing an executable's cases and starting it once per case
+  # were several seconds of Wine's start each, one after another.
+  if(VT_TESTS_WHOLE AND NOT VT_EACH_${name})
     # Three times a case's limit, or six times the executable's usual time on two quiet cores
     # for the long ones: a process that hangs on its way out costs the run minutes, not a
     # quarter of an hour.

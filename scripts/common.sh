@@ -251,7 +251,8 @@ vt_build() {
   if [ ${#targets[@]} -gt 0 ] && grep -q '^build vt_keepalive: phony' "$dir/build.ninja" 2>/dev/null; then
     targets+=(--target vt_keepalive)
   fi
-  cmake --build "$dir" "${targets[@]}" -- -j"${VT_JOBS:-$(nproc)}"
+  # VT_NICE: the build gives way to what runs beside it.
+  ${VT_NICE:+nice -n "$VT_NICE"} cmake --build "$dir" "${targets[@]}" -- -j"${VT_JOBS:-$(nproc)}"
 }
 
 vt_start_display() {

@@ -531,6 +531,9 @@ constexpr int TWK_COLUMN_BLOCK_START = 24;
 // The text is a column block: at least the marker's 22 bytes, beginning with it.
 BOOL TWKEditIsColumnBlock(LPCSTR pszText, int nLength);
 
+// The find dialog's registered message: read when a message arrives, so no start-up order matters.
+inline const UINT g_nTWKFindReplaceMsg = ::RegisterWindowMessageA("commdlg_FindReplace");
+
 // Message-map entries both flavours route to the core (after their own).
 #define TWKEDIT_CORE_MESSAGES(nFindReplaceMsg)                                                    \
     ON_WM_PAINT()                                                                               \

@@ -5,11 +5,6 @@
 
 template class TWKEditCore<CWnd>;
 
-namespace {
-// Read when the message arrives, so no start-up order matters.
-const UINT s_nFindReplaceMsg = ::RegisterWindowMessageA("commdlg_FindReplace");
-}
-
 IMPLEMENT_DYNAMIC(TWKEditCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(TWKEditCtrl, CWnd)
@@ -19,7 +14,7 @@ BEGIN_MESSAGE_MAP(TWKEditCtrl, CWnd)
     ON_WM_GETDLGCODE()
     ON_WM_MOUSEACTIVATE()
     ON_WM_KEYDOWN()
-    TWKEDIT_CORE_MESSAGES(s_nFindReplaceMsg)
+    TWKEDIT_CORE_MESSAGES(g_nTWKFindReplaceMsg)
 END_MESSAGE_MAP()
 
 TWKEditCtrl::TWKEditCtrl() : m_pEdit(NULL)

@@ -4,11 +4,6 @@
 
 template class TWKEditCore<CView>;
 
-namespace {
-// Read when the message arrives, so no start-up order matters.
-const UINT s_nFindReplaceMsg = ::RegisterWindowMessageA("commdlg_FindReplace");
-}
-
 BOOL TWKEditView::s_bFirstActivation = TRUE;
 
 IMPLEMENT_DYNCREATE(TWKEditView, CView)
@@ -18,7 +13,7 @@ BEGIN_MESSAGE_MAP(TWKEditView, CView)
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_WM_MOUSEWHEEL()
-    TWKEDIT_CORE_MESSAGES(s_nFindReplaceMsg)
+    TWKEDIT_CORE_MESSAGES(g_nTWKFindReplaceMsg)
 END_MESSAGE_MAP()
 
 TWKEditView::TWKEditView() = default;

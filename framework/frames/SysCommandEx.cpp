@@ -28,13 +28,6 @@ const int kChildDblClkID = 259;
 
 const DWORD kConsumed = 15;
 
-HWND OwnerWindow(const TWKMsgFilter* pFilter)
-{
-    CWnd* pWnd = pFilter->GetWnd();
-    HWND hwnd = pWnd ? pWnd->GetSafeHwnd() : NULL;
-    return hwnd && ::IsWindow(hwnd) ? hwnd : NULL;
-}
-
 CFrameWnd* FrameOf(HWND hwnd)
 {
     CWnd* pWnd = hwnd ? CWnd::FromHandlePermanent(hwnd) : nullptr;
@@ -70,13 +63,6 @@ void SendSimpleRequest(HWND hwnd, UINT nCode, int x, int y)
     request.y = y;
     request.nNewState = SCXS_TOGGLE;
     SendRequest(nCode, request);
-}
-
-CString LoadText(UINT nID)
-{
-    CString str;
-    str.LoadString(AfxGetResourceHandle(), nID);
-    return str;
 }
 
 // Moves and sizes a window by the record's position and size, where given.
@@ -292,7 +278,7 @@ HMENU ScxMsgFilter::BuildStateMenu(CFrameWnd*, int nState, SCXREQUEST*)
     const int nClass = GetStateClass(nState);
     for (const Item& item : kClasses)
         ::AppendMenuA(hMenu, MF_STRING | (nClass == item.nState ? MF_CHECKED : 0), (UINT_PTR)item.nState,
-                      LoadText(item.nText));
+                      AfxLoadText(item.nText));
     ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
     auto appendSubmenu = [&](const Item* pItems, int nCount, UINT nTitle) {
         HMENU hSub = ::CreatePopupMenu();
@@ -300,8 +286,8 @@ HMENU ScxMsgFilter::BuildStateMenu(CFrameWnd*, int nState, SCXREQUEST*)
             return;
         for (int i = 0; i < nCount; i++)
             ::AppendMenuA(hSub, MF_STRING | (nState == pItems[i].nState ? MF_CHECKED : 0), (UINT_PTR)pItems[i].nState,
-                          LoadText(pItems[i].nText));
-        ::AppendMenuA(hMenu, MF_POPUP, (UINT_PTR)hSub, LoadText(nTitle));
+                          AfxLoadText(pItems[i].nText));
+        ::AppendMenuA(hMenu, MF_POPUP, (UINT_PTR)hSub, AfxLoadText(nTitle));
     };
     appendSubmenu(kSides, 4, IDS_TWK_SCX_DOCKEDTO);
     appendSubmenu(kChildStates, 3, IDS_TWK_SCX_MDICHILDAS);
@@ -570,7 +556,7 @@ DWORD ScxButtonMsgFilter::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, 
 
 void ScxButtonMsgFilter::Draw()
 {
-    HWND hwnd = OwnerWindow(this);
+    HWND hwnd = GetLiveHwnd();
     if (!hwnd || m_rect.IsRectEmpty())
         return;
     HDC hdc = ::GetWindowDC(hwnd);
@@ -651,7 +637,7 @@ void ScxButtonMsgFilter::DrawButton(HDC hdc, const RECT& rect, BOOL bPushed, BOO
 BOOL ScxButtonMsgFilter::GetCommandMessage(int nKind, int, int, HWND* pWnd, UINT* pMessage, WPARAM* pWParam,
                                            LPARAM* pLParam)
 {
-    HWND hwnd = OwnerWindow(this);
+    HWND hwnd = GetLiveHwnd();
     if (!hwnd)
         return FALSE;
     *pWnd = hwnd;
@@ -667,7 +653,7 @@ void ScxButtonMsgFilter::FireCommand(int nKind, int x, int y)
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-    HWND hOwner = OwnerWindow(this);
+    HWND hOwner = GetLiveHwnd();
     if (!hOwner || !GetCommandMessage(nKind, x, y, &hTarget, &message, &wParam, &lParam) || !hTarget)
         return;
     SCXREQUEST request = {};
@@ -694,7 +680,7 @@ BOOL ScxButtonMDIChildMsgFilter::IsVisible(BOOL* pInactive)
 {
     if (pInactive)
         *pInactive = FALSE;
-    HWND hwnd = OwnerWindow(this);
+    HWND hwnd = GetLiveHwnd();
     if (hwnd && ::IsZoomed(hwnd))
         return FALSE;
     return ScxButtonMsgFilter::IsVisible(pInactive);
@@ -703,7 +689,7 @@ BOOL ScxButtonMDIChildMsgFilter::IsVisible(BOOL* pInactive)
 DWORD ScxButtonMDIChildMsgFilter::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     // Maximized, the MDI frame's button acts for this one.
-    HWND hwnd = OwnerWindow(this);
+    HWND hwnd = GetLiveHwnd();
     if (hwnd && ::IsZoomed(hwnd))
         return 0;
     return ScxButtonMsgFilter::OnMessage(message, wParam, lParam, pResult);
@@ -752,7 +738,7 @@ BOOL ScxButtonMDIMaxChildMsgFilter::GetCommandMessage(int nKind, int x, int y, H
 DWORD ScxCaptionNCRDBLClkFilter::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (message == WM_NCRBUTTONDBLCLK && wParam == HTCAPTION) {
-        if (HWND hwnd = OwnerWindow(this))
+        if (HWND hwnd = GetLiveHwnd())
             SendSimpleRequest(hwnd, SCX_CHANGESTATE, 0, 0);
         return kConsumed;
     }
@@ -776,7 +762,7 @@ DWORD ScxNCRDBLClkMDIMaxChildMsgFilter::OnMessage(UINT message, WPARAM wParam, L
 DWORD ScxContextMenuFilter::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (message == WM_NCRBUTTONUP && wParam == HTCAPTION) {
-        if (HWND hwnd = OwnerWindow(this))
+        if (HWND hwnd = GetLiveHwnd())
             SendSimpleRequest(hwnd, SCX_DROPMENU, (short)LOWORD(lParam), (short)HIWORD(lParam));
         return kConsumed;
     }

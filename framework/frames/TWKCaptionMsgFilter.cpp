@@ -7,13 +7,6 @@ IMPLEMENT_DYNCREATE(TWKCaptionControlMsgFilter, TWKCaptionMsgFilter)
 
 namespace {
 
-HWND OwnerWindow(const TWKMsgFilter* pFilter)
-{
-    CWnd* pWnd = pFilter->GetWnd();
-    HWND hwnd = pWnd ? pWnd->GetSafeHwnd() : NULL;
-    return hwnd && ::IsWindow(hwnd) ? hwnd : NULL;
-}
-
 const UINT kCommands[] = { SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CONTEXTHELP };
 
 } // namespace
@@ -23,7 +16,7 @@ const UINT kCommands[] = { SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CO
 
 void TWKCaptionMsgFilter::GetCaptionRect(RECT* pRect)
 {
-    HWND hwnd = OwnerWindow(this);
+    HWND hwnd = GetLiveHwnd();
     int cx = 0, cy = 0, width = 0, height = 0;
     if (hwnd) {
         DWORD dwStyle = (DWORD)::GetWindowLongPtrA(hwnd, GWL_STYLE);
@@ -59,7 +52,7 @@ void TWKCaptionMsgFilter::CalcButtonSize(SIZE* pSize, int nWidthMetric, int nHei
 
 void TWKCaptionMsgFilter::GetButtonSize(SIZE* pSize)
 {
-    HWND hwnd = OwnerWindow(this);
+    HWND hwnd = GetLiveHwnd();
     if (hwnd && (::GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
         CalcButtonSize(pSize, SM_CXSMSIZE, SM_CYSMSIZE);
     else
@@ -98,7 +91,7 @@ DWORD TWKCaptionControlListMsgFilter::OnMessage(UINT message, WPARAM wParam, LPA
 
 void TWKCaptionControlListMsgFilter::LayoutControls()
 {
-    HWND hwnd = OwnerWindow(this);
+    HWND hwnd = GetLiveHwnd();
     if (!m_bEnabled || !hwnd)
         return;
     SIZE size;
@@ -188,7 +181,7 @@ DWORD TWKCaptionControlMsgFilter::OnMessage(UINT message, WPARAM wParam, LPARAM 
     case WM_LBUTTONUP:
         if (m_bTracking) {
             POINT pt = { x, y };
-            if (HWND hwnd = OwnerWindow(this))
+            if (HWND hwnd = GetLiveHwnd())
                 ::ClientToScreen(hwnd, &pt);
             if (message == WM_LBUTTONUP)
                 OnLButtonUp(pt.x, pt.y);
@@ -203,7 +196,7 @@ DWORD TWKCaptionControlMsgFilter::OnMessage(UINT message, WPARAM wParam, LPARAM 
 
 void TWKCaptionControlMsgFilter::Draw()
 {
-    HWND hwnd = OwnerWindow(this);
+    HWND hwnd = GetLiveHwnd();
     if (GetControlType() < 0 || !hwnd)
         return;
     HDC hdc = ::GetWindowDC(hwnd);
@@ -217,7 +210,7 @@ void TWKCaptionControlMsgFilter::Draw()
 
 BOOL TWKCaptionControlMsgFilter::HitTest(int x, int y)
 {
-    HWND hwnd = OwnerWindow(this);
+    HWND hwnd = GetLiveHwnd();
     if (!hwnd)
         return FALSE;
     POINT pt = { x, y };
@@ -288,7 +281,7 @@ BOOL TWKCaptionControlMsgFilter::GetCommandMessage(int nKind, int x, int y, HWND
     int nType = GetControlType();
     if (nKind == fireRightPress || nKind == fireHold || nType < 0 || nType > 4)
         return FALSE;
-    *pWnd = OwnerWindow(this);
+    *pWnd = GetLiveHwnd();
     *pMessage = WM_SYSCOMMAND;
     *pWParam = kCommands[nType];
     *pLParam = MAKELONG(x, y);
@@ -300,7 +293,7 @@ void TWKCaptionControlMsgFilter::BeginTracking(BOOL bPress, BOOL bRedraw)
     m_bTracking = TRUE;
     if (bPress)
         m_nState |= DFCS_PUSHED;
-    if (HWND hwnd = OwnerWindow(this))
+    if (HWND hwnd = GetLiveHwnd())
         ::SetCapture(hwnd);
     if (bRedraw)
         Draw();
@@ -331,7 +324,7 @@ void TWKCaptionControlMsgFilter::StopHoldTimer()
 void TWKCaptionControlMsgFilter::StartHoldTimer(int x, int y)
 {
     StopHoldTimer();
-    HWND hwnd = OwnerWindow(this);
+    HWND hwnd = GetLiveHwnd();
     if (m_nHoldDelay < 1 || !hwnd)
         return;
     auto* pTimer = new TWKCaptionControlMsgFilterTimer(this, m_nHoldDelay, x, y);
@@ -346,7 +339,7 @@ BOOL TWKCaptionControlMsgFilter::IsVisible(BOOL* pInactive)
 {
     if (pInactive)
         *pInactive = FALSE;
-    HWND hwnd = OwnerWindow(this);
+    HWND hwnd = GetLiveHwnd();
     int nType = GetControlType();
     if (!hwnd || nType < 0 || nType > 4)
         return FALSE;

@@ -9,8 +9,6 @@
 namespace {
 bool IsPlaceHolder(void* p) { return p && reinterpret_cast<UINT_PTR>(p) < 0x10000; }
 
-TWKControlBar* AsTWKBar(CControlBar* pBar) { return TWKAsControlBar(pBar); }
-
 void* PlaceHolderOf(CControlBar* pBar)
 {
     UINT nID = pBar->m_hWnd ? (UINT)LOWORD(::GetDlgCtrlID(pBar->m_hWnd)) : 0;
@@ -18,12 +16,16 @@ void* PlaceHolderOf(CControlBar* pBar)
 }
 
 const float kMaxAnchorPct = 0.95f;
-const int kMinBarLength = 18;
 } // namespace
 
 TWKControlBar* TWKAsControlBar(CControlBar* pBar)
 {
     return (pBar && pBar->IsKindOf(RUNTIME_CLASS(TWKControlBar))) ? static_cast<TWKControlBar*>(pBar) : nullptr;
+}
+
+TWKDockBar* TWKAsDockBar(CDockBar* pDockBar)
+{
+    return (pDockBar && pDockBar->IsKindOf(RUNTIME_CLASS(TWKDockBar))) ? static_cast<TWKDockBar*>(pDockBar) : nullptr;
 }
 
 BOOL TWKIsCustomToolBar(const CControlBar* pBar)
@@ -217,19 +219,19 @@ void TWKDockBar::CalcMinFraction()
     GetClientRect(&rect);
     int nLength = (m_dwStyle & CBRS_ORIENT_HORZ) ? rect.Width() : rect.Height();
     if (nLength > 0)
-        m_fMinPctWidth = std::min(1.0f, std::max(0.0f, (float)kMinBarLength / (float)nLength));
+        m_fMinPctWidth = std::min(1.0f, std::max(0.0f, (float)kTWKMinBarLength / (float)nLength));
 }
 
 void TWKDockBar::NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable, int* pnFixed)
 {
     CalcMinFraction();
-    TWKControlBar* pAnchorBar = AsTWKBar(pAnchor);
+    TWKControlBar* pAnchorBar = TWKAsControlBar(pAnchor);
     if (pAnchorBar && pAnchorBar->IsVisible() && pAnchorBar->m_fPctWidth > kMaxAnchorPct)
         pAnchorBar = nullptr;
     float F = 0.0f, O = 0.0f;
     int nSizable = 0, nFixed = 0;
     for (int i = nFirst; i < m_arrBars.GetSize() && m_arrBars[i] != nullptr; i++) {
-        TWKControlBar* pBar = AsTWKBar(GetDockedControlBar(i));
+        TWKControlBar* pBar = TWKAsControlBar(GetDockedControlBar(i));
         if (!pBar || !pBar->IsVisible())
             continue;
         if (pBar == pAnchorBar) {
@@ -256,7 +258,7 @@ void TWKDockBar::NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable, 
     }
     if (O > 0.0f) {
         for (int i = nFirst; i < m_arrBars.GetSize() && m_arrBars[i] != nullptr; i++) {
-            TWKControlBar* pBar = AsTWKBar(GetDockedControlBar(i));
+            TWKControlBar* pBar = TWKAsControlBar(GetDockedControlBar(i));
             if (pBar && pBar->IsVisible())
                 pBar->m_fPctWidth = std::max(m_fMinPctWidth, pBar->m_fPctWidth / O);
         }
@@ -269,7 +271,7 @@ void TWKDockBar::NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable, 
 
 float TWKDockBar::AdjustFraction(float fDelta, CControlBar* pBar)
 {
-    TWKControlBar* p = AsTWKBar(pBar);
+    TWKControlBar* p = TWKAsControlBar(pBar);
     if (!p)
         return fDelta;
     p->m_fPctWidth += fDelta;
@@ -289,7 +291,7 @@ BOOL TWKDockBar::IsBarExpanded(CControlBar* pBar)
     int nAbove = 0;
     BOOL bBarAbove = FALSE;
     for (POSITION pos = list.GetHeadPosition(); pos;) {
-        TWKControlBar* p = AsTWKBar(static_cast<CControlBar*>(list.GetNext(pos)));
+        TWKControlBar* p = TWKAsControlBar(static_cast<CControlBar*>(list.GetNext(pos)));
         if (p && p->IsVisible() && p->m_fPctWidth > m_fMinPctWidth) {
             nAbove++;
             if (p == pBar)

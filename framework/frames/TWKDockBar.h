@@ -164,7 +164,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The shortest a docked bar is made along its row.
+const int kTWKMinBarLength = 18;
+
 TWKControlBar* TWKAsControlBar(CControlBar* pBar);
+TWKDockBar* TWKAsDockBar(CDockBar* pDockBar);
 // A bar's extended style (0 for bars that are not framework bars).
 DWORD TWKGetExBarStyle(const CControlBar* pBar);
 // The customisable toolbars are placed and dragged by rules of their own.

@@ -11,8 +11,7 @@
 namespace {
 const int kSplitter = 6;                       // a splitter's thickness
 const int kEdge = 2;                           // a client edge's thickness
-const int kMinBarLength = 18;
-const int kMinShare = kMinBarLength + kSplitter;   // per bar while a bar splitter is dragged
+const int kMinShare = kTWKMinBarLength + kSplitter;   // per bar while a bar splitter is dragged
 const int kMinRow = 19;                        // row and client left by a row-splitter drag
 const int kRoom = 100;       // a shown bar's room along and across its row: caption, tabs and a few rows
 const int kSliver = 30;      // a bar smaller than this shows nothing of itself but part of its caption
@@ -227,7 +226,7 @@ int TWKDockBar::ResizeBarInRow(CControlBar* pBar, int nDelta, int nRowLength)
         dwMode |= LM_LENGTHY;
     CSize size = pBar->CalcDynamicLayout(-1, dwMode);
     int nCurrent = (dwMode & LM_HORZ) ? size.cx : size.cy;
-    int nNew = std::max(kMinBarLength, nCurrent + nDelta);
+    int nNew = std::max(kTWKMinBarLength, nCurrent + nDelta);
     if (TWKControlBar* p = TWKAsControlBar(pBar)) {
         float fPct = nRowLength > 0 ? (float)nNew / (float)nRowLength : m_fMinPctWidth;
         if (fPct < m_fMinPctWidth) {

@@ -6,11 +6,6 @@
 #include "framework/frames/TWKMiniDockFrameWnd.h"
 
 namespace {
-TWKMDIFrameWnd* AsTWKMDIFrame(CWnd* pWnd)
-{
-    return (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(TWKMDIFrameWnd))) ? static_cast<TWKMDIFrameWnd*>(pWnd) : nullptr;
-}
-
 UINT SysCommandExMessage()
 {
     static UINT s_nMessage = 0;
@@ -28,7 +23,7 @@ BOOL IsDockableView(CView* pView, CFrameWnd* pExcluded)
 
 BOOL ActivateNextDockableFrame(CFrameWnd* pExcluded)
 {
-    TWKMDIFrameWnd* pMain = AsTWKMDIFrame(AfxGetMainWnd());
+    TWKMDIFrameWnd* pMain = TWKAsMDIFrame(AfxGetMainWnd());
     if (!pMain)
         return FALSE;
     CFrameWnd* pActive = pMain->GetActiveFrame();
@@ -126,9 +121,9 @@ CControlBar* TWKDockableFrame::GetFrameBar() const
 TWKMDIFrameWnd* TWKDockableFrame::GetMDIFrameOf() const
 {
     if (m_hWnd)
-        if (TWKMDIFrameWnd* pFrame = AsTWKMDIFrame(GetParentFrame()))
+        if (TWKMDIFrameWnd* pFrame = TWKAsMDIFrame(GetParentFrame()))
             return pFrame;
-    return AsTWKMDIFrame(AfxGetMainWnd());
+    return TWKAsMDIFrame(AfxGetMainWnd());
 }
 
 BOOL TWKDockableFrame::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,

@@ -16,11 +16,6 @@
 #include <algorithm>
 
 namespace {
-TWKDockBar* AsTWKDockBar(CDockBar* pDockBar)
-{
-    return (pDockBar && pDockBar->IsKindOf(RUNTIME_CLASS(TWKDockBar))) ? static_cast<TWKDockBar*>(pDockBar) : nullptr;
-}
-
 CFrameWnd* EmbeddedFrameOf(TWKEmbeddedFrames* pEmbedded, CControlBar* pBar)
 {
     return pEmbedded ? pEmbedded->GetEmbeddedFrame(pBar) : nullptr;
@@ -171,11 +166,11 @@ void TWKShowControlBar(CFrameWnd* pFrame, CControlBar* pBar, BOOL bShow, BOOL bD
     // A bar coming into a row of shown bars takes its share there before the layout that
     // shows it: anchored at the share it had before, it took that much from the others
     // however many had come meanwhile.
-    TWKDockBar* pDockBar = (bShow && pBar) ? AsTWKDockBar(pBar->m_pDockBar) : nullptr;
+    TWKDockBar* pDockBar = (bShow && pBar) ? TWKAsDockBar(pBar->m_pDockBar) : nullptr;
     const BOOL bShared = pDockBar && pDockBar->ShareRowWith(pBar);
     pFrame->CFrameWnd::ShowControlBar(pBar, bShow, bDelay);
     if (pBar && !bShared)
-        if (TWKDockBar* pDock = AsTWKDockBar(pBar->m_pDockBar))
+        if (TWKDockBar* pDock = TWKAsDockBar(pBar->m_pDockBar))
             pDock->SetAnchorBar(pBar);
 }
 
@@ -236,7 +231,7 @@ void TWKFloatInNewFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint point, DWOR
     if (!pFloat->GetOwner())
         pFloat->SetOwner(pBar);
     CDockBar* pDockBar = pFloat->GetDockBar();
-    if (TWKDockBar* pTWKDockBar = AsTWKDockBar(pDockBar)) {
+    if (TWKDockBar* pTWKDockBar = TWKAsDockBar(pDockBar)) {
         if (bReFloat)
             pTWKDockBar->ReDockControlBar(pBar, nullptr);
         else

@@ -11,10 +11,6 @@
 
 namespace {
 
-TWKDockBar* AsTWKDockBar(CDockBar* pDockBar)
-{
-    return (pDockBar && pDockBar->IsKindOf(RUNTIME_CLASS(TWKDockBar))) ? static_cast<TWKDockBar*>(pDockBar) : nullptr;
-}
 // Docks through dock(), between the bar's before- and after-dock hooks.
 template <class F>
 void WithDockHooks(CControlBar* pBar, F dock)
@@ -138,7 +134,7 @@ void TWKFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT 
     if (!pDockBar)
         return;
     WithDockHooks(pBar, [&] {
-        if (TWKDockBar* pTWK = AsTWKDockBar(pDockBar))
+        if (TWKDockBar* pTWK = TWKAsDockBar(pDockBar))
             pTWK->DockControlBar(pBar, lpRect);
         else
             pDockBar->DockControlBar(pBar, lpRect);
@@ -184,7 +180,7 @@ void TWKFrameWnd::DockControlBarAt(CControlBar* pBar, UINT nDockBarID, int nCol,
         dwMode = LM_VERTDOCK;
     pBar->CalcDynamicLayout(nLength, dwMode | LM_COMMIT);
     TWKDockPos pos = { nRow, nCol, 0 };
-    if (TWKDockBar* pTWK = AsTWKDockBar(pDockBar))
+    if (TWKDockBar* pTWK = TWKAsDockBar(pDockBar))
         pTWK->DockControlBarAt(pBar, &pos);
     else
         pDockBar->DockControlBar(pBar);

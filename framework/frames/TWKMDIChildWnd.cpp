@@ -6,16 +6,6 @@
 #include "framework/frames/TWKMDIFrameWnd.h"
 
 namespace {
-TWKMDIFrameWnd* AsTWKMDIFrame(CWnd* pWnd)
-{
-    return (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(TWKMDIFrameWnd))) ? static_cast<TWKMDIFrameWnd*>(pWnd) : nullptr;
-}
-
-TWKMDIFrameWnd* MainTWKMDIFrame()
-{
-    return AsTWKMDIFrame(AfxGetMainWnd());
-}
-
 BOOL IsFocusIn(CWnd* pWnd)
 {
     HWND hFocus = ::GetFocus();
@@ -144,9 +134,9 @@ TWKMDIChildWnd::~TWKMDIChildWnd()
 TWKMDIFrameWnd* TWKMDIChildWnd::GetTWKMDIFrame() const
 {
     if (m_hWnd)
-        if (TWKMDIFrameWnd* pFrame = AsTWKMDIFrame(GetMDIFrame()))
+        if (TWKMDIFrameWnd* pFrame = TWKAsMDIFrame(GetMDIFrame()))
             return pFrame;
-    return MainTWKMDIFrame();
+    return TWKAsMDIFrame(AfxGetMainWnd());
 }
 
 void TWKMDIChildWnd::EnableCaptionControls(DWORD dwFlags)
@@ -158,9 +148,9 @@ BOOL TWKMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPa
 {
     dwDefaultStyle |= WS_CHILD;
     m_nIDHelp = nIDResource;
-    TWKMDIFrameWnd* pMain = AsTWKMDIFrame(pParentWnd);
+    TWKMDIFrameWnd* pMain = TWKAsMDIFrame(pParentWnd);
     if (!pMain)
-        pMain = MainTWKMDIFrame();
+        pMain = TWKAsMDIFrame(AfxGetMainWnd());
     BOOL bMenuBar = pMain && pMain->HasMenuBar();
     CMultiDocTemplate* pTemplate = nullptr;
     if (pContext && pContext->m_pNewDocTemplate && pContext->m_pNewDocTemplate->IsKindOf(RUNTIME_CLASS(CMultiDocTemplate)))

@@ -23,16 +23,6 @@
 #include "framework/controls/menus/TWKBmpMenuPlugIn.h"
 
 namespace {
-TWKControlBar* AsTWKBar(CControlBar* pBar)
-{
-    return (pBar && pBar->IsKindOf(RUNTIME_CLASS(TWKControlBar))) ? static_cast<TWKControlBar*>(pBar) : nullptr;
-}
-
-TWKDockBar* AsTWKDockBar(CDockBar* pDockBar)
-{
-    return (pDockBar && pDockBar->IsKindOf(RUNTIME_CLASS(TWKDockBar))) ? static_cast<TWKDockBar*>(pDockBar) : nullptr;
-}
-
 BOOL IsFocusIn(CView* pView)
 {
     CWnd* pWnd = pView;
@@ -254,13 +244,13 @@ CDockBar* TWKMDIFrameWnd::FindDockBarForAlign(DWORD dwAlign)
 
 void TWKMDIFrameWnd::NotifyBeforeDock(CControlBar* pBar)
 {
-    if (TWKControlBar* p = AsTWKBar(pBar))
+    if (TWKControlBar* p = TWKAsControlBar(pBar))
         p->NotifyBeforeDock();
 }
 
 void TWKMDIFrameWnd::NotifyAfterDock(CControlBar* pBar)
 {
-    if (TWKControlBar* p = AsTWKBar(pBar))
+    if (TWKControlBar* p = TWKAsControlBar(pBar))
         p->OnAfterDock();
 }
 
@@ -295,7 +285,7 @@ void TWKMDIFrameWnd::DockControlBarAt(CControlBar* pBar, const TWKDockPos* pPos,
         pDockBar = FindDockBarForAlign(pBar->GetBarStyle());
     if (!pDockBar)
         return;
-    if (TWKControlBar* p = AsTWKBar(pBar))
+    if (TWKControlBar* p = TWKAsControlBar(pBar))
         p->m_fPctWidth = pSize->fPctWidth;
     DWORD dwMode;
     if (nDockBarID == AFX_IDW_DOCKBAR_TOP || nDockBarID == AFX_IDW_DOCKBAR_BOTTOM)
@@ -306,7 +296,7 @@ void TWKMDIFrameWnd::DockControlBarAt(CControlBar* pBar, const TWKDockPos* pPos,
         dwMode = LM_HORZ | LM_MRUWIDTH | LM_LENGTHY;
     EmbeddedFrameDocks(pBar);
     pBar->CalcDynamicLayout(pSize->nLength, dwMode | LM_COMMIT);
-    if (TWKDockBar* pTWK = AsTWKDockBar(pDockBar))
+    if (TWKDockBar* pTWK = TWKAsDockBar(pDockBar))
         pTWK->DockControlBarAt(pBar, pPos);
     else
         pDockBar->DockControlBar(pBar);
@@ -331,7 +321,7 @@ void TWKMDIFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRE
     if (!pDockBar)
         return;
     EmbeddedFrameDocks(pBar);
-    if (TWKDockBar* pTWK = AsTWKDockBar(pDockBar))
+    if (TWKDockBar* pTWK = TWKAsDockBar(pDockBar))
         pTWK->DockControlBar(pBar, lpRect);
     else
         pDockBar->DockControlBar(pBar, lpRect);
@@ -376,7 +366,7 @@ void TWKMDIFrameWnd::FloatControlBarAsMDIChild(CControlBar* pBar, CPoint point, 
 {
     if (!pBar || !m_hWndMDIClient)
         return;
-    TWKControlBar* pTWK = AsTWKBar(pBar);
+    TWKControlBar* pTWK = TWKAsControlBar(pBar);
     if (pTWK)
         pTWK->NotifyBeforeMDIFloat();
     CRect rectClient;
@@ -397,7 +387,7 @@ void TWKMDIFrameWnd::FloatControlBarAsMDIChild(CControlBar* pBar, CPoint point, 
     point.x = std::max(0, std::min((int)point.x, cx));
     point.y = std::max(0, std::min((int)point.y, cy - 30));
 
-    TWKDockBar* pDockBar = AsTWKDockBar(pBar->m_pDockBar);
+    TWKDockBar* pDockBar = TWKAsDockBar(pBar->m_pDockBar);
     if (pDockBar && pDockBar->m_bFloating && pDockBar->m_bMDIChild && pDockBar->GetDockedCount() == 1
         && (pDockBar->m_dwStyle & dwStyle & CBRS_ALIGN_ANY)) {
         // Already alone in a host of that kind: only the host moves.
@@ -909,7 +899,7 @@ void TWKMDIFrameWnd::OnEnable(BOOL bEnable)
 
 LRESULT TWKMDIFrameWnd::OnBarContextMenu(WPARAM wParam, LPARAM lParam)
 {
-    TWKControlBar* pBar = AsTWKBar(reinterpret_cast<CControlBar*>(wParam));
+    TWKControlBar* pBar = TWKAsControlBar(reinterpret_cast<CControlBar*>(wParam));
     auto* pMenu = reinterpret_cast<CMenu*>(lParam);
     if (!pBar || !pMenu)
         return 0;
@@ -984,4 +974,9 @@ LRESULT TWKMDIFrameWnd::OnCommandHelp(WPARAM wParam, LPARAM lParam)
     if (CWinApp* pApp = AfxGetApp())
         pApp->WinHelp((DWORD_PTR)lParam, HELP_CONTEXT);
     return TRUE;
+}
+
+TWKMDIFrameWnd* TWKAsMDIFrame(CWnd* pWnd)
+{
+    return (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(TWKMDIFrameWnd))) ? static_cast<TWKMDIFrameWnd*>(pWnd) : nullptr;
 }

@@ -171,3 +171,6 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The window as the framework's MDI frame, or null.
+TWKMDIFrameWnd* TWKAsMDIFrame(CWnd* pWnd);

@@ -140,3 +140,10 @@ DWORD TWKMsgFilter::ProcessMessage(const MSG* pMsg, LRESULT* pResult)
         return 0;
     return FilterMessage(pMsg->message, pMsg->wParam, pMsg->lParam, pResult);
 }
+
+HWND TWKMsgFilter::GetLiveHwnd() const
+{
+    CWnd* pWnd = GetWnd();
+    HWND hwnd = pWnd ? pWnd->GetSafeHwnd() : NULL;
+    return hwnd && ::IsWindow(hwnd) ? hwnd : NULL;
+}

@@ -44,6 +44,8 @@ public:
 
     virtual TWKMsgFilter* Clone() const;
     virtual CWnd* GetWnd() const { return m_pWnd; }
+    // The handle of the filter's window while that window lives, else NULL.
+    HWND GetLiveHwnd() const;
     virtual void SetWnd(CWnd* pWnd, BOOL bChildren);
     virtual DWORD FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual DWORD OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);

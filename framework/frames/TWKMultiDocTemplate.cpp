@@ -12,12 +12,6 @@ const DWORD kDefaultCaptionStyles = 7;
 const DWORD kDockedFrameStyle = WS_CHILD | WS_CAPTION | WS_SYSMENU | FWS_ADDTOTITLE;   // 0x40C88000
 const TWKDockSize kDefaultDockSize = { 1.0f, 150, 0 };
 
-TWKMDIFrameWnd* MainTWKMDIFrame()
-{
-    CWnd* pMain = AfxGetMainWnd();
-    return (pMain && pMain->IsKindOf(RUNTIME_CLASS(TWKMDIFrameWnd))) ? static_cast<TWKMDIFrameWnd*>(pMain) : nullptr;
-}
-
 // Puts a value in place for one operation and back on every way out.
 template <class T>
 struct Swap
@@ -139,7 +133,7 @@ CFrameWnd* TWKMultiDocTemplate::CreateNewFrameEx(CDocument* pDoc, CFrameWnd* pOt
         UINT nDockBarID = 0;
         TWKDockPos pos = { 0, 0, 0 };
         TWKDockSize size = kDefaultDockSize;
-        if (TWKMDIFrameWnd* pMain = MainTWKMDIFrame()) {
+        if (TWKMDIFrameWnd* pMain = TWKAsMDIFrame(AfxGetMainWnd())) {
             pMain->GetNextDefaultDockPos(&nDockBarID, &pos, &size);
             m_nNextBarID = nBarID;
             pFrame = CreateDockedFrame(pDoc, pOther, nDockBarID, &pos, &size);
@@ -157,7 +151,7 @@ CFrameWnd* TWKMultiDocTemplate::CreateNewFrameEx(CDocument* pDoc, CFrameWnd* pOt
 CFrameWnd* TWKMultiDocTemplate::CreateDockedFrame(CDocument* pDoc, CFrameWnd* pOther, UINT nDockBarID,
                                                   TWKDockPos* pPos, TWKDockSize* pSize)
 {
-    TWKMDIFrameWnd* pMain = MainTWKMDIFrame();
+    TWKMDIFrameWnd* pMain = TWKAsMDIFrame(AfxGetMainWnd());
     if (!pMain)
         return nullptr;
     // Docked frames are made from the docked resources.
@@ -254,7 +248,7 @@ CFrameWnd* TWKMultiDocTemplate::DockFrame(CFrameWnd* pFrame, UINT nDockBarID, TW
     TWKDockSize size = kDefaultDockSize;
     TWKDockPos pos = { 0, 0, 0 };
     if (!nDockBarID) {
-        if (TWKMDIFrameWnd* pMain = MainTWKMDIFrame())
+        if (TWKMDIFrameWnd* pMain = TWKAsMDIFrame(AfxGetMainWnd()))
             pMain->GetNextDefaultDockPos(&nDockBarID, &pos, &size);
     } else if (nDockBarID == AFX_IDW_DOCKBAR_TOP || nDockBarID == AFX_IDW_DOCKBAR_LEFT) {
         pos = { 1, 0, TWKDP_FROMLAST | TWKDP_COLFROMEND };

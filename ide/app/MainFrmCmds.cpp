@@ -22,8 +22,6 @@
 
 namespace {
 
-const char kFindSection[] = "Settings\\Find";
-
 CString WithoutAmpersands(CString str)
 {
     str.Remove('&');
@@ -533,7 +531,7 @@ void CMainFrame::ReadHistory(CStringList& list, LPCSTR lpszPrefix)
     for (int i = 1;; i++) {
         CString strKey;
         strKey.Format("%s%d", lpszPrefix, i);
-        CString strValue = pApp->GetProfileString(kFindSection, strKey, "");
+        CString strValue = pApp->GetProfileString(kFindSettingsSection, strKey, "");
         if (strValue.IsEmpty())
             break;
         list.AddTail(strValue);
@@ -563,7 +561,7 @@ void CMainFrame::SearchActiveView(const CString& strText)
     CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
     if (!pView)
         return;
-    BOOL bMatchCase = AfxGetApp()->GetProfileInt(kFindSection, "Match case", 0) != 0;
+    BOOL bMatchCase = AfxGetApp()->GetProfileInt(kFindSettingsSection, "Match case", 0) != 0;
     pView->SetFocus();
     if (auto* pEdit = dynamic_cast<TWKEditView*>(pView))
         pEdit->FindText(strText, bMatchCase);
@@ -584,7 +582,7 @@ void CMainFrame::SearchOutputPage(C_MessageCtrl* pPage, const CString& strText)
 {
     pPage->SetFocus();
     if (!strText.IsEmpty())
-        pPage->FindTextFromCaret(strText, AfxGetApp()->GetProfileInt(kFindSection, "Match case", 0));
+        pPage->FindTextFromCaret(strText, AfxGetApp()->GetProfileInt(kFindSettingsSection, "Match case", 0));
 }
 
 LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam)

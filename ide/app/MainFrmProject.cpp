@@ -20,16 +20,9 @@
 
 namespace {
 
-CString LoadText(UINT nID)
-{
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 int Message(CWnd* pWnd, const CString& strText, UINT nCaption, UINT nType)
 {
-    return ::MessageBoxA(pWnd->GetSafeHwnd(), strText, LoadText(nCaption), nType);
+    return ::MessageBoxA(pWnd->GetSafeHwnd(), strText, AfxLoadText(nCaption), nType);
 }
 
 CString Profile(LPCSTR lpszSection, LPCSTR lpszKey, LPCSTR lpszPath)
@@ -125,7 +118,7 @@ void CMainFrame::StartProjectLog(const CString& strLog, const CString& strProjec
         return;
     }
     CString strText;
-    strText.Format(LoadText(IDS_LOG_OVER_PROJECT_FILE), (LPCSTR)strLog, (LPCSTR)strProject);
+    strText.Format(AfxLoadText(IDS_LOG_OVER_PROJECT_FILE), (LPCSTR)strLog, (LPCSTR)strProject);
     Message(this, strText, IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
     StartOutputLog("");
 }
@@ -153,7 +146,7 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
     DWORD dwAttr = GetFileAttributesA(strPath);
     if (dwAttr == INVALID_FILE_ATTRIBUTES || (dwAttr & FILE_ATTRIBUTE_DIRECTORY)) {
         CString strText;
-        strText.Format(LoadText(IDS_UNABLE_OPEN_PROJECT), (LPCSTR)strPath);
+        strText.Format(AfxLoadText(IDS_UNABLE_OPEN_PROJECT), (LPCSTR)strPath);
         Message(this, strText, IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
@@ -191,7 +184,7 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
     CWaitCursor wait;
     if (!m_pProjectMgr || !m_pProjectMgr->OpenProject(strPath)) {
         CString strText;
-        strText.Format(LoadText(IDS_UNABLE_OPEN_PROJECT), (LPCSTR)strPath);
+        strText.Format(AfxLoadText(IDS_UNABLE_OPEN_PROJECT), (LPCSTR)strPath);
         Message(this, strText, IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
@@ -289,7 +282,7 @@ void CMainFrame::ConvertProjectFile(LPCSTR lpszPath)
         return;
     if (!strLeft.IsEmpty()) {
         CString strText;
-        strText.Format(LoadText(IDS_CONVERT_INCOMPLETE), lpszPath, (LPCSTR)strOld, (LPCSTR)strLeft);
+        strText.Format(AfxLoadText(IDS_CONVERT_INCOMPLETE), lpszPath, (LPCSTR)strOld, (LPCSTR)strLeft);
         Message(this, strText, IDS_CAPTION_WARNING, MB_OK | MB_ICONWARNING);
     }
 }
@@ -431,7 +424,7 @@ void CMainFrame::OpenChosenFile(LPCSTR lpszPath)
     }
     BOOL bProject = strExt.CompareNoCase(".wbi") == 0;
     if ((bProject || bExecutable) && (m_dwNameWithoutSpace & 1) && strName.Find(' ') >= 0) {
-        Message(this, LoadText(IDS_SPACE_IN_FILENAME), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
+        Message(this, AfxLoadText(IDS_SPACE_IN_FILENAME), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return;
     }
     if (bProject)
@@ -449,14 +442,14 @@ BOOL CMainFrame::OpenObjFile(LPCSTR lpszPath)
     char szPart[PM_PATH_SIZE] = "";
     if (!m_pProjectMgr || !m_pProjectMgr->CheckObjFile(lpszPath, szPart)) {
         CString strText;
-        strText.Format(LoadText(IDS_INVALID_OBJ_FILE), lpszPath);
+        strText.Format(AfxLoadText(IDS_INVALID_OBJ_FILE), lpszPath);
         Message(this, strText, IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
     if (m_bProjectOpen && m_strProjectPath.CompareNoCase(lpszPath) == 0)
         return TRUE;
     CString strText;
-    strText.Format(LoadText(IDS_CREATE_OBJ_PROJECT), lpszPath);
+    strText.Format(AfxLoadText(IDS_CREATE_OBJ_PROJECT), lpszPath);
     if (Message(this, strText, IDS_CAPTION_MESSAGE, MB_OKCANCEL) == IDCANCEL)
         return TRUE;
     OnFileCloseProject();
@@ -598,7 +591,7 @@ BOOL CMainFrame::DuplicateProjectTo(LPCSTR lpszFolder)
     if (!GetFullPathNameA(strOwn, sizeof szOwn, szOwn, nullptr))
         lstrcpynA(szOwn, strOwn, sizeof szOwn);
     if (lstrcmpiA(szChosen, szOwn) == 0) {
-        Message(this, LoadText(IDS_SAME_DUPLICATE_FOLDER), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
+        Message(this, AfxLoadText(IDS_SAME_DUPLICATE_FOLDER), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
     // The copy is made of the project as Save Project would save it now, open documents and

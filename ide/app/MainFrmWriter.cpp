@@ -18,13 +18,6 @@ CString Formatted(UINT nID, LPCSTR lpszArg)
     return s;
 }
 
-CString LoadText(UINT nID)
-{
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 // The reason the writer gave for its failure: the text of the last failure it posted to the
 // window while it worked, or its result when it posted none.
 CString WriterFailureReason(HWND hWnd, int nResult)
@@ -35,18 +28,18 @@ CString WriterFailureReason(HWND hWnd, int nResult)
         if ((int)msg.lParam == WRITER_PROGRESS_FAILED && msg.wParam)
             strReason = reinterpret_cast<LPCSTR>(msg.wParam);
     if (strReason.IsEmpty())
-        strReason.Format(LoadText(IDS_WRITER_NO_REASON), nResult);
+        strReason.Format(AfxLoadText(IDS_WRITER_NO_REASON), nResult);
     return strReason;
 }
 
 // One box for a writer operation that did not happen: what failed, the file and why.
 void WriterFailed(HWND hWnd, UINT nWhat, LPCSTR lpszFile, const CString& strReason)
 {
-    CString strText = LoadText(nWhat) + "\n";
+    CString strText = AfxLoadText(nWhat) + "\n";
     if (lpszFile && *lpszFile)
         strText += CString(lpszFile) + "\n";
     strText += strReason;
-    ::MessageBoxA(hWnd, strText, LoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
+    ::MessageBoxA(hWnd, strText, AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
 }
 
 } // namespace
@@ -89,7 +82,7 @@ void CMainFrame::WriteImageFor(int nOperation, LPCSTR lpszOutputFile)
     // Sizes that do not fit 32-bit sector counts (or leave the user disk nothing) never reach the writer.
     if (!WriterImageSectors(keys, nUser, nSys) && nOperation == 0) {
         CString strText;
-        strText.Format(LoadText(IDS_WRITER_IMAGE_SIZE_WRONG), std::to_string(keys.nImageSize).c_str(),
+        strText.Format(AfxLoadText(IDS_WRITER_IMAGE_SIZE_WRONG), std::to_string(keys.nImageSize).c_str(),
                        std::to_string(keys.nSysSize).c_str(), (unsigned)WRITER_MAX_MB);
         AfxMessageBox(strText);
         return;
@@ -162,7 +155,7 @@ void CMainFrame::OnProjectVerify()
         WriteImage(3);
     else
         WriterFailed(m_hWnd, IDS_WRITER_NEED_BUILD, FormWriterImageNames(GetOutputFile()).strUser,
-                     LoadText(IDS_WRITER_NEED_BUILD_REASON));
+                     AfxLoadText(IDS_WRITER_NEED_BUILD_REASON));
 }
 
 void CMainFrame::OnProjectUpload()

@@ -9,15 +9,6 @@
 #include "support/text/CUStringList.h"
 #include "support/text/TextHelpers.h"
 
-namespace {
-
-BOOL IceFailed(int nResult)
-{
-    return nResult < 0 || nResult == 1;
-}
-
-} // namespace
-
 std::vector<char> IceFileList(const CString& strObj, const CString& strSecond)
 {
     C_CUStringList list;

@@ -7,6 +7,9 @@
 #include "components/include/IceInterface.h"
 #include "ide/debugger/IDEImageSources.h"
 
+// An emulator call's result that says it failed (negative, or 1).
+inline BOOL IceFailed(int nResult) { return nResult < 0 || nResult == 1; }
+
 class C_ComBrokerPtr {
 public:
     C_ComBrokerPtr() = default;

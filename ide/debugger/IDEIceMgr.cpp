@@ -11,11 +11,6 @@
 
 namespace {
 
-BOOL IceFailed(int nResult)
-{
-    return nResult < 0 || nResult == 1;
-}
-
 // All upper bits of the rebuild word: the next download keeps the debug target's image.
 constexpr DWORD kKeepImageMark = 0xFFFFFFF0;
 

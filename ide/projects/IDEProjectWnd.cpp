@@ -30,13 +30,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CString LoadText(UINT nID)
-{
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 HWND MainHwnd()
 {
     CWnd* pMain = AfxGetMainWnd();
@@ -46,7 +39,7 @@ HWND MainHwnd()
 // A Yes/No/Cancel question with the "Message:" caption.
 int AskProjectQuestion(UINT nText)
 {
-    return ::MessageBoxA(MainHwnd(), LoadText(nText), LoadText(IDS_CAPTION_MESSAGE), MB_YESNOCANCEL);
+    return ::MessageBoxA(MainHwnd(), AfxLoadText(nText), AfxLoadText(IDS_CAPTION_MESSAGE), MB_YESNOCANCEL);
 }
 
 void AddRecentProject(const CString& strPath)
@@ -58,13 +51,13 @@ void AddRecentProject(const CString& strPath)
 
 void ShowError(UINT nText, LPCSTR lpszArg = nullptr)
 {
-    CString strText = LoadText(nText);
+    CString strText = AfxLoadText(nText);
     if (lpszArg) {
         CString strFormat = strText;
         strText.Format(strFormat, lpszArg);
     }
     // It names a path: a long one shows whole.
-    ::MessageBoxA(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), LoadText(IDS_CAPTION_ERROR),
+    ::MessageBoxA(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), AfxLoadText(IDS_CAPTION_ERROR),
                   MB_OK | MB_ICONERROR);
 }
 
@@ -72,9 +65,9 @@ void ShowError(UINT nText, LPCSTR lpszArg = nullptr)
 void ShowWriteFailed(UINT nText, const CString& strProject, DWORD dwError)
 {
     CString strText;
-    strText.Format(LoadText(nText), (LPCSTR)strProject,
+    strText.Format(AfxLoadText(nText), (LPCSTR)strProject,
                    vt::SystemErrorText(dwError ? dwError : ERROR_WRITE_FAULT).c_str());
-    ::MessageBoxA(MainHwnd(), strText, LoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
+    ::MessageBoxA(MainHwnd(), strText, AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
 }
 
 // The save failed: says why (the last error) and that the changes are kept.
@@ -430,9 +423,9 @@ BOOL C_IDEProjectWnd::ConfirmProjectOverwrite()
     if (IsProjectFileAsKnown())
         return TRUE;
     CString strText;
-    strText.Format(LoadText(IsProjectFileGone() ? IDS_FILE_GONE_SAVE_AGAIN : IDS_PROJECT_CHANGED_OUTSIDE),
+    strText.Format(AfxLoadText(IsProjectFileGone() ? IDS_FILE_GONE_SAVE_AGAIN : IDS_PROJECT_CHANGED_OUTSIDE),
                    (LPCSTR)(m_strProjectFolder + m_strProjectName + ".wbi"));
-    return ::MessageBoxA(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), LoadText(IDS_CAPTION_WARNING),
+    return ::MessageBoxA(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), AfxLoadText(IDS_CAPTION_WARNING),
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kHistoryMax = 20;
-constexpr char kFindSection[] = "Settings\\Find";
 
 // The case folding of the search: the one the frame upper-cases the text with
 // (CString::MakeUpper: the code page's letters, accented ones too), so that
@@ -1294,9 +1293,9 @@ BOOL C_IDEFindInFilesDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CWinApp* pApp = AfxGetApp();
-    CString strTypes = pApp->GetProfileString(kFindSection, "LastFileList", "");
+    CString strTypes = pApp->GetProfileString(kFindSettingsSection, "LastFileList", "");
     if (strTypes.IsEmpty())
-        pApp->WriteProfileString(kFindSection, "LastFileList", "*.*");
+        pApp->WriteProfileString(kFindSettingsSection, "LastFileList", "*.*");
     else
         m_cbTypes.SetWindowText(strTypes);
 
@@ -1353,7 +1352,7 @@ void C_IDEFindInFilesDlg::AddToHistory(CStringList& list, const CString& strValu
     for (POSITION pos = list.GetHeadPosition(); pos; ++i) {
         CString strKey;
         strKey.Format("%s%d", lpszPrefix, i);
-        pApp->WriteProfileString(kFindSection, strKey, list.GetNext(pos));
+        pApp->WriteProfileString(kFindSettingsSection, strKey, list.GetNext(pos));
     }
 }
 
@@ -1369,7 +1368,7 @@ void C_IDEFindInFilesDlg::OnOK()
     }
     CDialog::OnOK();
     UpdateData(TRUE);
-    AfxGetApp()->WriteProfileString(kFindSection, "LastFileList", m_strTypes);
+    AfxGetApp()->WriteProfileString(kFindSettingsSection, "LastFileList", m_strTypes);
     if (m_pFolderHistory)
         AddToHistory(*m_pFolderHistory, m_strFolder, "FindDir");
     if (m_pFindHistory)

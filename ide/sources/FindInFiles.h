@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// The profile section of the find boxes and Find in Files.
+constexpr char kFindSettingsSection[] = "Settings\\Find";
+
 class CMainFrame;
 
 // What the frame hands the search thread; the thread deletes it.

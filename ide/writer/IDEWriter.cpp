@@ -10,13 +10,6 @@
 
 namespace {
 
-CString Text(UINT nID)
-{
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 DWORD Hex(LPCSTR lpsz)
 {
     return (DWORD)strtoul(lpsz, nullptr, 16);
@@ -290,7 +283,7 @@ PFN_WriterWrite CWriterMode::WriterEntry()
     PFN_WriterWrite pfn = m_hWriterDll ? reinterpret_cast<PFN_WriterWrite>(
                                             reinterpret_cast<void (*)()>(GetProcAddress(m_hWriterDll, WRITER_ENTRY_NAME))) : nullptr;
     if (!pfn)
-        MessageBox(Text(IDS_WRITER_CANNOT_WRITE), "Error", MB_OK | MB_ICONSTOP);
+        MessageBox(AfxLoadText(IDS_WRITER_CANNOT_WRITE), "Error", MB_OK | MB_ICONSTOP);
     return pfn;
 }
 
@@ -305,17 +298,17 @@ void CWriterMode::Burn()
     // Both lists need a chosen entry; an empty list or no selection writes nothing.
     if (m_nUbpIndex < 0 || m_nWriterIndex < 0 || (DWORD)m_nUbpIndex >= m_nUbpCount ||
         (DWORD)m_nWriterIndex >= m_nWriterCount) {
-        MessageBox(Text(IDS_WRITER_CANNOT_WRITE), "Error", MB_OK | MB_ICONSTOP);
+        MessageBox(AfxLoadText(IDS_WRITER_CANNOT_WRITE), "Error", MB_OK | MB_ICONSTOP);
         return;
     }
     m_nStorageType = atoi(m_szWriterProperty[m_nWriterIndex]);
     if (m_nStorageType == -1) {
-        MessageBox(Text(IDS_WRITER_STORAGE_TYPE_FAIL), "Error", MB_OK | MB_ICONSTOP);
+        MessageBox(AfxLoadText(IDS_WRITER_STORAGE_TYPE_FAIL), "Error", MB_OK | MB_ICONSTOP);
         return;
     }
     HANDLE h = CreateFileA(m_strInputFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        MessageBox(Text(IDS_WRITER_NO_SUCH_FILE), "Error", MB_OK | MB_ICONSTOP);
+        MessageBox(AfxLoadText(IDS_WRITER_NO_SUCH_FILE), "Error", MB_OK | MB_ICONSTOP);
         return;
     }
     LARGE_INTEGER size = {};
@@ -323,7 +316,7 @@ void CWriterMode::Burn()
     CloseHandle(h);
     ULONGLONG nFileSectors = ((ULONGLONG)size.QuadPart + 511) / 512;
     if (nFileSectors > m_nStorageSectors - m_dwStartAddress) {
-        MessageBox(Text(IDS_WRITER_FILE_TOO_LARGE), "Error", MB_OK | MB_ICONSTOP);
+        MessageBox(AfxLoadText(IDS_WRITER_FILE_TOO_LARGE), "Error", MB_OK | MB_ICONSTOP);
         return;
     }
     PFN_WriterWrite pfn = WriterEntry();
@@ -385,7 +378,7 @@ BOOL CWriterMode::CheckNumberBox(int nID, const CString& strText, int nBase, DWO
     if (ParseWriterNumber(strText, nBase, nMax, n))
         return TRUE;
     CString strMessage;
-    strMessage.Format(Text(nMessage), (LPCSTR)strText, (unsigned)nMax);
+    strMessage.Format(AfxLoadText(nMessage), (LPCSTR)strText, (unsigned)nMax);
     MessageBox(strMessage, "Error", MB_OK | MB_ICONSTOP);
     GotoDlgCtrl(GetDlgItem(nID));
     return FALSE;
@@ -452,11 +445,11 @@ void C_UploadSize::OnOK()
 {
     UpdateData(TRUE);
     if (!IsValidUploadSize(m_strSysSize)) {
-        ::MessageBoxA(m_hWnd, Text(IDS_UPLOAD_SYS_SIZE_WRONG), "System Disk Size", MB_OK | MB_ICONEXCLAMATION);
+        ::MessageBoxA(m_hWnd, AfxLoadText(IDS_UPLOAD_SYS_SIZE_WRONG), "System Disk Size", MB_OK | MB_ICONEXCLAMATION);
         m_strSysSize = "32";
     }
     if (!IsValidUploadSize(m_strUserSize)) {
-        ::MessageBoxA(m_hWnd, Text(IDS_UPLOAD_USER_SIZE_WRONG), "User Disk Size", MB_OK | MB_ICONEXCLAMATION);
+        ::MessageBoxA(m_hWnd, AfxLoadText(IDS_UPLOAD_USER_SIZE_WRONG), "User Disk Size", MB_OK | MB_ICONEXCLAMATION);
         m_strUserSize = "32";
     }
     EndDialog(IDOK);

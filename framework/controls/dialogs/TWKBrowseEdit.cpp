@@ -17,12 +17,6 @@ UINT FreeControlId(CWnd* pParent)
     return 1;
 }
 
-CString LoadText(UINT nID)
-{
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -145,7 +139,7 @@ CString TWKBrowseEditBase::FolderOf(const CString& tested)
 
 TWKBrowseDirEdit::TWKBrowseDirEdit()
 {
-    m_strTitle = LoadText(IDS_TWK_BROWSE_DIR_TITLE);
+    m_strTitle = AfxLoadText(IDS_TWK_BROWSE_DIR_TITLE);
 }
 
 void TWKBrowseDirEdit::OnBrowse()
@@ -170,7 +164,7 @@ void TWKBrowseDirEdit::OnBrowse()
 
 TWKBrowseFileEdit::TWKBrowseFileEdit() : m_strFilter("All files (*.*)|*.*||")
 {
-    m_strTitle = LoadText(IDS_TWK_BROWSE_FILE_TITLE);
+    m_strTitle = AfxLoadText(IDS_TWK_BROWSE_FILE_TITLE);
 }
 
 void TWKBrowseFileEdit::OnBrowse()
@@ -288,7 +282,7 @@ BOOL TWKDirSelectDlg::OnInitDialog()
         if (CWnd* pWnd = GetDlgItem(id))
             pWnd->ShowWindow(SW_HIDE);
     // With a name in the hidden field, OK ends the dialog in the chosen folder.
-    SetDlgItemText(edt1, LoadText(IDS_TWK_DIRSELECT_NOCLOSE));
+    SetDlgItemText(edt1, AfxLoadText(IDS_TWK_DIRSELECT_NOCLOSE));
     if (CWnd* pList = GetDlgItem(lst2))
         pList->SetFocus();
     return FALSE;

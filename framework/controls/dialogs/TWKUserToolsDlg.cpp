@@ -1,14 +1,6 @@
 #include "framework/controls/dialogs/TWKUserToolsDlg.h"
 #include "framework/frameworkres.h"
 
-namespace {
-CString LoadText(UINT nID)
-{
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-} // namespace
 
 BEGIN_MESSAGE_MAP(TWKUserToolsDlg, CDialog)
     ON_BN_CLICKED(IDC_TWK_TOOLS_ADD, OnAdd)
@@ -41,9 +33,9 @@ TWKUserToolsDlg::~TWKUserToolsDlg()
 
 BOOL TWKUserToolsDlg::OnInitDialog()
 {
-    pCommandEdit->m_strTitle = LoadText(IDS_TWK_TOOLS_PROGRAM_TITLE);
-    pCommandEdit->m_strFilter = LoadText(IDS_TWK_TOOLS_PROGRAM_FILTER);
-    pDirEdit->m_strTitle = LoadText(IDS_TWK_TOOLS_DIR_TITLE);
+    pCommandEdit->m_strTitle = AfxLoadText(IDS_TWK_TOOLS_PROGRAM_TITLE);
+    pCommandEdit->m_strFilter = AfxLoadText(IDS_TWK_TOOLS_PROGRAM_FILTER);
+    pDirEdit->m_strTitle = AfxLoadText(IDS_TWK_TOOLS_DIR_TITLE);
     pCommandEdit->Initialize(IDC_TWK_TOOLS_COMMAND, this);
     pDirEdit->Initialize(IDC_TWK_TOOLS_DIR, this);
     CDialog::OnInitDialog();
@@ -152,7 +144,7 @@ void TWKUserToolsDlg::OnAdd()
     if (m_list.GetCount() >= nMaxTools)
         return;
     auto* pTool = new TWKUserTool;
-    pTool->strMenuText = LoadText(IDS_TWK_TOOLS_NEW_TOOL);
+    pTool->strMenuText = AfxLoadText(IDS_TWK_TOOLS_NEW_TOOL);
     int index = m_list.AddString(pTool->strMenuText);
     if (index < 0)
     {

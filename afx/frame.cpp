@@ -139,6 +139,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_HELPINFO()
     ON_COMMAND(ID_HELP, OnHelp)
     ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+    ON_MESSAGE(WM_TAKEACTIVATION, OnTakeActivation)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
@@ -928,9 +929,24 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy)
         RecalcLayout();
 }
 
+namespace {
+// How long after a modal box or dialog gave the main frame its input back a loss of the
+// activation to no window is taken for that close's.
+const DWORD kInputBackMs = 5000;
+}  // namespace
+
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
+    // The window manager's focus moves for a box or dialog that has just closed reach us after
+    // the close: a box gone before its own were handled leaves the focus on no window of ours,
+    // and the frame, given its input back, inactive, so that keys typed reach nothing until a
+    // click. The main frame takes the activation back once the loss has been handled.
+    if (nState == WA_INACTIVE && !pWndOther && m_dwInputBackAt) {
+        if (::GetTickCount() - m_dwInputBackAt < kInputBackMs)
+            PostMessage(WM_TAKEACTIVATION);
+        m_dwInputBackAt = 0;
+    }
     // A top-level frame brought up takes its floating frames along: the platform leaves one
     // that is below it (shown before it, at start) there, out of sight.
     if (nState != WA_INACTIVE && !(GetStyle() & WS_CHILD))
@@ -970,6 +986,19 @@ void CFrameWnd::OnEnable(BOOL bEnable)
     CWnd::OnEnable(bEnable);
     if (!(GetStyle() & WS_CHILD))
         NotifyFloatingWindows(bEnable ? FS_ENABLE : FS_DISABLE);
+    // Only the main frame (top-level, owned by no window): a floating frame follows its owner.
+    if (!(GetStyle() & WS_CHILD) && !::GetWindow(m_hWnd, GW_OWNER))
+        m_dwInputBackAt = bEnable ? (::GetTickCount() | 1) : 0;
+}
+
+LRESULT CFrameWnd::OnTakeActivation(WPARAM, LPARAM)
+{
+    // Only while no window has the activation: one the user went to since keeps it.
+    HWND hForeground = ::GetForegroundWindow();
+    if ((!hForeground || hForeground == ::GetDesktopWindow()) && IsWindowVisible() && IsWindowEnabled()
+        && !IsIconic())
+        ::SetForegroundWindow(m_hWnd);
+    return 0;
 }
 
 void CFrameWnd::OnSetFocus(CWnd* pOldWnd)

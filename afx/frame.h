@@ -58,6 +58,9 @@ void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRe
 #define FS_DISABLE          0x20
 #define FS_SYNCACTIVE       0x40
 
+// Posted by a top-level frame to itself: take the activation back (see CFrameWnd::OnActivate).
+#define WM_TAKEACTIVATION   0x0370
+
 // Frame flags (m_nFrameFlags).
 #define WF_STAYACTIVE       0x0020
 #define WF_STAYDISABLED     0x0040
@@ -92,6 +95,7 @@ public:
     UINT m_nIDTracking = 0;           // menu item whose prompt is shown
     UINT m_nIDLastMessage = 0;        // last prompt shown in the status bar
     HMENU m_hMenuAlt = nullptr;
+    DWORD m_dwInputBackAt = 0;        // tick when a closing modal box or dialog enabled it; 0: none lately
 
     BOOL IsFrameWnd() const override { return TRUE; }
 
@@ -187,6 +191,7 @@ protected:
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg BOOL OnNcActivate(BOOL bActive);
     afx_msg void OnEnable(BOOL bEnable);
+    afx_msg LRESULT OnTakeActivation(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);

@@ -12,6 +12,8 @@
 #include "framework/frameworkres.h"
 #include "editor/editorres.h"
 #include <gmock/gmock.h>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -370,6 +372,85 @@ TEST_F(DialogKeys, OnlyTheControlWithTheFocusShowsIt)
     vt::SettleInApp();
     ExpectFocusShowsAlone(options.m_hWnd, "Project Options");
     options.DestroyWindow();
+}
+
+// Where the keys typed went: the window a press of Right was queued to, null while none came.
+HWND g_keyTo = nullptr;
+LRESULT CALLBACK NoteKey(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && msg->message == WM_KEYDOWN && msg->wParam == VK_RIGHT)
+        g_keyTo = msg->hwnd;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A template build that has ended by the time it is asked for.
+BOOL BuiltAtOnce(CMainFrame* pFrame)
+{
+    pFrame->m_bModalBuildDone = TRUE;
+    return TRUE;
+}
+
+// Once a command's dialog has closed behind a box of its own (a refused size, a folder to be
+// made), the main window has the keyboard: keys typed then reach it, or its active document,
+// without a click. The window manager's focus moves for the boxes come a while after they have
+// closed, so the keys are typed once those have had time to.
+TEST_F(DialogKeys, KeysReachTheMainWindowOnceACommandsBoxesHaveClosed)
+{
+    std::shared_ptr<void> unhook(::SetWindowsHookExA(WH_GETMESSAGE, &NoteKey, nullptr, ::GetCurrentThreadId()),
+                                 [](void* h) { ::UnhookWindowsHookEx((HHOOK)h); });
+    ASSERT_TRUE(unhook.get());
+    // The frame is the program's main window, which owns the dialogs made without a parent.
+    CWinApp* app = AfxGetApp();
+    std::shared_ptr<void> main(nullptr, [app, was = app->m_pMainWnd](void*) { app->m_pMainWnd = was; });
+    app->m_pMainWnd = frame.p;
+    const std::string kits = sample.Folder() + "kits\\", made = sample.Folder() + "made\\";
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        { "Upload Size with a size it refuses",
+          [&] {
+              box->Queue(vt::ModalAnswer(IDOK).Type(IDC_UPLOAD_SYS_SIZE, "0"));
+              frame.p->UploadWithSizes((sample.Folder() + "Sample.hex").c_str());
+          } },
+        { "Save As Template into a new folder",
+          [&] {
+              frame.p->m_bProjectOpen = TRUE;
+              box->Queue(vt::ModalAnswer(IDOK).Type(IDC_NEWPRJ_NAME, "Kit.wbt").Type(IDC_NEWPRJ_LOCATION, kits));
+              RunSaveAsTemplate(frame.p, BuiltAtOnce);
+              frame.p->m_bBuilding = FALSE;
+          } },
+        { "New Project from a template",
+          [&] {
+              frame.p->m_bProjectOpen = FALSE;
+              frame.p->m_bTemplateProject = TRUE;
+              box->Queue(vt::ModalAnswer(IDOK)
+                             .CheckOpening(IDC_NEWPRJ_TEMPLATE_CHECK)
+                             .Type(IDC_NEWPRJ_NAME, "Kitted.wbi")
+                             .Type(IDC_NEWPRJ_LOCATION, made));
+              box->Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, sample.Fixture("Sample.wbt")));
+              box->Queue(vt::ModalAnswer(IDYES));   // its part numbers are not the one chosen
+              frame.Command(ID_FILE_NEW_PROJECT);
+              frame.p->m_bTemplateProject = FALSE;
+          } },
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(vt::BringToFront(frame.hWnd));
+        box->Clear();
+        c.run();
+        std::string boxes;
+        for (const vt::ModalSeen& seen : box->Seen())
+            boxes += "[" + seen.caption + "] " + seen.error + " ";
+        EXPECT_LE(2u, box->Count()) << "the dialog and its box: " << boxes;
+        vt::WaitInApp([] { return false; }, 1000);
+        g_keyTo = nullptr;
+        ASSERT_TRUE(vt::PressKeys("Right"));
+        EXPECT_TRUE(vt::WaitInApp([] { return g_keyTo != nullptr; }, 3000))
+            << "the keys went nowhere; the foreground: " << Name(::GetForegroundWindow()) << "; " << boxes;
+        EXPECT_TRUE(g_keyTo == frame.hWnd || ::IsChild(frame.hWnd, g_keyTo)) << Name(g_keyTo);
+    }
 }
 
 } // namespace

@@ -276,8 +276,10 @@ TEST_F(Desktop, FileTreeLongLabelAndTipGoWhenThePointerLeaves)
     auto hoverRow = [&] {
         ASSERT_TRUE(vt::BringToFront(m_frame));
         ASSERT_TRUE(WaitUntil([&] {
+            // Never ending where the double-click was: under emulation the two moves can reach
+            // the tree as one, the last, and the label stays held back where the pointer rested.
+            vt::MoveMouse(m_tree, POINT{row.x + 8, row.y});
             vt::MoveMouse(m_tree, POINT{row.x + 6, row.y});
-            vt::MoveMouse(m_tree, POINT{row.x + 4, row.y});
             return WaitUntil([&] { return longLabel(); }, 2000);
         }, 20000)) << "the row's long label: reach " << labelReach() << ", the name's " << nameReach;
     };

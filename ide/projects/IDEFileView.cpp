@@ -38,13 +38,6 @@ CString FileViewText::ExtensionOf(const CString& strName)
     return nDot > nSlash ? strName.Mid(nDot) : CString();
 }
 
-CString FileViewText::Load(UINT nID)
-{
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 BOOL FileViewText::ListHasNoCase(I_CUStringList* pList, const CString& strText)
 {
     for (int i = 0, n = pList ? pList->GetCount() : 0; i < n; ++i)

@@ -11,7 +11,6 @@
 namespace FileViewText {
 // From the last "." of the file name on, dot included; empty without one.
 CString ExtensionOf(const CString& strName);
-CString Load(UINT nID);
 BOOL ListHasNoCase(I_CUStringList* pList, const CString& strText);
 HWND MainWindow();
 }  // namespace FileViewText

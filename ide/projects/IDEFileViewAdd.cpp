@@ -110,14 +110,14 @@ BOOL C_IDEFileView::AddFilesToFolder(CStringList& paths, I_PMFolder* pFolder, in
     if (nTargets == 0) {
         if (!pFolder->CheckCapacity(nSources, nSubFolder)) {
             CString strText;
-            strText.Format(Load(IDS_FOLDER_LIMIT), (LPCSTR)strName, pFolder->GetMaxFiles());
-            ::MessageBoxA(MainWindow(), strText, Load(IDS_CAPTION_WARNING), MB_OK | MB_ICONEXCLAMATION);
+            strText.Format(AfxLoadText(IDS_FOLDER_LIMIT), (LPCSTR)strName, pFolder->GetMaxFiles());
+            ::MessageBoxA(MainWindow(), strText, AfxLoadText(IDS_CAPTION_WARNING), MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
     } else if (!pFolder->AcceptsTarget() || nSources > 0 || nTargets > 1) {
         CString strText;
-        strText.Format(Load(IDS_FOLDER_ONE_TARGET), (LPCSTR)strName);
-        ::MessageBoxA(MainWindow(), strText, Load(IDS_CAPTION_WARNING), MB_OK | MB_ICONEXCLAMATION);
+        strText.Format(AfxLoadText(IDS_FOLDER_ONE_TARGET), (LPCSTR)strName);
+        ::MessageBoxA(MainWindow(), strText, AfxLoadText(IDS_CAPTION_WARNING), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     CString strSub;
@@ -255,7 +255,7 @@ BOOL C_IDEFileView::RunFileDialog(CFileDialog& dlg, CStringList& paths)
             if (!vt::CheckChosenPath(MainWindow(), strPath))
                 continue;
             if ((m_dwOptions & IDEFILEVIEW_OPT_NO_BLANK) && strPath.Mid(strPath.ReverseFind('\\') + 1).Find(' ') >= 0) {
-                ::MessageBoxA(MainWindow(), Load(IDS_NO_BLANK_NAME), Load(IDS_CAPTION_ERROR), MB_OK | MB_ICONHAND);
+                ::MessageBoxA(MainWindow(), AfxLoadText(IDS_NO_BLANK_NAME), AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONHAND);
                 continue;
             }
             paths.AddTail(strPath);
@@ -326,7 +326,7 @@ CString C_IDEFileView::CheckNewFileName(I_PMFolder* pFolder, const CString& strP
 {
     CString strName = strPath.Mid(strPath.ReverseFind('\\') + 1);
     if ((m_dwOptions & IDEFILEVIEW_OPT_NO_BLANK) && strName.Find(' ') >= 0) {
-        ::MessageBoxA(MainWindow(), Load(IDS_NO_BLANK_NAME), Load(IDS_CAPTION_ERROR), MB_OK | MB_ICONHAND);
+        ::MessageBoxA(MainWindow(), AfxLoadText(IDS_NO_BLANK_NAME), AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONHAND);
         return CString();
     }
     I_CUStringList* pExts = pFolder->GetSourceExts();

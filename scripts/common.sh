@@ -435,19 +435,58 @@ vt_i686_tests() (
   unset DISPLAY
   vt_start_display || exit 1
   vt_use_arch i686 "$dir" || exit 1
+  # The end-to-end tests run on two desktops at once where they are labelled for them
+  # (tests/ide/e2e): one after another they were most of the run, waiting on emulation more
+  # than computing. The second desktop's prefix is a copy, made before the first's server
+  # starts.
+  local desk2=
+  if grep -q 'e2e_desktop_2' "$dir/tests/ide/e2e/CTestTestfile.cmake" 2>/dev/null; then
+    rm -rf "$dir/desktop2"
+    mkdir -p "$dir/desktop2" && cp -a "$WINEPREFIX" "$dir/desktop2/wineprefix" && ln -s ../bin "$dir/desktop2/bin" && desk2=1
+  fi
   vt_start_wine
   vt_log "32-bit: the end-to-end and component tests$([ -n "$VT_EMULATED" ] && echo " under $("$VT_QEMU" --version | head -1)")"
   : >"$dir/ctest.log"
-  for d in tests/components tests/ide/e2e; do
-    VT_DISCOVER_IN=$d vt_discover_tests "$dir" 2
-    ctest --test-dir "$dir/$d" -j2 --timeout 300 --output-on-failure --repeat until-pass:2 \
-      | tee -a "$dir/ctest.log" || rc=1
-  done
+  local desk2_pid= e2e_args=()
+  if [ -n "$desk2" ]; then
+    vt_e2e_desktop "$dir" 2 >"$dir/ctest-desktop2.log" 2>&1 &
+    desk2_pid=$!
+    e2e_args=(-L '^e2e_desktop_1$')
+  fi
+  VT_DISCOVER_IN=tests/components vt_discover_tests "$dir" 2
+  ctest --test-dir "$dir/tests/components" -j2 --timeout 300 --output-on-failure --repeat until-pass:2 \
+    | tee -a "$dir/ctest.log" || rc=1
+  VT_DISCOVER_IN=tests/ide/e2e vt_discover_tests "$dir" 2
+  ctest --test-dir "$dir/tests/ide/e2e" "${e2e_args[@]}" -j2 --timeout 300 --output-on-failure --repeat until-pass:2 \
+    | tee -a "$dir/ctest.log" || rc=1
+  if [ -n "$desk2_pid" ]; then
+    wait "$desk2_pid" || rc=1
+    vt_log "32-bit: the second desktop's end-to-end tests"
+    tee -a "$dir/ctest.log" <"$dir/ctest-desktop2.log"
+    rm -rf "$dir/desktop2"
+  fi
   vt_log "32-bit: the sample built windowless"
   ( cd "$dir/bin" && rm -f ZideMsg.txt && "$VT_WINE" VeltaneTool.exe 'sample\Sample.wbi' /hide /build ) || {
     vt_log "32-bit: the windowless build of the sample failed"; rc=1; }
   vt_log "32-bit: took $((SECONDS - start)) s"
   exit $rc
+)
+
+# vt_e2e_desktop DIR N: the 32-bit end-to-end tests labelled for desktop N (tests/ide/e2e) on an
+# Xvfb and window manager of their own, with the prefix DIR/desktopN/wineprefix (a copy of the
+# build's) and its own server (run in a subshell: what it starts, it ends).
+vt_e2e_desktop() (
+  local dir=$1 n=$2
+  VT_XVFB_PID=
+  VT_WM_PID=
+  VT_WINESERVERS=()
+  VT_BINFMT_MINE=
+  trap vt_cleanup EXIT
+  unset DISPLAY
+  vt_start_display || exit 1
+  export WINEPREFIX=$dir/desktop$n/wineprefix
+  vt_start_wine
+  ctest --test-dir "$dir/tests/ide/e2e" -L "^e2e_desktop_$n\$" -j1 --timeout 300 --output-on-failure --repeat until-pass:2
 )
 
 # vt_retried_tests LOG: the tests of a ctest log (run with --repeat until-pass) that failed a

@@ -1,7 +1,8 @@
 # cmake -DBUILD=<build folder> -DSHARDED=<name>,<name>... -P shards_test.cmake
 # Each executable named runs as its shards (VT_SHARDS_<name>, cmake/helpers.cmake): ctest tests
-# <name>_<i>of<n> for every i from 1 to n, each starting the same program with GoogleTest's shard
-# index i-1 of n, so that every case runs once; and no test of the whole executable beside them.
+# <name>_<i>of<n> for every i from 1 to n, each starting the same program with the same arguments
+# and GoogleTest's shard index i-1 of n, so that every case runs once; and no test of the whole
+# executable beside them.
 # The tests are read from the build folder's ctest files as ctest reads them (ctest itself would
 # write its log in the folder of the run that runs this).
 cmake_minimum_required(VERSION 3.20)
@@ -10,8 +11,7 @@ list(REMOVE_ITEM SHARDED "")
 
 function(add_test name)
   set_property(GLOBAL APPEND PROPERTY vt_tests "${name}")
-  list(GET ARGN -1 program)
-  set_property(GLOBAL PROPERTY "vt_program_${name}" "${program}")
+  set_property(GLOBAL PROPERTY "vt_program_${name}" "${ARGN}")
 endfunction()
 function(set_tests_properties name)
   math(EXPR last "${ARGC} - 1")
@@ -66,7 +66,12 @@ foreach(name ${SHARDED})
       list(APPEND failures "${test} starts ${exe}, another shard ${program}")
     endif()
     set(program ${exe})
-    if(NOT exe MATCHES "/${name}\\.exe$")
+    # Its own program, or a program of several files' tests told to run its file's.
+    set(file_of)
+    if(exe MATCHES "--vt_tests_of=([A-Za-z0-9_]+)_test\\.cpp$")
+      set(file_of ${CMAKE_MATCH_1})
+    endif()
+    if(NOT exe MATCHES "/${name}\\.exe$" AND NOT (file_of AND name MATCHES "_${file_of}$"))
       list(APPEND failures "${test} starts ${exe}")
     endif()
     # Its environment: the shard's index (from 0) and the count.

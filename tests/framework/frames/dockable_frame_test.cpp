@@ -4,8 +4,6 @@
 #include "framework/frames/TWKDocTemplateUtils.h"
 #include "framework/frames/TWKMiniDockFrameWnd.h"
 
-VT_DOCKVIEW_CLASSES()
-
 namespace {
 
 using vt::DockViews;

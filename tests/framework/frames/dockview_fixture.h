@@ -160,8 +160,3 @@ protected:
 inline TWKMultiDocTemplate* DockViews::s_pTemplate = nullptr;
 
 } // namespace vt
-
-// Defined in each test file that uses the fixture.
-#define VT_DOCKVIEW_CLASSES()                    \
-    IMPLEMENT_DYNCREATE(CDockTestDoc, CDocument) \
-    IMPLEMENT_DYNCREATE(CDockTestView, CView)

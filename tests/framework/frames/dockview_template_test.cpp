@@ -1,8 +1,6 @@
 #include "tests/framework/frames/dockview_fixture.h"
 #include "framework/frames/TWKAuxData.h"
 
-VT_DOCKVIEW_CLASSES()
-
 namespace {
 
 using vt::DockViews;

@@ -3,8 +3,6 @@
 #include "framework/frames/SysCommandEx.h"
 #include <string>
 
-VT_DOCKVIEW_CLASSES()
-
 using namespace nsSysCommandEx;
 
 namespace {

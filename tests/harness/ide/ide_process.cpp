@@ -343,3 +343,11 @@ HWND OpenSourceByKeys(IdeProcess& process, HWND frame, const std::string& path, 
 }
 
 } // namespace vt
+
+bool vt::PollUntil(const std::function<bool()>& done, DWORD ms)
+{
+    for (DWORD start = GetTickCount(); !done(); Sleep(20))
+        if (GetTickCount() - start > ms)
+            return false;
+    return true;
+}

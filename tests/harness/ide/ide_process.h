@@ -2,6 +2,7 @@
 // "ZIDE.cfg" names a registry key of its own, and the program started from it.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include "tests/harness/harness.h"
@@ -127,5 +128,9 @@ HWND ShownPopupMenu(DWORD processId);
 void CloseMenus(HWND frame, DWORD processId);
 // Opens the frame's menu-bar popup of that mnemonic as Alt+key does, reads it and closes it again.
 std::vector<MenuItemSeen> ReadMenuBarPopup(HWND frame, DWORD processId, char mnemonic);
+
+// Polls until the condition holds, without pumping this process's messages (what it waits on
+// is another process); false past the limit, which only guards against a hang.
+bool PollUntil(const std::function<bool()>& done, DWORD ms = 60000);
 
 } // namespace vt

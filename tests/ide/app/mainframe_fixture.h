@@ -7,6 +7,7 @@
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "framework/controls/toolbars/TWKWndBtn.h"
+#include "ide/app/AsmIDE.h"
 #include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 #include "tests/harness/harness.h"
@@ -15,6 +16,12 @@
 #include <vector>
 
 namespace vt {
+
+// The test process's application: the IDE's own.
+inline CAsmIDEApp* IdeApp()
+{
+    return dynamic_cast<CAsmIDEApp*>(AfxGetApp());
+}
 
 struct MainFrame {
     CMainFrame* p = nullptr;

@@ -18,11 +18,6 @@
 
 namespace vt {
 
-inline CAsmIDEApp* IdeApp()
-{
-    return dynamic_cast<CAsmIDEApp*>(AfxGetApp());
-}
-
 class DebugBoard : public ::testing::Test {
 protected:
     // Code bytes that are no instruction by default: a data line of the listing.

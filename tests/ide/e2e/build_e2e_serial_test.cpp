@@ -15,18 +15,7 @@ namespace {
 
 using vt::detail::Descendants;
 using vt::detail::WindowText;
-
-// Polls until the condition holds; false past the limit (which only guards against a hang).
-bool WaitUntil(const std::function<bool()>& condition, DWORD ms = 60000)
-{
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > ms)
-            return false;
-        Sleep(50);
-    }
-    return true;
-}
+using vt::PollUntil;
 
 class BuildE2E : public ::testing::Test {
 protected:
@@ -47,7 +36,7 @@ protected:
     // Waits for a line of that colour on the "Build" page.
     bool WaitForLine(COLORREF color, POINT* at)
     {
-        return WaitUntil([&] {
+        return PollUntil([&] {
             RedrawWindow(m_page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
             return vt::FindColoredLine(m_page, color, at);
         });
@@ -56,7 +45,7 @@ protected:
     bool WaitForBuildEnd()
     {
         HWND progress = GetDlgItem(m_status, ID_INDICATOR_PROGRESS);
-        return progress && WaitUntil([&] { return !IsWindowVisible(progress); });
+        return progress && PollUntil([&] { return !IsWindowVisible(progress); });
     }
     // Closes the program, answering No to its save questions (opened documents
     // mark the project modified); no other box may come.
@@ -74,7 +63,7 @@ protected:
     {
         vt::DoubleClick(m_page, at);
         std::string want = "Ln " + std::to_string(line) + ",";
-        return WaitUntil([&] {
+        return PollUntil([&] {
             return vt::FindDocumentFrame(m_frame, fileName) && Pane(3).compare(0, want.size(), want) == 0;
         });
     }
@@ -95,7 +84,7 @@ TEST_F(BuildE2E, TheSamplesWarningOpensItsLineAlsoAfterInsertedLines)
     ASSERT_TRUE(WaitForLine(vt::kWarningColor, &at)) << "no warning on the Build page";
     // The build's end opens its listing in front: the double-click comes after it, on the
     // warning's place then (the page scrolls while the build adds lines).
-    ASSERT_TRUE(WaitUntil([&] { return vt::FindDocumentFrame(m_frame, "sample.lst") != nullptr; }));
+    ASSERT_TRUE(PollUntil([&] { return vt::FindDocumentFrame(m_frame, "sample.lst") != nullptr; }));
     RedrawWindow(m_page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_FALSE(vt::FindColoredLine(m_page, vt::kErrorColor, &at));
     ASSERT_TRUE(vt::FindColoredLine(m_page, vt::kWarningColor, &at));
@@ -109,7 +98,7 @@ TEST_F(BuildE2E, TheSamplesWarningOpensItsLineAlsoAfterInsertedLines)
     SendMessageA(view, WM_KEYDOWN, VK_END, 0);
     SendMessageA(view, WM_CHAR, '\r', 0);
     SendMessageA(view, WM_CHAR, '\r', 0);
-    ASSERT_TRUE(WaitUntil([&] { return Pane(3).compare(0, 7, "Ln 19, ") == 0; })) << Pane(3);
+    ASSERT_TRUE(PollUntil([&] { return Pane(3).compare(0, 7, "Ln 19, ") == 0; })) << Pane(3);
     ASSERT_TRUE(vt::FindColoredLine(m_page, vt::kWarningColor, &at));
     EXPECT_TRUE(OpenAt(at, "main.asm", 20)) << Pane(3);
     CloseKeepingNothing();

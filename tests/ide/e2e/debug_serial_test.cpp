@@ -13,15 +13,9 @@
 #include <functional>
 #include <memory>
 
-namespace {
+using vt::PollUntil;
 
-bool WaitUntil(const std::function<bool()>& done, DWORD ms = 30000)
-{
-    for (DWORD start = GetTickCount(); !done(); Sleep(50))
-        if (GetTickCount() - start > ms)
-            return false;
-    return true;
-}
+namespace {
 
 // One program copy with the board's trace on; the sample as shipped, not built.
 class UnbuiltRun : public ::testing::Test {
@@ -35,7 +29,7 @@ protected:
     std::string Trace() const { return vt::ReadFileBytes(copy.Folder() + "trace.log"); }
     bool TraceHas(const std::string& text, size_t from = 0) const
     {
-        return WaitUntil([&] { return Trace().find(text, from) != std::string::npos; });
+        return PollUntil([&] { return Trace().find(text, from) != std::string::npos; });
     }
 
     vt::ProgramCopy copy;
@@ -97,7 +91,7 @@ TEST_F(DebugRun, EnterRunStepActionAndLeaveDebugMode)
     ASSERT_TRUE(TraceHas("43 EnterDebugMode")) << Trace();
     EXPECT_TRUE(TraceHas("7 Download")) << Trace();
     DWORD entered = 0;
-    EXPECT_TRUE(WaitUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 1; }));
+    EXPECT_TRUE(PollUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 1; }));
 
     // The debugging menu with the actions; Run and the steps are on, Start Debugger is gone.
     items = vt::ReadMenuBarPopup(frame, id, 'd');
@@ -123,7 +117,7 @@ TEST_F(DebugRun, EnterRunStepActionAndLeaveDebugMode)
             progress = hwnd;
     }
     ASSERT_NE(nullptr, progress);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(progress) != FALSE; }));
+    EXPECT_TRUE(PollUntil([&] { return IsWindowVisible(progress) != FALSE; }));
     char text[64] = "";
     GetWindowTextA(progress, text, sizeof text);
     EXPECT_STREQ("Running...", text);
@@ -132,7 +126,7 @@ TEST_F(DebugRun, EnterRunStepActionAndLeaveDebugMode)
     EXPECT_FALSE(Find(items, "Stop")->grayed) << Describe(items);
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_STOP, 0);
     ASSERT_TRUE(TraceHas("11 Stop", at)) << Trace();
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(progress); }));
+    EXPECT_TRUE(PollUntil([&] { return !IsWindowVisible(progress); }));
     const std::pair<UINT, const char*> steps[] = { { ID_DEBUG_RESTART, "17 Restart" },
                                                    { ID_DEBUG_STEP_INTO, "12 StepInto" },
                                                    { ID_DEBUG_STEP_OVER, "18 StepOver" },
@@ -140,7 +134,7 @@ TEST_F(DebugRun, EnterRunStepActionAndLeaveDebugMode)
     for (const auto& [cmd, line] : steps) {
         at = Trace().size();
         // A step is taken once the previous one has stopped.
-        WaitUntil([&] {
+        PollUntil([&] {
             std::vector<vt::MenuItemSeen> now = vt::ReadMenuBarPopup(frame, id, 'd');
             const vt::MenuItemSeen* run = Find(now, "Run");
             return run && !run->grayed;
@@ -151,7 +145,7 @@ TEST_F(DebugRun, EnterRunStepActionAndLeaveDebugMode)
 
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_CLOSE, 0);
     EXPECT_TRUE(TraceHas("44 LeaveDebugMode")) << Trace();
-    EXPECT_TRUE(WaitUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 0; }));
+    EXPECT_TRUE(PollUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 0; }));
     items = vt::ReadMenuBarPopup(frame, id, 'd');
     EXPECT_TRUE(Find(items, "Start Debugger")) << Describe(items);
     EXPECT_FALSE(Find(items, "Close Debugger")) << Describe(items);
@@ -180,7 +174,7 @@ TEST_F(UnbuiltRun, TheDebugSwitchEntersDebugModeOnTheNamedPort)
         EXPECT_TRUE(TraceHas("3 OpenBoard COM3 KV61A-S28", from)) << Trace();
         EXPECT_TRUE(TraceHas("43 EnterDebugMode", from)) << Trace();
         DWORD entered = 0;
-        EXPECT_TRUE(WaitUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 1; }));
+        EXPECT_TRUE(PollUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 1; }));
         EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(obj.c_str()));
         process.Close();
         EXPECT_NE(-1, process.Wait());
@@ -226,7 +220,7 @@ TEST_F(DebugRun, TheSampleStopsOnTheLinesOfItsScenario)
     // Stopped in that file on that line.
     auto stoppedAt = [&](const char* file, int line) {
         std::string want = "Ln " + std::to_string(line) + ",";
-        return WaitUntil([&] { return runEnabled() && activeIs(file) && caretPane().rfind(want, 0) == 0; });
+        return PollUntil([&] { return runEnabled() && activeIs(file) && caretPane().rfind(want, 0) == 0; });
     };
     // The caret of the active view moved to a line with the arrow keys.
     auto caretTo = [&](HWND view, int line) {
@@ -236,7 +230,7 @@ TEST_F(DebugRun, TheSampleStopsOnTheLinesOfItsScenario)
         for (; now > line; now--)
             SendMessageA(view, WM_KEYDOWN, VK_UP, 0);
         std::string want = "Ln " + std::to_string(line) + ",";
-        return WaitUntil([&] { return caretPane().rfind(want, 0) == 0; });
+        return PollUntil([&] { return caretPane().rfind(want, 0) == 0; });
     };
 
     // 1. Start Debugger asks for the build; Yes builds and then enters debug mode (the build's
@@ -299,20 +293,20 @@ TEST_F(DebugRun, TheSampleStopsOnTheLinesOfItsScenario)
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_CLOSE, 0);
     ASSERT_TRUE(TraceHas("44 LeaveDebugMode", from)) << Trace();
     DWORD entered = 1;
-    EXPECT_TRUE(WaitUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 0; }));
+    EXPECT_TRUE(PollUntil([&] { return copy.ReadProfileInt("", "EnteredDebug", &entered) && entered == 0; }));
     items = vt::ReadMenuBarPopup(frame, id, 'd');
     EXPECT_TRUE(Find(items, "Start Debugger")) << Describe(items);
     EXPECT_TRUE(Find(items, "Toggle Breakpoint")) << "the source's menu: " << Describe(items);
     EXPECT_EQ(std::string::npos, Trace().find("bp 5 Remove", from)) << Trace();
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(vt::FindDocumentFrame(frame, "main.asm")), 0);
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(PollUntil([&] {
         RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         return vt::FindColoredLine(view, RGB(255, 0, 0), &at);
     })) << "no breakpoint dot";
     // The editing layout is back, with the Build page of step 1: its one warning and no error.
     HWND page = vt::FindBuildPage(frame);
     ASSERT_NE(nullptr, page);
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(PollUntil([&] {
         RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         return vt::FindColoredLine(page, vt::kWarningColor, &at);
     })) << "no warning on the Build page";

@@ -21,6 +21,7 @@ namespace {
 
 using vt::detail::Descendants;
 using vt::detail::WindowText;
+using vt::PollUntil;
 
 HWND FindChild(HWND root, UINT id, const char* title)
 {
@@ -251,14 +252,6 @@ TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheAction
         << "the build question";
 }
 
-bool WaitUntil(const std::function<bool()>& done, DWORD ms = 30000)
-{
-    for (DWORD start = GetTickCount(); !done(); Sleep(50))
-        if (GetTickCount() - start > ms)
-            return false;
-    return true;
-}
-
 // The caller arrow and the history marker, as the source views and the call-stack window paint them.
 const COLORREF kCallerArrow = RGB(200, 200, 255);
 const COLORREF kHistoryMarker = RGB(0, 255, 0);
@@ -293,7 +286,7 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
     }
     auto trace = [&] { return vt::ReadFileBytes(folder + "trace.log"); };
     auto traceHas = [&](const std::string& line, size_t from) {
-        return WaitUntil([&] { return trace().find(line, from) != std::string::npos; });
+        return PollUntil([&] { return trace().find(line, from) != std::string::npos; });
     };
     vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
     ASSERT_TRUE(process.Started());
@@ -321,18 +314,18 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
     ASSERT_TRUE(traceHas("43 EnterDebugMode", 0)) << trace();
     for (UINT bar : { 0xE710, 0xE711, 0xE712 })   // Register, Watch, Memory
-        EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(FindChild(frame, bar, nullptr)) != FALSE; })) << bar;
+        EXPECT_TRUE(PollUntil([&] { return IsWindowVisible(FindChild(frame, bar, nullptr)) != FALSE; })) << bar;
     PostMessageA(frame, WM_COMMAND, ID_VIEW_DEBUG_CALLSTACK, 0);
     PostMessageA(frame, WM_COMMAND, ID_VIEW_DEBUG_HISTORY, 0);
     // A bar's title is asked of the frame, which may still be busy showing them (an answer
     // that does not come in time reads as no title): looked for until the frame answers.
     HWND stackBar = nullptr, historyBar = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(PollUntil([&] {
         stackBar = FindChild(frame, 0xE716, "Call Stack Window");
         historyBar = FindChild(frame, 0xE715, "History Window");
         return stackBar && historyBar && IsWindowVisible(stackBar) && IsWindowVisible(historyBar);
     }));
-    ASSERT_TRUE(WaitUntil([&] { return viewOf("main.asm") && caretLine() > 0; })) << "main.asm at the PC";
+    ASSERT_TRUE(PollUntil([&] { return viewOf("main.asm") && caretLine() > 0; })) << "main.asm at the PC";
     HWND mainView = viewOf("main.asm");
 
     // Run to the breakpoint, then Step Into; the trace's length before the step.
@@ -340,7 +333,7 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
         size_t at = trace().size();
         PostMessageA(frame, WM_COMMAND, ID_DEBUG_RUN, 0);
         EXPECT_TRUE(traceHas("10 Run", at)) << trace();
-        EXPECT_TRUE(WaitUntil([&] { return runEnabled() && trace().find("13 GetPC", at) != std::string::npos; }));
+        EXPECT_TRUE(PollUntil([&] { return runEnabled() && trace().find("13 GetPC", at) != std::string::npos; }));
         at = trace().size();
         PostMessageA(frame, WM_COMMAND, ID_DEBUG_STEP_INTO, 0);
         EXPECT_TRUE(traceHas("12 StepInto", at)) << trace();
@@ -351,7 +344,7 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
         for (int i = 0; i < 60 && caretLine() != target; i++) {
             int line = caretLine();
             SendMessageA(view, WM_KEYDOWN, line < target ? VK_DOWN : VK_UP, 0);
-            WaitUntil([&] { return caretLine() != line; }, 2000);
+            PollUntil([&] { return caretLine() != line; }, 2000);
         }
         return caretLine() == target;
     };
@@ -360,21 +353,21 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
     ASSERT_TRUE(caretTo(mainView, 14)) << caretLine();
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT, 0);
     ASSERT_TRUE(traceHas("bp 3 Add " + source + " 14", 0)) << trace();
-    ASSERT_TRUE(WaitUntil(runEnabled));
+    ASSERT_TRUE(PollUntil(runEnabled));
     size_t from = RunThenStepInto();
-    ASSERT_TRUE(WaitUntil([&] { return viewOf("sound.asm") && caretLine() == 4; })) << caretLine();
-    ASSERT_TRUE(WaitUntil(runEnabled));
+    ASSERT_TRUE(PollUntil([&] { return viewOf("sound.asm") && caretLine() == 4; })) << caretLine();
+    ASSERT_TRUE(PollUntil(runEnabled));
 
     // The call stack: the arrow on the first of its two lines; the second is the caller, main.asm line 14.
     HWND stack = FindChild(frame, 0xE991, nullptr);
     ASSERT_NE(nullptr, stack);
     POINT first = {};
-    ASSERT_TRUE(WaitUntil([&] { return Shows(stack, kCallerArrow, &first); }));
+    ASSERT_TRUE(PollUntil([&] { return Shows(stack, kCallerArrow, &first); }));
     vt::DoubleClick(stack, POINT{ first.x + 40, first.y * 3 });
     POINT second = {};
-    EXPECT_TRUE(WaitUntil([&] { return Shows(stack, kCallerArrow, &second) && second.y > first.y; }))
+    EXPECT_TRUE(PollUntil([&] { return Shows(stack, kCallerArrow, &second) && second.y > first.y; }))
         << "the arrow on the second line";
-    EXPECT_TRUE(WaitUntil([&] { return caretLine() == 14 && Shows(mainView, kCallerArrow); }))
+    EXPECT_TRUE(PollUntil([&] { return caretLine() == 14 && Shows(mainView, kCallerArrow); }))
         << "the caller arrow in main.asm: " << caretLine();
 
     // The history: reloaded, its lines start with the address "BB:AAAA"; a double-click opens
@@ -393,7 +386,7 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
     vt::DoubleClick(history, POINT{ 2, 2 });
     HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     HWND marked = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(PollUntil([&] {
         HWND active = (HWND)SendMessageA(client, WM_MDIGETACTIVE, 0, 0);
         marked = active ? GetWindow(active, GW_CHILD) : nullptr;
         return marked && Shows(marked, kHistoryMarker);
@@ -402,33 +395,33 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
     // Close Debugger: the bars go and the marker with them.
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_CLOSE, 0);
     ASSERT_TRUE(traceHas("44 LeaveDebugMode", 0)) << trace();
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(historyBar) && !IsWindowVisible(stackBar); }));
-    EXPECT_TRUE(WaitUntil([&] { return !Shows(marked, kHistoryMarker); }));
+    EXPECT_TRUE(PollUntil([&] { return !IsWindowVisible(historyBar) && !IsWindowVisible(stackBar); }));
+    EXPECT_TRUE(PollUntil([&] { return !Shows(marked, kHistoryMarker); }));
     // Debugging again starts without a history position.
     from = trace().size();
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
     ASSERT_TRUE(traceHas("43 EnterDebugMode", from)) << trace();
-    ASSERT_TRUE(WaitUntil(runEnabled));
+    ASSERT_TRUE(PollUntil(runEnabled));
     SendMessageA(client, WM_MDIACTIVATE, (WPARAM)GetParent(marked), 0);
     EXPECT_FALSE(Shows(marked, kHistoryMarker));
 
     // View Disassembly on main.asm line 14: the listing, by instruction; its gutter toggles the
     // breakpoint of its line (the listing's, by listing line: no file); Page Down pages it; the
     // go-to strip jumps.
-    ASSERT_TRUE(WaitUntil([&] { return viewOf("main.asm") != nullptr; }));
+    ASSERT_TRUE(PollUntil([&] { return viewOf("main.asm") != nullptr; }));
     mainView = viewOf("main.asm");
     SendMessageA(client, WM_MDIACTIVATE, (WPARAM)GetParent(mainView), 0);
     ASSERT_TRUE(caretTo(mainView, 14)) << caretLine();
     from = trace().size();
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_VIEW_DISASSEMBLY, 0);
     HWND listing = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(PollUntil([&] {
         listing = FindChild(client, IDC_DISASM_LISTING, nullptr);
         return listing && IsWindowVisible(listing);
     }));
     EXPECT_TRUE(traceHas("50 SetSourceLevelStep 0", from)) << trace();
     GUITHREADINFO gui = { sizeof gui };
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(PollUntil([&] {
         return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &gui) && gui.hwndCaret == listing;
     })) << "the listing's caret";
     // The listing gets its caret on its first line when it opens and is moved to the line in the
@@ -457,21 +450,21 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
     from = trace().size();
     PostMessageA(GetAncestorFrame(listing, client), WM_CLOSE, 0, 0);
     EXPECT_TRUE(traceHas("50 SetSourceLevelStep 1", from)) << trace();
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(listing); }));
+    EXPECT_TRUE(PollUntil([&] { return !IsWindow(listing); }));
 
     // Without sound.asm: Restart, Run to the breakpoint, Step Into: the listing comes up at
     // the PC and stepping goes by instruction.
     if (HWND sound = vt::FindDocumentFrame(frame, "sound.asm"))
         SendMessageA(sound, WM_CLOSE, 0, 0);
     ASSERT_TRUE(DeleteFileA((folder + "sample\\sound.asm").c_str()));
-    ASSERT_TRUE(WaitUntil(runEnabled));
+    ASSERT_TRUE(PollUntil(runEnabled));
     from = trace().size();
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_RESTART, 0);
     ASSERT_TRUE(traceHas("17 Restart", from)) << trace();
-    ASSERT_TRUE(WaitUntil(runEnabled));
+    ASSERT_TRUE(PollUntil(runEnabled));
     from = RunThenStepInto();
     EXPECT_TRUE(traceHas("50 SetSourceLevelStep 0", from)) << trace();
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(PollUntil([&] {
         listing = FindChild(client, IDC_DISASM_LISTING, nullptr);
         return listing && IsWindowVisible(listing);
     })) << "the listing at the PC";
@@ -481,7 +474,7 @@ TEST(DebugViewsE2E, CallStackAndHistoryOfAStopInTheSubroutine)
     from = trace().size();
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_CLOSE, 0);
     ASSERT_TRUE(traceHas("44 LeaveDebugMode", from)) << trace();
-    EXPECT_TRUE(WaitUntil([&] { return FindChild(client, IDC_DISASM_LISTING, nullptr) == nullptr; }));
+    EXPECT_TRUE(PollUntil([&] { return FindChild(client, IDC_DISASM_LISTING, nullptr) == nullptr; }));
 
     process.Close();
     EXPECT_NE(-1, process.Wait());

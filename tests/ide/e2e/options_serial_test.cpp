@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+using vt::PollUntil;
+
 namespace {
 
 // The clock edit of the project manager's "Device" page.
@@ -142,18 +144,6 @@ std::vector<POINT> TextRows(HWND hwnd)
     return merged;
 }
 
-// Waits until the condition holds; false past the limit (which only guards against a hang).
-template <class F>
-bool WaitUntil(F condition, DWORD ms = 60000)
-{
-    for (DWORD start = GetTickCount(); !condition();) {
-        if (GetTickCount() - start > ms)
-            return false;
-        Sleep(50);
-    }
-    return true;
-}
-
 // The file's lines without blank ones: the project manager writes the
 // project in its own line format when the build saves it.
 std::string Lines(const std::string& text)
@@ -232,16 +222,16 @@ TEST_F(Options, SaveAsTemplateThenNewProjectFromIt)
     EXPECT_EQ(0u, seen[2].text.find("Directory ")) << seen[2].text;
 
     std::string made_path = where + "Kitted.wbi";
-    EXPECT_TRUE(WaitUntil([&] { return Value(made_path, "Project", "PartNumber") == "KV61A-S28"; }))
+    EXPECT_TRUE(PollUntil([&] { return Value(made_path, "Project", "PartNumber") == "KV61A-S28"; }))
         << Value(made_path, "Project", "PartNumber");
     // The project file is written a section at a time: its file list may come after the part.
-    EXPECT_TRUE(WaitUntil([&] { return Value(made_path, "Files.Application", "File1") == "main.asm"; }))
+    EXPECT_TRUE(PollUntil([&] { return Value(made_path, "Files.Application", "File1") == "main.asm"; }))
         << Value(made_path, "Files.Application", "File1");
     // The project file is written before the template's files are copied beside it.
-    EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesA((where + "main.asm").c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    EXPECT_TRUE(PollUntil([&] { return GetFileAttributesA((where + "main.asm").c_str()) != INVALID_FILE_ATTRIBUTES; }));
     // The board's actions follow the project into the Debug menu.
     std::vector<vt::MenuItemSeen> items;
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(PollUntil([&] {
         items = vt::ReadMenuBarPopup(frame, process->Id(), 'd');
         for (const vt::MenuItemSeen& item : items)
             if (item.text == "Toggle LED")
@@ -339,12 +329,12 @@ TEST_F(Options, PreviewAndEditFromTheFileTree)
     // The tree's rows whose popup offers the resource actions, in the tree's order:
     // the sample's "Resource" folder holds tone.wav, then logo.bmp.
     std::vector<POINT> rows;
-    EXPECT_TRUE(WaitUntil([&] { return (rows = TextRows(tree)).size() > 8; })) << rows.size() << " rows";
+    EXPECT_TRUE(PollUntil([&] { return (rows = TextRows(tree)).size() > 8; })) << rows.size() << " rows";
     std::vector<POINT> resources;
     for (POINT row : rows) {
         PostMessageA(tree, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), MAKELPARAM(row.x, row.y));
         std::vector<vt::MenuItemSeen> items;
-        WaitUntil([&] { return !(items = vt::OpenPopupMenu(process->Id())).empty(); }, 3000);
+        PollUntil([&] { return !(items = vt::OpenPopupMenu(process->Id())).empty(); }, 3000);
         vt::CloseMenus(frame, process->Id());
         for (const vt::MenuItemSeen& item : items)
             if (item.text == "Preview")
@@ -358,7 +348,7 @@ TEST_F(Options, PreviewAndEditFromTheFileTree)
 
     ASSERT_TRUE(choose(resources[0], "Preview"));
     HWND slider = nullptr;
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(PollUntil([&] {
         slider = FindInProcess(process->Id(), IDC_PREVIEW_SLIDER);
         return slider && IsWindowVisible(slider) && SendMessageA(slider, TBM_GETPOS, 0, 0) == 100;
     })) << "the preview did not reach 100";
@@ -373,12 +363,12 @@ TEST_F(Options, PreviewAndEditFromTheFileTree)
 
     ASSERT_TRUE(choose(resources[1], "Edit"));
     std::string log = copy.Folder() + "Pixmere.log";
-    EXPECT_TRUE(WaitUntil([&] { return vt::ReadFileBytes(log).find("logo.bmp") != std::string::npos; }))
+    EXPECT_TRUE(PollUntil([&] { return vt::ReadFileBytes(log).find("logo.bmp") != std::string::npos; }))
         << vt::ReadFileBytes(log);
     // The editor it started closed as a user closes it: left open, it outlives the test by a
     // minute, and the run waits for it.
     HWND editor = nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return (editor = FindWindowA("VtBrokerReceiver", "Pixmere")) != nullptr; }));
+    EXPECT_TRUE(PollUntil([&] { return (editor = FindWindowA("VtBrokerReceiver", "Pixmere")) != nullptr; }));
     if (editor)
         vt::CloseProcessWindow(editor);
     process->Close();

@@ -16,17 +16,10 @@ namespace {
 
 using vt::detail::Descendants;
 using vt::detail::WindowText;
+using vt::PollUntil;
 
 // The pages of the output bar's tab window (which carries the first page's id too).
 const UINT kPageIds[3] = { 59648, 59649, 59650 };   // "Build", "Find in Files", "Result"
-
-bool WaitUntil(const std::function<bool()>& condition, DWORD ms = 30000)
-{
-    for (DWORD start = GetTickCount(); !condition(); Sleep(50))
-        if (GetTickCount() - start > ms)
-            return false;
-    return true;
-}
 
 HWND OutputBar(HWND frame)
 {
@@ -160,7 +153,7 @@ TEST_F(OutputEndToEnd, FindInFilesFillsItsPageAndCleanShowsTheResultPage)
         "2 occurance(s) have been found !",
     };
     std::vector<std::string> lines;
-    bool done = WaitUntil([&] {
+    bool done = PollUntil([&] {
         EmptyTheClipboard();
         if (!FocusIn(m_pages[1]))
             return false;
@@ -179,7 +172,7 @@ TEST_F(OutputEndToEnd, FindInFilesFillsItsPageAndCleanShowsTheResultPage)
     ASSERT_TRUE(vt::PressKeys("Alt+P"));
     ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(m_process->Id()) != nullptr; }));
     ASSERT_TRUE(vt::PressKeys("L"));
-    EXPECT_TRUE(WaitUntil([&] { return Shown() == std::vector<int>{ 0, 0, 1 }; }, 10000))
+    EXPECT_TRUE(PollUntil([&] { return Shown() == std::vector<int>{ 0, 0, 1 }; }, 10000))
         << "in front: " << Shown()[0] << Shown()[1] << Shown()[2];
     m_process->Close();
 }

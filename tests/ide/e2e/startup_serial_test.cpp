@@ -23,18 +23,7 @@ namespace {
 using vt::detail::ClassOf;
 using vt::detail::Descendants;
 using vt::detail::WindowText;
-
-// Polls until the condition holds; false past the limit (which only guards against a hang).
-bool WaitUntil(const std::function<bool()>& condition, DWORD ms = 30000)
-{
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > ms)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
+using vt::PollUntil;
 
 // Every window of the process, top-level (shown or not) and child.
 std::vector<HWND> AllWindows(DWORD processId)
@@ -312,7 +301,7 @@ TEST_F(Startup, AKeptRegistryMutexHoldsTheStartUpOnlyAWhileAndIsSaidOnce)
     vt::RemoteAnswerer answerer(Id());
     // Not in the registry: the frame is the process's window with the status bar.
     HWND frame = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(PollUntil([&] {
         for (HWND hwnd : vt::ProcessWindows(Id()))
             if (GetDlgItem(hwnd, 0xE801))
                 frame = hwnd;
@@ -430,7 +419,7 @@ TEST_F(Startup, TheMenuBarShowsMenu128AndSwitchesTo129ForADocument)
     PostMessageA(m_frame, WM_COMMAND, ID_FILE_NEW, 0);
     HWND client = FindClassIn(m_frame, "MDIClient");
     ASSERT_NE(nullptr, client);
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(PollUntil([&] {
         for (HWND child = GetWindow(client, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
             if (WindowText(child) == "Text1")
                 return true;
@@ -451,7 +440,7 @@ TEST_F(Startup, TheRecentSubmenusAreGreyedOrFilled)
     // listed.
     PostMessageA(m_frame, WM_SYSCOMMAND, SC_KEYMENU, 'f');
     std::vector<vt::MenuItemSeen> items;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(PollUntil([&] {
         items = vt::OpenPopupMenu(Id());
         return !items.empty() && items.front().text == "New";
     })) << Describe(items);
@@ -464,7 +453,7 @@ TEST_F(Startup, TheRecentSubmenusAreGreyedOrFilled)
     EXPECT_TRUE(item("Recent File")->grayed);
     EXPECT_FALSE(item("Recent Project")->grayed);
     ASSERT_TRUE(vt::ChoosePopupMenuItem(Id(), "Recent Project"));
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(PollUntil([&] {
         items = vt::OpenPopupMenu(Id());
         return !items.empty() && items.front().text != "New";
     })) << Describe(items);

@@ -23,6 +23,7 @@ namespace {
 
 using vt::detail::Descendants;
 using vt::detail::WindowText;
+using vt::PollUntil;
 
 std::string ClassOf(HWND hwnd)
 {
@@ -30,14 +31,6 @@ std::string ClassOf(HWND hwnd)
     if (hwnd)
         GetClassNameA(hwnd, cls, sizeof cls);
     return cls;
-}
-
-bool WaitUntil(const std::function<bool()>& done, DWORD ms = 60000)
-{
-    for (DWORD start = GetTickCount(); !done(); Sleep(50))
-        if (GetTickCount() - start > ms)
-            return false;
-    return true;
 }
 
 // A visible window of the frame with that caption (the debug bars carry their names).
@@ -64,7 +57,7 @@ HWND ShownBarWindow(HWND frame, UINT command, int id)
     HWND inner = find();
     if (!inner || !IsWindowVisible(inner))
         PostMessageA(frame, WM_COMMAND, command, 0);
-    return WaitUntil([&] { return (inner = find()) && IsWindowVisible(inner); }, 20000) ? inner : nullptr;
+    return PollUntil([&] { return (inner = find()) && IsWindowVisible(inner); }, 20000) ? inner : nullptr;
 }
 
 // Colours as smoothed text shows them (0x00RRGGBB): the names of a page's rows in blue
@@ -202,7 +195,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     WritePrivateProfileStringA("Trace", "Enable", "1", (folder + "Z61QK83Writer.ini").c_str());
     auto trace = [&] { return vt::ReadFileBytes(folder + "trace.log"); };
     auto traceHas = [&](const std::string& line, size_t from) {
-        return WaitUntil([&] { return trace().find(line, from) != std::string::npos; });
+        return PollUntil([&] { return trace().find(line, from) != std::string::npos; });
     };
 
     vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
@@ -242,7 +235,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     // holds its lines where they stay (it scrolls while the build adds them).
     auto build = [&] {
         press("F7");
-        if (!WaitUntil(buildEnded))
+        if (!PollUntil(buildEnded))
             return false;
         RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         return true;
@@ -258,7 +251,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
                 right = x;
         vt::DoubleClickAt(page, POINT{ (at.x + right) / 2, at.y });
         std::string want = "Ln " + std::to_string(line) + ",";
-        return WaitUntil([&] {
+        return PollUntil([&] {
             HWND child = vt::FindDocumentFrame(frame, "main.asm");
             HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
             return child && child == (HWND)SendMessageA(client, WM_MDIGETACTIVE, 0, 0)
@@ -280,7 +273,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         return std::string(reinterpret_cast<const char*>(&d.ftLastWriteTime), sizeof d.ftLastWriteTime)
                + std::to_string(d.nFileSizeLow);
     };
-    auto replaced = [&](const std::string& before) { return WaitUntil([&] { return stamp() != before; }, 30000); };
+    auto replaced = [&](const std::string& before) { return PollUntil([&] { return stamp() != before; }, 30000); };
     auto saveMain = [&](const std::string& want) {
         std::string before = stamp();
         press("Ctrl+S");
@@ -298,13 +291,13 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     ASSERT_TRUE(GetClientRect(tree, &treeRect));
     const COLORREF selection = GetSysColor(COLOR_HIGHLIGHT);
     POINT row = {};
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(PollUntil([&] {
         vt::ClickAt(tree, POINT{ treeRect.right / 2, treeRect.bottom - 2 });
         vt::TypeText("main.asm");
-        return WaitUntil([&] { return vt::ShowsColor(tree, selection, &row); }, 3000);
+        return PollUntil([&] { return vt::ShowsColor(tree, selection, &row); }, 3000);
     }, 30000)) << "main.asm's row selected";
     vt::DoubleClickAt(tree, POINT{ row.x + 4, row.y });
-    ASSERT_TRUE(WaitUntil([&] { return vt::FindDocumentFrame(frame, "main.asm") != nullptr; }));
+    ASSERT_TRUE(PollUntil([&] { return vt::FindDocumentFrame(frame, "main.asm") != nullptr; }));
     HWND view = GetWindow(vt::FindDocumentFrame(frame, "main.asm"), GW_CHILD);
     ASSERT_NE(nullptr, view);
     // Typed once the view has the focus (its frame is made before the view is ready).
@@ -312,14 +305,14 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         GUITHREADINFO info = { sizeof info };
         return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info) && info.hwndFocus == view;
     };
-    ASSERT_TRUE(WaitUntil([&] { return focused() && caretPane().rfind("Ln 1,", 0) == 0; })) << caretPane();
+    ASSERT_TRUE(PollUntil([&] { return focused() && caretPane().rfind("Ln 1,", 0) == 0; })) << caretPane();
     // The pointer stays on the row, whose tip (its long path) held the mouse capture: with the
     // focus gone to the view, the tree lets the mouse go, or the next click comes to it.
     GUITHREADINFO threadInfo = { sizeof threadInfo };
     auto captureHolder = [&] {
         return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &threadInfo) ? threadInfo.hwndCapture : nullptr;
     };
-    EXPECT_TRUE(WaitUntil([&] { return captureHolder() == nullptr; }, 5000))
+    EXPECT_TRUE(PollUntil([&] { return captureHolder() == nullptr; }, 5000))
         << "the mouse is held by " << ClassOf(captureHolder()) << (captureHolder() == tree ? " (the file tree)" : "");
 
     // The toolbar's find box: a click in its text, the word typed, Enter: the view's caret
@@ -333,7 +326,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     GetClientRect(findEdit, &findRect);
     // As a user does, click once it shows enabled: the toolbar's idle update follows the view's
     // opening, the caret pane waited for above does not.
-    WaitUntil([&] { return IsWindowEnabled(findEdit) && IsWindowVisible(findEdit); }, 5000);
+    PollUntil([&] { return IsWindowEnabled(findEdit) && IsWindowVisible(findEdit); }, 5000);
     // The program takes what is on its way first: the pointer moves of the double-click come
     // back late from the display (as the program's own moves to the tree's row) and one taken
     // between the move to the box and the press would put the press on the row.
@@ -345,7 +338,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     auto focusIs = [&](HWND want) {
         return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info) && info.hwndFocus == want;
     };
-    bool boxFocused = WaitUntil([&] { return focusIs(findEdit); }, 5000);
+    bool boxFocused = PollUntil([&] { return focusIs(findEdit); }, 5000);
     // What a failure saw: where the focus went, what stood at the point clicked, where the
     // pointer is and which window holds the mouse.
     ClientToScreen(findEdit, &clickAt);
@@ -360,22 +353,22 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     // (Typed elsewhere, the text would land in main.asm and spoil the rest of the road.)
     if (boxFocused) {
         vt::TypeText("HALT");
-        EXPECT_TRUE(WaitUntil([&] { return WindowText(findEdit) == "HALT"; }, 5000)) << WindowText(findEdit);
+        EXPECT_TRUE(PollUntil([&] { return WindowText(findEdit) == "HALT"; }, 5000)) << WindowText(findEdit);
         press("Enter");
-        EXPECT_TRUE(WaitUntil([&] { return caretPane().rfind("Ln 17,", 0) == 0; }, 10000))
+        EXPECT_TRUE(PollUntil([&] { return caretPane().rfind("Ln 17,", 0) == 0; }, 10000))
             << "the find box's Enter finds HALT in main.asm: " << caretPane();
     }
     RECT viewRect;
     GetClientRect(view, &viewRect);
     vt::ClickAt(view, POINT{ viewRect.right / 2, viewRect.bottom / 2 });
-    ASSERT_TRUE(WaitUntil([&] { return focused(); }, 5000));
+    ASSERT_TRUE(PollUntil([&] { return focused(); }, 5000));
     press("Ctrl+Home");
-    ASSERT_TRUE(WaitUntil([&] { return caretPane().rfind("Ln 1,", 0) == 0; })) << caretPane();
+    ASSERT_TRUE(PollUntil([&] { return caretPane().rfind("Ln 1,", 0) == 0; })) << caretPane();
 
     // End on line 1 (a comment, one colour): the caret stands just right of the last glyph,
     // less than a cell past its ink (a cell is narrower than the caret is tall).
     press("End");
-    ASSERT_TRUE(WaitUntil([&] { return caretPane().find("Col 70") != std::string::npos; })) << caretPane();
+    ASSERT_TRUE(PollUntil([&] { return caretPane().find("Col 70") != std::string::npos; })) << caretPane();
     GUITHREADINFO caretInfo = { sizeof caretInfo };
     ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &caretInfo) && caretInfo.hwndCaret == view);
     RECT caret = caretInfo.rcCaret;
@@ -396,7 +389,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     press("Down", 8);
     press("End");
     press("Enter");
-    ASSERT_TRUE(WaitUntil([&] { return caretPane().rfind("Ln 10,", 0) == 0; })) << caretPane();
+    ASSERT_TRUE(PollUntil([&] { return caretPane().rfind("Ln 10,", 0) == 0; })) << caretPane();
     std::string pane = caretPane();
     ASSERT_NE(std::string::npos, pane.find("Col ")) << pane;
     // The editor may indent the new line as the one above (with a tab).
@@ -441,12 +434,12 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     EXPECT_FALSE(vt::FindColoredLine(page, vt::kErrorColor, &at));
     ASSERT_TRUE(vt::FindColoredLine(page, vt::kWarningColor, &at)) << "no warning on the Build page";
     // The build's end opens its listing in front: the double-click comes after it.
-    ASSERT_TRUE(WaitUntil([&] { return vt::FindDocumentFrame(frame, "sample.lst") != nullptr; }));
+    ASSERT_TRUE(PollUntil([&] { return vt::FindDocumentFrame(frame, "sample.lst") != nullptr; }));
     ASSERT_TRUE(doubleClickOpens(at, 18)) << caretPane();
 
     // The caret on line 14 (CALL PLAY), for its breakpoint in debug mode.
     press("Up", 4);
-    ASSERT_TRUE(WaitUntil([&] { return caretPane().rfind("Ln 14,", 0) == 0; })) << caretPane();
+    ASSERT_TRUE(PollUntil([&] { return caretPane().rfind("Ln 14,", 0) == 0; })) << caretPane();
 
     // A breakpoint set with F9 before debug mode: the board keeps it until the download
     // places it.
@@ -459,15 +452,15 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     ASSERT_TRUE(traceHas("43 EnterDebugMode", 0)) << trace();
     EXPECT_TRUE(traceHas("target 9 GetPageList", 0)) << trace();
     for (const char* bar : { "Register Window", "Watch Window", "Memory Window" })
-        EXPECT_TRUE(WaitUntil([&] { return VisibleBar(frame, bar) != nullptr; }, 20000)) << bar;
+        EXPECT_TRUE(PollUntil([&] { return VisibleBar(frame, bar) != nullptr; }, 20000)) << bar;
     EXPECT_TRUE(traceHas("48 ReadMemory", 0)) << "the memory page reads the board\n" << trace();
-    ASSERT_TRUE(WaitUntil(runEnabled));
+    ASSERT_TRUE(PollUntil(runEnabled));
 
     // Run (F5) to the breakpoint: the board stops by itself and the caret shows the PC's line.
     size_t from = trace().size();
     press("F5");
     ASSERT_TRUE(traceHas("10 Run", from)) << trace();
-    ASSERT_TRUE(WaitUntil([&] { return runEnabled() && caretPane().rfind("Ln 14,", 0) == 0; }))
+    ASSERT_TRUE(PollUntil([&] { return runEnabled() && caretPane().rfind("Ln 14,", 0) == 0; }))
         << caretPane() << "\n" << trace();
     EXPECT_EQ(std::string::npos, trace().find("11 Stop", from)) << trace();
     EXPECT_TRUE(traceHas("13 GetPC", from)) << trace();
@@ -477,18 +470,18 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     HWND regs = BarPage(VisibleBar(frame, "Register Window"));
     ASSERT_NE(nullptr, regs);
     std::vector<TextRow> regRows;
-    ASSERT_TRUE(WaitUntil([&] { return (regRows = TextRows(regs, NameColor)).size() >= 6; }, 20000))
+    ASSERT_TRUE(PollUntil([&] { return (regRows = TextRows(regs, NameColor)).size() >= 6; }, 20000))
         << regRows.size();   // A, B, C, D, PC, SP (and the timer)
     const int valueX = BlackRightOf(regs, regRows[1], regRows[1].right + 1);
     ASSERT_GT(valueX, 0) << "no value shown for B";
     auto cellText = [&](HWND tree, int y, int x) {
         vt::DoubleClick(tree, POINT{ x, y });
         HWND editor = nullptr;
-        if (!WaitUntil([&] { return (editor = CellEditor(tree)) != nullptr; }, 10000))
+        if (!PollUntil([&] { return (editor = CellEditor(tree)) != nullptr; }, 10000))
             return std::string("(no editor)");
         std::string seen = WindowText(editor);
         PostMessageA(editor, WM_KEYDOWN, VK_ESCAPE, 0);
-        WaitUntil([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 10000);
+        PollUntil([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 10000);
         return seen;
     };
     auto regValue = [&](int row) { return cellText(regs, regRows[row].Middle(), valueX + 2); };
@@ -501,7 +494,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     ASSERT_NE(nullptr, watch);
     vt::DoubleClick(watch, POINT{ regRows[0].left + 2, regRows[0].Middle() });
     HWND entry = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (entry = CellEditor(watch)) != nullptr; }, 10000));
+    ASSERT_TRUE(PollUntil([&] { return (entry = CellEditor(watch)) != nullptr; }, 10000));
     SendMessageA(entry, WM_SETTEXT, 0, (LPARAM) "COUNT");
     PostMessageA(entry, WM_KEYDOWN, VK_RETURN, 0);
     ASSERT_TRUE(traceHas("watch 4 Add COUNT", from)) << trace();
@@ -518,7 +511,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
                 members.push_back(row);
         return members.size() >= 2;
     };
-    ASSERT_TRUE(WaitUntil(memberRows, 10000)) << members.size();
+    ASSERT_TRUE(PollUntil(memberRows, 10000)) << members.size();
     std::string low = cellText(watch, members[0].Middle(), valueX + 2);
     EXPECT_EQ(0u, low.find("0x")) << low;
 
@@ -547,7 +540,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     SendMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, lastTab);
     SendMessageA(strip, WM_LBUTTONUP, 0, lastTab);
     HWND ramPage = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (ramPage = BarPage(memoryBar)) != firstPage && ramPage; }, 10000));
+    ASSERT_TRUE(PollUntil([&] { return (ramPage = BarPage(memoryBar)) != firstPage && ramPage; }, 10000));
     // Its hex editor: the largest window inside the page.
     HWND hex = nullptr;
     long hexArea = 0;
@@ -565,7 +558,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         return Red(c) == Green(c) && Green(c) == Blue(c) && Red(c) >= 0xA0 && Red(c) <= 0xD8;
     };
     std::vector<TextRow> addressCells;
-    ASSERT_TRUE(WaitUntil([&] { return !(addressCells = TextRows(hex, grey)).empty(); }, 10000));
+    ASSERT_TRUE(PollUntil([&] { return !(addressCells = TextRows(hex, grey)).empty(); }, 10000));
     // (The address cells of all lines make one grey column: the first line is at its top.)
     POINT byte0 = { addressCells[0].right + 6, addressCells[0].top + 4 };
     from = trace().size();
@@ -591,7 +584,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     ASSERT_TRUE(answerer->WaitForCount(boxes + 1));
     EXPECT_EQ("", answerer->Last().error);
     std::string dumped;
-    EXPECT_TRUE(WaitUntil([&] { return (dumped = vt::ReadFileBytes(dumpFile)).find("\t5A ") != std::string::npos; }, 10000))
+    EXPECT_TRUE(PollUntil([&] { return (dumped = vt::ReadFileBytes(dumpFile)).find("\t5A ") != std::string::npos; }, 10000))
         << dumped << "\n" << answerer->Last().caption << ": " << answerer->Last().text;
 
     // History: its bar shown from the View menu, Reload History from its context menu; the
@@ -610,14 +603,14 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
                       return isxdigit((unsigned char)c) != 0;
                   });
     };
-    EXPECT_TRUE(WaitUntil(historyShown, 10000)) << lines;
+    EXPECT_TRUE(PollUntil(historyShown, 10000)) << lines;
 
     // Step Into (F11) the call: the PC in PLAY, sound.asm line 4; the registers after the
     // step: the PC moved, A and B as the loop left them.
     from = trace().size();
     press("F11");
     ASSERT_TRUE(traceHas("12 StepInto", from)) << trace();
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(PollUntil([&] {
         return runEnabled() && vt::FindDocumentFrame(frame, "sound.asm") && caretPane().rfind("Ln 4,", 0) == 0;
     })) << caretPane();
     std::string pcAfter = regValue(4);
@@ -650,14 +643,14 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         stackRows = TextRows(stack, Dark, textX);
         return stackRows.size() == 2;
     };
-    ASSERT_TRUE(WaitUntil(stackShown, 20000)) << stackRows.size() << " lines";
+    ASSERT_TRUE(PollUntil(stackShown, 20000)) << stackRows.size() << " lines";
     EXPECT_LT(first.y, stackRows[1].top) << "the arrow on the first line";
     vt::DoubleClickAt(stack, POINT{ stackRows[1].left + 2, stackRows[1].Middle() });
     POINT second = {};
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(PollUntil([&] {
         return vt::ShowsColor(stack, vt::kCallerArrowColor, &second) && second.y >= stackRows[1].top;
     }, 20000)) << "the arrow on the second line";
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(PollUntil([&] {
         return caretPane().rfind("Ln 14,", 0) == 0 && vt::ShowsColor(view, vt::kCallerArrowColor);
     }, 20000)) << "the caller arrow in main.asm: " << caretPane();
 
@@ -665,13 +658,13 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     from = trace().size();
     press("Shift+F11");
     ASSERT_TRUE(traceHas("26 StepOut", from)) << trace();
-    ASSERT_TRUE(WaitUntil([&] { return runEnabled() && caretPane().rfind("Ln 15,", 0) == 0; })) << caretPane();
+    ASSERT_TRUE(PollUntil([&] { return runEnabled() && caretPane().rfind("Ln 15,", 0) == 0; })) << caretPane();
 
     // Step Over (F10): line 16.
     from = trace().size();
     press("F10");
     ASSERT_TRUE(traceHas("18 StepOver", from)) << trace();
-    ASSERT_TRUE(WaitUntil([&] { return runEnabled() && caretPane().rfind("Ln 16,", 0) == 0; })) << caretPane();
+    ASSERT_TRUE(PollUntil([&] { return runEnabled() && caretPane().rfind("Ln 16,", 0) == 0; })) << caretPane();
 
     // Off, on and off again with F9 on line 14 in debug mode: the run below goes to the
     // program's end. main.asm comes forward by a click on its caption (its caret stays).
@@ -682,9 +675,9 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     POINT origin = { 0, 0 };
     ClientToScreen(mainFrame, &origin);
     vt::ClickAt(mainFrame, POINT{ (outer.right - outer.left) / 3, (outer.top - origin.y) / 2 });
-    ASSERT_TRUE(WaitUntil([&] { return focused(); }, 5000)) << "main.asm's view has the focus";
+    ASSERT_TRUE(PollUntil([&] { return focused(); }, 5000)) << "main.asm's view has the focus";
     press("Up", 2);
-    ASSERT_TRUE(WaitUntil([&] { return caretPane().rfind("Ln 14,", 0) == 0; })) << caretPane();
+    ASSERT_TRUE(PollUntil([&] { return caretPane().rfind("Ln 14,", 0) == 0; })) << caretPane();
     from = trace().size();
     press("F9");
     ASSERT_TRUE(traceHas("bp 5 Remove " + source + " 14", from)) << trace();
@@ -700,7 +693,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     from = trace().size();
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_VIEW_DISASSEMBLY, 0);
     HWND listing = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(PollUntil([&] {
         listing = nullptr;
         for (HWND hwnd : Descendants(client))
             if (GetDlgCtrlID(hwnd) == IDC_DISASM_LISTING)
@@ -710,14 +703,14 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     EXPECT_TRUE(traceHas("50 SetSourceLevelStep 0", from)) << trace();
     GUITHREADINFO gui = { sizeof gui };
     const DWORD thread = GetWindowThreadProcessId(frame, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return GetGUIThreadInfo(thread, &gui) && gui.hwndCaret == listing; }))
+    ASSERT_TRUE(PollUntil([&] { return GetGUIThreadInfo(thread, &gui) && gui.hwndCaret == listing; }))
         << "the listing's caret";
     // The listing opens with its caret on its first line and moves it to the line in the same
     // command: the caret is read again once the frame has finished that command.
     ASSERT_TRUE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, nullptr));
     ASSERT_TRUE(GetGUIThreadInfo(thread, &gui) && gui.hwndCaret == listing);
     POINT pcArrow = {};
-    ASSERT_TRUE(WaitUntil([&] { return vt::ShowsColor(listing, vt::kCallerArrowColor, &pcArrow); }, 20000))
+    ASSERT_TRUE(PollUntil([&] { return vt::ShowsColor(listing, vt::kCallerArrowColor, &pcArrow); }, 20000))
         << "the PC arrow in the listing";
     EXPECT_TRUE(pcArrow.y >= gui.rcCaret.top && pcArrow.y <= gui.rcCaret.bottom)
         << "the arrow on the call's line: " << pcArrow.y << ", caret " << gui.rcCaret.top << "-" << gui.rcCaret.bottom;
@@ -728,7 +721,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         listingFrame = GetParent(listingFrame);
     PostMessageA(listingFrame, WM_CLOSE, 0, 0);
     EXPECT_TRUE(traceHas("50 SetSourceLevelStep 1", from)) << trace();
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(listing); }));
+    ASSERT_TRUE(PollUntil([&] { return !IsWindow(listing); }));
 
     // Run on: the program halts at its end (HALT, line 17) by itself; main.asm comes forward with
     // the caret and the arrow on that line.
@@ -736,7 +729,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     from = trace().size();
     press("F5");
     ASSERT_TRUE(traceHas("10 Run", from)) << trace();
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(PollUntil([&] {
         return runEnabled() && trace().find("13 GetPC", from) != std::string::npos
                && caretPane().rfind("Ln 17,", 0) == 0 && vt::ShowsColor(view, vt::kCallerArrowColor, &haltArrow)
                && GetGUIThreadInfo(thread, &gui) && gui.hwndCaret == view && haltArrow.y >= gui.rcCaret.top
@@ -748,8 +741,8 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     // Close Debugger (Ctrl+Q): the debug bars go, the editing layout's file tree comes back.
     press("Ctrl+Q");
     ASSERT_TRUE(traceHas("44 LeaveDebugMode", 0)) << trace();
-    EXPECT_TRUE(WaitUntil([&] { return !VisibleBar(frame, "Register Window"); }, 20000));
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(tree) != FALSE; }, 20000)) << "the file tree";
+    EXPECT_TRUE(PollUntil([&] { return !VisibleBar(frame, "Register Window"); }, 20000));
+    EXPECT_TRUE(PollUntil([&] { return IsWindowVisible(tree) != FALSE; }, 20000)) << "the file tree";
 
     // Write: the built images go into the writer's storage.
     DWORD_PTR result = 0;
@@ -783,7 +776,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     vt::PressKeys(frame, "Alt+F4");
     for (;;) {
         HWND box = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(PollUntil([&] {
             box = QuestionBox(id);
             return box || !process.Running();
         }, 30000)) << "the IDE neither closed nor asked";
@@ -792,7 +785,7 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
         std::string question = BoxText(box);
         asked.push_back(question);
         ASSERT_TRUE(vt::ClickControl(box, "No")) << question;
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000)) << question;
+        ASSERT_TRUE(PollUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000)) << question;
     }
     EXPECT_NE(-1, process.Wait());
     // The instance registry keeps no entry for the closed IDE.

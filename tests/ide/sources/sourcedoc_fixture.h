@@ -9,11 +9,6 @@
 
 namespace vt {
 
-inline CAsmIDEApp* IdeApp()
-{
-    return static_cast<CAsmIDEApp*>(AfxGetApp());
-}
-
 // The Find and Replace dialogs are modeless and driven by the test: the harness leaves them
 // alone while this lives.
 class KeepFindDialogs {

@@ -4,6 +4,7 @@
 #include "tests/ide/sources/sourcedoc_fixture.h"
 #include "support/files/SafeFile.h"
 #include "tests/harness/small_disk.h"
+#include "tests/harness/user_input.h"
 #include <algorithm>
 #include "support/config/CStringHelpers.h"
 
@@ -1135,7 +1136,18 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
         FindClose(h);
         EXPECT_EQ(2, nEntries);
         for (const std::string& f : {path, foreign}) {
-            EXPECT_TRUE(RemoveDirectoryW(Wide(f).c_str())) << f << ": something was written in it";
+            WIN32_FIND_DATAW fw;
+            HANDLE hf = FindFirstFileW(Wide(f + "\\*").c_str(), &fw);
+            ASSERT_NE(INVALID_HANDLE_VALUE, hf) << f;
+            int nIn = 0;
+            do
+                nIn += wcscmp(fw.cFileName, L".") != 0 && wcscmp(fw.cFileName, L"..") != 0;
+            while (FindNextFileW(hf, &fw));
+            FindClose(hf);
+            EXPECT_EQ(0, nIn) << f << ": something was written in it";
+            // The closed file box's folder watch may hold the folder a moment longer.
+            EXPECT_TRUE(vt::WaitUntil([&] { return RemoveDirectoryW(Wide(f).c_str()) != FALSE; }, 5000))
+                << f << ": " << GetLastError();
             ASSERT_TRUE(vt::MakeFolderUtf8(f));
         }
     }

@@ -241,9 +241,11 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     }
 
     // The file dialog of the layer: a name longer than the system's dialog takes comes back
-    // whole, for the document's check to refuse with why.
+    // whole, for the document's check to refuse with why. It keeps the process's current
+    // folder: left in the last folder the box showed, the process would hold that folder open,
+    // and the user could not delete or rename it while the IDE runs.
     CFileDialog dlg(bOpenFileDialog, defExt.IsEmpty() ? nullptr : (LPCSTR)defExt, fileName,
-                    lFlags | OFN_ENABLESIZING, nullptr, m_pMainWnd);
+                    lFlags | OFN_ENABLESIZING | OFN_NOCHANGEDIR, nullptr, m_pMainWnd);
     dlg.m_ofn.lpstrFilter = filter.c_str();
     dlg.m_ofn.lpstrTitle = title.IsEmpty() ? nullptr : (LPCSTR)title;
     if (dlg.DoModal() != IDOK)

@@ -182,11 +182,17 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
         return FALSE;
     // A folder has the name (made where the file was, or after Save As chose it): no file can
     // be written there, and a question about writing over it would only lead to a failure.
+    const CString strPath = (LPCSTR)GetPathOnDisk(lpszPathName);
     if (IsFolder(lpszPathName)) {
+        // Its own name now a folder: told here, the activation after the box does not ask
+        // about the same change again (its No would close the window the user saves from).
+        if (!m_strPath.IsEmpty() && m_strPath.CompareNoCase(strPath) == 0) {
+            m_bGoneTold = TRUE;
+            m_stampSeen = C_FileStamp();   // a file there again counts as a change
+        }
         AskAboutFile(IDS_SAVE_ONTO_FOLDER, lpszPathName, MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    const CString strPath = (LPCSTR)GetPathOnDisk(lpszPathName);
     // A change made outside is not written over without the user's word; No writes nothing.
     // The file is replaced only while it is what the user was asked about or this IDE last
     // read or wrote: a change made while the save runs is asked about as any other.

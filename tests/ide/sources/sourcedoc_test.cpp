@@ -1113,13 +1113,21 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
         answerer.Clear();
         for (const vt::ModalAnswer& a : c.answers)
             answerer.Queue(a);
+        wchar_t before[MAX_PATH] = {}, after[MAX_PATH] = {};
+        GetCurrentDirectoryW(MAX_PATH, before);
         pView->SendMessage(WM_COMMAND, c.nCommand);
+        // The check of the files on the activation after the boxes asks nothing more (its No
+        // to "now a folder" would close the window).
+        vt::PumpMessages();
+        GetCurrentDirectoryW(MAX_PATH, after);
+        // A current folder left in the chosen one would hold it: the user could not remove it.
+        EXPECT_STREQ(before, after);
         std::vector<std::string> seen;
         for (const vt::ModalSeen& box : answerer.Seen())
             seen.push_back(vt::UnwrapPaths(box.text));
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(c.said, seen.back());
-        EXPECT_EQ(c.nCommand == ID_FILE_SAVE_AS ? 2u : 1u, seen.size()) << seen[0];
+        ASSERT_EQ(c.nCommand == ID_FILE_SAVE_AS ? 2u : 1u, seen.size()) << seen[0];
         EXPECT_STRCASEEQ(path.c_str(), pDoc->GetPathName());
         EXPECT_TRUE(pDoc->IsModified());
         CString strTitle;
@@ -1145,9 +1153,7 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
             while (FindNextFileW(hf, &fw));
             FindClose(hf);
             EXPECT_EQ(0, nIn) << f << ": something was written in it";
-            // The closed file box's folder watch may hold the folder a moment longer.
-            EXPECT_TRUE(vt::WaitUntil([&] { return RemoveDirectoryW(Wide(f).c_str()) != FALSE; }, 5000))
-                << f << ": " << GetLastError();
+            EXPECT_TRUE(RemoveDirectoryW(Wide(f).c_str())) << f << ": " << GetLastError();
             ASSERT_TRUE(vt::MakeFolderUtf8(f));
         }
     }

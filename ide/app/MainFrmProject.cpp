@@ -387,7 +387,9 @@ CString CMainFrame::BuildOpenFilter()
 
 void CMainFrame::DoFileOpen()
 {
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, BuildOpenFilter(), this);
+    // The current folder is kept: left in the folder chosen, the IDE would hold it open.
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, BuildOpenFilter(),
+                    this);
     // As Add File: the project's folder, then where the last file was opened from in that project;
     // not wherever the program's current folder was left (the program folder at first).
     CString strProject = m_bProjectOpen ? m_wndProjectWnd.GetProjectFolder() + m_wndProjectWnd.GetProjectName() : CString();

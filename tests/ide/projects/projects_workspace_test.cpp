@@ -1148,6 +1148,10 @@ TEST_F(Workspace, FileOpenLooksInTheProjectsFolderThenWhereTheLastFileCameFrom)
     open("first.asm");
     open(other.File("second.asm"));
     open("third.asm");
+    // The box left the current folder where it was: a folder it chose stays free to remove.
+    char szAfter[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, szAfter);
+    EXPECT_STRCASEEQ(elsewhere.Path().c_str(), szAfter);
     SetCurrentDirectoryA(szCurrent);
     std::vector<std::string> opened;
     for (CDocument* pDoc : TextDocs())

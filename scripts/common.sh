@@ -441,15 +441,15 @@ vt_i686_tests() (
   # starts.
   local desk2=
   if grep -q 'e2e_desktop_2' "$dir/tests/ide/e2e/CTestTestfile.cmake" 2>/dev/null; then
-    rm -rf "$dir/desktop2"
-    mkdir -p "$dir/desktop2" && cp -a "$WINEPREFIX" "$dir/desktop2/wineprefix" && ln -s ../bin "$dir/desktop2/bin" && desk2=1
+    vt_desktop_copy "$dir" 2 && desk2=1
   fi
   vt_start_wine
   vt_log "32-bit: the end-to-end and component tests$([ -n "$VT_EMULATED" ] && echo " under $("$VT_QEMU" --version | head -1)")"
   : >"$dir/ctest.log"
   local desk2_pid= e2e_args=()
   if [ -n "$desk2" ]; then
-    vt_e2e_desktop "$dir" 2 >"$dir/ctest-desktop2.log" 2>&1 &
+    vt_desktop_tests "$dir" 2 --test-dir "$dir/tests/ide/e2e" -L '^e2e_desktop_2$' -j1 --timeout 300 \
+      --output-on-failure --repeat until-pass:2 >"$dir/ctest-desktop2.log" 2>&1 &
     desk2_pid=$!
     e2e_args=(-L '^e2e_desktop_1$')
   fi
@@ -472,11 +472,21 @@ vt_i686_tests() (
   exit $rc
 )
 
-# vt_e2e_desktop DIR N: the 32-bit end-to-end tests labelled for desktop N (tests/ide/e2e) on an
-# Xvfb and window manager of their own, with the prefix DIR/desktopN/wineprefix (a copy of the
-# build's) and its own server (run in a subshell: what it starts, it ends).
-vt_e2e_desktop() (
+# vt_desktop_copy DIR N: a copy of DIR's prefix (DIR/desktopN/wineprefix) for a desktop of its
+# own, made before the prefix's server starts.
+vt_desktop_copy() {
   local dir=$1 n=$2
+  rm -rf "$dir/desktop$n"
+  mkdir -p "$dir/desktop$n" && cp -a "$dir/wineprefix" "$dir/desktop$n/wineprefix" && ln -s ../bin "$dir/desktop$n/bin"
+}
+
+# vt_desktop_tests DIR N CTEST-ARGS...: ctest with those arguments on an Xvfb and window manager
+# of their own, with the prefix DIR/desktopN/wineprefix (vt_desktop_copy) and its own server
+# (run in a subshell: what it starts, it ends). Tests that use real input or the prefix's shared
+# names run so beside others that would disturb them.
+vt_desktop_tests() (
+  local dir=$1 n=$2
+  shift 2
   VT_XVFB_PID=
   VT_WM_PID=
   VT_WINESERVERS=()
@@ -486,7 +496,7 @@ vt_e2e_desktop() (
   vt_start_display || exit 1
   export WINEPREFIX=$dir/desktop$n/wineprefix
   vt_start_wine
-  ctest --test-dir "$dir/tests/ide/e2e" -L "^e2e_desktop_$n\$" -j1 --timeout 300 --output-on-failure --repeat until-pass:2
+  ctest "$@"
 )
 
 # vt_retried_tests LOG: the tests of a ctest log (run with --repeat until-pass) that failed a

@@ -223,10 +223,15 @@ TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheAction
     WithProgram(copy, [&](HWND frame) {
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         startDebugging(frame);
-        const std::string places = BarPlaces(frame);
         RECT client, memory;
         GetClientRect(frame, &client);
-        ASSERT_TRUE(GetWindowRect(FindChild(frame, 0xE712, nullptr), &memory));
+        // The frame lays the bars out at its idle time after they show: under emulation, beside
+        // other work, that can come after the wait above.
+        HWND memoryBar = FindChild(frame, 0xE712, nullptr);
+        vt::WaitUntil([&] { return GetWindowRect(memoryBar, &memory) && memory.right - memory.left > client.right / 2; },
+                      30000);
+        ASSERT_TRUE(GetWindowRect(memoryBar, &memory));
+        const std::string places = BarPlaces(frame);
         EXPECT_GT(memory.right - memory.left, client.right / 2) << "the Memory bar has a row of its own\n" << places;
         EXPECT_GT(memory.bottom - memory.top, 60) << places;
         std::vector<RECT> shown;

@@ -62,14 +62,22 @@ std::string EnterDebugMode(HWND frame)
         EXPECT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, id, nullptr)) != FALSE; }, 30000))
             << std::hex << id;
     // The bars may show a moment before the frame has laid them out (seen under emulation
-    // with a window manager: a shown bar still 0x0): the layout is read once it holds.
+    // with a window manager: a shown bar still 0x0, or the bars of the layout before still in
+    // place): the layout is read once it holds with the three bars shown and laid out.
     std::string places;
     vt::WaitUntil([&] {
         vt::Settle(frame);
         std::string now = BarPlaces(frame);
         bool same = now == places;
         places = now;
-        return same;
+        bool laidOut = true;
+        for (UINT id : { 0xE710, 0xE711, 0xE712 }) {
+            HWND bar = FindChild(frame, id, nullptr);
+            RECT r;
+            laidOut = laidOut && bar && IsWindowVisible(bar) && GetWindowRect(bar, &r) && r.right > r.left &&
+                      r.bottom > r.top;
+        }
+        return same && laidOut;
     }, 30000);
     return places;
 }

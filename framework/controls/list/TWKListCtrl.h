@@ -533,6 +533,13 @@ protected:
     int m_nHorzOffset;
     int m_nVertOffset;
     CPoint m_ptMouseDown;
+    // The last left press and the window it came to (the list, or the tip that hands its own
+    // on): a double-click whose presses came one to each is still one.
+    HWND m_hLastPressFrom = NULL;
+    DWORD m_dwLastPressTime = 0;
+    CPoint m_ptLastPress;
+    BOOL m_bLastPressDouble = FALSE;
+    UINT TakeDoubleClickAcrossTip(UINT message, LPARAM lParam);
     CString m_strSavedLabel;
     CString m_strTypeAhead;
     CPtrArray m_columns;       // TWKListColumn*, display order

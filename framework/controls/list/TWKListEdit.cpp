@@ -284,7 +284,11 @@ LRESULT TWKListTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             POINT pt = { (short)LOWORD(lParam), (short)HIWORD(lParam) };
             ::ClientToScreen(m_hWnd, &pt);
             ::ScreenToClient(hList, &pt);
-            return ::SendMessageA(hList, message, wParam, MAKELPARAM(pt.x, pt.y));
+            BOOL bWas = m_bHandingOn;
+            m_bHandingOn = TRUE;
+            LRESULT lResult = ::SendMessageA(hList, message, wParam, MAKELPARAM(pt.x, pt.y));
+            m_bHandingOn = bWas;
+            return lResult;
         }
     }
     return CWnd::WindowProc(message, wParam, lParam);

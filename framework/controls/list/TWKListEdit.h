@@ -51,6 +51,8 @@ public:
     BOOL MapToRow(HWND hList, LPARAM& lParam) const;
     int GetRow() const { return m_nRow; }
     int GetColumn() const { return m_nColumn; }
+    // TRUE while a mouse message the tip took is being handed on to the list.
+    BOOL IsHandingOn() const { return m_bHandingOn; }
 
 protected:
     int m_nRow;
@@ -63,6 +65,7 @@ protected:
     CPoint m_ptLast;    // the list's point of the last Show
     BOOL m_bQuiet;      // hidden until the pointer leaves m_ptLast
     CPoint m_ptListOrigin;   // where the list's client area was on the screen when shown
+    BOOL m_bHandingOn = FALSE;
 
     BOOL IsStillWanted() const;
     void TakeCaptureIfFocused();

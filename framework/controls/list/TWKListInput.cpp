@@ -460,8 +460,32 @@ void TWKListBaseC::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 // ---- Mouse
 
+// The system makes a double-click of two presses on one window: the first press can come to
+// the tip and the second to the list (the tip gone, or under the list, in between), or the other
+// way round. Such a pair within the double-click's time and distance is a double-click here.
+UINT TWKListBaseC::TakeDoubleClickAcrossTip(UINT message, LPARAM lParam)
+{
+    if (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK)
+        return message;
+    HWND hFrom = (m_pTip && m_pTip->m_hWnd && m_pTip->IsHandingOn()) ? m_pTip->m_hWnd : m_hWnd;
+    CPoint pt((short)LOWORD(lParam), (short)HIWORD(lParam));
+    ::ClientToScreen(m_hWnd, &pt);
+    DWORD dwTime = (DWORD)::GetMessageTime();
+    if (message == WM_LBUTTONDOWN && m_hLastPressFrom && m_hLastPressFrom != hFrom && !m_bLastPressDouble &&
+        dwTime - m_dwLastPressTime <= ::GetDoubleClickTime() &&
+        abs(pt.x - m_ptLastPress.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+        abs(pt.y - m_ptLastPress.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) / 2)
+        message = WM_LBUTTONDBLCLK;
+    m_hLastPressFrom = hFrom;
+    m_dwLastPressTime = dwTime;
+    m_ptLastPress = pt;
+    m_bLastPressDouble = message == WM_LBUTTONDBLCLK;
+    return message;
+}
+
 LRESULT TWKListBaseC::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    message = TakeDoubleClickAcrossTip(message, lParam);
     // What comes in under the tip, handed on by it or under the capture, is the row's: the tip
     // reaches past the row's cell and past the list.
     if (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK && m_pTip && m_pTip->MapToRow(m_hWnd, lParam))

@@ -238,6 +238,39 @@ TEST(FileViewSeen, TheLongLabelGoesWhenTheFileOpensAndWhenTheTreeMovesAway)
     vt::MoveMouse(f.view.m_hWnd, {1, 530});
 }
 
+// A double-click whose first press came to the label's tip and whose second came to the tree
+// (the tip gone, or under the tree, in between) opens the file as one on either does.
+TEST(FileViewSeen, ADoubleClickBegunOnTheTipAndEndedOnTheTreeOpensTheFile)
+{
+    // Room for the wait between the clicks on a loaded machine; the system's own time comes back.
+    struct DoubleClickTime {
+        UINT was = ::GetDoubleClickTime();
+        DoubleClickTime() { ::SetDoubleClickTime(5000); }
+        ~DoubleClickTime() { ::SetDoubleClickTime(was); }
+    } time;
+    vt::Fixture f;
+    ASSERT_TRUE(f.ok);
+    NarrowView(f, 180);
+    HTREEITEM hMain = f.Find("main.asm");
+    ASSERT_TRUE(hMain);
+    ASSERT_NE(hMain, f.view.GetSelectedItem());
+    TWKListTip* pTip = f.view.GetListTip();
+    ASSERT_TRUE(pTip);
+    const CPoint pt = f.LabelPoint(hMain);
+    CPoint screen = pt;
+    ::ClientToScreen(f.view.m_hWnd, &screen);
+    vt::MoveMouse(f.view.m_hWnd, pt);
+    ASSERT_TRUE(vt::WaitUntil([&] { return pTip->IsShowing() && ::IsWindowVisible(pTip->m_hWnd); }));
+    ASSERT_EQ(pTip->m_hWnd, ::WindowFromPoint(screen)) << "the first press is the tip's";
+    vt::ClickAt(f.view.m_hWnd, pt);
+    ASSERT_TRUE(vt::WaitUntil([&] { return f.view.GetSelectedItem() == hMain; }));
+    pTip->Hide();
+    ASSERT_EQ(f.view.m_hWnd, ::WindowFromPoint(screen)) << "the second press is the tree's";
+    vt::ClickAt(f.view.m_hWnd, pt);
+    EXPECT_TRUE(vt::WaitUntil([&] { return !f.opened.empty(); })) << "the file did not open";
+    vt::MoveMouse(f.view.m_hWnd, {1, 530});
+}
+
 // The sample on the frame's own file tree: each file's node shows its type's bitmap (the tree's
 // image for it holds the bitmap's pixels, and so does the node's row on the screen); a type
 // without a bitmap shows the missing-icon image.

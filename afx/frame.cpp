@@ -45,21 +45,6 @@ BOOL CanOpenNewFrame(CDocument* pDoc)
     return pDoc && pDoc->GetDocTemplate() && pDoc->GetDocTemplate()->m_pFrameClass;
 }
 
-// The text before the first '\n' of a string resource; empty when missing.
-CString LoadFirstLine(UINT nID)
-{
-    CString str;
-    char buf[512];
-    int n = ::LoadStringA(AfxGetResourceHandle(), nID, buf, sizeof(buf));
-    if (n > 0) {
-        buf[n] = 0;
-        if (char* p = strchr(buf, '\n'))
-            *p = 0;
-        str = buf;
-    }
-    return str;
-}
-
 void SetTextIfChanged(HWND hWnd, const CString& text)
 {
     char buf[512];
@@ -199,7 +184,7 @@ BOOL CFrameWnd::LoadAccelTable(LPCSTR lpszResourceName)
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     m_nIDHelp = nIDResource;
-    CString strTitle = LoadFirstLine(nIDResource);
+    CString strTitle = AfxLoadFirstLine(nIDResource);
     HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
     LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor(),
                                            (HBRUSH)(COLOR_WINDOW + 1), hIcon);
@@ -683,7 +668,7 @@ BOOL CFrameWnd::IsTracking() const
 
 void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
 {
-    rMessage = LoadFirstLine(nID);
+    rMessage = AfxLoadFirstLine(nID);
 }
 
 CWnd* CFrameWnd::GetMessageBar()
@@ -1378,7 +1363,7 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     m_nIDHelp = nIDResource;
-    CString strTitle = LoadFirstLine(nIDResource);
+    CString strTitle = AfxLoadFirstLine(nIDResource);
     HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
     LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor(),
                                            (HBRUSH)(COLOR_WINDOW + 1), hIcon);

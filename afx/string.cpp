@@ -696,6 +696,15 @@ CString AfxLoadText(UINT nID)
     return str;
 }
 
+CString AfxLoadFirstLine(UINT nID)
+{
+    CString str = AfxLoadText(nID);
+    int n = str.Find('\n');
+    if (n >= 0)
+        str = str.Left(n);
+    return str;
+}
+
 BOOL CString::LoadString(HINSTANCE hInstance, UINT nID)
 {
     // Read the string table block directly: LoadStringA cannot tell an

@@ -128,6 +128,8 @@ bool operator>=(LPCSTR a, const CString& b);
 
 // The string resource nID as a CString (empty when the id has none).
 CString AfxLoadText(UINT nID);
+// Its text before the first '\n' (a frame's title out of its document strings).
+CString AfxLoadFirstLine(UINT nID);
 
 // The n-th (0-based) sep-separated part of lpszFullString; FALSE (and an
 // empty rString) when there are fewer parts.

@@ -12,18 +12,6 @@ BOOL IsFocusIn(CWnd* pWnd)
     return pWnd && hFocus && (hFocus == pWnd->m_hWnd || ::IsChild(pWnd->m_hWnd, hFocus));
 }
 
-// The text before the first '\n' of a string resource; empty when missing.
-CString FirstLineOf(UINT nID)
-{
-    CString str;
-    if (str.LoadString(AfxGetResourceHandle(), nID)) {
-        int n = str.Find('\n');
-        if (n >= 0)
-            str = str.Left(n);
-    }
-    return str;
-}
-
 UINT SysCommandExMessage()
 {
     static UINT s_nMessage = 0;
@@ -170,7 +158,7 @@ BOOL TWKMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPa
     LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor(), (HBRUSH)(COLOR_WINDOW + 1), hIcon);
     CMDIFrameWnd* pFrame = (pParentWnd && pParentWnd->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)))
                                ? static_cast<CMDIFrameWnd*>(pParentWnd) : nullptr;
-    return Create(lpszClass, FirstLineOf(nIDResource), dwDefaultStyle, rectDefault, pFrame, pContext);
+    return Create(lpszClass, AfxLoadFirstLine(nIDResource), dwDefaultStyle, rectDefault, pFrame, pContext);
 }
 
 void TWKMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt)

@@ -457,6 +457,8 @@ public:
     static const int nTypeAheadTimeoutDefault = 250;
 
 protected:
+    // A left press that ends a double-click begun on the other of list and tip, as WM_LBUTTONDBLCLK.
+    UINT TakeDoubleClickAcrossTip(UINT message, LPARAM lParam);
     afx_msg void OnDestroy();
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -539,7 +541,6 @@ protected:
     DWORD m_dwLastPressTime = 0;
     CPoint m_ptLastPress;
     BOOL m_bLastPressDouble = FALSE;
-    UINT TakeDoubleClickAcrossTip(UINT message, LPARAM lParam);
     CString m_strSavedLabel;
     CString m_strTypeAhead;
     CPtrArray m_columns;       // TWKListColumn*, display order

@@ -467,7 +467,7 @@ UINT TWKListBaseC::TakeDoubleClickAcrossTip(UINT message, LPARAM lParam)
 {
     if (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK)
         return message;
-    HWND hFrom = (m_pTip && m_pTip->m_hWnd && m_pTip->IsHandingOn()) ? m_pTip->m_hWnd : m_hWnd;
+    HWND hFrom = (m_pTip && m_pTip->IsHandingOn()) ? m_pTip->m_hWnd : m_hWnd;
     CPoint pt((short)LOWORD(lParam), (short)HIWORD(lParam));
     ::ClientToScreen(m_hWnd, &pt);
     DWORD dwTime = (DWORD)::GetMessageTime();

@@ -1,9 +1,9 @@
 #include "components/ToyTarget/ToyTarget.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -365,8 +365,10 @@ public:
 
     bool ReadSource(const std::string& path, std::string& text)
     {
-        if (m_owner.readFile)
+        if (m_owner.readFile) {
+            SetLastError(0);
             return m_owner.readFile(path, text);
+        }
         return ReadWholeFile(path, text);
     }
 
@@ -498,7 +500,7 @@ public:
             }
             std::string text;
             if (!ReadSource(full, text)) {
-                Message(MSG_ERROR, s.file, s.line, "cannot read include file '" + name + "'");
+                Message(MSG_ERROR, s.file, s.line, ReadFailure("cannot read include file '" + name + "'"));
                 return;
             }
             bool known = false;
@@ -873,7 +875,7 @@ AssemblyResult Assembler::Assemble(const std::string& path)
     Pass pass(*this, result);
     std::string text;
     if (!pass.ReadSource(path, text)) {
-        pass.Message(MSG_ERROR, path, 0, "cannot read source file");
+        pass.Message(MSG_ERROR, path, 0, ReadFailure("cannot read source file"));
         return result;
     }
     pass.ReadFile(path, 0);
@@ -887,13 +889,15 @@ AssemblyResult Assembler::Assemble(const std::string& path)
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    bytes = ss.str();
-    return true;
+    const DWORD error = vt::ReadUserFile(path.c_str(), bytes);
+    SetLastError(error);
+    return error == 0;
+}
+
+std::string ReadFailure(const std::string& text)
+{
+    const std::string reason = vt::NotAFileReason(GetLastError());
+    return reason.empty() ? text : text + ": " + reason;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes)

@@ -160,7 +160,10 @@ bool ReadMapFile(const std::string& path, MapFile& map);
 std::string FormatListingLine(const ListingLine& line);
 bool WriteListingFile(const std::string& path, const AssemblyResult& result);
 
+// Through the one reader of a user's file: false leaves its error as the last error.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// The text of a failed read with the reason when the name leads to no file on a disk.
+std::string ReadFailure(const std::string& text);
 // Written whole (a new file put in place): false leaves the old file and the system's error
 // as the last error.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);

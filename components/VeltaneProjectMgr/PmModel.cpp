@@ -3,6 +3,7 @@
 #include "support/files/PathForms.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -429,7 +430,7 @@ bool Project::Load(const std::string& file)
     Reset();
     if (!FileExists(file) || file.size() >= PM_PATH_SIZE)
         return false;
-    if (vt::ReadWholeFile(file.c_str(), textBytes))
+    if (vt::ReadUserFile(file.c_str(), textBytes))
         return false;
     text.Parse(textBytes);
     path = file;
@@ -529,7 +530,7 @@ DWORD Project::Save(const std::string& file)
     // the old file. The text is the one read here, not the file as it is now: a file deleted
     // or rewritten outside (the IDE asks first) would lose the IDE's sections.
     std::string onDisk;
-    DWORD readError = vt::ReadWholeFile(file.c_str(), onDisk);
+    DWORD readError = vt::ReadUserFile(file.c_str(), onDisk);
     const bool missing = readError == ERROR_FILE_NOT_FOUND || readError == ERROR_PATH_NOT_FOUND;
     if (readError && !missing)
         return readError;

@@ -10,6 +10,7 @@
 #include "support/files/PathForms.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -1481,9 +1482,10 @@ BOOL ProjectMgr::Build(BOOL rebuild)
             (seg.space == toy::SPACE_CODE ? code : data).push_back(seg);
         for (const toy::Embedded& e : r.embedded) {
             embedded.push_back(e.path);
-            if (!FileExists(e.path)) {
+            std::string bytes;
+            if (!FileExists(e.path) || !toy::ReadWholeFile(e.path, bytes)) {
                 run.Report(CU_REC_ERROR, e.references[0].file, e.references[0].line,
-                           "error: cannot read embedded file '" + NameOf(e.path) + "'");
+                           toy::ReadFailure("error: cannot read embedded file '" + NameOf(e.path) + "'"));
                 ++run.m_errors;
             }
         }
@@ -1768,7 +1770,7 @@ bool ProjectMgr::CopyProject(const std::string& source, const std::string& targe
         return fail(source, FileExists(source) ? ERROR_INVALID_DATA : ERROR_FILE_NOT_FOUND);
     std::string targetFolder = FolderOf(target);
     std::string bytes;
-    if (DWORD error = vt::ReadWholeFile(source.c_str(), bytes))
+    if (DWORD error = vt::ReadUserFile(source.c_str(), bytes))
         return fail(source, error);
     if (edit) {
         vt::ProfileText copy;
@@ -1795,7 +1797,7 @@ bool ProjectMgr::CopyProject(const std::string& source, const std::string& targe
         if (rel == f)
             continue;
         std::string copy = targetFolder + rel, text;
-        DWORD error = vt::ReadWholeFile(f.c_str(), text);
+        DWORD error = vt::ReadUserFile(f.c_str(), text);
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             continue;   // a listed file that is not there yet is not copied
         if (error)

@@ -3,6 +3,7 @@
 // [Test] FailOperation (an operation code that fails); [Trace] Enable, File.
 #include "components/include/WriterInterface.h"
 #include "components/StandinTrace.h"
+#include "support/files/UserFile.h"
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -63,17 +64,19 @@ int Fail(HWND window, const std::string& text)
     return -1;
 }
 
+// Through the one reader of a user's file; false leaves its error as the last error.
 bool ReadFileBytes(const std::string& path, std::string& bytes)
 {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD size = GetFileSize(h, nullptr);
-    bytes.assign(size, '\0');
-    DWORD read = 0;
-    bool ok = size == 0 || (ReadFile(h, &bytes[0], size, &read, nullptr) && read == size);
-    CloseHandle(h);
-    return ok;
+    const DWORD error = vt::ReadUserFile(path.c_str(), bytes);
+    SetLastError(error);
+    return error == 0;
+}
+
+// "Cannot read <path>.", with the reason where the name leads to no file on a disk.
+std::string CannotRead(const std::string& path)
+{
+    const std::string reason = vt::NotAFileReason(GetLastError());
+    return "Cannot read " + path + "." + (reason.empty() ? std::string() : " " + reason);
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes)
@@ -154,7 +157,7 @@ int WriteImages(Storage& storage, HWND window, DWORD start, const std::vector<st
     for (auto& i : images) {
         std::string bytes;
         if (!ReadFileBytes(i.first, bytes))
-            return Fail(window, std::string("Cannot read ") + i.first + ".");
+            return Fail(window, CannotRead(i.first));
         if (Sectors(bytes.size()) > i.second)
             return Fail(window, std::string(i.first) + " is larger than its size.");
         bytes.resize(static_cast<size_t>(i.second) * WRITER_SECTOR_SIZE, '\xFF');
@@ -187,7 +190,7 @@ int CompareImages(const Storage& storage, HWND window, DWORD start, const std::v
     for (auto& i : images) {
         std::string bytes;
         if (!ReadFileBytes(i.first, bytes))
-            return Fail(window, std::string("Cannot read ") + i.first + ".");
+            return Fail(window, CannotRead(i.first));
         if (storage.Read(at, Sectors(bytes.size())).compare(0, bytes.size(), bytes) != 0)
             return Fail(window, "Verify failed: the storage differs from " + std::string(i.first) + ".");
         at += i.second ? i.second : Sectors(bytes.size());
@@ -243,7 +246,7 @@ int Run(int storageType, const char* text2, const char* text3, const char* image
     case WRITER_OP_VERIFY_FILE: {
         std::string bytes;
         if (!Given(image1) || !ReadFileBytes(image1, bytes))
-            return Fail(window, std::string("Cannot read ") + Str(image1) + ".");
+            return Fail(window, CannotRead(Str(image1)));
         DWORD sectors = Sectors(bytes.size());
         if (sectors1 && sectors > sectors1)
             return Fail(window, "The file is larger than the storage.");

@@ -2,6 +2,7 @@
 #include "editor/store/TWKEdit.h"
 #include "afx/app.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -517,11 +518,11 @@ int TWKEdit::LoadFile(LPCSTR pszPath, BOOL bUndoable)
         return IDS_TWK_NOMEMORY;
     ErrorModeScope mode;
     CloseLockedFile();
-    HANDLE h = CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
+    // Through the one reader of a user's file: a device, a pipe or a file the system makes up
+    // is refused with why, where a read of it could wait for good.
+    HANDLE h = INVALID_HANDLE_VALUE;
+    if (DWORD dw = vt::OpenUserFile(pszPath, FILE_SHARE_READ, &h))
     {
-        DWORD dw = GetLastError();
         free(pBuffer);
         return (int)dw;
     }
@@ -649,10 +650,9 @@ int TWKEdit::SaveFile(LPCSTR pszPath, const C_FileStamp* pExpect)
 
     if (m_bLockFiles)
     {
-        HANDLE h = CreateFileA(szFull, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-        if (h == INVALID_HANDLE_VALUE)
-            dwError = GetLastError();
-        else
+        HANDLE h = INVALID_HANDLE_VALUE;
+        dwError = vt::OpenUserFile(szFull, FILE_SHARE_READ, &h);
+        if (!dwError)
             m_hLockedFile = h;
     }
     if (!dwError)
@@ -678,10 +678,9 @@ int TWKEdit::RenameFile(LPCSTR pszOldPath, LPCSTR pszNewPath)
     }
     if (bWasLocked)
     {
-        HANDLE h = CreateFileA(pszNewPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, NULL);
-        if (h == INVALID_HANDLE_VALUE)
-            rc = (int)GetLastError();
+        HANDLE h = INVALID_HANDLE_VALUE;
+        if (DWORD dw = vt::OpenUserFile(pszNewPath, FILE_SHARE_READ, &h))
+            rc = (int)dw;
         else
             m_hLockedFile = h;
     }

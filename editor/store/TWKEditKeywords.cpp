@@ -4,6 +4,7 @@
 #include "editor/store/TWKEditColour.h"
 #include "afx/app.h"
 #include "afx/file.h"
+#include "support/files/UserFile.h"
 #include "support/system/FileStamp.h"
 #include <climits>
 #include <mutex>
@@ -298,9 +299,9 @@ int TWKEdit::LoadKeywords()
     FreeLongWords();
     FreeKeywordRuns();
 
-    HANDLE h = CreateFileA(m_strKeywordFile, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
+    // Read only when it is a file on a disk (the one reader of a user's file says).
+    HANDLE h = INVALID_HANDLE_VALUE;
+    if (vt::OpenUserFile(m_strKeywordFile, FILE_SHARE_READ, &h))
     {
         m_bChroma = FALSE;
         return 0;

@@ -740,26 +740,18 @@ int TWKEditCore<Base>::MergeFile(LPCSTR pszPath)
     TWKEdit* pEdit = GetEdit();
     if (!pEdit || !m_pCaretLine)
         return 0;
-    HANDLE h = ::CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                             NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return (int)::GetLastError();
-    DWORD dwHigh = 0, dwSize = ::GetFileSize(h, &dwHigh);
-    if (dwHigh || dwSize >= 0x7FFFFFF0)
-    {
-        ::CloseHandle(h);
+    // Through the one reader of a user's file.
+    std::string bytes;
+    if (DWORD dwError = vt::ReadUserFile(pszPath, bytes))
+        return dwError == ERROR_FILE_TOO_LARGE ? IDS_TWK_NOMEMORY : (int)dwError;
+    if (bytes.size() >= 0x7FFFFFF0)
         return IDS_TWK_NOMEMORY;
-    }
+    const DWORD dwSize = (DWORD)bytes.size();
     LPSTR pszBuffer = (LPSTR)malloc((size_t)dwSize + 1);
-    DWORD dwRead = 0;
-    BOOL bRead = pszBuffer && ::ReadFile(h, pszBuffer, dwSize, &dwRead, NULL) && dwRead == dwSize;
-    DWORD dwError = ::GetLastError();
-    ::CloseHandle(h);
-    if (!bRead)
-    {
-        free(pszBuffer);
-        return pszBuffer ? (int)(dwError ? dwError : IDS_TWK_CANTREAD) : IDS_TWK_NOMEMORY;
-    }
+    if (!pszBuffer)
+        return IDS_TWK_NOMEMORY;
+    memcpy(pszBuffer, bytes.data(), dwSize);
+    std::string().swap(bytes);
     pszBuffer[dwSize] = 0;
     int nLength = (int)strlen(pszBuffer);
     pEdit->SetUndoGroup(TRUE);

@@ -1,6 +1,7 @@
 #include "framework/persist/TWKPersistentTreeNode.h"
 #include "framework/persist/TWKRegistry.h"
 #include "afx/file.h"
+#include "support/files/UserFile.h"
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -651,16 +652,9 @@ const TWKPTNStrategyProfile::Parsed* TWKPTNStrategyProfile::ParsedFile()
     parsed->stamp = stamp;
     std::string text;
     try {
-        CFile file(m_strFile, CFile::modeRead | CFile::shareDenyNone);
-        ULONGLONG length = file.GetLength();
-        if (length > 0x7FFFFFFF)
+        // Through the one reader of a user's file.
+        if (vt::ReadUserFile(m_strFile, text))
             return nullptr;
-        text.resize((size_t)length);
-        if (length && file.Read(&text[0], (UINT)length) != (UINT)length)
-            return nullptr;
-    } catch (CException* e) {
-        e->Delete();
-        return nullptr;
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -423,7 +423,14 @@ BOOL CAsmIDEApp::OnOpenRecentSource(UINT nID)
         m_pRecentFileList->Remove(nIndex);
         return TRUE;
     }
-    return OnOpenRecentFile(nID);
+    // Opened as File > Open opens a file: one that is gone or cannot be read is said, with why.
+    CMainFrame* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (!pFrame || !m_pRecentFileList || nIndex < 0 || nIndex >= m_pRecentFileList->GetSize())
+        return OnOpenRecentFile(nID);
+    const CString strPath = (*m_pRecentFileList)[nIndex];
+    if (!strPath.IsEmpty() && !pFrame->GetProjectWnd()->OpenSourceFile(strPath, -1, FALSE, &CWnd::wndTop, TRUE))
+        m_pRecentFileList->Remove(nIndex);
+    return TRUE;
 }
 
 void CAsmIDEApp::OnUpdateEditCopy(CCmdUI* pCmdUI)

@@ -5,6 +5,7 @@
 #include "support/files/ChosenPath.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include "ide/projects/IDEOptionDlg.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/app/AsmIDE.h"
@@ -143,11 +144,26 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
     // first, as it was left (a restart opens the project again).
     m_wndMessageBar.ScrollToPage(0);
     StopTarget();
+    // A project file that is gone, a folder, or no file on a disk (through the one reader of a
+    // user's file) is said with why before anything reads it.
     DWORD dwAttr = GetFileAttributesA(strPath);
-    if (dwAttr == INVALID_FILE_ATTRIBUTES || (dwAttr & FILE_ATTRIBUTE_DIRECTORY)) {
+    std::string strReason;
+    if (dwAttr == INVALID_FILE_ATTRIBUTES)
+        strReason = vt::SystemErrorText(GetLastError() ? GetLastError() : ERROR_FILE_NOT_FOUND);
+    else if (dwAttr & FILE_ATTRIBUTE_DIRECTORY)
+        strReason = "This name is a folder, not a file.";
+    else {
+        HANDLE hFile = INVALID_HANDLE_VALUE;
+        if (DWORD dwError = vt::OpenUserFile(strPath, FILE_SHARE_READ | FILE_SHARE_WRITE, &hFile))
+            strReason = vt::SystemErrorText(dwError);
+        else
+            CloseHandle(hFile);
+    }
+    if (!strReason.empty()) {
         CString strText;
         strText.Format(AfxLoadText(IDS_UNABLE_OPEN_PROJECT), (LPCSTR)strPath);
-        Message(this, strText, IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
+        strText += ("\n" + strReason).c_str();
+        Message(this, vt::WrapPathsForBox((LPCSTR)strText).c_str(), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
     if (dwAttr & FILE_ATTRIBUTE_READONLY) {
@@ -237,7 +253,7 @@ void CMainFrame::ConvertProjectFile(LPCSTR lpszPath)
     // The old file is kept as it was, and the converted one is written whole: a conversion
     // ended half-way leaves the file as it was.
     std::string bytes;
-    if (!vt::ReportNotRead(m_hWnd, lpszPath, vt::ReadWholeFile(lpszPath, bytes))
+    if (!vt::ReportNotRead(m_hWnd, lpszPath, vt::ReadUserFile(lpszPath, bytes))
         || !vt::ReportNotSaved(m_hWnd, strOld, vt::SafeWriteFile(strOld, bytes)))
         return;
     vt::ProfileText project;

@@ -1,6 +1,7 @@
 #include "ide/debugger/IDEImageSources.h"
 #include "support/config/CUPath.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include <cstring>
 
 namespace {
@@ -91,7 +92,7 @@ BOOL C_IDEImageSources::Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder, const 
     m_strMissing.Empty();
     std::string text;
     CString strFolder = FullPath(lpszProjectFolder);
-    if (strFolder.IsEmpty() || vt::ReadWholeFile(lpszMap, text) != 0)
+    if (strFolder.IsEmpty() || vt::ReadUserFile(lpszMap, text) != 0)
         return TRUE;
     if (strFolder[strFolder.GetLength() - 1] != '\\')
         strFolder += '\\';
@@ -165,7 +166,7 @@ CString C_IDEImageSources::MapForEmulator(LPCSTR lpszMap)
     if (m_renamed.empty())
         return lpszMap;
     std::string text, out;
-    if (vt::ReadWholeFile(lpszMap, text) != 0)
+    if (vt::ReadUserFile(lpszMap, text) != 0)
         return "";
     std::string prefix, path;
     for (const std::string& line : Lines(text)) {

@@ -647,9 +647,18 @@ CDocument* C_IDEProjectWnd::FindOrOpenDocument(LPCSTR lpszPath, BOOL bReportFail
     pDoc = pApp && lpszPath && *lpszPath ? pApp->OpenNewDocument("Text", lpszPath) : nullptr;
     if (!pDoc) {
         // A file with a NUL byte is no text: the user is told that, not only that it failed.
-        if (bReportFailure)
-            ShowError(CAsmIDEDoc::s_nLastOpenResult == IDS_TWK_NULLS ? IDS_FILE_HOLDS_NUL : IDS_OPEN_FILE_FAILED,
-                      lpszPath);
+        // Any other failure says why: the file is gone, is a device or a pipe, cannot be read.
+        if (bReportFailure && CAsmIDEDoc::s_nLastOpenResult == IDS_TWK_NULLS)
+            ShowError(IDS_FILE_HOLDS_NUL, lpszPath);
+        else if (bReportFailure) {
+            CString strText;
+            strText.Format(AfxLoadText(IDS_OPEN_FILE_FAILED), lpszPath ? lpszPath : "");
+            const CString strReason = CAsmIDEDoc::LastOpenReason();
+            if (!strReason.IsEmpty())
+                strText += "\n" + strReason;
+            ::MessageBoxA(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), AfxLoadText(IDS_CAPTION_ERROR),
+                          MB_OK | MB_ICONERROR);
+        }
         return nullptr;
     }
     if (m_pFrame)

@@ -58,6 +58,11 @@ void ReportReadFailure(LPCSTR lpszPath, int nResult)
 
 int CAsmIDEDoc::s_nLastOpenResult = 0;
 
+CString CAsmIDEDoc::LastOpenReason()
+{
+    return s_nLastOpenResult ? ResultText(s_nLastOpenResult) : CString();
+}
+
 CAsmIDEDoc::CAsmIDEDoc() = default;
 
 CAsmIDEDoc::~CAsmIDEDoc()

@@ -60,6 +60,8 @@ public:
     // What the text store answered to the last file a document failed to open: 0 when the last
     // open read its file, or failed before reading it.
     static int s_nLastOpenResult;
+    // Why the last open failed, as the user is told it.
+    static CString LastOpenReason();
     static void RebuildAllBreakLineMaps();
     // The execution-history marker goes to the line of this document (NULL or
     // line 0: nowhere); the other "Text" documents lose theirs.

@@ -4,6 +4,7 @@
 #include "support/config/CUPath.h"
 #include "support/ui/CUMsgHandler.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/UserFile.h"
 #include "support/ui/DirDialog.h"
 #include <cstdio>
 #include <cstring>
@@ -256,170 +257,28 @@ void SkipLines(const char*& lineStart, const char* m, int& nLine)
 enum class ReadResult {
     kRead,       // its bytes are in the buffer
     kNone,       // it could not be opened or read, or is empty, or the search was stopped
-    kNotAFile,   // a device, a pipe, a disk itself: not a file on a disk, never read
-    kWaited,     // its read did not end within kReadWaitMs: passed by
+    kNotAFile,   // a device, a pipe, a file the system makes up: not a file on a disk, never read
 };
 
-// A read that has not ended in this time is given up: a file of a disk answers long before.
-constexpr DWORD kReadWaitMs = 10000;
-// The step of every wait of the search: a stop is seen within it.
-constexpr DWORD kStopPollMs = 20;
-
-// What the handle reads from, by the kind of device under it: a file system's file (a local,
-// network or optical disk's, or one of a memory disk) or something else (a device such as a
-// serial port or a console, a pipe, a whole disk, the null device). Where the platform cannot
-// say, its file type.
-enum class Source { kFile, kSpecialFile, kOther };
-
-Source SourceOf(HANDLE h)
-{
-    struct IoStatus {
-        union {
-            LONG Status;
-            PVOID Pointer;
-        };
-        ULONG_PTR Information;
-    };
-    struct DeviceInfo {
-        ULONG DeviceType;
-        ULONG Characteristics;
-    };
-    using QueryFn = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, int);
-    static const QueryFn pQuery = reinterpret_cast<QueryFn>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryVolumeInformationFile")));
-    const int kFileFsDeviceInformation = 4;
-    IoStatus io = {};
-    DeviceInfo info = {};
-    if (!pQuery || pQuery(h, &io, &info, sizeof info, kFileFsDeviceInformation) < 0)
-        return ::GetFileType(h) == FILE_TYPE_DISK ? Source::kFile : Source::kOther;
-    switch (info.DeviceType) {
-    case FILE_DEVICE_DISK_FILE_SYSTEM:
-    case FILE_DEVICE_CD_ROM_FILE_SYSTEM:
-    case FILE_DEVICE_NETWORK_FILE_SYSTEM:
-    case FILE_DEVICE_FILE_SYSTEM:
-    case FILE_DEVICE_DFS_FILE_SYSTEM:
-        return Source::kFile;
-    case FILE_DEVICE_VIRTUAL_DISK:
-        // A memory disk's file, or one the system makes up as it is read (a process's
-        // state, the kernel's log) that may wait for what it shows.
-        return Source::kSpecialFile;
-    default:
-        return Source::kOther;
-    }
-}
-
-// The name a listed file is opened by: its folder's full form behind the prefix that takes a
-// name as it is, so that no file's name is taken for a device of the platform's ("com1",
-// "aux.txt" stand for devices in any folder). The path as it was where that cannot be made.
-std::string OpenName(const std::string& strPath)
-{
-    const size_t nSlash = strPath.find_last_of("\\/");
-    if (nSlash == std::string::npos)
-        return strPath;
-    const std::string strFolder = strPath.substr(0, nSlash + 1);
-    std::vector<char> full(MAX_PATH);
-    DWORD n = ::GetFullPathNameA(strFolder.c_str(), (DWORD)full.size(), full.data(), nullptr);
-    if (n >= full.size()) {
-        full.resize(n + 1);
-        n = ::GetFullPathNameA(strFolder.c_str(), (DWORD)full.size(), full.data(), nullptr);
-    }
-    if (!n || n >= full.size())
-        return strPath;
-    std::string strName(full.data(), n);
-    if (strName.back() != '\\')
-        strName += '\\';
-    strName += strPath.substr(nSlash + 1);
-    if (strName.compare(0, 2, "\\\\") != 0)
-        return "\\\\?\\" + strName;
-    if (strName.compare(0, 4, "\\\\?\\") == 0 || strName.compare(0, 4, "\\\\.\\") == 0)
-        return strName;
-    return "\\\\?\\UNC\\" + strName.substr(2);
-}
-
-// One read at nOffset. Of a handle opened for overlapped reads (with hEvent), waited for in
-// steps: false when it failed, the search was stopped meanwhile, or it waited past kReadWaitMs
-// (bWaited). A read the platform does not end on its cancel within a moment is left to it,
-// with its handle and buffer (bLeft: they are not to be freed).
-bool ReadStep(volatile BOOL* pStop, HANDLE h, HANDLE hEvent, char* p, DWORD want, ULONGLONG nOffset, DWORD& got,
-              bool& bWaited, bool& bLeft)
-{
-    got = 0;
-    if (!hEvent)
-        return ::ReadFile(h, p, want, &got, nullptr) != FALSE;
-    // On the heap: a read left to the platform keeps writing its end to it.
-    auto pOv = std::make_unique<OVERLAPPED>();
-    OVERLAPPED& ov = *pOv;
-    ov.Offset = (DWORD)nOffset;
-    ov.OffsetHigh = (DWORD)(nOffset >> 32);
-    ov.hEvent = hEvent;
-    if (::ReadFile(h, p, want, &got, &ov))
-        return true;
-    DWORD dwError = ::GetLastError();
-    if (dwError == ERROR_HANDLE_EOF)
-        return true;
-    if (dwError != ERROR_IO_PENDING)
-        return false;
-    const DWORD dwStart = ::GetTickCount();
-    while (::WaitForSingleObject(hEvent, kStopPollMs) == WAIT_TIMEOUT) {
-        if (!*pStop && ::GetTickCount() - dwStart < kReadWaitMs)
-            continue;
-        bWaited = !*pStop;
-        ::CancelIoEx(h, &ov);
-        if (::WaitForSingleObject(hEvent, 1000) == WAIT_TIMEOUT) {
-            (void)pOv.release();
-            bLeft = true;
-        }
-        return false;
-    }
-    if (::GetOverlappedResult(h, &ov, &got, FALSE))
-        return true;
-    dwError = ::GetLastError();
-    got = 0;
-    return dwError == ERROR_HANDLE_EOF;
-}
-
-// Reads the file whole into buf (kept between files). Only a file of a disk is read: anything
-// else the name leads to is passed by unread. The name is taken as it is (no device name of
-// the platform's, "com1" or "aux", stands for a device in it), and the open waits for nothing
-// (no recall of a file kept offline). The size the folder listing gave is a hint only: a file
-// that grew since is read to its end all the same. A large file is read a step at a time, so
-// that a stop is seen between the steps; a read that waits (a file made up as it is read) is
-// waited for in steps, and given up on a stop or past kReadWaitMs. hEvent: an event of the
-// caller's thread for the waits.
+// Reads the file whole into buf (kept between files), through the one reader of a user's
+// file: only a file on a disk is read, anything else the name leads to is passed by unread,
+// and the name is taken as it is (no "com1" or "aux" in it stands for a device). The size the
+// folder listing gave is a hint only: a file that grew since is read to its end all the same.
+// A large file is read a step at a time, so that a stop is seen between the steps.
 ReadResult ReadWholeFile(volatile BOOL* pStop, LPCSTR lpszPath, ULONGLONG nSizeHint, std::vector<char>& buf,
-                         size_t& size, HANDLE hEvent)
+                         size_t& size)
 {
     const size_t kMaxFile = 0x7FFF0000, kReadStep = 8 << 20;
     if (nSizeHint >= kMaxFile)
         return ReadResult::kNone;
-    // Opened through the wide interface: the ANSI one holds a name in MAX_PATH characters, and
-    // the prefix made a path of 256 to 259 characters longer than that.
-    const std::string strName = OpenName(lpszPath);
-    std::wstring strWide(strName.size() + 1, L'\0');
-    strWide.resize((size_t)std::max(0, ::MultiByteToWideChar(CP_ACP, 0, strName.c_str(), -1, &strWide[0],
-                                                             (int)strWide.size()) - 1));
-    auto open = [&](DWORD dwFlags) {
-        return ::CreateFileW(strWide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_NO_RECALL | dwFlags, nullptr);
-    };
-    HANDLE h = open(0);
-    if (h == INVALID_HANDLE_VALUE)
-        return ReadResult::kNone;
-    const Source source = SourceOf(h);
-    if (source == Source::kOther) {
-        ::CloseHandle(h);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    const DWORD dwError = vt::OpenUserFile(lpszPath, FILE_SHARE_READ | FILE_SHARE_WRITE, &h);
+    if (!vt::NotAFileReason(dwError).empty())
         return ReadResult::kNotAFile;
-    }
-    // A disk's file is read as it comes; one that may wait, by reads that can be waited for.
-    if (source == Source::kSpecialFile) {
-        ::CloseHandle(h);
-        if (!hEvent || (h = open(FILE_FLAG_OVERLAPPED)) == INVALID_HANDLE_VALUE)
-            return ReadResult::kNone;
-    } else {
-        hEvent = nullptr;
-    }
+    if (dwError)
+        return ReadResult::kNone;
     size = 0;
-    bool ok = true, bWaited = false, bLeft = false;
+    bool ok = true;
     // Room for one byte more than the hint: a read that stops short of it is the end.
     size_t room = (size_t)nSizeHint + 1;
     for (;;) {
@@ -432,7 +291,7 @@ ReadResult ReadWholeFile(volatile BOOL* pStop, LPCSTR lpszPath, ULONGLONG nSizeH
         }
         const size_t want = room < kReadStep ? room : kReadStep;
         DWORD got = 0;
-        if (!ReadStep(pStop, h, hEvent, buf.data() + size, (DWORD)want, size, got, bWaited, bLeft)) {
+        if (!::ReadFile(h, buf.data() + size, (DWORD)want, &got, nullptr)) {
             ok = false;
             break;
         }
@@ -450,28 +309,15 @@ ReadResult ReadWholeFile(volatile BOOL* pStop, LPCSTR lpszPath, ULONGLONG nSizeH
                 room = kMaxFile - size;
         }
     }
-    if (bLeft) {
-        // The buffer and the handle stay the platform's read's: the next file gets a new buffer.
-        auto* pLeft = new std::vector<char>(std::move(buf));
-        (void)pLeft;
-        buf = std::vector<char>();
-        return bWaited ? ReadResult::kWaited : ReadResult::kNone;
-    }
     ::CloseHandle(h);
-    if (bWaited)
-        return ReadResult::kWaited;
     return ok && size > 0 ? ReadResult::kRead : ReadResult::kNone;
 }
 
 // The page's line for a file passed by.
-void SayPassedBy(HWND hPage, const std::string& strPath, ReadResult result)
+void SayPassedBy(HWND hPage, const std::string& strPath, ReadResult /*result*/)
 {
     CString strText;
-    if (result == ReadResult::kNotAFile)
-        strText.Format("Passed by (not a file on a disk): %s", strPath.c_str());
-    else
-        strText.Format("Passed by (its reading did not end in %u s): %s", (unsigned)(kReadWaitMs / 1000),
-                       strPath.c_str());
+    strText.Format("Passed by (not a file on a disk): %s", strPath.c_str());
     SendRecord(hPage, 1, "", 0, strText);
 }
 
@@ -861,15 +707,6 @@ private:
     void Read()
     {
         std::vector<char> buf;
-        const HANDLE hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        struct EventGoes {
-            HANDLE h;
-            ~EventGoes()
-            {
-                if (h)
-                    ::CloseHandle(h);
-            }
-        } eventGoes{ hEvent };
         Lock lock(m_lock);
         for (;;) {
             while (!Quitting() && !(m_nNextRead < m_slots.size() && HasRoom(m_slots[m_nNextRead].nSize)) &&
@@ -898,7 +735,7 @@ private:
             const ULONGLONG nSize = s.nSize;
             size_t size = 0;
             ::ReleaseSRWLockExclusive(&m_lock);
-            const ReadResult result = ReadWholeFile(&m_bStopped, s.strPath.c_str(), nSize, buf, size, hEvent);
+            const ReadResult result = ReadWholeFile(&m_bStopped, s.strPath.c_str(), nSize, buf, size);
             ::AcquireSRWLockExclusive(&m_lock);
             m_nBytes -= (size_t)nSize;
             if (result == ReadResult::kRead) {
@@ -1222,18 +1059,15 @@ BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPC
     }
     // No thread to read ahead: each file read in turn.
     std::vector<char> data;
-    const HANDLE hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ListSearchFiles(pStop, strFolder, patterns, bSubfolders, [&](const std::string& strPath, ULONGLONG nSize) {
         size_t size = 0;
-        const ReadResult result = ReadWholeFile(pStop, strPath.c_str(), nSize, data, size, hEvent);
-        if (result == ReadResult::kNotAFile || result == ReadResult::kWaited)
+        const ReadResult result = ReadWholeFile(pStop, strPath.c_str(), nSize, data, size);
+        if (result == ReadResult::kNotAFile)
             passBy(strPath, result);
         else if (result == ReadResult::kRead && search(strPath, data.data(), size))
             bFound = TRUE;
         return !*pStop;
     });
-    if (hEvent)
-        ::CloseHandle(hEvent);
     batch.Flush();
     return bFound;
 }

@@ -2,6 +2,7 @@
 #include "support/files/ChosenPath.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include "afx/commdlg.h"
 #include "ide/app/AsmIDE.h"
 #include "resources/ideres.h"
@@ -306,9 +307,15 @@ void CWriterMode::Burn()
         MessageBox(AfxLoadText(IDS_WRITER_STORAGE_TYPE_FAIL), "Error", MB_OK | MB_ICONSTOP);
         return;
     }
-    HANDLE h = CreateFileA(m_strInputFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        MessageBox(AfxLoadText(IDS_WRITER_NO_SUCH_FILE), "Error", MB_OK | MB_ICONSTOP);
+    // Through the one reader of a user's file: a device or a pipe is said to be one.
+    HANDLE h = INVALID_HANDLE_VALUE;
+    const DWORD dwError = vt::OpenUserFile(m_strInputFile, 0, &h);
+    if (dwError) {
+        const std::string strReason = vt::NotAFileReason(dwError);
+        CString strText = AfxLoadText(IDS_WRITER_NO_SUCH_FILE);
+        if (!strReason.empty())
+            strText = m_strInputFile + "\n" + strReason.c_str();
+        MessageBox(vt::WrapPathsForBox((LPCSTR)strText).c_str(), "Error", MB_OK | MB_ICONSTOP);
         return;
     }
     LARGE_INTEGER size = {};

@@ -2,6 +2,8 @@
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
+#include <algorithm>
 #include "support/text/TextHelpers.h"
 #include "support/ui/CUMsgHandler.h"
 #include <mbstring.h>
@@ -153,13 +155,29 @@ void SplitKeyLine(char* line, char* end, const char** pKey, const char** pValue)
 
 BOOL C_CUIniFile::Load(const char* fileName)
 {
-    FILE* f = fopen(Safe(fileName), "rt");
-    if (!f)
+    // Through the one reader of a user's file, then line by line as the C library's text mode
+    // gave them: CR LF is LF, Ctrl+Z ends the text, a line longer than the buffer comes in
+    // pieces.
+    std::string bytes;
+    if (vt::ReadUserFile(Safe(fileName), bytes))
         return FALSE;
+    const size_t eof = bytes.find('\x1a');
+    if (eof != std::string::npos)
+        bytes.resize(eof);
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            text += bytes[i];
     C_CUString current;
     int section = -1;   // made when its first key comes
     char buf[kLineBuffer];
-    while (fgets(buf, sizeof(buf), f)) {
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t lf = text.find('\n', pos);
+        const size_t n = std::min(lf == std::string::npos ? text.size() - pos : lf + 1 - pos, kLineBuffer - 1);
+        memcpy(buf, text.data() + pos, n);
+        buf[n] = 0;
+        pos += n;
         char* end = nullptr;
         char* line = TrimmedLine(buf, &end);
         if (line == end)
@@ -176,7 +194,6 @@ BOOL C_CUIniFile::Load(const char* fileName)
         if (LoadValue(section, key, value))
             m_error = CU_INI_OK;
     }
-    fclose(f);
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include "support/config/FileSearch.h"
 #include "support/config/CUPath.h"
+#include "support/files/UserFile.h"
 #include "support/text/TextHelpers.h"
 #include <cstdio>
 #include <cstdlib>
@@ -149,12 +150,14 @@ bool IsElfFile(const char* path)
 {
     if (!path)
         return false;
-    FILE* f = fopen(path, "rb");
-    if (!f)
+    HANDLE f = INVALID_HANDLE_VALUE;
+    if (vt::OpenUserFile(path, FILE_SHARE_READ | FILE_SHARE_WRITE, &f))
         return false;
     unsigned char magic[4];
-    size_t got = fread(magic, 1, sizeof magic, f);
-    fclose(f);
+    DWORD got = 0;
+    if (!ReadFile(f, magic, sizeof magic, &got, nullptr))
+        got = 0;
+    CloseHandle(f);
     return got == 4 && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
 }
 

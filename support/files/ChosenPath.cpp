@@ -1,7 +1,58 @@
 #include "support/files/ChosenPath.h"
 #include <cstring>
+#include <vector>
 
 namespace vt {
+
+namespace {
+
+// A name the system keeps for a device in every folder, with any extension ("con.asm" is the
+// console, "com1.asm" the first serial port): con, prn, aux, nul, com1 to com9, lpt1 to lpt9,
+// blanks before the extension left out as the system leaves them out.
+bool IsDeviceName(const std::string& name)
+{
+    std::string base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    if (base.size() != 3 && base.size() != 4)
+        return false;
+    char lower[5] = {};
+    for (size_t i = 0; i < base.size(); ++i)
+        lower[i] = (char)(base[i] >= 'A' && base[i] <= 'Z' ? base[i] - 'A' + 'a' : base[i]);
+    const std::string b(lower);
+    if (b == "con" || b == "prn" || b == "aux" || b == "nul")
+        return true;
+    return (b.compare(0, 3, "com") == 0 || b.compare(0, 3, "lpt") == 0) && b.size() == 4 && b[3] >= '1' && b[3] <= '9';
+}
+
+// The names of the path's folders and file, past its drive or share and any prefix of the
+// system's ("\\?\", "\\.\").
+std::vector<std::string> NamesOf(const std::string& path)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (const char* prefix : { "\\\\?\\", "\\\\.\\" })
+        if (path.compare(0, 4, prefix) == 0)
+            start = 4;
+    if (path.size() >= start + 2 && path[start + 1] == ':')
+        start += 2;
+    else if (start == 0 && path.compare(0, 2, "\\\\") == 0) {
+        // \\server\share: neither is a file's name.
+        size_t server = path.find_first_of("\\/", 2);
+        size_t share = server == std::string::npos ? std::string::npos : path.find_first_of("\\/", server + 1);
+        start = share == std::string::npos ? path.size() : share;
+    }
+    for (size_t pos = start; pos <= path.size();) {
+        size_t end = path.find_first_of("\\/", pos);
+        if (end == std::string::npos)
+            end = path.size();
+        names.push_back(path.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return names;
+}
+
+} // namespace
 
 std::string ChosenPathProblem(const char* path)
 {
@@ -13,6 +64,16 @@ std::string ChosenPathProblem(const char* path)
         return text + "\nThis path is " + std::to_string(text.size()) + " characters long: the program takes "
                       "paths of at most " + std::to_string(kMaxChosenPath) + " characters. Move the file to a "
                       "folder with a shorter path, or give it a shorter name.";
+    for (const std::string& name : NamesOf(text)) {
+        if (name.empty() || name == "." || name == "..")
+            continue;
+        if (IsDeviceName(name))
+            return text + "\n\"" + name + "\" is a name the system keeps for a device (con, prn, aux, nul, com1 to "
+                          "com9, lpt1 to lpt9, with any extension): no file can have it. Choose another name.";
+        if (name.back() == '.' || name.back() == ' ')
+            return text + "\n\"" + name + "\" ends in a dot or a space, which the system drops from a name: the "
+                          "file would be another one. Choose a name without it.";
+    }
     return std::string();
 }
 

@@ -1,5 +1,6 @@
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 
 namespace vt {
 
@@ -38,7 +39,7 @@ bool Same(const std::string& a, const std::string& b)
 DWORD ProfileText::Load(const char* path)
 {
     std::string bytes;
-    DWORD error = ReadWholeFile(path, bytes);
+    DWORD error = ReadUserFile(path, bytes);
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         error = 0;
     Parse(bytes);

@@ -1,4 +1,5 @@
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include <cstdio>
 
 namespace vt {
@@ -228,34 +229,12 @@ DWORD SafeWriteFile(const char* path, const void* data, size_t size)
     return error;
 }
 
-DWORD ReadWholeFile(const char* path, std::string& text)
-{
-    text.clear();
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() ? GetLastError() : ERROR_FILE_NOT_FOUND;
-    DWORD error = 0;
-    LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file, &size))
-        error = GetLastError();
-    else if (size.QuadPart > 0x40000000)
-        error = ERROR_FILE_TOO_LARGE;
-    else {
-        text.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        if (!text.empty() && !ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &got, nullptr))
-            error = GetLastError();
-        text.resize(got);
-    }
-    CloseHandle(file);
-    return error;
-}
-
 std::string SystemErrorText(DWORD error)
 {
     if (error == kErrorChangedOutside)
         return "The file was changed by another program while it was being saved.";
+    if (error == kErrorNotAFile || error == kErrorMadeUpFile)
+        return NotAFileReason(error);
     char* buffer = nullptr;
     DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                       FORMAT_MESSAGE_IGNORE_INSERTS,

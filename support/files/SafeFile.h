@@ -60,9 +60,6 @@ inline DWORD SafeWriteFile(const char* path, const std::string& text)
     return SafeWriteFile(path, text.data(), text.size());
 }
 
-// The whole file into text; 0 or the error (a missing file is ERROR_FILE_NOT_FOUND).
-DWORD ReadWholeFile(const char* path, std::string& text);
-
 // The system's text for an error code, without its closing line break; the number when the
 // system has none.
 std::string SystemErrorText(DWORD error);

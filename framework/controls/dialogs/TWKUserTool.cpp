@@ -1,6 +1,7 @@
 #include "framework/controls/dialogs/TWKUserTool.h"
 #include "framework/frames/TWKFileSystem.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include <unordered_set>
 
 IMPLEMENT_SERIAL(TWKUserTool, CObject, 1)
@@ -194,7 +195,11 @@ DWORD ReadUserTools(LPCSTR pszFile, CObArray& tools)
     DWORD error = 0;
     try
     {
-        CFile file(pszFile, CFile::modeRead | CFile::shareDenyNone);
+        // Through the one reader of a user's file; the tools are read from its bytes.
+        std::string bytes;
+        if (const DWORD readError = vt::ReadUserFile(pszFile, bytes))
+            AfxThrowFileException(CFileException::genericException, (LONG)readError, pszFile);
+        CMemFile file(reinterpret_cast<BYTE*>(&bytes[0]), (UINT)bytes.size());
         CArchive ar(&file, CArchive::load, 4096);
         const DWORD nCount = ar.ReadCount();
         for (DWORD i = 0; i < nCount; ++i)

@@ -3,6 +3,7 @@
 // the project's modified mark and the line-colour lists.
 #include "tests/ide/sources/sourcedoc_fixture.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include "tests/harness/small_disk.h"
 #include "tests/harness/user_input.h"
 #include <algorithm>
@@ -1157,6 +1158,55 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
             ASSERT_TRUE(vt::MakeFolderUtf8(f));
         }
     }
+}
+
+// File > Open of what is no file on a disk (a named pipe, a terminal's master) says so and opens
+// nothing, where the IDE waited in its read for good; a name the system keeps for a device
+// ("com1.asm" in a folder, a Wine prefix's dosdevices\com1, "con.asm") or one ending in a dot
+// or a space is refused with why. Each box comes and goes: the IDE answers after each.
+TEST_F(Source, FileOpenOfWhatIsNoFileOnADiskOrOfANameKeptForADeviceSaysWhy)
+{
+    dir.Write("a.asm", "one\r\n");
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "cp a.asm com1.asm", dir.File("com1.asm"), true));
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "cp a.asm con.asm", dir.File("con.asm"), true));
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "mkfifo pipe.asm", dir.File("pipe.asm"), true));
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s /dev/ptmx pty.asm", dir.File("pty.asm"), true));
+    const std::string notAFile = vt::SystemErrorText(vt::kErrorNotAFile);
+    const std::string device = "is a name the system keeps for a device";
+    const std::string dot = "ends in a dot or a space";
+    struct Case {
+        std::string typed;
+        std::vector<std::string> said;   // in the box, in order
+    };
+    std::vector<Case> cases = {
+        {dir.File("pipe.asm"), {"Open file " + dir.File("pipe.asm") + " failed !!\n" + notAFile}},
+        {dir.File("pty.asm"), {"Open file " + dir.File("pty.asm") + " failed !!\n" + notAFile}},
+        {dir.File("com1.asm"), {"\"com1.asm\" " + device}},
+        {dir.File("con.asm"), {"\"con.asm\" " + device}},
+        {dir.File("a.asm."), {"\"a.asm.\" " + dot}},
+        {dir.File("a.asm "), {"\"a.asm \" " + dot}},
+    };
+    char prefix[MAX_PATH] = "";
+    if (GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH)) {
+        std::string com1 = std::string("Z:") + prefix + "/dosdevices/com1";
+        std::replace(com1.begin(), com1.end(), '/', '\\');
+        if (GetFileAttributesA(com1.c_str()) != INVALID_FILE_ATTRIBUTES)
+            cases.push_back({com1, {"\"com1\" " + device}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        answerer.Clear();
+        answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, c.typed));
+        frame.p->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+        vt::PumpMessages();
+        ASSERT_EQ(2u, answerer.Count()) << answerer.Last().text;
+        const std::string said = vt::UnwrapPaths(answerer.Last().text);
+        for (const std::string& part : c.said)
+            EXPECT_NE(std::string::npos, said.find(part)) << said;
+        POSITION pos = g_pTextTemplate->GetFirstDocPosition();
+        EXPECT_EQ(nullptr, pos) << "a document was opened";
+    }
+    vt::RunUnixProgram(dir.Path(), "rm -f pipe.asm pty.asm", dir.File("pipe.asm"), false);
 }
 
 // The windows' captions (the Window menu's names) shorten their paths to the frame's width: a

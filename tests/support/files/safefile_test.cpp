@@ -350,7 +350,8 @@ TEST(SafeFile, TheLongestPathTakenIsSavedAndLeavesNothingBeside)
 }
 
 // The one check of a chosen path: the longest taken, one character more, a name whose
-// characters the code page lacks (as the program is given it), an accented Latin name.
+// characters the code page lacks (as the program is given it), an accented Latin name, the
+// names the system keeps for devices and those it would cut.
 TEST(ChosenPath, LengthAndCodePageAreSaidWithThePathWhole)
 {
     vt::TempDir dir;
@@ -365,6 +366,22 @@ TEST(ChosenPath, LengthAndCodePageAreSaidWithThePathWhole)
         {vt::PathOfLength(dir.Path(), 265, ".asm"), "This path is 265 characters long"},
         {cyrillic, "characters outside the system's code page (shown as '?'): the program cannot use it. Rename the file or folder."},
         {dir.Path() + "\\caf\xE9.asm", ""},
+        // Names the system keeps for a device, with any extension and in any case, in any
+        // folder of the path; names ending in a dot or a space, which the system drops.
+        {dir.Path() + "\\con.asm", "\"con.asm\" is a name the system keeps for a device"},
+        {dir.Path() + "\\COM1", "\"COM1\" is a name the system keeps for a device"},
+        {dir.Path() + "\\lpt9.txt.bak", "\"lpt9.txt.bak\" is a name the system keeps for a device"},
+        {dir.Path() + "\\nul\\a.asm", "\"nul\" is a name the system keeps for a device"},
+        {dir.Path() + "\\prn .asm", "\"prn .asm\" is a name the system keeps for a device"},
+        {dir.Path() + "\\Aux", "\"Aux\" is a name the system keeps for a device"},
+        {dir.Path() + "\\a.asm.", "\"a.asm.\" ends in a dot or a space"},
+        {dir.Path() + "\\b.asm ", "\"b.asm \" ends in a dot or a space"},
+        {dir.Path() + "\\old.\\c.asm", "\"old.\" ends in a dot or a space"},
+        {dir.Path() + "\\com10.asm", ""},
+        {dir.Path() + "\\com0.asm", ""},
+        {dir.Path() + "\\console.asm", ""},
+        {dir.Path() + "\\sub\\..\\.\\d.asm", ""},
+        {dir.Path() + "\\", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -378,7 +395,8 @@ TEST(ChosenPath, LengthAndCodePageAreSaidWithThePathWhole)
         // In a box, the path is broken after backslashes into lines a box shows.
         std::string wrapped = vt::WrapPathsForBox(problem);
         EXPECT_EQ(problem, vt::UnwrapPaths(wrapped));
-        for (size_t start = 0, end; start < wrapped.find("\nThe") && start < wrapped.find("\nThis"); start = end + 1) {
+        const size_t pathEnd = std::min({wrapped.find("\nThe"), wrapped.find("\nThis"), wrapped.find("\n\"")});
+        for (size_t start = 0, end; start < pathEnd; start = end + 1) {
             end = wrapped.find('\n', start);
             EXPECT_LE(end - start, 110u) << wrapped;
         }

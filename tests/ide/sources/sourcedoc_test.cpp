@@ -2,6 +2,7 @@
 // the reload that follows, a failed save, the file time, the report table,
 // the project's modified mark and the line-colour lists.
 #include "tests/ide/sources/sourcedoc_fixture.h"
+#include "support/files/ChosenPath.h"
 #include "support/files/SafeFile.h"
 #include "support/files/UserFile.h"
 #include "tests/harness/small_disk.h"
@@ -1078,7 +1079,7 @@ TEST_F(Source, AFailedSaveAsLeavesANewTextAsItWasShown)
 // the file became a folder (a save asked "changed outside, overwrite it?", and Yes failed with
 // "Access denied"), or Save As chose a folder named in another alphabet. Nothing is written,
 // and the text stays as it was, marked modified.
-TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
+TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADeviceIsRefusedAsChosen)
 {
     const std::string path = dir.Write("a.asm", "one\r\n");
     CAsmIDEDoc* pDoc = Open(path);
@@ -1100,7 +1101,8 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
         UINT nCommand;
         std::vector<vt::ModalAnswer> answers;   // the Save As box's, then Yes to any question
         std::string said;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"Save, the file now a folder", ID_FILE_SAVE, {vt::ModalAnswer(IDYES)},
          path + "\nThis name is a folder, not a file: the text cannot be saved under it. Choose another name."},
         {"Save As in a folder named in another alphabet", ID_FILE_SAVE_AS,
@@ -1109,6 +1111,12 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
                                        "outside the system's code page (shown as '?'): the program cannot use it. "
                                        "Rename the file or folder."},
     };
+    // A name the system keeps for a device (a save to "nul.asm" wrote nothing and said it was
+    // saved), one ending in a dot (saved as "new.asm" without a word).
+    for (const char* name : {"new.asm.", "con.asm", "nul.asm", "b.asm "})
+        cases.push_back({name, ID_FILE_SAVE_AS,
+                         {vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, dir.File(name)), vt::ModalAnswer(IDYES)},
+                         vt::ChosenPathProblem(dir.File(name).c_str())});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         answerer.Clear();
@@ -1128,7 +1136,10 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
             seen.push_back(vt::UnwrapPaths(box.text));
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(c.said, seen.back());
-        ASSERT_EQ(c.nCommand == ID_FILE_SAVE_AS ? 2u : 1u, seen.size()) << seen[0];
+        // The system's own box takes a device's name for a file there and asks first whether
+        // to replace it.
+        const bool bDevice = c.said.find("keeps for a device") != std::string::npos;
+        ASSERT_EQ(c.nCommand == ID_FILE_SAVE_AS ? (bDevice ? 3u : 2u) : 1u, seen.size()) << seen[0];
         EXPECT_STRCASEEQ(path.c_str(), pDoc->GetPathName());
         EXPECT_TRUE(pDoc->IsModified());
         CString strTitle;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "components/ToyTarget/ToyTarget.h"
+#include "support/files/UserFile.h"
 #include "tests/harness/harness.h"
 #include <algorithm>
 #include <map>
@@ -97,6 +98,33 @@ TEST(ToyTarget, ErrorsAndWarningsCarryFileAndLine)
         EXPECT_EQ(c.line, r.messages[0].line);
         EXPECT_EQ(c.text, r.messages[0].text);
     }
+}
+
+// A source or an include whose name leads to a named pipe is not read (the build waited in its
+// read for good): the message says why.
+TEST(ToyTarget, ASourceOrIncludeThatIsNoFileOnADiskIsSaidWithWhy)
+{
+    vt::TempDir dir;
+    dir.Write("main.asm", "NOP\n.include \"pipe.inc\"\nHALT\n");
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "mkfifo pipe.inc pipe.asm", dir.File("pipe.asm"), true));
+    const std::string why = ": " + vt::NotAFileReason(vt::kErrorNotAFile);
+    struct Case {
+        const char* source;
+        int line;
+        std::string text;
+    } cases[] = {
+        {"main.asm", 2, "cannot read include file 'pipe.inc'" + why},
+        {"pipe.asm", 0, "cannot read source file" + why},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        toy::Assembler as;
+        toy::AssemblyResult r = as.Assemble(dir.File(c.source));
+        ASSERT_EQ(1u, r.messages.size());
+        EXPECT_EQ(c.line, r.messages[0].line);
+        EXPECT_EQ(c.text, r.messages[0].text);
+    }
+    vt::RunUnixProgram(dir.Path(), "rm -f pipe.inc pipe.asm", dir.File("pipe.asm"), false);
 }
 
 TEST(ToyTarget, DirectivesCollectIncludesEmbedsAndEquations)

@@ -4,6 +4,7 @@
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "resources/ideres.h"
+#include "support/files/SafeFile.h"
 #include "tests/harness/harness.h"
 #include "tests/ide/app/mainframe_fixture.h"
 
@@ -65,23 +66,43 @@ TEST(RecentLists, AnEmptyListGreysItsItemAFullOneFillsTheSubmenu)
     EXPECT_FALSE(Greyed(projects.menu, 1));
 }
 
-TEST(RecentLists, ARecentProjectThatFailsToOpenLeavesTheList)
+// A recent project or file that is gone is said with why (the file's entry went without a
+// word, the project's box gave no reason), and leaves its list.
+TEST(RecentLists, ARecentProjectOrFileThatIsGoneIsSaidWithWhyAndLeavesTheList)
 {
     vt::TempDir dir;
     const std::string gone = dir.File("Gone.wbi"), kept = dir.File("Kept.wbi");
-    LoadRecentLists({}, {gone, kept});
+    const std::string goneFile = dir.File("gone.asm"), keptFile = dir.File("kept.asm");
+    LoadRecentLists({goneFile, keptFile}, {gone, kept});
     vt::ModalAnswerer answerer;
     // Without a main window nothing is opened and nothing forgotten; the command is handled.
     EXPECT_TRUE(App()->OnCmdMsg(ID_FILE_MRU_PROJECT1, CN_COMMAND, nullptr, nullptr));
     EXPECT_STREQ(gone.c_str(), (*App()->m_pRecentProjectList)[0]);
 
+    if (!g_pTextTemplate)
+        App()->RegisterDocTemplates();
     vt::MainFrame frame;
     ASSERT_NE(nullptr, frame.p);
     App()->m_pMainWnd = frame.p;
-    EXPECT_TRUE(App()->OnCmdMsg(ID_FILE_MRU_PROJECT1, CN_COMMAND, nullptr, nullptr));
+    const std::string why = "\n" + vt::SystemErrorText(ERROR_FILE_NOT_FOUND);
+    struct Case {
+        UINT nID;
+        CRecentFileList* pList;
+        std::string said, left;
+    } cases[] = {
+        {ID_FILE_MRU_PROJECT1, App()->m_pRecentProjectList, "Unable to open project " + gone + " !!" + why, kept},
+        {ID_FILE_MRU_FILE1, App()->m_pRecentFileList, "Open file " + goneFile + " failed !!" + why, keptFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        answerer.Clear();
+        EXPECT_TRUE(App()->OnCmdMsg(c.nID, CN_COMMAND, nullptr, nullptr));
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ(c.said, vt::UnwrapPaths(answerer.Last().text));
+        EXPECT_STREQ(c.left.c_str(), (*c.pList)[0]);
+        EXPECT_STREQ("", (*c.pList)[1]);
+    }
     App()->m_pMainWnd = nullptr;
-    EXPECT_STREQ(kept.c_str(), (*App()->m_pRecentProjectList)[0]);
-    EXPECT_STREQ("", (*App()->m_pRecentProjectList)[1]);
 }
 
 TEST(Templates, NewDocumentsComeFromTheTemplateOfThatExactName)

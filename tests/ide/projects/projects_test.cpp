@@ -94,7 +94,8 @@ TEST_F(Projects, MissingFileGivesItsMessage)
     std::string missing = sample.Folder() + "Nothing.wbi";
     EXPECT_FALSE(frame.p->OpenProject(missing.c_str()));
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ("Unable to open project " + missing + " !!", answerer.Last().text);
+    EXPECT_EQ("Unable to open project " + missing + " !!\n" + vt::SystemErrorText(ERROR_FILE_NOT_FOUND),
+              vt::UnwrapPaths(answerer.Last().text));
     EXPECT_FALSE(frame.p->m_bProjectOpen);
 }
 
@@ -481,8 +482,23 @@ TEST_F(Projects, NamesOutsideTheCodePageAndOverlongEntriesAreRefusedNamedAndKept
     answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, cafe));
     view.SendMessage(WM_COMMAND, ID_FILEVIEW_ADD_TO_PROJECT);
     EXPECT_EQ(3u, answerer.Count());
+    // Names the system keeps for a device: refused with why (Add File closed and added nothing
+    // without a word).
+    for (const char* name : {"con.asm", "com1.asm"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(vt::RunUnixProgram(folder.substr(0, folder.size() - 1), std::string("cp main.asm ") + name,
+                                       folder + name, true));
+        answerer.Clear();
+        answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, folder + name));
+        answerer.Queue(IDOK);
+        view.SendMessage(WM_COMMAND, ID_FILEVIEW_ADD_TO_PROJECT);
+        ASSERT_EQ(2u, answerer.Count());
+        EXPECT_EQ(vt::ChosenPathProblem((folder + name).c_str()), vt::UnwrapPaths(answerer.Last().text));
+    }
     p->OnFileSaveProject();
     std::string text = ReadAll(sample.Project());
+    EXPECT_EQ(std::string::npos, text.find("con.asm")) << text;
+    EXPECT_EQ(std::string::npos, text.find("com1.asm")) << text;
     EXPECT_NE(std::string::npos, text.find("=caf\xE9.asm\r\n")) << text;
     EXPECT_EQ(std::string::npos, text.find('?')) << text;
     ASSERT_TRUE(p->CloseProject(FALSE));

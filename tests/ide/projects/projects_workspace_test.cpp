@@ -236,7 +236,8 @@ TEST_F(Workspace, OpenSourceFileFindsOrOpensAndReportsAreReadOnly)
     EXPECT_EQ(0u, answerer.Count());
     EXPECT_EQ(nullptr, wnd->OpenSourceFile(missing.c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
     ASSERT_LE(1u, answerer.Count());
-    EXPECT_EQ("Open file " + missing + " failed !!", vt::UnwrapPaths(answerer.Seen().back().text));
+    EXPECT_EQ("Open file " + missing + " failed !!\n" + vt::SystemErrorText(ERROR_FILE_NOT_FOUND),
+              vt::UnwrapPaths(answerer.Seen().back().text));
 }
 
 // A store of numbered lines "line 1" ... "line n".

@@ -1076,7 +1076,7 @@ TEST_F(Source, AFailedSaveAsLeavesANewTextAsItWasShown)
 // A save onto a name that cannot be a file here is refused where the name is taken, with why:
 // the file became a folder (a save asked "changed outside, overwrite it?", and Yes failed with
 // "Access denied"), or Save As chose a folder named in another alphabet. Nothing is written,
-// and the text stays as it was, marked modified.
+// and the text stays as it was, marked modified. The refusal is an error's box, its caption too.
 TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
 {
     const std::string path = dir.Write("a.asm", "one\r\n");
@@ -1127,6 +1127,7 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageIsRefusedAsChosen)
             seen.push_back(vt::UnwrapPaths(box.text));
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(c.said, seen.back());
+        EXPECT_EQ("Error: ", answerer.Last().caption) << "the box of an error, as its icon says";
         ASSERT_EQ(c.nCommand == ID_FILE_SAVE_AS ? 2u : 1u, seen.size()) << seen[0];
         EXPECT_STRCASEEQ(path.c_str(), pDoc->GetPathName());
         EXPECT_TRUE(pDoc->IsModified());

@@ -357,6 +357,11 @@ void CPreviewView::SetCurrentPage(UINT nPage)
     if (nPage > m_pPreviewInfo->GetMaxPage())
         nPage = m_pPreviewInfo->GetMaxPage();
     m_nCurrentPage = nPage;
+    // A button is live only with a page to go to.
+    if (m_hWnd) {
+        ::EnableWindow(::GetDlgItem(m_hWnd, AFX_ID_PREVIEW_PREV), nPage > m_pPreviewInfo->GetMinPage());
+        ::EnableWindow(::GetDlgItem(m_hWnd, AFX_ID_PREVIEW_NEXT), nPage < m_pPreviewInfo->GetMaxPage());
+    }
     Invalidate(TRUE);
 }
 

@@ -279,7 +279,8 @@ endfunction()
 # and each linked the libraries again. One program is one translation unit, each file in a
 # namespace of its own (cmake/test_unity.cmake): two units would share a class or an inline
 # function that two files define alike, silently. A file whose cases need a process each
-# (VT_EACH_<name>), and one of double-byte text, stay programs of their own.
+# (VT_EACH_<name>), one of double-byte text, and one that defines a function of C linkage (a
+# library function replaced) stay programs of their own.
 set(VT_TEST_GROUP 8 CACHE STRING "Test files compiled as one test program")
 function(vt_test_each prefix)
   cmake_parse_arguments(A "" "" "LIBS;RESOURCES;EXCLUDE" ${ARGN})
@@ -300,7 +301,10 @@ function(vt_test_each prefix)
     if(n MATCHES "_serial$")
       set(s SERIAL)
     endif()
-    if(NOT VT_UNITY OR VT_TEST_GROUP LESS 2 OR VT_EACH_${prefix}_${n} OR n MATCHES "_dbcs")
+    # A file that defines a function of C linkage (a library function replaced for its tests)
+    # would define it for every file of its program.
+    file(STRINGS ${f} c_linkage REGEX "^[ \t]*extern[ \t]+\"C\"")
+    if(NOT VT_UNITY OR VT_TEST_GROUP LESS 2 OR VT_EACH_${prefix}_${n} OR n MATCHES "_dbcs" OR c_linkage)
       vt_test(${prefix}_${n} SOURCES ${f} LIBS ${A_LIBS} RESOURCES ${A_RESOURCES} ${s})
     elseif(s)
       list(APPEND serial ${f})

@@ -255,6 +255,9 @@ vt_build() {
   ${VT_NICE:+nice -n "$VT_NICE"} cmake --build "$dir" "${targets[@]}" -- -j"${VT_JOBS:-$(nproc)}"
 }
 
+# Two runs that start at one moment (the 64-bit and 32-bit runs' second desktops) may both find
+# a number free: the display is this run's only once the server's lock names its own process;
+# the other's server gives up, and its run takes the next number.
 vt_start_display() {
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
   local n
@@ -262,16 +265,24 @@ vt_start_display() {
     [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
     Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     VT_XVFB_PID=$!
-    local i
-    for i in $(seq 1 50); do
-      [ -e /tmp/.X11-unix/X$n ] && break
+    local i mine=
+    for i in $(seq 1 100); do
+      kill -0 "$VT_XVFB_PID" 2>/dev/null || break
+      if [ -e /tmp/.X11-unix/X$n ] && [ "$(tr -d ' \n' </tmp/.X$n-lock 2>/dev/null)" = "$VT_XVFB_PID" ]; then
+        mine=1
+        break
+      fi
       sleep 0.1
     done
-    if kill -0 "$VT_XVFB_PID" 2>/dev/null; then
-      export DISPLAY=:$n
-      [ -n "${VT_NO_WM:-}" ] || vt_start_window_manager
-      return 0
+    if [ -z "$mine" ]; then
+      kill "$VT_XVFB_PID" 2>/dev/null || true
+      wait "$VT_XVFB_PID" 2>/dev/null || true
+      VT_XVFB_PID=
+      continue
     fi
+    export DISPLAY=:$n
+    [ -n "${VT_NO_WM:-}" ] || vt_start_window_manager || return 1
+    return 0
   done
   vt_log "could not start Xvfb"
   return 1
@@ -484,9 +495,22 @@ vt_desktop_copy() {
 # of their own, with the prefix DIR/desktopN/wineprefix (vt_desktop_copy) and its own server
 # (run in a subshell: what it starts, it ends). Tests that use real input or the prefix's shared
 # names run so beside others that would disturb them.
+# ctest keeps its logs (Testing/Temporary) in the folder of its tests, which another ctest runs
+# beside: this one's tests are reached from DIR/desktopN, where its logs go.
 vt_desktop_tests() (
-  local dir=$1 n=$2
+  local dir=$1 n=$2 args=() tests
   shift 2
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --test-dir ] && [ $# -gt 1 ]; then
+      tests=$(cd "$2" && pwd) || exit 1
+      mkdir -p "$dir/desktop$n" && printf 'subdirs("%s")\n' "$tests" >"$dir/desktop$n/CTestTestfile.cmake" || exit 1
+      args+=(--test-dir "$dir/desktop$n")
+      shift 2
+      continue
+    fi
+    args+=("$1")
+    shift
+  done
   VT_XVFB_PID=
   VT_WM_PID=
   VT_WINESERVERS=()
@@ -496,7 +520,7 @@ vt_desktop_tests() (
   vt_start_display || exit 1
   export WINEPREFIX=$dir/desktop$n/wineprefix
   vt_start_wine
-  ctest "$@"
+  ctest "${args[@]}"
 )
 
 # vt_retried_tests LOG: the tests of a ctest log (run with --repeat until-pass) that failed a

@@ -108,6 +108,7 @@ struct TWKEditUndoRecord
     int nEndOffset;
     BYTE chNew;
     BYTE chOld;
+    BYTE bAfterSave;        // made at a save point: one Undo stops before it
     DWORD dwGroup;
     LPSTR pszText;          // owned (malloc)
     int nAction;            // the command's TWKEditUndoAction; 0: named by nType
@@ -366,9 +367,9 @@ public:
     int Undo();
     int Redo();
     int GetReplayError() const { return m_nReplayError; }
-    // TRUE when one Undo or Redo takes the neighbouring records a and b
-    // together: the same non-zero group, or a run of one-character records
-    // of one kind on one line.
+    // TRUE when one Undo or Redo takes the neighbouring records a and b (b the
+    // newer) together: the same non-zero group, or a run of one-character
+    // records of one kind on one line, with no save point between them.
     static BOOL IsUndoChained(const TWKEditUndoRecord& a, const TWKEditUndoRecord& b);
     // The line numbered nLine on which the last Undo or Redo replayed its
     // last record, when that record kept the lines as they were (what

@@ -2384,6 +2384,8 @@ void TWKEdit::StoreUndoRecord(const TWKEditUndoRecord& r)
     }
     FreeRecordText(m_pUndo[m_nUndoPos].pszText);
     m_pUndo[m_nUndoPos] = r;
+    // A save ends the step being typed: Undo gives back the saved text on its way.
+    m_pUndo[m_nUndoPos].bAfterSave = m_nUndoPos == m_nSavedUndoPos && m_nUndoPos > 0;
     m_nUndoPos++;
     m_nUndoCount = m_nUndoPos;
     m_nRecordsAdded++;
@@ -2557,6 +2559,8 @@ TWKEditPos TWKEdit::PosOf(int nLine, int nOffset)
 
 BOOL TWKEdit::IsUndoChained(const TWKEditUndoRecord& a, const TWKEditUndoRecord& b)
 {
+    if (b.bAfterSave)
+        return FALSE;
     if (a.dwGroup != 0 && a.dwGroup == b.dwGroup)
         return TRUE;
     return a.nType == b.nType && IsGroupedType(a.nType) && a.nStartLine == b.nStartLine;
@@ -2600,7 +2604,7 @@ int TWKEdit::Replay(BOOL bRedo)
         m_nUndoPos += nStep;
         if (bRedo ? m_nUndoPos >= m_nUndoCount : m_nUndoPos == 0)
             break;
-        if (!Chained(rec, m_pUndo[bRedo ? m_nUndoPos : m_nUndoPos - 1]))
+        if (bRedo ? !Chained(rec, m_pUndo[m_nUndoPos]) : !Chained(m_pUndo[m_nUndoPos - 1], rec))
             break;
     }
     if (rc)

@@ -277,9 +277,8 @@ void CMainFrame::OnBuildFinished(int nKind, LRESULT lResult)
                 pfnAction(this, dwArg);
         }
     }
-    if (!m_bModalBuild)
-        StopProgress();
-    else
+    // The build's bar stopped above: what the action started ("Running...") stays.
+    if (m_bModalBuild)
         m_bModalBuildDone = TRUE;
     if (m_bExitAfterBuild) {
         m_bExitAfterBuild = FALSE;

@@ -116,6 +116,7 @@ protected:
     // before anything reads them.
     BOOL m_bRenumber = FALSE;
     TWKEditLine* m_pLastLine = nullptr;   // the newest record's line
+    int m_nWidest = 0;   // the columns of the longest line added since the page was emptied
     // A flood of records invalidates the page once until its paint.
     BOOL m_bPaintPending = FALSE;
 public:

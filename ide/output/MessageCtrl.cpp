@@ -315,6 +315,8 @@ void C_MessageCtrl::AppendLine(const CString& strLine, BOOL bFirst)
     pLine->pText[nLength] = '\0';
     pLine->nLength = nLength;
     m_pLastLine = pLine;
+    if (nLength - 2 > m_nWidest)
+        m_nWidest = nLength - 2;   // without its line end
 
     // The caret to the new line, kept in view.
     int nCount = pEdit->m_nLineCount;
@@ -396,6 +398,7 @@ void C_MessageCtrl::Clear(BOOL bEmptyText)
     if (bEmptyText) {
         SetText("");
         m_pLastLine = nullptr;
+        m_nWidest = 0;
         m_bRenumber = FALSE;
         Invalidate(TRUE);
         UpdateVertBar();
@@ -475,8 +478,10 @@ void C_MessageCtrl::ShowContextMenu(CWnd*, CPoint point)
 
 void C_MessageCtrl::OnCaretMoved()
 {
+    // The pane tells where the caret with the focus is: a page filled or scrolled while a text
+    // has it keeps to the text's place.
     CWnd* pMain = AfxGetMainWnd();
-    if (!pMain)
+    if (!pMain || !m_hWnd || ::GetFocus() != m_hWnd)
         return;
     HWND hBar = ::FindWindowExA(pMain->m_hWnd, nullptr, "msctls_statusbar32", nullptr);
     auto* pStatus = dynamic_cast<TWKStatusBar*>(CWnd::FromHandlePermanent(hBar));
@@ -492,9 +497,12 @@ void C_MessageCtrl::OnPaint()
     PaintLines(&dc);
     UpdateVertBar();
     if (m_pOwner) {
+        // A line longer than the usual 255 columns (a long path and its message) is seen to its end.
         SCROLLINFO si = { sizeof si, SIF_ALL | SIF_DISABLENOSCROLL };
-        si.nMax = 255;
-        si.nPage = (UINT)(VisibleCols() > 0 ? VisibleCols() : 1);
+        si.nMax = m_nWidest > 255 ? m_nWidest : 255;
+        // The columns of text shown, right of the gutter: the thumb at its end shows the line's end.
+        const int nTextCols = m_nCharWidth > 0 ? (m_rcClient.right - m_nTextLeft) / m_nCharWidth : 0;
+        si.nPage = (UINT)(nTextCols > 0 ? nTextCols : 1);
         si.nPos = m_nFirstCol;
         m_pOwner->SetPageScrollInfo(SB_HORZ, this, &si, TRUE);
     }

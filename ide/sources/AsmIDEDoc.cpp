@@ -10,6 +10,7 @@
 #include "support/config/CUPath.h"
 #include "support/files/ChosenPath.h"
 #include "support/files/SafeFile.h"
+#include "support/supportres.h"
 #include "support/ui/CUMsgHandler.h"
 #include "editor/editorres.h"
 #include "resources/ideres.h"
@@ -20,10 +21,12 @@ IMPLEMENT_DYNCREATE(CAsmIDEDoc, CDocument)
 namespace {
 
 // A question about the file at the path, over the main window: its path shows whole, however long.
+// An error's box says so in its caption as in its icon.
 int AskAboutFile(UINT nFormat, LPCSTR lpszPath, UINT nType)
 {
     CWnd* pMain = AfxGetMainWnd();
-    return PathBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, IDS_CAPTION_WARNING, nFormat, nType, lpszPath);
+    const UINT nCaption = (nType & MB_ICONMASK) == MB_ICONERROR ? IDS_CU_ERROR : IDS_CAPTION_WARNING;
+    return PathBoxById(pMain ? pMain->GetSafeHwnd() : nullptr, nCaption, nFormat, nType, lpszPath);
 }
 
 // A folder now has the file's name: the file was replaced outside.

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -811,8 +812,8 @@ namespace {
 // What makes a folder the same folder whatever the path that reached it (a link to it): its
 // volume and its index on the volume. The volume's serial number is dear to ask for (Wine asks
 // its mount manager, another process, each time: that was most of the walk's time), the index
-// cheap; so a folder's index is read on entering it, and both only when its index is one of
-// those on the path above.
+// cheap; so a folder's index is read on entering it, and both only when another folder entered
+// has its index.
 struct FolderId {
     DWORD dwVolume, dwIndexHigh, dwIndexLow;
     bool operator==(const FolderId& o) const
@@ -840,7 +841,8 @@ bool GetFolderId(const std::string& strFolder, FolderId& id)
     return bGot;
 }
 
-// The folder's index on its volume (the file system's own number for it).
+// The folder's index on its volume (the file system's own number for it); false where the file
+// system gives none.
 bool GetFolderIndex(const std::string& strFolder, ULONGLONG& nIndex)
 {
     struct IoStatus {
@@ -872,56 +874,58 @@ bool GetFolderIndex(const std::string& strFolder, ULONGLONG& nIndex)
     }
     ::CloseHandle(h);
     nIndex = (ULONGLONG)index.QuadPart;
-    return bGot;
+    // Some file systems (network ones) give every file the index 0: no identity.
+    return bGot && nIndex != 0;
 }
 
-// A folder being searched further up the path.
-struct PathFolder {
-    const std::string* pFolder;
-    ULONGLONG nIndex;
-};
-
-// Whether the folder is one of those on the path: same index first, then the same identity.
-// One whose identity cannot be read is not a known repeat.
-bool IsOnPath(const std::string& strFolder, ULONGLONG nIndex, const std::vector<PathFolder>& path)
+// The folders a walk has entered, by their index. A folder is entered once whatever the links
+// that lead to it: one above would lead round for ever, and links that lead out and in again
+// (a Wine prefix's drives, /proc/self/root) reach the same folders by ever more paths.
+class EnteredFolders
 {
-    FolderId id = {};
-    bool bHaveId = false;
-    for (const PathFolder& above : path) {
-        if (above.nIndex != nIndex)
-            continue;
-        if (!bHaveId && !(bHaveId = GetFolderId(strFolder, id)))
-            return false;
-        FolderId idAbove;
-        if (GetFolderId(*above.pFolder, idAbove) && idAbove == id)
-            return true;
+public:
+    // Whether the folder is one entered before; else it is entered now. One whose identity
+    // cannot be read is not a known repeat.
+    bool Seen(const std::string& strFolder, ULONGLONG nIndex)
+    {
+        std::vector<Entered>& same = m_byIndex[nIndex];
+        Entered now = { strFolder, {}, false, false };
+        for (Entered& before : same) {
+            if (!now.bTried) {
+                now.bTried = true;
+                if (!(now.bHaveId = GetFolderId(strFolder, now.id)))
+                    break;
+            }
+            if (!before.bTried) {
+                before.bTried = true;
+                before.bHaveId = GetFolderId(before.strFolder, before.id);
+            }
+            if (before.bHaveId && before.id == now.id)
+                return true;
+        }
+        same.push_back(std::move(now));
+        return false;
     }
-    return false;
-}
+
+private:
+    struct Entered {
+        std::string strFolder;
+        FolderId id;
+        bool bTried, bHaveId;   // the identity asked for, and given
+    };
+    std::unordered_map<ULONGLONG, std::vector<Entered>> m_byIndex;
+};
 
 bool ListFolder(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
                 BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile,
-                std::vector<PathFolder>& path)
+                EnteredFolders& entered)
 {
     if (*pStop)
         return false;
-    // On the path while its entries are listed. A folder whose index cannot be read is
-    // searched: only a known repeat is left out.
-    struct OnPath {
-        std::vector<PathFolder>* pPath = nullptr;
-        ~OnPath()
-        {
-            if (pPath)
-                pPath->pop_back();
-        }
-    } onPath;
+    // A folder whose index cannot be read is searched: only a known repeat is left out.
     ULONGLONG nIndex = 0;
-    if (bSubfolders && GetFolderIndex(strFolder, nIndex)) {
-        if (IsOnPath(strFolder, nIndex, path))
-            return true;
-        path.push_back({ &strFolder, nIndex });
-        onPath.pPath = &path;
-    }
+    if (bSubfolders && GetFolderIndex(strFolder, nIndex) && entered.Seen(strFolder, nIndex))
+        return true;
     std::vector<std::string> subfolders;
     bool bListed = false;
     for (const std::string& strPattern : patterns) {
@@ -961,7 +965,7 @@ bool ListFolder(volatile BOOL* pStop, const std::string& strFolder, const std::v
         ::FindClose(hFind);
     }
     for (const std::string& strName : subfolders)
-        if (!ListFolder(pStop, strFolder + strName + "\\", patterns, TRUE, onFile, path))
+        if (!ListFolder(pStop, strFolder + strName + "\\", patterns, TRUE, onFile, entered))
             return false;
     return !*pStop;
 }
@@ -971,14 +975,13 @@ bool ListFolder(volatile BOOL* pStop, const std::string& strFolder, const std::v
 // The subfolders come in the order a listing of "*.*" gives them, from the
 // first such pattern's listing, so that a folder is listed once. The stop is
 // looked at in every folder and between the entries of a listing: a walk
-// through a large tree with few matching files ends at once. A folder already
-// being searched further up the path (reached again through a link) is not
-// entered again: a link to a folder above would lead round for ever.
+// through a large tree with few matching files ends at once. A folder entered
+// before (reached again through a link) is not entered again.
 bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
                      BOOL bSubfolders, const std::function<bool(const std::string&, ULONGLONG)>& onFile)
 {
-    std::vector<PathFolder> path;
-    return ListFolder(pStop, strFolder, patterns, bSubfolders, onFile, path);
+    EnteredFolders entered;
+    return ListFolder(pStop, strFolder, patterns, bSubfolders, onFile, entered);
 }
 
 BOOL SearchFolder(volatile BOOL* pStop, LPCSTR lpszFolder, LPCSTR lpszTypes, LPCSTR lpszText, BOOL bMatchCase,

@@ -184,9 +184,10 @@ void ShortenPathToWidth(CString& strPath, int nDivisor)
     CWnd* pMain = AfxGetMainWnd();
     if (!pMain || !pMain->m_hWnd || nDivisor <= 0)
         return;
-    CRect rc;
-    pMain->GetWindowRect(&rc);
-    rc.right /= nDivisor;
+    // A share of the frame's width, wherever the frame lies on the screen.
+    CRect rcFrame;
+    pMain->GetWindowRect(&rcFrame);
+    CRect rc(0, 0, rcFrame.Width() / nDivisor, rcFrame.Height());
     // A memory context has the default font a fresh window's context has.
     HDC hDC = ::CreateCompatibleDC(nullptr);
     if (!hDC)

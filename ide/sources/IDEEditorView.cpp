@@ -6,6 +6,7 @@
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
+#include <cctype>
 
 IMPLEMENT_DYNCREATE(C_IDEEditorView, C_IDEEditView)
 
@@ -108,15 +109,62 @@ int C_IDEEditorView::CaretBreakState() const
 
 // ---- title and status
 
+namespace {
+
+// Calls f for every open source document but pExcept.
+template <class F>
+void ForEachOtherSourceDoc(const CDocument* pExcept, F f)
+{
+    CWinApp* pApp = AfxGetApp();
+    for (POSITION posT = pApp ? pApp->GetFirstDocTemplatePosition() : nullptr; posT;) {
+        CDocTemplate* pTemplate = pApp->GetNextDocTemplate(posT);
+        for (POSITION posD = pTemplate->GetFirstDocPosition(); posD;)
+            if (auto* pDoc = dynamic_cast<CAsmIDEDoc*>(pTemplate->GetNextDoc(posD)))
+                if (pDoc != pExcept)
+                    f(pDoc);
+    }
+}
+
+// The path shortened to the frame's width; where another open file's path shortens alike
+// ("Z:\...\main.asm" for two files apart in a folder far up), the folders both paths share at
+// their start give way first, so that the folder that tells them apart stays.
+CString ShortenedApart(const CAsmIDEDoc* pDoc)
+{
+    const CString& strPath = pDoc->m_strPath;
+    CString strShort = strPath;
+    ShortenPathToWidth(strShort, 4);
+    CString strApart;
+    ForEachOtherSourceDoc(pDoc, [&](CAsmIDEDoc* pOther) {
+        if (!strApart.IsEmpty() || pOther->m_strPath.IsEmpty() || pOther->m_strPath.CompareNoCase(strPath) == 0)
+            return;
+        CString strOther = pOther->m_strPath;
+        ShortenPathToWidth(strOther, 4);
+        if (strOther.CompareNoCase(strShort) != 0)
+            return;
+        int nShared = 0;   // up to the last backslash the two share
+        for (int i = 0; i < strPath.GetLength() && i < pOther->m_strPath.GetLength(); i++) {
+            if (toupper((unsigned char)strPath[i]) != toupper((unsigned char)pOther->m_strPath[i]))
+                break;
+            if (strPath[i] == '\\')
+                nShared = i;
+        }
+        if (nShared > 0) {
+            strApart = "..." + strPath.Mid(nShared);
+            ShortenPathToWidth(strApart, 4);
+        }
+    });
+    return strApart.IsEmpty() ? strShort : strApart;
+}
+
+} // namespace
+
 CString C_IDEEditorView::BuildTitle()
 {
     CAsmIDEDoc* pDoc = GetSourceDoc();
     if (!pDoc)
         return CString();
     // A document never saved has no path: it keeps the name it was made with.
-    CString strTitle = pDoc->m_strPath.IsEmpty() ? pDoc->m_strFileName : pDoc->m_strPath;
-    if (!pDoc->m_strPath.IsEmpty())
-        ShortenPathToWidth(strTitle, 4);
+    CString strTitle = pDoc->m_strPath.IsEmpty() ? pDoc->m_strFileName : ShortenedApart(pDoc);
     // A file read-only on disk takes no keys: the title says why (a report is one by design).
     if (pDoc->m_Edit.IsReadOnly() && !pDoc->m_bReportDoc)
         strTitle += " (read-only)";
@@ -137,8 +185,20 @@ void C_IDEEditorView::UpdateDocTitle()
     if (!pDoc)
         return;
     CString strTitle = BuildTitle();
-    if (strTitle != pDoc->GetTitle())
-        pDoc->SetTitle(strTitle);
+    if (strTitle == pDoc->GetTitle())
+        return;
+    pDoc->SetTitle(strTitle);
+    // A new name may now read like another window's, which then keeps its own apart.
+    static bool s_bInOthers = false;
+    if (s_bInOthers || pDoc->m_strPath.IsEmpty())
+        return;
+    s_bInOthers = true;
+    ForEachOtherSourceDoc(pDoc, [](CAsmIDEDoc* pOther) {
+        for (POSITION pos = pOther->GetFirstViewPosition(); pos;)
+            if (auto* pView = dynamic_cast<C_IDEEditorView*>(pOther->GetNextView(pos)))
+                pView->UpdateDocTitle();
+    });
+    s_bInOthers = false;
 }
 
 int C_IDEEditorView::ClearSelection(BOOL bRedraw)

@@ -49,7 +49,8 @@ void BuildUndoRedoNames(const TWKEdit* pEdit, BOOL bUndo, CStringList& list)
             list.AddTail(pszName);
         // The records the same command takes pass without a name.
         for (const TWKEditUndoRecord* pNext; inLog(i + nStep) && (pNext = pEdit->GetUndoRecord(i + nStep))
-                                             && TWKEdit::IsUndoChained(*pRec, *pNext);
+                                             && (bUndo ? TWKEdit::IsUndoChained(*pNext, *pRec)
+                                                       : TWKEdit::IsUndoChained(*pRec, *pNext));
              pRec = pNext)
             i += nStep;
         i += nStep;

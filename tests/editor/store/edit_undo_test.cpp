@@ -47,6 +47,52 @@ TEST(EditUndo, TypingOnOneLineIsUndoneAtOnce)
     EXPECT_EQ(Text(s.e), "axyzb\r\nqcd\r\n");
 }
 
+// A save ends the run being typed: one Undo gives back the saved text, the next the text
+// before, and Redo stops at the save on its way back. Each save stays a step's end, and so
+// does the saved text come back to and typed on.
+TEST(EditUndo, ASaveEndsTheTypingsUndoStep)
+{
+    vt::TempDir dir;
+    const std::string path = dir.Path() + "\\t.txt";
+    Store s("\r\n");
+    auto type = [&](const char* text) {
+        int at = (int)Text(s.e).size() - 2;   // at the end of the one line
+        for (; *text; text++)
+            ASSERT_EQ(0, s.e.InsertChar(s.P(1, at++), *text, TRUE, TRUE));
+    };
+    auto atSave = [&] { return s.e.GetUndoPos() == s.e.m_nSavedUndoPos; };
+    type("ab");
+    ASSERT_EQ(0, s.e.SaveFile(path.c_str()));
+    type("cd");
+    ASSERT_EQ(1, s.e.Undo());
+    EXPECT_EQ("ab\r\n", Text(s.e));
+    EXPECT_TRUE(atSave());
+    ASSERT_EQ(1, s.e.Undo());
+    EXPECT_EQ("\r\n", Text(s.e));
+    EXPECT_EQ(0, s.e.Undo());
+    ASSERT_EQ(1, s.e.Redo());
+    EXPECT_EQ("ab\r\n", Text(s.e));
+    EXPECT_TRUE(atSave());
+    ASSERT_EQ(1, s.e.Redo());
+    EXPECT_EQ("abcd\r\n", Text(s.e));
+
+    // Saved again: both saves end a step.
+    ASSERT_EQ(0, s.e.SaveFile(path.c_str()));
+    type("ef");
+    ASSERT_EQ(1, s.e.Undo());
+    EXPECT_EQ("abcd\r\n", Text(s.e));
+    ASSERT_EQ(1, s.e.Undo());
+    EXPECT_EQ("ab\r\n", Text(s.e));
+
+    // Typed on at a saved text undone back to: the new run ends there too.
+    ASSERT_EQ(0, s.e.SaveFile(path.c_str()));
+    type("gh");
+    ASSERT_EQ(1, s.e.Undo());
+    EXPECT_EQ("ab\r\n", Text(s.e));
+    ASSERT_EQ(1, s.e.Undo());
+    EXPECT_EQ("\r\n", Text(s.e));
+}
+
 // A line without a line end (the last line, a piece of a wrapped line) gets
 // none from an insert, so that its Undo gives the bytes back.
 TEST(EditUndo, InsertingIntoALineWithoutLineEndAddsNoneAndUndoGivesItBack)

@@ -502,3 +502,38 @@ TEST_F(EditPrint, PreviewRowsKeepApartAndTheRuleIsBelowTheHeader)
     EXPECT_GE(right - inkRight, pageWidth / 30) << "right margin";
     EXPECT_GE(bands[0].top - top, pageWidth / 30) << "top margin";
 }
+
+// Next Page and Prev Page are live only where there is a page to go to: neither on a preview of
+// one page; on a longer one Prev from the second page on and Next up to the last.
+TEST_F(EditPrint, PreviewPageButtonsAreLiveOnlyWithAPageToGoTo)
+{
+    SetPageSetup("", "");
+    const int perPage = LinesPerPage();
+    ASSERT_GT(perPage, 0);
+    struct Case {
+        int lines;
+        std::vector<std::pair<bool, bool>> steps;   // Prev and Next live, page by page
+    };
+    const Case cases[] = {
+        { 3, { { false, false } } },
+        { perPage + 1, { { false, true }, { true, false } } },
+        { 2 * perPage + 1, { { false, true }, { true, true }, { true, false } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        SetText(Lines(1, c.lines));
+        pView->record = false;
+        pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        HWND hPreview = ::GetDlgItem(host.m_hWnd, AFX_IDW_PANE_FIRST + 0xFF);
+        ASSERT_NE(nullptr, hPreview) << "no preview";
+        HWND hPrev = ::GetDlgItem(hPreview, AFX_ID_PREVIEW_PREV), hNext = ::GetDlgItem(hPreview, AFX_ID_PREVIEW_NEXT);
+        for (size_t page = 0; page < c.steps.size(); page++) {
+            EXPECT_EQ(c.steps[page].first, !!::IsWindowEnabled(hPrev)) << "Prev on page " << page + 1;
+            EXPECT_EQ(c.steps[page].second, !!::IsWindowEnabled(hNext)) << "Next on page " << page + 1;
+            ::SendMessageA(hPreview, WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_NEXT, BN_CLICKED), (LPARAM)hNext);
+        }
+        ::SendMessageA(hPreview, WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, BN_CLICKED), 0);
+        vt::PumpMessages();
+        ASSERT_EQ(nullptr, ::GetDlgItem(host.m_hWnd, AFX_IDW_PANE_FIRST + 0xFF)) << "the preview did not close";
+    }
+}

@@ -55,3 +55,44 @@ TEST(Harness, PrintsTheLayersValueTypes) {
     EXPECT_EQ("CSize(7, 8)", testing::PrintToString(CSize(7, 8)));
     EXPECT_EQ("\"text\"", testing::PrintToString(CString("text")));
 }
+
+// A program of several files' tests runs one file's by --vt_tests_of=<file name> (the name whole,
+// as the build gives it): that file's tests and no other's; a name no test is of is refused (a
+// run of nothing would pass).
+TEST(Harness, RunsTheTestsOfTheFileNamed) {
+    char self[MAX_PATH] = {};
+    ASSERT_NE(0u, GetModuleFileNameA(nullptr, self, MAX_PATH));
+    vt::TempDir dir;
+    struct Case {
+        const char* args;
+        long exitCode;
+        std::vector<std::string> listed, notListed;   // suites with tests selected, and without
+    };
+    const Case cases[] = {
+        {"--vt_tests_of=harness_test.cpp", 0, {"Harness"}, {"RemoteAnswerer", "ModalAnswerer"}},
+        {"--vt_tests_of=remote_answerer_test.cpp", 0, {"RemoteAnswerer", "ModalAnswerer"}, {"Harness"}},
+        {"--vt_tests_of=answerer_test.cpp", 2, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string list = dir.File("list.xml");
+        DeleteFileA(list.c_str());
+        vt::ChildProcess child;
+        ASSERT_TRUE(child.Start(self, std::string("\"") + self + "\" --gtest_list_tests --gtest_output=xml:" + list + " " +
+                                          c.args));
+        ASSERT_EQ(c.exitCode, child.Wait(60000));
+        if (c.exitCode)
+            continue;
+        // The listing names every suite, with the count of its tests selected.
+        const std::string listed = vt::ReadFileBytes(list);
+        auto selected = [&](const std::string& suite) {
+            const std::string head = "<testsuite name=\"" + suite + "\" tests=\"";
+            const size_t at = listed.find(head);
+            return at == std::string::npos ? 0 : atoi(listed.c_str() + at + head.size());
+        };
+        for (const std::string& suite : c.listed)
+            EXPECT_LT(0, selected(suite)) << suite << "\n" << listed;
+        for (const std::string& suite : c.notListed)
+            EXPECT_EQ(0, selected(suite)) << suite << "\n" << listed;
+    }
+}

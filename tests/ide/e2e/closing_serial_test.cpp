@@ -161,12 +161,20 @@ std::vector<std::string> FilesNamed(const std::string& folder, const std::string
     return names;
 }
 
+// Whether the program's keyboard focus is in the window (keys typed reach it).
+bool TypingReachesText(HWND window)
+{
+    GUITHREADINFO info = {sizeof info};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus &&
+           (info.hwndFocus == window || IsChild(window, info.hwndFocus));
+}
+
 } // namespace
 
 // A user's road through the File menu by its letters with a new document: Save Project's own
 // letter saves the project (not New Project); Save As of the new document proposes its name
-// without the title's modified mark, in the project's folder; and Exit asks for the new
-// document by that name.
+// without the title's modified mark, in the project's folder; the save ends the typing's undo
+// step; and Exit asks for the new document by that name.
 TEST_F(Closing, FileLettersRunTheirItemsAndANewDocumentsNameCarriesNoModifiedMark)
 {
     Start();
@@ -200,6 +208,26 @@ TEST_F(Closing, FileLettersRunTheirItemsAndANewDocumentsNameCarriesNoModifiedMar
         << "nothing saved in the project's folder; " << Captions(answerer.Seen());
     for (const std::string& name : FilesNamed(folder, "Text1"))
         EXPECT_EQ(name.substr(0, name.find('.')), "Text1") << name;
+
+    // A save ends the typing's undo step: typed on, one Ctrl+Z gives back the saved text and
+    // the title's mark goes; the next takes back what was typed before the save.
+    const std::vector<std::string> saved = FilesNamed(folder, "Text1");
+    ASSERT_EQ(1u, saved.size());
+    const std::string savedPath = folder + saved[0];
+    auto marked = [&] { return WindowText(text1).find(" *") != std::string::npos; };
+    ASSERT_TRUE(vt::WaitUntil([&] { return !marked(); })) << WindowText(text1);
+    ASSERT_TRUE(vt::WaitUntil([&] { return TypingReachesText(text1); })) << "the text never took the focus";
+    vt::TypeText("de");
+    ASSERT_TRUE(vt::WaitUntil(marked)) << WindowText(text1);
+    ASSERT_TRUE(vt::PressKeys("Ctrl+Z"));
+    EXPECT_TRUE(vt::WaitUntil([&] { return !marked(); })) << "the saved text did not come back: " << WindowText(text1);
+    ASSERT_TRUE(vt::PressKeys("Ctrl+Z"));
+    ASSERT_TRUE(vt::WaitUntil(marked)) << WindowText(text1);
+    // Saved so, the file holds no text: the second Undo took what the save had written.
+    ASSERT_TRUE(vt::PressKeys("Ctrl+S"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return !marked(); })) << WindowText(text1);
+    const std::string bytes = vt::ReadFileBytes(savedPath);
+    EXPECT_EQ(std::string::npos, bytes.find_first_not_of("\r\n")) << bytes;
 
     // Another new document, typed into, and Exit by its letter: the question names it as it is.
     ASSERT_NO_FATAL_FAILURE(FileMenuLetter(m_frame, Id(), "N"));

@@ -54,6 +54,15 @@ TEST_F(OutputFixture, CaretMovesShowLineAndColumnInPane3)
     EXPECT_STREQ("Ln 7, Col 1", (LPCSTR)pane);
     ASSERT_TRUE(::GetCaretPos(&pt));
     EXPECT_EQ((7 - page->m_nTopLine) * page->m_nLineHeight, pt.y);
+
+    // With the focus elsewhere (a text's, whose place the pane shows), the page moved to a line
+    // or filled leaves the pane to it.
+    f.p->SetFocus();
+    ASSERT_NE(page->m_hWnd, ::GetFocus());
+    f.p->GetStatusBar()->SetPaneText(3, "Ln 1, Col 1");
+    page->GoToLineColumn(2, 3);
+    Send(Record(3, "eighth"));
+    EXPECT_STREQ("Ln 1, Col 1", (LPCSTR)f.p->GetStatusBar()->GetPaneText(3));
 }
 
 TEST_F(OutputFixture, FrameCommandsWorkOnTheFocusedPages)

@@ -118,3 +118,34 @@ TEST_F(OutputFixture, TheVerticalBarsArrowsTroughAndThumbScrollThePage)
     hand.join();
     EXPECT_TRUE(dragged || top(1)) << "top line " << page->m_nTopLine;
 }
+
+// A line longer than 255 columns (a path of 259 characters and its message) is seen to its end:
+// the horizontal thumb dragged to the bar's right end shows the line's last character.
+TEST_F(OutputFixture, TheHorizontalThumbReachesTheEndOfALongLine)
+{
+    C_MessageCtrl* page = bar()->GetBuildPage();
+    const std::string path = "C:\\" + std::string(247, 'd') + "\\f259.asm";
+    tagLongMessageRecord rec;
+    ASSERT_TRUE(FillLongMessageRecord(rec, CU_REC_ERROR, path.c_str(), 7, "error: the message at the end"));
+    bar()->SendMessage(CU_WM_MESSAGE_RECORD, CU_RECORD_LONG, (LPARAM)&rec);
+    const int length = page->GetLineText(1).GetLength();
+    ASSERT_GT(length, 256);
+    bar()->ActivatePage(OUTPUT_PAGE_BUILD);
+    HWND hbar = ::GetDlgItem(bar()->m_wndTabs.m_hWnd, TWK_IDW_HSCROLL);
+    ASSERT_TRUE(hbar && ::IsWindowVisible(hbar));
+    BringToFront(f.p->m_hWnd);
+    Settle(f.p->m_hWnd);
+    const int cols = (page->m_rcClient.right - page->m_nTextLeft) / page->m_nCharWidth;
+    ASSERT_LT(cols, length) << "the line is wider than the page";
+    RECT rc;
+    ::GetClientRect(hbar, &rc);
+    SCROLLBARINFO info = { sizeof info };
+    ASSERT_TRUE(::GetScrollBarInfo(hbar, OBJID_CLIENT, &info));
+    const int y = rc.bottom / 2, from = (info.xyThumbTop + info.xyThumbBottom) / 2;
+    // The bar tracks the drag in a loop of its own on this thread: the hand moves from another.
+    std::thread hand([&] { Drag(hbar, { from, y }, { rc.right - 1, y }); });
+    auto atEnd = [&] { return page->m_nFirstCol + cols >= length; };
+    bool reached = WaitUntil(atEnd);
+    hand.join();
+    EXPECT_TRUE(reached || WaitUntil(atEnd)) << "first column " << page->m_nFirstCol << " of a line of " << length;
+}

@@ -92,6 +92,12 @@ void RecordAction(CMainFrame*, DWORD dwArg)
     g_action.calls++;
     g_action.arg = dwArg;
 }
+// An action that starts the target as Run does: the status bar says "Running...".
+void RunAction(CMainFrame* pFrame, DWORD dwArg)
+{
+    RecordAction(pFrame, dwArg);
+    pFrame->SendMessage(WM_MAIN_PROGRESS, 3, reinterpret_cast<LPARAM>("Running..."));
+}
 
 class Build : public ::testing::Test {
 protected:
@@ -1077,7 +1083,7 @@ TEST_F(Build, GateBeforeAnAction)
         answerer.Clear();
         if (row.answer)
             answerer.Queue(row.answer);
-        EXPECT_EQ(row.want, p->ConfirmBuildBeforeAction(RecordAction, 0x1234));
+        EXPECT_EQ(row.want, p->ConfirmBuildBeforeAction(RunAction, 0x1234));
         ASSERT_EQ(row.answer ? 1u : 0u, answerer.Count());
         if (row.answer) {
             EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Last().text);
@@ -1087,6 +1093,10 @@ TEST_F(Build, GateBeforeAnAction)
         EXPECT_EQ(row.calls, g_action.calls);
         if (row.calls) {
             EXPECT_EQ(0x1234u, g_action.arg);
+            // What the action started stays: the build's end stopped its own bar before it.
+            EXPECT_TRUE(p->GetProgressCtrl()->IsWindowVisible());
+            EXPECT_STREQ("Running...", p->GetProgressCtrl()->GetText());
+            p->SendMessage(WM_MAIN_PROGRESS, 2);
         }
         EXPECT_EQ(0u, p->m_nPendingAction);
         ASSERT_TRUE(p->CloseProject(FALSE));

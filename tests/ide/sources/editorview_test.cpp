@@ -82,6 +82,52 @@ TEST(GutterArrows, KeepTheirShapeAtEveryLineHeight)
     }
 }
 
+// A caption's path is shortened to a quarter of the frame's width wherever the frame lies: on
+// the right half of the screen as on the left.
+TEST_F(Views, ACaptionsPathIsShortenedToTheFramesWidthWhereverItLies)
+{
+    const std::string path = "C:\\" + std::string(60, 'f') + "\\" + std::string(60, 'g') + "\\main.asm";
+    CRect rc;
+    frame.p->GetWindowRect(&rc);
+    std::vector<std::string> seen;
+    for (int left : { 0, 900 }) {
+        frame.p->SetWindowPos(nullptr, left, 0, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+        seen.push_back(Shortened(path));
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_NE(path, seen[0]);
+    EXPECT_NE(std::string::npos, seen[0].find("main.asm")) << seen[0];
+    HDC dc = CreateCompatibleDC(nullptr);
+    RECT text = {};
+    DrawTextA(dc, seen[1].c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    DeleteDC(dc);
+    EXPECT_LE(text.right, rc.Width() / 4) << seen[1];
+}
+
+// Two windows whose paths differ only in a folder far up, which the shortening would take out of
+// both ("C:\\...\\main.asm"), keep that folder in their captions: each reads apart, from the
+// second's opening on.
+TEST_F(Views, CaptionsOfPathsApartFarUpKeepTheFolderThatTellsThemApart)
+{
+    const std::string deep = std::string(40, 'd') + "\\";
+    std::vector<std::string> paths;
+    for (const char* folder : { "one", "two" }) {
+        ASSERT_TRUE(CreateDirectoryA(dir.File(folder).c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(dir.File(std::string(folder) + "\\" + deep).c_str(), nullptr));
+        paths.push_back(dir.Write(std::string(folder) + "\\" + deep + "main.asm", "x\r\n"));
+    }
+    ASSERT_EQ(Shortened(paths[0]), Shortened(paths[1])) << "the paths shorten alike";
+    CAsmIDEDoc* pFirst = Open(paths[0]);
+    CAsmIDEDoc* pSecond = Open(paths[1]);
+    ASSERT_TRUE(pFirst && pSecond);
+    const std::string first = (LPCSTR)pFirst->GetTitle(), second = (LPCSTR)pSecond->GetTitle();
+    EXPECT_NE(first, second);
+    EXPECT_NE(std::string::npos, first.find("\\one\\")) << first;
+    EXPECT_NE(std::string::npos, second.find("\\two\\")) << second;
+    for (const std::string& title : { first, second })
+        EXPECT_EQ("main.asm", title.substr(title.size() - 8)) << title;
+}
+
 TEST_F(Views, UndoToTheSavedStateClearsTheMarkOnEverySavePath)
 {
     std::string path = dir.Write("m.txt", "abc\r\ndef\r\n");

@@ -581,35 +581,57 @@ bool WalkEnds(WalkCall& call)
 
 } // namespace
 
-// Links back to a folder on the path (made on the machine's own file system, which the
-// platform shows as a drive) are not followed round: the walk ends, each file seen once.
-// A link to a folder off the path is searched as any folder; so are deep real folders.
-TEST(FindInFiles, LinksToAFolderOnThePathAreNotEnteredAgain)
+// The base names of the paths, sorted.
+std::vector<std::string> NamesOf(const std::vector<std::string>& paths)
 {
+    std::vector<std::string> names;
+    for (const std::string& path : paths)
+        names.push_back(path.substr(path.rfind('\\') + 1));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Links (made on the machine's own file system, which the platform shows as a drive) that lead
+// back to a folder above, out of the folder searched and in again, and several to one folder,
+// at each of many levels (as a Wine prefix's drives lead to the whole disk and to the prefix
+// again): each real folder is searched once, whatever the links that lead to it, and the walk
+// ends by itself. Deep real folders are searched all.
+TEST(FindInFiles, EachRealFolderIsSearchedOnceWhateverTheLinksToIt)
+{
+    // "in" is searched; "out" beside it holds levels l0..l19, each with two links to the next,
+    // the last one with a link back into "in". The links go before the folders are removed
+    // (the removal would follow them).
     vt::TempDir dir;
-    dir.Write("a.txt", "x");
-    CreateDirectoryA(dir.File("sub").c_str(), nullptr);
-    dir.Write("sub\\b.txt", "x");
-    CreateDirectoryA(dir.File("other").c_str(), nullptr);
-    dir.Write("other\\c.txt", "x");
-    // The links go before the folder is removed (its removal would follow them).
+    const int kLevels = 20;
+    CreateDirectoryA(dir.File("in").c_str(), nullptr);
+    CreateDirectoryA(dir.File("in\\sub").c_str(), nullptr);
+    CreateDirectoryA(dir.File("out").c_str(), nullptr);
+    dir.Write("in\\a.txt", "x");
+    dir.Write("in\\sub\\b.txt", "x");
+    std::string links = "ln -s . in/self && ln -s .. in/sub/up && ln -s ../out/l0 in/out1 && ln -s ../../out/l0 in/sub/out2";
+    std::vector<std::string> expected = { "a.txt", "b.txt" };
+    for (int i = 0; i < kLevels; i++) {
+        const std::string level = "l" + std::to_string(i);
+        CreateDirectoryA(dir.File("out\\" + level).c_str(), nullptr);
+        dir.Write("out\\" + level + "\\" + level + ".txt", "x");
+        expected.push_back(level + ".txt");
+        const std::string next = i + 1 < kLevels ? "../l" + std::to_string(i + 1) : "../../in";
+        links += " && ln -s " + next + " out/" + level + "/p && ln -s " + next + " out/" + level + "/q";
+    }
+    std::sort(expected.begin(), expected.end());
+    const std::string last = dir.File("out\\l" + std::to_string(kLevels - 1) + "\\q");
     struct Links {
         const vt::TempDir& dir;
-        // (rm removes them in turn: the last one gone, all are.)
-        ~Links() { vt::RunUnixProgram(dir.Path(), "rm -f l1 l2 sub/up sub/side", dir.File("sub\\side"), false); }
-    } links{ dir };
-    const std::pair<const char*, const char*> made[] = {
-        { "ln -s . l1", "l1" }, { "ln -s . l2", "l2" }, { "ln -s .. sub/up", "sub\\up" },
-        { "ln -s ../other sub/side", "sub\\side" },
-    };
-    for (const auto& link : made)
-        ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), link.first, dir.File(link.second), true)) << link.first;
+        std::string last;
+        ~Links() { vt::RunUnixProgram(dir.Path(), "find . -type l -delete", last, false); }
+    } made{ dir, last };
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "sh -c \"" + links + "\"", last, true));
+
     WalkCall call;
-    call.folder = dir.Path() + "\\";
+    call.folder = dir.File("in\\");
     ASSERT_TRUE(WalkEnds(call)) << "the walk went round the links";
     EXPECT_TRUE(call.whole);
-    EXPECT_EQ(call.seen, (std::vector<std::string>{ dir.File("a.txt"), dir.File("other\\c.txt"),
-                                                    dir.File("sub\\b.txt"), dir.File("sub\\side\\c.txt") }));
+    EXPECT_EQ(expected, NamesOf(call.seen));
 
     // Nested folders, each a folder of its own, as deep as a path can go here: every level is
     // searched.

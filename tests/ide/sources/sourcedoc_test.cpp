@@ -1078,7 +1078,7 @@ TEST_F(Source, AFailedSaveAsLeavesANewTextAsItWasShown)
 // A save onto a name that cannot be a file here is refused where the name is taken, with why:
 // the file became a folder (a save asked "changed outside, overwrite it?", and Yes failed with
 // "Access denied"), or Save As chose a folder named in another alphabet. Nothing is written,
-// and the text stays as it was, marked modified.
+// and the text stays as it was, marked modified. The refusal is an error's box, its caption too.
 TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADeviceIsRefusedAsChosen)
 {
     const std::string path = dir.Write("a.asm", "one\r\n");
@@ -1139,6 +1139,7 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADeviceIsRefuse
         // The system's own box takes a device's name for a file there and asks first whether
         // to replace it.
         const bool bDevice = c.said.find("keeps for a device") != std::string::npos;
+        EXPECT_EQ("Error: ", answerer.Last().caption) << "the box of an error, as its icon says";
         ASSERT_EQ(c.nCommand == ID_FILE_SAVE_AS ? (bDevice ? 3u : 2u) : 1u, seen.size()) << seen[0];
         EXPECT_STRCASEEQ(path.c_str(), pDoc->GetPathName());
         EXPECT_TRUE(pDoc->IsModified());

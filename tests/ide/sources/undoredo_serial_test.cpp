@@ -20,6 +20,7 @@ struct Rec {
     int nType;
     int nLine;
     DWORD dwGroup;
+    bool savedBefore = false;   // the text was saved just before the record
 };
 
 std::vector<std::string> Names(const TWKEdit& e, BOOL bUndo)
@@ -58,6 +59,9 @@ TEST(UndoRedoList, NamesOneEntryPerUndoCommand)
           { { UNDO_TEXT_INSERTED, 1, 0 }, { UNDO_TEXT_DELETED, 1, 7 }, { UNDO_LINES_JOINED, 1, 7 },
             { UNDO_COLUMN_INSERTED, 1, 7 } },
           { "Column Paste", "Paste" }, { "Paste", "Cut" } },
+        { "a save ends a run on one line",
+          { { UNDO_CHAR_INSERTED, 1, 0 }, { UNDO_CHAR_INSERTED, 1, 0, true }, { UNDO_CHAR_INSERTED, 1, 0 } },
+          { "Insert", "Insert" }, { "Insert", "Insert" } },
         { "group then a run on one line chain on",
           { { UNDO_CHAR_INSERTED, 4, 0 }, { UNDO_CHAR_INSERTED, 4, 9 }, { UNDO_CHAR_INSERTED, 4, 9 } }, { "Insert" }, { "Insert" } },
         { "every named kind",
@@ -71,6 +75,8 @@ TEST(UndoRedoList, NamesOneEntryPerUndoCommand)
             rec.nType = r.nType;
             rec.nStartLine = r.nLine;
             e.m_dwUndoGroup = r.dwGroup;
+            if (r.savedBefore)
+                e.m_nSavedUndoPos = e.GetUndoPos();
             ASSERT_EQ(1, e.AddUndoRecord(&rec, "x")) << c.name;
         }
         e.m_dwUndoGroup = 0;

@@ -157,12 +157,15 @@ int main(int argc, char** argv)
     // The least a line can take: its node and a buffer by the capacity rule.
     double perLine = (double)bytes.size() / nLines;
     int nCapacity = ((int)perLine + 31) & ~15;
-    printf("goal: memory <= 2.50 x file; measured %.2f x; node %d + buffer %d bytes for a %.0f-byte line "
-           "allow no less than %.2f x\n",
-           (double)(loaded.PagefileUsage - before.PagefileUsage) / bytes.size(), (int)sizeof(TWKEditLine),
+    const double kGoal = 2.50;
+    double ratio = (double)(loaded.PagefileUsage - before.PagefileUsage) / bytes.size();
+    bool over = ratio > kGoal;
+    printf("node %d + buffer %d bytes for a %.0f-byte line allow no less than %.2f x file\n", (int)sizeof(TWKEditLine),
            nCapacity, perLine, (sizeof(TWKEditLine) + nCapacity) / perLine);
+    // Last, so that a run over the goal is seen at once.
+    printf("goal: memory <= %.2f x file; measured %.2f x: %s\n", kGoal, ratio, over ? "OVER THE GOAL" : "within it");
     DeleteFileA(src.c_str());
     DeleteFileA(dstStore.c_str());
     DeleteFileA(dstPlain.c_str());
-    return same && !rcLoad && !rcSave ? 0 : 1;
+    return same && !rcLoad && !rcSave && !over ? 0 : 1;
 }

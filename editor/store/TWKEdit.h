@@ -290,7 +290,7 @@ public:
     // was being written, stays and gives vt::kErrorChangedOutside.
     int SaveFile(LPCSTR pszPath, const C_FileStamp* pExpect = NULL);
     int RenameFile(LPCSTR pszOldPath, LPCSTR pszNewPath);
-    int ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize);
+    int ReadLines(HANDLE hFile, int nChunkSize);
     // NULL for an empty text; *pnError (when given) gets 22579 when memory ran out.
     TWKEditLine* BuildLines(LPCSTR pszText, int* pnError = NULL);
     static int DetectLineEndType(LPSTR pszText, int nCount);
@@ -445,7 +445,7 @@ private:
     static int TypeFromLineEndAhead(HANDLE hFile);
     int MendSplitLineEnd(TWKEditLine** ppLast, LPCSTR pszNext, int* pnUsed);
     int ReplaceByChain(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine** ppLast);
-    int AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL* pbNotice);
+    int AppendChunk(TWKEditLine** ppLast, LPSTR pszText, int nLength, BOOL* pbNotice);
     DWORD WriteLines(vt::SafeFileWriter& out);
     void CloseLockedFile();
     // A word of the table's length or longer: a keyword of the keyword

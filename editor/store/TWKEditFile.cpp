@@ -5,6 +5,7 @@
 #include "support/files/UserFile.h"
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -391,8 +392,9 @@ int TWKEdit::ReplaceByChain(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine
     return 0;
 }
 
-// Continues the lines read so far, ending with *ppLast, with the next chunk.
-int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL* pbNotice)
+// Continues the lines read so far, ending with *ppLast, with the next chunk. pszText has room
+// for a line's bytes in front of it (ReadLines reads behind such room).
+int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPSTR pszText, int nLength, BOOL* pbNotice)
 {
     if (nLength <= 0)
         return IDS_TWK_CANTREAD;
@@ -406,21 +408,18 @@ int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL
     bool bComplete = pLast->nLength >= m_nLineEndLen &&
                      memcmp(pLast->pText + pLast->nLength - m_nLineEndLen, m_szLineEnd, m_nLineEndLen) == 0;
     // A line that the chunk before ended inside is cut again with this chunk's bytes as one
-    // text: its pieces are the limit's length wherever the reads ended.
-    LPSTR pszJoined = NULL;
+    // text: its pieces are the limit's length wherever the reads ended. Its bytes go in the
+    // room in front, where a buffer of their own for every read left the heap full of holes.
     if (!bComplete)
     {
-        pszJoined = (LPSTR)AllocZeroed((size_t)pLast->nLength + nLength + 1);
-        if (!pszJoined)
-            return IDS_TWK_NOMEMORY;
-        memcpy(pszJoined, pLast->pText, pLast->nLength);
-        memcpy(pszJoined + pLast->nLength, pszText, nLength);
+        if (pLast->nLength > TWK_MAX_LINE_SIZE)
+            return IDS_TWK_NOMEMORY;   // no line is that long
+        pszText -= pLast->nLength;
+        memcpy(pszText, pLast->pText, pLast->nLength);
         nLength += pLast->nLength;
-        pszText = pszJoined;
     }
     TWKEditLine* pChainLast = NULL;
     TWKEditLine* pChain = BuildLinesEx(pszText, nLength, pbNotice, &rc, &pChainLast);
-    free(pszJoined);
     if (!pChain)
         return rc ? rc : IDS_TWK_CANTREAD;
     *ppLast = pChainLast;
@@ -432,9 +431,15 @@ int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPCSTR pszText, int nLength, BOOL
     return ReplaceByChain(pLast, pChain, ppLast);
 }
 
-int TWKEdit::ReadLines(HANDLE hFile, LPSTR pBuffer, int nChunkSize)
+int TWKEdit::ReadLines(HANDLE hFile, int nChunkSize)
 {
     NoteTextChange();
+    // Each read lands behind room for the longest line, where a line the read before ended
+    // inside is joined to it (AppendChunk).
+    std::unique_ptr<char, void (*)(void*)> buffer((char*)AllocZeroed((size_t)TWK_MAX_LINE_SIZE + nChunkSize + 1), free);
+    if (!buffer)
+        return IDS_TWK_NOMEMORY;
+    LPSTR pBuffer = buffer.get() + TWK_MAX_LINE_SIZE;
     int nRead = 0;
     int rc = ReadChunk(hFile, pBuffer, nChunkSize, &nRead);
     if (rc || nRead == 0)
@@ -513,19 +518,13 @@ BOOL TWKEdit::SameVisibleText(TWKEditLine* pOther, int nEndLen, LPCSTR pszEnd) c
 
 int TWKEdit::LoadFile(LPCSTR pszPath, BOOL bUndoable)
 {
-    LPSTR pBuffer = (LPSTR)AllocZeroed(kChunkSize + 1);
-    if (!pBuffer)
-        return IDS_TWK_NOMEMORY;
     ErrorModeScope mode;
     CloseLockedFile();
     // Through the one reader of a user's file: a device, a pipe or a file the system makes up
     // is refused with why, where a read of it could wait for good.
     HANDLE h = INVALID_HANDLE_VALUE;
     if (DWORD dw = vt::OpenUserFile(pszPath, FILE_SHARE_READ, &h))
-    {
-        free(pBuffer);
         return (int)dw;
-    }
     const FILETIME ftOldWrite = m_ftLoadedWrite;
     const ULONGLONG nOldSize = m_nLoadedSize;
     LARGE_INTEGER size = {};
@@ -543,8 +542,7 @@ int TWKEdit::LoadFile(LPCSTR pszPath, BOOL bUndoable)
     m_pFirstLine = NULL;
     m_pReplayLine = NULL;
     m_pHintLine = NULL;
-    int rc = ReadLines(h, pBuffer, kChunkSize);
-    free(pBuffer);
+    int rc = ReadLines(h, kChunkSize);
     if (rc)
     {
         FreeLines(m_pFirstLine);

@@ -385,10 +385,9 @@ static std::vector<std::string> ReadInChunks(TWKEdit& e, vt::TempDir& dir, const
     std::string path = dir.Write("chunks.txt", bytes);
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     EXPECT_NE(h, INVALID_HANDLE_VALUE);
-    std::vector<char> buffer(nChunk + 1);
     TWKEdit::FreeLines(e.m_pFirstLine);
     e.m_pFirstLine = NULL;
-    int rc = e.ReadLines(h, buffer.data(), nChunk);
+    int rc = e.ReadLines(h, nChunk);
     CloseHandle(h);
     EXPECT_EQ(rc, 0) << "chunk " << nChunk;
     if (!e.m_pFirstLine)

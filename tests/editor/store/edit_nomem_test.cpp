@@ -10,6 +10,8 @@ namespace {
 
 // The n-th zero-filled allocation after arming fails once.
 int s_nFailAt = 0;
+// Zero-filled allocations of a file read's size (32767 bytes) or more.
+int s_nLarge = 0;
 
 } // namespace
 
@@ -18,6 +20,8 @@ extern "C" void* calloc(size_t n, size_t size)
     if (s_nFailAt > 0 && --s_nFailAt == 0)
         return NULL;
     size_t total = n * size;
+    if (total >= 32767)
+        s_nLarge++;
     void* p = malloc(total ? total : 1);
     if (p)
         memset(p, 0, total);
@@ -69,6 +73,22 @@ TEST(EditNoMemory, LoadFileFailsAndLeavesOneEmptyLine)
         ASSERT_EQ(e.LoadFile(path.c_str()), 0);           // and it still loads afterwards
         EXPECT_EQ(e.m_nLineCount, 3000);
     }
+}
+
+// A big file is read through one buffer: one of a read's size for each read left a hole beside
+// the lines' pooled blocks (some 14 bytes a line of a big file) and took time of its own.
+TEST(EditNoMemory, ABigFileIsReadThroughOneBuffer)
+{
+    vt::TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 4000; i++)
+        bytes += LongLine((char)('a' + i % 26));          // 61 reads; the nodes fill a few blocks
+    std::string path = dir.Write("big.txt", bytes);
+    TWKEdit e;
+    s_nLarge = 0;
+    ASSERT_EQ(e.LoadFile(path.c_str()), 0);
+    EXPECT_EQ(e.m_nLineCount, 4000);
+    EXPECT_LE(s_nLarge, 8);
 }
 
 TEST(EditNoMemory, ConvertLineEndsAndInsertText)

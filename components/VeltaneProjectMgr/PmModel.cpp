@@ -1,5 +1,6 @@
 #include "components/VeltaneProjectMgr/PmModel.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/FileIdentity.h"
 #include "support/files/PathForms.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
@@ -464,6 +465,7 @@ bool Project::Load(const std::string& file)
     // and the next save writes the file's one entry.
     vt::PathsOnDisk disk;
     std::set<std::string> listed;   // in upper case
+    std::set<vt::FileIdentity> listedFiles;   // by what the system says of them: a link, a short name
     auto addAll = [&](StringList& list, const std::vector<std::string>& stored) {
         for (const std::string& v : stored) {
             std::string missing;
@@ -474,7 +476,9 @@ bool Project::Load(const std::string& file)
                 unusable.push_back(problem);
                 continue;
             }
-            if (!listed.insert(Upper(full)).second) {
+            vt::FileIdentity id;
+            const bool known = vt::GetFileIdentity(full, id) && !listedFiles.insert(id).second;
+            if (!listed.insert(Upper(full)).second || known) {
                 notes.emplace_back(full, "listed once: the project file lists this file again as " + v);
                 continue;
             }

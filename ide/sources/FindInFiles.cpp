@@ -4,6 +4,7 @@
 #include "support/config/CUPath.h"
 #include "support/ui/CUMsgHandler.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/FileIdentity.h"
 #include "support/ui/DirDialog.h"
 #include <cstdio>
 #include <cstring>
@@ -971,74 +972,8 @@ private:
 
 namespace {
 
-// What makes a folder the same folder whatever the path that reached it (a link to it): its
-// volume and its index on the volume. The volume's serial number is dear to ask for (Wine asks
-// its mount manager, another process, each time: that was most of the walk's time), the index
-// cheap; so a folder's index is read on entering it, and both only when its index is one of
-// those on the path above.
-struct FolderId {
-    DWORD dwVolume, dwIndexHigh, dwIndexLow;
-    bool operator==(const FolderId& o) const
-    {
-        return dwVolume == o.dwVolume && dwIndexHigh == o.dwIndexHigh && dwIndexLow == o.dwIndexLow;
-    }
-};
-
-HANDLE OpenFolder(const std::string& strFolder)
-{
-    return ::CreateFileA(strFolder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-bool GetFolderId(const std::string& strFolder, FolderId& id)
-{
-    HANDLE h = OpenFolder(strFolder);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool bGot = ::GetFileInformationByHandle(h, &info) != FALSE;
-    ::CloseHandle(h);
-    if (bGot)
-        id = { info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow };
-    return bGot;
-}
-
-// The folder's index on its volume (the file system's own number for it).
-bool GetFolderIndex(const std::string& strFolder, ULONGLONG& nIndex)
-{
-    struct IoStatus {
-        union {
-            LONG Status;
-            PVOID Pointer;
-        };
-        ULONG_PTR Information;
-    };
-    using QueryFn = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, int);
-    static const QueryFn pQuery =
-        reinterpret_cast<QueryFn>(reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
-    const int kFileInternalInformation = 6;
-    HANDLE h = OpenFolder(strFolder);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    IoStatus io = {};
-    LARGE_INTEGER index = {};
-    bool bGot = false;
-    if (pQuery) {
-        bGot = pQuery(h, &io, &index, sizeof index, kFileInternalInformation) >= 0;
-    } else {
-        BY_HANDLE_FILE_INFORMATION info;
-        if (::GetFileInformationByHandle(h, &info)) {
-            index.HighPart = (LONG)info.nFileIndexHigh;
-            index.LowPart = info.nFileIndexLow;
-            bGot = true;
-        }
-    }
-    ::CloseHandle(h);
-    nIndex = (ULONGLONG)index.QuadPart;
-    return bGot;
-}
-
-// A folder being searched further up the path.
+// A folder being searched further up the path (a link can lead back to it), with its index:
+// read on entering each folder, where the whole identity is dear.
 struct PathFolder {
     const std::string* pFolder;
     ULONGLONG nIndex;
@@ -1048,15 +983,15 @@ struct PathFolder {
 // One whose identity cannot be read is not a known repeat.
 bool IsOnPath(const std::string& strFolder, ULONGLONG nIndex, const std::vector<PathFolder>& path)
 {
-    FolderId id = {};
+    vt::FileIdentity id;
     bool bHaveId = false;
     for (const PathFolder& above : path) {
         if (above.nIndex != nIndex)
             continue;
-        if (!bHaveId && !(bHaveId = GetFolderId(strFolder, id)))
+        if (!bHaveId && !(bHaveId = vt::GetFileIdentity(strFolder, id)))
             return false;
-        FolderId idAbove;
-        if (GetFolderId(*above.pFolder, idAbove) && idAbove == id)
+        vt::FileIdentity idAbove;
+        if (vt::GetFileIdentity(*above.pFolder, idAbove) && idAbove == id)
             return true;
     }
     return false;
@@ -1079,7 +1014,7 @@ bool ListFolder(volatile BOOL* pStop, const std::string& strFolder, const std::v
         }
     } onPath;
     ULONGLONG nIndex = 0;
-    if (bSubfolders && GetFolderIndex(strFolder, nIndex)) {
+    if (bSubfolders && vt::GetFileIndex(strFolder, nIndex)) {
         if (IsOnPath(strFolder, nIndex, path))
             return true;
         path.push_back({ &strFolder, nIndex });

@@ -30,40 +30,6 @@ std::wstring LiteralName(const std::string& path)
     return wide;
 }
 
-// Whether the handle is of a file system's file or folder (not a device's, a pipe's).
-bool OnDisk(HANDLE h)
-{
-    struct IoStatus {
-        union {
-            LONG Status;
-            PVOID Pointer;
-        };
-        ULONG_PTR Information;
-    };
-    struct DeviceInfo {
-        ULONG DeviceType;
-        ULONG Characteristics;
-    };
-    using QueryFn = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, int);
-    static const QueryFn pQuery = reinterpret_cast<QueryFn>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryVolumeInformationFile")));
-    const int kFileFsDeviceInformation = 4;
-    IoStatus io = {};
-    DeviceInfo info = {};
-    if (!pQuery || pQuery(h, &io, &info, sizeof info, kFileFsDeviceInformation) < 0)
-        return ::GetFileType(h) == FILE_TYPE_DISK;
-    switch (info.DeviceType) {
-    case FILE_DEVICE_DISK_FILE_SYSTEM:
-    case FILE_DEVICE_CD_ROM_FILE_SYSTEM:
-    case FILE_DEVICE_NETWORK_FILE_SYSTEM:
-    case FILE_DEVICE_FILE_SYSTEM:
-    case FILE_DEVICE_DFS_FILE_SYSTEM:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::string FullPath(const std::string& path)
 {
     char full[MAX_PATH * 2];
@@ -71,9 +37,9 @@ std::string FullPath(const std::string& path)
     return n > 0 && n < sizeof full ? std::string(full, n) : path;
 }
 
-
 // The file or folder the path names, opened for its attributes only (nothing is read; the
-// flag opens a folder too), when it is one of a disk; INVALID_HANDLE_VALUE else.
+// flag opens a folder too), when it is one of a disk (not a device, a pipe); else
+// INVALID_HANDLE_VALUE.
 HANDLE OpenForIdentity(const std::string& path)
 {
     const std::wstring name = LiteralName(path);
@@ -81,7 +47,7 @@ HANDLE OpenForIdentity(const std::string& path)
         return INVALID_HANDLE_VALUE;
     HANDLE h = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_NO_RECALL, nullptr);
-    if (h != INVALID_HANDLE_VALUE && !OnDisk(h)) {
+    if (h != INVALID_HANDLE_VALUE && ::GetFileType(h) != FILE_TYPE_DISK) {
         ::CloseHandle(h);
         h = INVALID_HANDLE_VALUE;
     }
@@ -127,6 +93,16 @@ bool GetIdentity(HANDLE h, FileIdentity& id)
 }
 
 } // namespace
+
+bool GetFileIndex(const std::string& path, ULONGLONG& index)
+{
+    HANDLE h = OpenForIdentity(path);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const bool got = GetIndex(h, index);
+    ::CloseHandle(h);
+    return got;
+}
 
 bool GetFileIdentity(const std::string& path, FileIdentity& id)
 {

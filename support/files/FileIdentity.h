@@ -30,6 +30,10 @@ struct FileIdentity {
 // is read from it.
 bool GetFileIdentity(const std::string& path, FileIdentity& id);
 
+// The index alone, cheap where the identity is dear (Wine asks another process for a volume's
+// serial number): files whose indexes differ are not one.
+bool GetFileIndex(const std::string& path, ULONGLONG& index);
+
 // Whether the two paths name one file: by their identity where both have one, else by their
 // full form on disk, case-blind (a file not made yet).
 bool SameFile(const std::string& a, const std::string& b);

@@ -1,5 +1,4 @@
 #include "support/files/FileIdentity.h"
-#include "support/files/PathForms.h"
 #include <vector>
 
 namespace vt {
@@ -28,6 +27,15 @@ std::wstring LiteralName(const std::string& path)
     const int got = ::MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
     wide.resize(got > 0 ? static_cast<size_t>(got - 1) : 0);
     return wide;
+}
+
+size_t LastBackslash(const std::string& path)
+{
+    size_t last = std::string::npos;
+    for (size_t i = 0; i < path.size(); i += IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size() ? 2 : 1)
+        if (path[i] == '\\')
+            last = i;
+    return last;
 }
 
 std::string FullPath(const std::string& path)
@@ -138,7 +146,19 @@ bool SameFile(const std::string& a, const std::string& b)
         ::CloseHandle(hB);
     if (same >= 0)
         return same == 1;
-    return ::lstrcmpiA(PathOnDisk(fullA).c_str(), PathOnDisk(fullB).c_str()) == 0;
+    // Not both there (a file not made yet): the same name in one folder.
+    const size_t slashA = LastBackslash(fullA), slashB = LastBackslash(fullB);
+    if (slashA == std::string::npos || slashB == std::string::npos ||
+        ::lstrcmpiA(fullA.c_str() + slashA + 1, fullB.c_str() + slashB + 1) != 0)
+        return false;
+    auto parent = [](const std::string& full, size_t slash) {
+        std::string folder = full.substr(0, slash);
+        return !folder.empty() && folder.back() == ':' ? folder + "\\" : folder;
+    };
+    const std::string folderA = parent(fullA, slashA), folderB = parent(fullB, slashB);
+    if (folderA == fullA || folderB == fullB)
+        return false;
+    return SameFile(folderA, folderB);
 }
 
 } // namespace vt

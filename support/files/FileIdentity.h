@@ -34,8 +34,8 @@ bool GetFileIdentity(const std::string& path, FileIdentity& id);
 // serial number): files whose indexes differ are not one.
 bool GetFileIndex(const std::string& path, ULONGLONG& index);
 
-// Whether the two paths name one file: by their identity where both have one, else by their
-// full form on disk, case-blind (a file not made yet).
+// Whether the two paths name one file: by their identity where both have one; else (a file
+// not made yet) by the same name, case-blind, in one folder.
 bool SameFile(const std::string& a, const std::string& b);
 
 } // namespace vt

@@ -276,8 +276,10 @@ TEST_F(PathTest, OneFileWhateverPathNamesIt)
         {file, dir.File("Via\\Other.inc"), false},
         {file, dir.File("Lib"), false},
         {dir.File("Lib"), dir.File("Via"), true},
-        // Not made yet: by the spelling.
+        // Not made yet: the same name in one folder.
         {dir.File("Lib\\new.inc"), dir.File("LIB\\New.INC"), true},
+        {dir.File("Lib\\new.inc"), dir.File("Via\\NEW.inc"), true},
+        {dir.File("Lib\\none\\new.inc"), dir.File("Via\\none\\new.inc"), true},
         {dir.File("Lib\\new.inc"), dir.File("Via\\new2.inc"), false},
         {file, "", false},
     };

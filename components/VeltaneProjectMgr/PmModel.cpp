@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace pm {
@@ -465,7 +466,9 @@ bool Project::Load(const std::string& file)
     // and the next save writes the file's one entry.
     vt::PathsOnDisk disk;
     std::set<std::string> listed;   // in upper case
-    std::set<vt::FileIdentity> listedFiles;   // by what the system says of them: a link, a short name
+    // And by what the system says of them (a link, a short name): by their index, cheap to
+    // read, and their whole identity where two indexes are one.
+    std::map<ULONGLONG, std::vector<std::string>> byIndex;
     auto addAll = [&](StringList& list, const std::vector<std::string>& stored) {
         for (const std::string& v : stored) {
             std::string missing;
@@ -476,9 +479,15 @@ bool Project::Load(const std::string& file)
                 unusable.push_back(problem);
                 continue;
             }
-            vt::FileIdentity id;
-            const bool known = vt::GetFileIdentity(full, id) && !listedFiles.insert(id).second;
-            if (!listed.insert(Upper(full)).second || known) {
+            bool known = !listed.insert(Upper(full)).second;
+            ULONGLONG index = 0;
+            if (!known && vt::GetFileIndex(full, index)) {
+                std::vector<std::string>& same = byIndex[index];
+                for (const std::string& other : same)
+                    known = known || vt::SameFile(other, full);
+                same.push_back(full);
+            }
+            if (known) {
                 notes.emplace_back(full, "listed once: the project file lists this file again as " + v);
                 continue;
             }

@@ -6,6 +6,7 @@
 #include "afx/afxres.h"
 #include "afx/archive.h"
 #include "afx/cmdline.h"
+#include "support/files/FileIdentity.h"
 #include <algorithm>
 #include <vector>
 
@@ -653,7 +654,8 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCSTR lpszPathName, CDocume
     POSITION pos = GetFirstDocPosition();
     while (pos) {
         CDocument* pDoc = GetNextDoc(pos);
-        if (pDoc->GetPathName().CompareNoCase(lpszPathName) == 0) {
+        // One file whatever names it: a link, its short name, another case.
+        if (vt::SameFile((LPCSTR)pDoc->GetPathName(), lpszPathName ? lpszPathName : "")) {
             rpDocMatch = pDoc;
             return yesAlreadyOpen;
         }

@@ -1,5 +1,6 @@
 #include "components/VeltaneProjectMgr/PmModel.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/FileIdentity.h"
 #include "support/files/PathForms.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace pm {
@@ -465,6 +467,9 @@ bool Project::Load(const std::string& file)
     // and the next save writes the file's one entry.
     vt::PathsOnDisk disk;
     std::set<std::string> listed;   // in upper case
+    // And by what the system says of them (a link, a short name): by their index, cheap to
+    // read, and their whole identity where two indexes are one.
+    std::map<ULONGLONG, std::vector<std::string>> byIndex;
     auto addAll = [&](StringList& list, const std::vector<std::string>& stored) {
         for (const std::string& v : stored) {
             std::string missing;
@@ -475,7 +480,15 @@ bool Project::Load(const std::string& file)
                 unusable.push_back(problem);
                 continue;
             }
-            if (!listed.insert(Upper(full)).second) {
+            bool known = !listed.insert(Upper(full)).second;
+            ULONGLONG index = 0;
+            if (!known && vt::GetFileIndex(full, index)) {
+                std::vector<std::string>& same = byIndex[index];
+                for (const std::string& other : same)
+                    known = known || vt::SameFile(other, full);
+                same.push_back(full);
+            }
+            if (known) {
                 notes.emplace_back(full, "listed once: the project file lists this file again as " + v);
                 continue;
             }

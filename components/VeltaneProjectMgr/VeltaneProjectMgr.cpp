@@ -8,6 +8,7 @@
 #include "components/StandinTrace.h"
 #include "support/files/ChosenPath.h"
 #include "support/files/PathForms.h"
+#include "support/files/FileIdentity.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include "support/files/UserFile.h"
@@ -670,9 +671,8 @@ public:
         Trace("IsProjectFile %s", Str(path));
         if (!path || !m_project.open)
             return FALSE;
-        const std::string full = FullPathOf(path);
         for (const std::string& f : BuildInputs())
-            if (SameText(FullPathOf(f), full))
+            if (vt::SameFile(f, path))
                 return TRUE;
         return FALSE;
     }
@@ -1157,9 +1157,9 @@ private:
                 continue;
             std::string full = vt::PathOnDisk(p), known;
             for (const std::string& f : m_project.AllFiles())
-                known = known.empty() && SameText(f, full) ? f : known;
+                known = known.empty() && vt::SameFile(f, full) ? f : known;
             for (const std::string& f : fresh)
-                known = known.empty() && SameText(f, full) ? f : known;
+                known = known.empty() && vt::SameFile(f, full) ? f : known;
             // Named as the project lists it.
             if (known.empty())
                 fresh.push_back(full);

@@ -5,6 +5,7 @@
 #include "components/ToyTarget/ToyTarget.h"
 #include "components/ZComBroker/resource.h"
 #include "components/StandinTrace.h"
+#include "support/files/FileIdentity.h"
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
@@ -1108,6 +1109,9 @@ private:
         return nullptr;
     }
     bool FindAddresses(const char* path, int line, std::vector<uint32_t>& addresses);
+    // The key of a source as the loaded program's map spells it where the map has the file
+    // under another name (a link to its folder, its short name): one file, one breakpoint list.
+    std::string KeyOf(const char* path) const;
     Item* ItemWithHandle(DWORD handle);
     const Entry* ListingEntry(int line) const
     {
@@ -1196,6 +1200,9 @@ private:
     {
         std::vector<Breakpoint> placed;
         for (Breakpoint b : m_breakpoints) {
+            // Kept under the name it was set by: now under the new map's name for the file.
+            if (!b.file.empty())
+                b.file = KeyOf(b.file.c_str());
             if (!b.file.empty() && !FindAddresses(b.file.c_str(), b.line, b.addresses))
                 continue;
             DropHeldAddresses(b.addresses, placed);
@@ -1506,11 +1513,29 @@ void Board::BuildEntries()
     }
 }
 
+std::string Board::KeyOf(const char* path) const
+{
+    std::string key = FileKey(path);
+    if (key.empty())
+        return key;
+    std::set<std::string> others;
+    for (const Entry& e : m_entries) {
+        if (e.key == key)
+            return key;
+        if (!e.key.empty())
+            others.insert(e.key);
+    }
+    for (const std::string& other : others)
+        if (vt::SameFile(other, key))
+            return other;
+    return key;
+}
+
 bool Board::FindAddresses(const char* path, int line, std::vector<uint32_t>& addresses)
 {
     addresses.clear();
     // No file: a line of the listing shown.
-    std::string key = FileKey(path);
+    std::string key = KeyOf(path);
     if (!path || (!m_listingPath.empty() && key == FileKey(m_listingPath.c_str()))) {
         if (const Entry* e = ListingEntry(line))
             addresses.push_back(e->address);
@@ -1839,7 +1864,7 @@ int Board::Add(const char* file, int line)
         m_breakpoints.push_back(b);
         return 0;
     }
-    std::string key = FileKey(file);
+    std::string key = KeyOf(file);
     std::vector<uint32_t> addresses;
     // Set before the program is on the board: kept by its line, placed at the download.
     if (m_downloaded && !FindAddresses(file, line, addresses))
@@ -1865,7 +1890,7 @@ int Board::Remove(const char* file, int line)
     Lock l(this);
     if (!file && !m_downloaded)
         return -1;
-    std::string key = FileKey(file);
+    std::string key = KeyOf(file);
     std::vector<uint32_t> addresses;
     if (m_downloaded && !FindAddresses(file, line, addresses))
         return -1;
@@ -1890,7 +1915,7 @@ int Board::StartListing(const char* file)
     m_listedLines.clear();
     m_listedStates.clear();
     m_nextListed = 0;
-    std::string key = FileKey(file);
+    std::string key = KeyOf(file);
     for (const Breakpoint& b : m_breakpoints) {
         std::vector<int> lines;
         if (file) {
@@ -1928,7 +1953,7 @@ int Board::Move(const char* file, int oldLine, int newLine)
     Lock l(this);
     if (!file)
         return -1;
-    Breakpoint* b = BreakpointOfLine(FileKey(file), oldLine);
+    Breakpoint* b = BreakpointOfLine(KeyOf(file), oldLine);
     if (!b)
         return -1;
     // A line without code keeps the old addresses until the next download.
@@ -1943,7 +1968,7 @@ int Board::Enable(const char* file, int line, BOOL enable)
 {
     Trace("bp 14 Enable %s %d %d", Str(file).c_str(), line, enable);
     Lock l(this);
-    Breakpoint* b = file ? BreakpointOfLine(FileKey(file), line) : nullptr;
+    Breakpoint* b = file ? BreakpointOfLine(KeyOf(file), line) : nullptr;
     if (!b)
         return -1;
     b->enabled = enable != FALSE;

@@ -7,6 +7,7 @@
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/sources/IDEEditorView.h"
 #include "support/config/CUPath.h"
+#include "support/files/FileIdentity.h"
 #include "support/ui/MsgBoxEx.h"
 #include "resources/ideres.h"
 #include <algorithm>
@@ -225,7 +226,7 @@ void CMainFrame::MarkErrorsInDocuments(CDocument* pDoc)
             continue;
         CDocument* pTarget = nullptr;
         if (pDoc)
-            pTarget = pDoc->GetPathName().CompareNoCase(GetPathOnDisk(pRec->File()).c_str()) == 0 ? pDoc : nullptr;
+            pTarget = vt::SameFile((LPCSTR)pDoc->GetPathName(), pRec->File()) ? pDoc : nullptr;
         else
             pTarget = FindOpenDocument(pRec->File());
         auto* pSource = dynamic_cast<CAsmIDEDoc*>(pTarget);

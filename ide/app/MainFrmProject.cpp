@@ -5,6 +5,7 @@
 #include "support/files/ChosenPath.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
+#include "support/files/FileIdentity.h"
 #include "support/files/UserFile.h"
 #include "ide/projects/IDEOptionDlg.h"
 #include "ide/debugger/IDEIceMgr.h"
@@ -113,7 +114,7 @@ void CMainFrame::StartProjectLog(const CString& strLog, const CString& strProjec
     // project file or one of its files it would replace the user's work with the output lines.
     CString strFolder = strProject.Left(strProject.ReverseFind('\\') + 1);
     CString strFull = (LPCSTR)GetFullPath(IsAbsolutePath(strLog) ? strLog : strFolder + strLog);
-    if (lstrcmpiA(strFull, GetFullPath(strProject)) != 0 && !m_wndProjectWnd.ListsFile(strFull)) {
+    if (!vt::SameFile((LPCSTR)strFull, (LPCSTR)strProject) && !m_wndProjectWnd.ListsFile(strFull)) {
         // A path longer than the program takes would name another file: no log then.
         StartOutputLog(strFull.GetLength() <= (int)vt::kMaxChosenPath ? strFull : CString());
         return;
@@ -188,7 +189,7 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
         }
     }
     if (m_bProjectOpen) {
-        if (strPath.CompareNoCase(m_strProjectPath) == 0) {
+        if (vt::SameFile((LPCSTR)strPath, (LPCSTR)m_strProjectPath)) {
             if (bLog)
                 StartProjectLog(strLog, strPath);
             return TRUE;
@@ -464,7 +465,7 @@ BOOL CMainFrame::OpenObjFile(LPCSTR lpszPath)
         Message(this, strText, IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    if (m_bProjectOpen && m_strProjectPath.CompareNoCase(lpszPath) == 0)
+    if (m_bProjectOpen && vt::SameFile((LPCSTR)m_strProjectPath, lpszPath))
         return TRUE;
     CString strText;
     strText.Format(AfxLoadText(IDS_CREATE_OBJ_PROJECT), lpszPath);
@@ -693,15 +694,9 @@ CDocument* CMainFrame::FindOpenDocument(LPCSTR lpszPath)
     CDocTemplate* pTemplate = pApp ? pApp->FindDocTemplate("Text") : nullptr;
     if (!pTemplate || !lpszPath || !*lpszPath)
         return nullptr;
-    // The documents' paths are in their form on disk: so is the one looked for.
-    const C_CUString strPath = GetPathOnDisk(lpszPath);
-    POSITION pos = pTemplate->GetFirstDocPosition();
-    while (pos) {
-        CDocument* pDoc = pTemplate->GetNextDoc(pos);
-        if (pDoc->GetPathName().CompareNoCase(strPath.c_str()) == 0)
-            return pDoc;
-    }
-    return nullptr;
+    // The template's own lookup: one file whatever path names it.
+    CDocument* pDoc = nullptr;
+    return pTemplate->MatchDocType(lpszPath, pDoc) == CDocTemplate::yesAlreadyOpen ? pDoc : nullptr;
 }
 
 CView* CMainFrame::FindOpenView(LPCSTR lpszPath)

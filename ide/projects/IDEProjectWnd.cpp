@@ -1,6 +1,7 @@
 #include "ide/projects/IDEProjectWnd.h"
 #include "support/files/ChosenPath.h"
 #include "support/files/SafeFile.h"
+#include "support/files/FileIdentity.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/sources/IDEEditView.h"
@@ -531,11 +532,10 @@ BOOL C_IDEProjectWnd::ListsFile(LPCSTR lpszPath)
 {
     if (!m_pProjectTree || !lpszPath || !*lpszPath)
         return FALSE;
-    const C_CUString strPath = GetFullPath(lpszPath);
     auto listed = [&](I_CUStringList* pFiles) {
         for (int i = 0; pFiles && i < pFiles->GetCount(); ++i)
             if (const char* psz = pFiles->GetAt(i))
-                if (lstrcmpiA(GetFullPath(psz), strPath) == 0)
+                if (vt::SameFile(psz, lpszPath))
                     return TRUE;
         return FALSE;
     };

@@ -9,6 +9,7 @@
 #include "support/config/CStringHelpers.h"
 #include "support/config/CUPath.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/FileIdentity.h"
 #include "support/files/SafeFile.h"
 #include "support/supportres.h"
 #include "support/ui/CUMsgHandler.h"
@@ -194,7 +195,7 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
     if (IsFolder(lpszPathName)) {
         // Its own name now a folder: told here, the activation after the box does not ask
         // about the same change again (its No would close the window the user saves from).
-        if (!m_strPath.IsEmpty() && m_strPath.CompareNoCase(strPath) == 0) {
+        if (!m_strPath.IsEmpty() && vt::SameFile((LPCSTR)m_strPath, (LPCSTR)strPath)) {
             m_bGoneTold = TRUE;
             m_stampSeen = C_FileStamp();   // a file there again counts as a change
         }
@@ -241,7 +242,7 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
     }
     // The file now has the edited lines: the debugger's breakpoints follow them before the
     // marks are rebuilt from it, even when no repaint came since the edit.
-    if (m_strPath.CompareNoCase(strPath) == 0)
+    if (vt::SameFile((LPCSTR)m_strPath, (LPCSTR)strPath))
         ResyncBreakpoints(nullptr);
     if (m_Edit.m_bLineEndsChanged)
         ReloadFromDisk(strPath);   // the views show the text as written
@@ -275,8 +276,8 @@ BOOL CAsmIDEDoc::ConfirmWrite(LPCSTR lpszPathName, C_FileStamp& expect)
 {
     expect = C_FileStamp();
     // Another file (Save As) has the file dialog's question; a file never read or written here
-    // has nothing to compare with. Both paths are in their form on disk: one file, one text.
-    if (!m_stampOwn.bValid || m_strPath.IsEmpty() || m_strPath.CompareNoCase(lpszPathName) != 0)
+    // has nothing to compare with.
+    if (!m_stampOwn.bValid || m_strPath.IsEmpty() || !vt::SameFile((LPCSTR)m_strPath, lpszPathName))
         return TRUE;
     C_FileStamp now = C_FileStamp::Of(m_strPath);
     expect = now;

@@ -4,6 +4,7 @@
 #include "support/config/CUPath.h"
 #include "support/ui/CUMsgHandler.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/FileIdentity.h"
 #include "support/files/UserFile.h"
 #include "support/ui/DirDialog.h"
 #include <cstdio>
@@ -809,78 +810,10 @@ private:
 
 namespace {
 
-// What makes a folder the same folder whatever the path that reached it (a link to it): its
-// volume and its index on the volume. The volume's serial number is dear to ask for (Wine asks
-// its mount manager, another process, each time: that was most of the walk's time), the index
-// cheap; so a folder's index is read on entering it, and both only when another folder entered
-// has its index.
-struct FolderId {
-    DWORD dwVolume, dwIndexHigh, dwIndexLow;
-    bool operator==(const FolderId& o) const
-    {
-        return dwVolume == o.dwVolume && dwIndexHigh == o.dwIndexHigh && dwIndexLow == o.dwIndexLow;
-    }
-};
-
-HANDLE OpenFolder(const std::string& strFolder)
-{
-    return ::CreateFileA(strFolder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-bool GetFolderId(const std::string& strFolder, FolderId& id)
-{
-    HANDLE h = OpenFolder(strFolder);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool bGot = ::GetFileInformationByHandle(h, &info) != FALSE;
-    ::CloseHandle(h);
-    if (bGot)
-        id = { info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow };
-    return bGot;
-}
-
-// The folder's index on its volume (the file system's own number for it); false where the file
-// system gives none.
-bool GetFolderIndex(const std::string& strFolder, ULONGLONG& nIndex)
-{
-    struct IoStatus {
-        union {
-            LONG Status;
-            PVOID Pointer;
-        };
-        ULONG_PTR Information;
-    };
-    using QueryFn = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, int);
-    static const QueryFn pQuery =
-        reinterpret_cast<QueryFn>(reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
-    const int kFileInternalInformation = 6;
-    HANDLE h = OpenFolder(strFolder);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    IoStatus io = {};
-    LARGE_INTEGER index = {};
-    bool bGot = false;
-    if (pQuery) {
-        bGot = pQuery(h, &io, &index, sizeof index, kFileInternalInformation) >= 0;
-    } else {
-        BY_HANDLE_FILE_INFORMATION info;
-        if (::GetFileInformationByHandle(h, &info)) {
-            index.HighPart = (LONG)info.nFileIndexHigh;
-            index.LowPart = info.nFileIndexLow;
-            bGot = true;
-        }
-    }
-    ::CloseHandle(h);
-    nIndex = (ULONGLONG)index.QuadPart;
-    // Some file systems (network ones) give every file the index 0: no identity.
-    return bGot && nIndex != 0;
-}
-
-// The folders a walk has entered, by their index. A folder is entered once whatever the links
-// that lead to it: one above would lead round for ever, and links that lead out and in again
-// (a Wine prefix's drives, /proc/self/root) reach the same folders by ever more paths.
+// The folders a walk has entered, by their index (cheap: the whole identity is dear). A folder
+// is entered once whatever the links that lead to it: one above would lead round for ever, and
+// links that lead out and in again (a Wine prefix's drives, /proc/self/root) reach the same
+// folders by ever more paths.
 class EnteredFolders
 {
 public:
@@ -893,12 +826,12 @@ public:
         for (Entered& before : same) {
             if (!now.bTried) {
                 now.bTried = true;
-                if (!(now.bHaveId = GetFolderId(strFolder, now.id)))
+                if (!(now.bHaveId = vt::GetFileIdentity(strFolder, now.id)))
                     break;
             }
             if (!before.bTried) {
                 before.bTried = true;
-                before.bHaveId = GetFolderId(before.strFolder, before.id);
+                before.bHaveId = vt::GetFileIdentity(before.strFolder, before.id);
             }
             if (before.bHaveId && before.id == now.id)
                 return true;
@@ -910,7 +843,7 @@ public:
 private:
     struct Entered {
         std::string strFolder;
-        FolderId id;
+        vt::FileIdentity id;
         bool bTried, bHaveId;   // the identity asked for, and given
     };
     std::unordered_map<ULONGLONG, std::vector<Entered>> m_byIndex;
@@ -924,7 +857,7 @@ bool ListFolder(volatile BOOL* pStop, const std::string& strFolder, const std::v
         return false;
     // A folder whose index cannot be read is searched: only a known repeat is left out.
     ULONGLONG nIndex = 0;
-    if (bSubfolders && GetFolderIndex(strFolder, nIndex) && entered.Seen(strFolder, nIndex))
+    if (bSubfolders && vt::GetFileIndex(strFolder, nIndex) && entered.Seen(strFolder, nIndex))
         return true;
     std::vector<std::string> subfolders;
     bool bListed = false;

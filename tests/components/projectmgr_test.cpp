@@ -146,6 +146,13 @@ TEST_F(SampleOpen, TreeEditsAndRefusals)
 {
     vt::ModalAnswerer answerer(IDOK);
     std::string f = sample.Folder();
+    // A link to the project's folder (gone before the copy is removed, which would follow it).
+    const std::string via = sample.dir.Path() + "\\via\\";
+    struct Link {
+        const vt::TempDir& dir;
+        ~Link() { vt::RunUnixProgram(dir.Path(), "rm -f via", dir.File("via"), false); }
+    } link{ sample.dir };
+    ASSERT_TRUE(vt::RunUnixProgram(sample.dir.Path(), "ln -s sample via", sample.dir.File("via"), true));
     struct Edit {
         const char* what;
         std::function<BOOL()> run;
@@ -155,6 +162,7 @@ TEST_F(SampleOpen, TreeEditsAndRefusals)
         {"text file into the assembler folder", [&] { C_CUStringList l = ListOf({f + "a.txt"}); return pm->AddFiles(&l, "Application", nullptr); }, FALSE},
         {"source into the assembler folder", [&] { C_CUStringList l = ListOf({f + "extra.asm"}); return pm->AddFiles(&l, "Application", nullptr); }, TRUE},
         {"the same file again", [&] { C_CUStringList l = ListOf({f + "EXTRA.asm"}); return pm->AddFiles(&l, "Application", nullptr); }, FALSE},
+        {"the same file through a link", [&] { C_CUStringList l = ListOf({via + "extra.asm"}); return pm->AddFiles(&l, "Application", nullptr); }, FALSE},
         {"any extension into Other", [&] { C_CUStringList l = ListOf({f + "data.xyz"}); return pm->AddFiles(&l, "Other", nullptr); }, TRUE},
         {"no extension into Other", [&] { C_CUStringList l = ListOf({f + "README"}); return pm->AddFiles(&l, "Other", nullptr); }, FALSE},
         {"over the folder limit", [&] { C_CUStringList l = ListOf({f + "1.wav", f + "2.wav", f + "3.wav", f + "4.wav"}); return pm->AddFiles(&l, "AudioData", nullptr); }, FALSE},
@@ -185,11 +193,14 @@ TEST_F(SampleOpen, TreeEditsAndRefusals)
     };
     for (const Edit& e : edits)
         EXPECT_EQ(e.expected, e.run()) << e.what;
-    // The file added again, under another spelling, was said once.
-    ASSERT_EQ(1u, answerer.Count());
-    std::string said = answerer.Last().text;
-    said.erase(std::remove(said.begin(), said.end(), '\n'), said.end());
-    EXPECT_EQ("The project lists these files already. They are not added again:" + f + "extra.asm", said);
+    // The file added again, under another spelling or through the link, was said each time,
+    // named as the project lists it.
+    ASSERT_EQ(2u, answerer.Count());
+    for (const vt::ModalSeen& seen : answerer.Seen()) {
+        std::string said = seen.text;
+        said.erase(std::remove(said.begin(), said.end(), '\n'), said.end());
+        EXPECT_EQ("The project lists these files already. They are not added again:" + f + "extra.asm", said);
+    }
     // Each accepted addition asked the owner to mark the project modified.
     EXPECT_EQ(9, owner.CountRequests(PM_REQUEST_MODIFIED));
     I_PMFolder* graphic = FolderNamed(pm.mgr, "GraphicData");

@@ -1,8 +1,9 @@
 // The real program in debug mode on the simulated board: the sample is opened, debug mode
 // entered from the Debug menu's command, the target run, stopped and stepped, and debug mode
-// left; the sample's scenario stops on the lines it names; the windowed /debug road enters
-// debug mode on the named port. The board's trace in a private copy of the program folder
-// tells what reached it.
+// left; the sample's scenario, opened through a link to its folder, stops on the lines it
+// names (a breakpoint set in the window that File > Open of the file's real path brought
+// forward among them); the windowed /debug road enters debug mode on the named port. The
+// board's trace in a private copy of the program folder tells what reached it.
 #include <gtest/gtest.h>
 #include "resources/ideres.h"
 #include "tests/harness/box_work.h"
@@ -196,7 +197,17 @@ TEST_F(DebugRun, TheSampleStopsOnTheLinesOfItsScenario)
     Sleep(50);
     vt::WriteFileBytes(main, vt::ReadFileBytes(main));
 
-    vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
+    // The project is opened through a folder that is a link to its own (made on the system's
+    // side): the build and the board know its files by the link's path.
+    struct Link {
+        const vt::ProgramCopy& copy;
+        // Gone before the copy is removed (the removal would follow it).
+        ~Link() { vt::RunUnixProgram(copy.Folder(), "rm -f linked", copy.Folder() + "linked", false); }
+    } link{ copy };
+    ASSERT_TRUE(vt::RunUnixProgram(copy.Folder(), "ln -s sample linked", copy.Folder() + "linked", true));
+    const std::string linkedMain = copy.Folder() + "linked\\main.asm";
+
+    vt::IdeProcess process(copy, "linked\\Sample.wbi");
     ASSERT_TRUE(process.Started());
     vt::RemoteAnswerer answerer(process.Id(), IDOK);
     HWND frame = process.MainWindow();
@@ -246,7 +257,26 @@ TEST_F(DebugRun, TheSampleStopsOnTheLinesOfItsScenario)
 
     // The download shows the program's first instruction: main.asm line 8.
     ASSERT_TRUE(stoppedAt("main.asm", 8)) << caretPane() << "\n" << Trace();
-    HWND view = GetWindow(vt::FindDocumentFrame(frame, "main.asm"), GW_CHILD);
+    // File > Open of the source through its real folder: the one window of the file comes
+    // forward, no second one (a breakpoint set in a second would be lost to the board).
+    auto sourceFrames = [&] {
+        std::vector<HWND> frames;
+        for (HWND child = GetWindow(client, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char title[MAX_PATH] = "";
+            GetWindowTextA(child, title, MAX_PATH);
+            if (std::string(CharLowerA(title)).find("main.asm") != std::string::npos)
+                frames.push_back(child);
+        }
+        return frames;
+    };
+    const size_t opened = answerer.Count();
+    answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, main));
+    PostMessageA(frame, WM_COMMAND, ID_FILE_OPEN, 0);
+    ASSERT_TRUE(PollUntil([&] { return answerer.Count() > opened; }));
+    EXPECT_TRUE(PollUntil([&] { return IsWindowEnabled(frame) && activeIs("main.asm"); }));
+    EXPECT_EQ(1u, sourceFrames().size());
+    // The breakpoint goes to the window File > Open brought forward.
+    HWND view = GetWindow(reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), GW_CHILD);
     ASSERT_NE(nullptr, view);
     // Nothing in the source is painted in the breakpoint's red yet.
     POINT at = {};
@@ -256,7 +286,7 @@ TEST_F(DebugRun, TheSampleStopsOnTheLinesOfItsScenario)
     // 2. A breakpoint on line 14 (CALL PLAY); Run stops there.
     ASSERT_TRUE(caretTo(view, 14)) << caretPane();
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_TOGGLE_BREAKPOINT, 0);
-    ASSERT_TRUE(TraceHas("bp 3 Add " + main + " 14")) << Trace();
+    ASSERT_TRUE(TraceHas("bp 3 Add " + linkedMain + " 14")) << Trace();
     size_t from = Trace().size();
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_RUN, 0);
     ASSERT_TRUE(TraceHas("10 Run", from)) << Trace();
@@ -316,7 +346,7 @@ TEST_F(DebugRun, TheSampleStopsOnTheLinesOfItsScenario)
     EXPECT_NE(-1, process.Wait());
     for (const vt::ModalSeen& seen : answerer.Seen())
         EXPECT_TRUE(seen.text == answerer.Seen()[0].text || seen.text == "Save Current Project ?" ||
-                    seen.text.find("Save changes") == 0)
+                    seen.text.find("Save changes") == 0 || seen.caption == "Open")
             << seen.text;
 }
 

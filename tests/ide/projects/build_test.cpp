@@ -1271,23 +1271,31 @@ TEST_F(Build, ACopiedWorkspaceListsOpensAndBuildsItsOwnSources)
     }
 }
 
-// A project file naming one file twice ("m05.asm" and "..\L\m05.asm", the project in L): the
-// project lists it once and says so once at the open, and the build assembles it once. Add File
-// of it under another spelling says that the project lists it and adds nothing.
+// A project file naming one file three times ("m05.asm", "..\L\m05.asm" and, through a link to
+// the folder, "..\V\m05.asm", the project in L): the project lists it once and says so at the
+// open, and the build assembles it once. Add File of it under another spelling says that the
+// project lists it and adds nothing.
 TEST_F(Build, AFileListedUnderTwoSpellingsIsOneFile)
 {
     CMainFrame* p = frame.p;
     const std::string folder = sample.dir.Path() + "\\L\\", m05 = folder + "m05.asm";
     CreateDirectoryA(folder.c_str(), nullptr);
+    // The link goes before the folder is removed (the removal would follow it).
+    struct Link {
+        const vt::TempDir& dir;
+        ~Link() { vt::RunUnixProgram(dir.Path(), "rm -f V", dir.File("V"), false); }
+    } link{ sample.dir };
+    ASSERT_TRUE(vt::RunUnixProgram(sample.dir.Path(), "ln -s L V", sample.dir.File("V"), true));
     ASSERT_TRUE(vt::WriteFileBytes(m05, "        LDI A, 5\r\nhalt:   JMP halt\r\n"));
     const std::string text = vt::ReadFileBytes(sample.Project());
     ASSERT_TRUE(vt::WriteFileBytes(folder + "L.wbi", text.substr(0, text.find("[Files.Application]"))
                                                          + "[Files.Application]\r\nFile1=m05.asm\r\n"
-                                                           "File2=..\\L\\m05.asm\r\n"));
+                                                           "File2=..\\L\\m05.asm\r\nFile3=..\\V\\m05.asm\r\n"));
     Open(folder + "L.wbi");
     EXPECT_EQ(std::vector<std::string>{ Lower(m05) }, ListedFiles(p));
-    EXPECT_EQ(std::vector<std::string>{ Lower(m05 + " | listed once: the project file lists this file again as "
-                                                     "..\\L\\m05.asm") },
+    const std::string again = " | listed once: the project file lists this file again as ";
+    EXPECT_EQ((std::vector<std::string>{ Lower(m05 + again + "..\\L\\m05.asm"),
+                                         Lower(sample.dir.Path() + "\\V\\m05.asm" + again + "..\\V\\m05.asm") }),
               PageRecords(BuildPage(), CU_REC_WARNING));
     p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
     ASSERT_TRUE(WaitBuilt(p));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "support/config/CUPath.h"
+#include "support/files/FileIdentity.h"
 #include "support/supportres.h"
 #include "support/ui/CUMsgHandler.h"
 #include "tests/harness/harness.h"
@@ -244,6 +245,54 @@ TEST_F(PathTest, PathOnDiskIsOneTextForOneFile)
     for (const auto& c : cases)
         EXPECT_EQ(c.onDisk, GetPathOnDisk(c.written.c_str()).c_str()) << c.written;
     EXPECT_STREQ("", GetPathOnDisk("").c_str());
+}
+
+// A file is one file by what the system says of it, however a path names it: through a folder
+// that is a link, by its short name, in another case. A pipe has no identity, and asking for
+// one waits for nothing.
+TEST_F(PathTest, OneFileWhateverPathNamesIt)
+{
+    vt::TempDir dir;
+    ASSERT_TRUE(CreateDirectoryA(dir.File("Lib").c_str(), nullptr));
+    dir.Write("Lib\\Defs.inc", "x");
+    dir.Write("Lib\\Other.inc", "x");
+    dir.Write("Lib\\A long file name.inc", "x");
+    // The links go before the folder is removed (its removal would follow them).
+    struct Links {
+        const vt::TempDir& dir;
+        ~Links() { vt::RunUnixProgram(dir.Path(), "rm -f Via p", dir.File("p"), false); }
+    } links{ dir };
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s Lib Via", dir.File("Via"), true));
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "mkfifo p", dir.File("p"), true));
+    const std::string file = dir.File("Lib\\Defs.inc");
+    char shortName[MAX_PATH] = "";
+    ASSERT_NE(0u, GetShortPathNameA(dir.File("Lib\\A long file name.inc").c_str(), shortName, MAX_PATH));
+    ASSERT_STRNE(dir.File("Lib\\A long file name.inc").c_str(), shortName);
+    struct { std::string a, b; bool same; } cases[] = {
+        {file, dir.File("Via\\Defs.inc"), true},
+        {file, dir.File("via\\DEFS.INC"), true},
+        {file, dir.Path() + "/Lib/../Via/defs.inc", true},
+        {shortName, dir.File("Via\\A long file name.inc"), true},
+        {file, dir.File("Via\\Other.inc"), false},
+        {file, dir.File("Lib"), false},
+        {dir.File("Lib"), dir.File("Via"), true},
+        // Not made yet: the same name in one folder.
+        {dir.File("Lib\\new.inc"), dir.File("LIB\\New.INC"), true},
+        {dir.File("Lib\\new.inc"), dir.File("Via\\NEW.inc"), true},
+        {dir.File("Lib\\none\\new.inc"), dir.File("Via\\none\\new.inc"), true},
+        {dir.File("Lib\\new.inc"), dir.File("Via\\new2.inc"), false},
+        {file, "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.same, vt::SameFile(c.a, c.b)) << c.a << " and " << c.b;
+        EXPECT_EQ(c.same, vt::SameFile(c.b, c.a)) << c.b << " and " << c.a;
+    }
+    vt::FileIdentity one, two;
+    ASSERT_TRUE(vt::GetFileIdentity(file, one));
+    ASSERT_TRUE(vt::GetFileIdentity(dir.File("Via\\Defs.inc"), two));
+    EXPECT_TRUE(one == two);
+    EXPECT_FALSE(vt::GetFileIdentity(dir.File("p"), one));
+    EXPECT_FALSE(vt::GetFileIdentity(dir.File("none.inc"), one));
 }
 
 TEST_F(PathTest, AppDirectory)

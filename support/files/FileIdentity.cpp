@@ -1,0 +1,164 @@
+#include "support/files/FileIdentity.h"
+#include <vector>
+
+namespace vt {
+
+namespace {
+
+// The full path behind the prefix that takes a name as it is, in UTF-16 for the wide
+// interface (it holds a path longer than MAX_PATH); empty where there is none.
+std::wstring LiteralName(const std::string& path)
+{
+    if (path.empty())
+        return std::wstring();
+    std::vector<char> full(MAX_PATH);
+    DWORD n = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n >= full.size()) {
+        full.resize(n + 1);
+        n = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    if (!n || n >= full.size())
+        return std::wstring();
+    std::string name(full.data(), n);
+    if (name.compare(0, 4, "\\\\?\\") == 0 || name.compare(0, 4, "\\\\.\\") == 0)
+        return std::wstring();   // a device's namespace: no file of a disk
+    name = name.compare(0, 2, "\\\\") == 0 ? "\\\\?\\UNC\\" + name.substr(2) : "\\\\?\\" + name;
+    std::wstring wide(name.size() + 1, L'\0');
+    const int got = ::MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    wide.resize(got > 0 ? static_cast<size_t>(got - 1) : 0);
+    return wide;
+}
+
+size_t LastBackslash(const std::string& path)
+{
+    size_t last = std::string::npos;
+    for (size_t i = 0; i < path.size(); i += IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size() ? 2 : 1)
+        if (path[i] == '\\')
+            last = i;
+    return last;
+}
+
+std::string FullPath(const std::string& path)
+{
+    char full[MAX_PATH * 2];
+    const DWORD n = path.empty() ? 0 : ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return n > 0 && n < sizeof full ? std::string(full, n) : path;
+}
+
+// The file or folder the path names, opened for its attributes only (nothing is read; the
+// flag opens a folder too), when it is one of a disk (not a device, a pipe); else
+// INVALID_HANDLE_VALUE.
+HANDLE OpenForIdentity(const std::string& path)
+{
+    const std::wstring name = LiteralName(path);
+    if (name.empty())
+        return INVALID_HANDLE_VALUE;
+    HANDLE h = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_NO_RECALL, nullptr);
+    if (h != INVALID_HANDLE_VALUE && ::GetFileType(h) != FILE_TYPE_DISK) {
+        ::CloseHandle(h);
+        h = INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
+// The index alone: the volume's serial number is dear to ask for (Wine asks its mount manager,
+// another process, each time), the index cheap; so two files' volumes are compared only when
+// their indexes are one.
+bool GetIndex(HANDLE h, ULONGLONG& index)
+{
+    struct IoStatus {
+        union {
+            LONG Status;
+            PVOID Pointer;
+        };
+        ULONG_PTR Information;
+    };
+    using QueryFn = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, int);
+    static const QueryFn pQuery = reinterpret_cast<QueryFn>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    const int kFileInternalInformation = 6;
+    IoStatus io = {};
+    LARGE_INTEGER value = {};
+    if (pQuery && pQuery(h, &io, &value, sizeof value, kFileInternalInformation) >= 0) {
+        index = static_cast<ULONGLONG>(value.QuadPart);
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h, &info))
+        return false;
+    index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
+bool GetIdentity(HANDLE h, FileIdentity& id)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h, &info))
+        return false;
+    id = FileIdentity{ info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow };
+    return true;
+}
+
+} // namespace
+
+bool GetFileIndex(const std::string& path, ULONGLONG& index)
+{
+    HANDLE h = OpenForIdentity(path);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const bool got = GetIndex(h, index);
+    ::CloseHandle(h);
+    return got;
+}
+
+bool GetFileIdentity(const std::string& path, FileIdentity& id)
+{
+    HANDLE h = OpenForIdentity(path);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const bool got = GetIdentity(h, id);
+    ::CloseHandle(h);
+    return got;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    const std::string fullA = FullPath(a), fullB = FullPath(b);
+    if (::lstrcmpiA(fullA.c_str(), fullB.c_str()) == 0)
+        return true;
+    HANDLE hA = OpenForIdentity(fullA);
+    HANDLE hB = hA == INVALID_HANDLE_VALUE ? INVALID_HANDLE_VALUE : OpenForIdentity(fullB);
+    int same = -1;   // not known: one of them has no identity
+    ULONGLONG indexA = 0, indexB = 0;
+    if (hB != INVALID_HANDLE_VALUE && GetIndex(hA, indexA) && GetIndex(hB, indexB)) {
+        FileIdentity idA, idB;
+        if (indexA != indexB)
+            same = 0;
+        else if (GetIdentity(hA, idA) && GetIdentity(hB, idB))
+            same = idA == idB;
+    }
+    if (hA != INVALID_HANDLE_VALUE)
+        ::CloseHandle(hA);
+    if (hB != INVALID_HANDLE_VALUE)
+        ::CloseHandle(hB);
+    if (same >= 0)
+        return same == 1;
+    // Not both there (a file not made yet): the same name in one folder.
+    const size_t slashA = LastBackslash(fullA), slashB = LastBackslash(fullB);
+    if (slashA == std::string::npos || slashB == std::string::npos ||
+        ::lstrcmpiA(fullA.c_str() + slashA + 1, fullB.c_str() + slashB + 1) != 0)
+        return false;
+    auto parent = [](const std::string& full, size_t slash) {
+        std::string folder = full.substr(0, slash);
+        return !folder.empty() && folder.back() == ':' ? folder + "\\" : folder;
+    };
+    const std::string folderA = parent(fullA, slashA), folderB = parent(fullB, slashB);
+    if (folderA == fullA || folderB == fullB)
+        return false;
+    return SameFile(folderA, folderB);
+}
+
+} // namespace vt

@@ -1,0 +1,41 @@
+// What makes a file one file whatever path names it (a link to it or to a folder above it, its
+// short 8.3 name, another case): the volume it is on and its index on that volume, as the
+// system says them. Plain Win32, so that the components use it too.
+#pragma once
+#include <windows.h>
+#include <string>
+
+namespace vt {
+
+struct FileIdentity {
+    DWORD volume = 0, indexHigh = 0, indexLow = 0;
+    bool operator==(const FileIdentity& o) const
+    {
+        return volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow;
+    }
+    bool operator!=(const FileIdentity& o) const { return !(*this == o); }
+    bool operator<(const FileIdentity& o) const
+    {
+        if (volume != o.volume)
+            return volume < o.volume;
+        if (indexHigh != o.indexHigh)
+            return indexHigh < o.indexHigh;
+        return indexLow < o.indexLow;
+    }
+};
+
+// The identity of the file or folder the path names; false where there is none to read: the
+// path names nothing, or something that is not a file of a disk (a device, a pipe). The name
+// is taken as it is ("com1.asm" in a folder is that file, not the serial port), and nothing
+// is read from it.
+bool GetFileIdentity(const std::string& path, FileIdentity& id);
+
+// The index alone, cheap where the identity is dear (Wine asks another process for a volume's
+// serial number): files whose indexes differ are not one.
+bool GetFileIndex(const std::string& path, ULONGLONG& index);
+
+// Whether the two paths name one file: by their identity where both have one; else (a file
+// not made yet) by the same name, case-blind, in one folder.
+bool SameFile(const std::string& a, const std::string& b);
+
+} // namespace vt

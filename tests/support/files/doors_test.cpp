@@ -1,0 +1,343 @@
+// Each thing a user's file passes through has one door: one reader of a file the user names,
+// one chooser of a file or folder, one way to show a box. The tree's own sources are read
+// here, and a raw call of the system made outside its door's home fails, named by file and
+// line: a new route then cannot pass beside the door.
+#include <gtest/gtest.h>
+#include "tests/harness/harness.h"
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The folders of the program's code; tests/ and bench/ are not the program.
+const char* const kTreeFolders[] = { "afx", "support", "editor", "framework", "ide", "components" };
+
+// The homes: where a door's raw calls belong, each with why.
+struct Home {
+    const char* door;
+    const char* file;   // relative to the tree, with '/'
+    const char* reason;
+};
+const Home kHomes[] = {
+    { "box", "support/ui/MsgBoxEx.cpp", "the one way to show a box" },
+    { "box", "support/ui/MsgBoxEx.h", "the one way to show a box" },
+    { "chooser", "afx/commdlg.cpp", "the one file chooser (CFileDialog), which holds the name check" },
+    { "chooser", "afx/commdlg.h", "the one file chooser (CFileDialog), which holds the name check" },
+    { "chooser", "support/ui/DirDialog.cpp", "the one folder chooser, which holds the name check" },
+    { "chooser", "support/ui/DirDialog.h", "the one folder chooser, which holds the name check" },
+    { "reader", "support/files/SafeFile.cpp", "vt::ReadWholeFile, the reader of a whole file" },
+    { "reader", "afx/file.h", "defines CFile's open modes; its users are checked" },
+    { "reader", "ide/debugger/IDEIcePortDlg.cpp", "opens the serial port the user picks: a device by design" },
+};
+
+// KNOWN EXCEPTIONS: raw calls outside their door's home in today's tree, by file with their
+// number. Each is to go through its door; this list only shrinks. A file with more calls than
+// listed fails (a new route beside the door), one with fewer too (its entry is to be lowered).
+struct Known {
+    const char* door;
+    const char* file;
+    int count;
+};
+const Known kKnown[] = {
+    { "box", "afx/app.cpp", 2 },
+    { "box", "afx/wnd.cpp", 2 },
+    { "box", "afx/wnd.h", 1 },
+    { "box", "components/VeltaneProjectMgr/VeltaneProjectMgr.cpp", 4 },
+    { "box", "components/ZComBroker/ZComBroker.cpp", 2 },
+    { "box", "ide/app/MainFrm.cpp", 1 },
+    { "box", "ide/app/MainFrmBuild.cpp", 1 },
+    { "box", "ide/app/MainFrmProject.cpp", 4 },
+    { "box", "ide/app/MainFrmWatch.cpp", 1 },
+    { "box", "ide/app/MainFrmWriter.cpp", 1 },
+    { "box", "ide/debugger/IDEIceMgr.cpp", 2 },
+    { "box", "ide/projects/IDEFileViewAdd.cpp", 9 },
+    { "box", "ide/projects/IDEInputNameDlg.cpp", 1 },
+    { "box", "ide/projects/IDEPrjNameDlg.cpp", 1 },
+    { "box", "ide/projects/IDEProjectWnd.cpp", 5 },
+    { "box", "ide/projects/IDETreeCtrl.cpp", 1 },
+    { "box", "ide/reseditors/ResToolSelection.cpp", 3 },
+    { "box", "ide/writer/IDEWriter.cpp", 9 },
+    { "box", "support/files/ChosenPath.cpp", 1 },
+    { "box", "support/files/ProfileText.cpp", 1 },
+    { "box", "support/files/SafeFile.cpp", 1 },
+    { "box", "support/system/ApplicationBroker.cpp", 1 },
+    { "box", "support/system/DllLoader.cpp", 2 },
+    { "box", "support/ui/CUMsgHandler.cpp", 5 },
+    { "chooser", "framework/controls/dialogs/TWKBrowseEdit.cpp", 1 },
+    { "chooser", "ide/memory/IDEMemoryDumpDlg.cpp", 1 },
+    { "reader", "afx/docview.cpp", 1 },
+    { "reader", "components/BrokerReceiver/BrokerReceiver.cpp", 1 },
+    { "reader", "components/FileAttributes/FileAttributes.cpp", 1 },
+    { "reader", "components/ToyTarget/ToyTarget.cpp", 1 },
+    { "reader", "components/Z61QK83Writer/Z61QK83Writer.cpp", 1 },
+    { "reader", "editor/store/TWKEditFile.cpp", 3 },
+    { "reader", "editor/store/TWKEditKeywords.cpp", 1 },
+    { "reader", "editor/window/TWKEditTypingImpl.h", 1 },
+    { "reader", "framework/controls/dialogs/TWKUserTool.cpp", 1 },
+    { "reader", "framework/persist/TWKPersistentTreeNode.cpp", 1 },
+    { "reader", "ide/sources/FindInFiles.cpp", 1 },
+    { "reader", "ide/writer/IDEWriter.cpp", 1 },
+    { "reader", "support/config/CUIniFile.cpp", 1 },
+    { "reader", "support/config/FileAttributes.cpp", 1 },
+    { "reader", "support/config/FileSearch.cpp", 1 },
+};
+
+// The raw calls: a name called, or (a type, a flag) any use of it. A CreateFile is a read when
+// its arguments ask for read access.
+const std::set<std::string> kBoxCalls = {
+    "MessageBox",         "MessageBoxA",         "MessageBoxW",        "MessageBoxEx",       "MessageBoxExA",
+    "MessageBoxExW",      "MessageBoxIndirect",  "MessageBoxIndirectA", "MessageBoxIndirectW", "TaskDialog",
+    "TaskDialogIndirect", "SHMessageBoxCheck",   "SHMessageBoxCheckA", "SHMessageBoxCheckW",
+};
+const std::set<std::string> kChooserCalls = {
+    "GetOpenFileName", "GetOpenFileNameA",   "GetOpenFileNameW",   "GetSaveFileName",   "GetSaveFileNameA",
+    "GetSaveFileNameW", "SHBrowseForFolder", "SHBrowseForFolderA", "SHBrowseForFolderW",
+};
+const std::set<std::string> kChooserNames = { "CLSID_FileOpenDialog", "CLSID_FileSaveDialog" };
+const std::set<std::string> kReaderCalls = {
+    "fopen", "_wfopen", "fopen_s", "_wfopen_s", "_fsopen", "_wfsopen", "freopen", "_wfreopen", "freopen_s",
+    "_open", "_wopen", "_sopen", "_wsopen", "_sopen_s", "_wsopen_s", "_lopen", "OpenFile",
+};
+const std::set<std::string> kReaderNames = { "ifstream", "wifstream", "fstream", "wfstream", "filebuf", "wfilebuf",
+                                             "modeRead" };
+const std::set<std::string> kCreateFile = { "CreateFile", "CreateFileA", "CreateFileW", "CreateFile2" };
+const std::set<std::string> kReadAccess = { "GENERIC_READ", "FILE_GENERIC_READ", "FILE_READ_DATA", "GENERIC_ALL" };
+
+bool IsWordChar(char c)
+{
+    return isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The code of a source with its comments, the contents of its literals and its #include lines
+// blanked; the line breaks kept, so that an offset still has its line.
+std::string CodeOnly(const std::string& text)
+{
+    std::string out = text;
+    const size_t n = text.size();
+    auto blank = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to && k < n; ++k)
+            if (out[k] != '\n')
+                out[k] = ' ';
+    };
+    bool lineStart = true;
+    for (size_t i = 0; i < n;) {
+        const char c = text[i];
+        if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            size_t end = text.find('\n', i);
+            end = end == std::string::npos ? n : end;
+            blank(i, end);
+            i = end;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            size_t end = text.find("*/", i + 2);
+            end = end == std::string::npos ? n : end + 2;
+            blank(i, end);
+            i = end;
+        } else if (c == 'R' && i + 1 < n && text[i + 1] == '"' && (i == 0 || !IsWordChar(text[i - 1]))) {
+            // A raw string: R"delimiter( ... )delimiter".
+            const size_t open = text.find('(', i + 2);
+            const std::string close = ")" + text.substr(i + 2, open == std::string::npos ? 0 : open - i - 2) + "\"";
+            size_t end = open == std::string::npos ? n : text.find(close, open);
+            end = end == std::string::npos ? n : end + close.size();
+            blank(i + 2, end - 1);
+            i = end;
+        } else if (c == '"' || c == '\'') {
+            size_t end = i + 1;
+            while (end < n && text[end] != c && text[end] != '\n')
+                end += text[end] == '\\' ? 2 : 1;
+            end = std::min(end, n);
+            blank(i + 1, end);
+            i = end + 1;
+        } else if (c == '#' && lineStart) {
+            size_t at = i + 1;
+            while (at < n && (text[at] == ' ' || text[at] == '\t'))
+                ++at;
+            size_t end = text.find('\n', i);
+            end = end == std::string::npos ? n : end;
+            if (text.compare(at, 7, "include") == 0)
+                blank(i, end);
+            i = at;
+        } else {
+            ++i;
+        }
+        if (i > 0 && i <= n)
+            lineStart = text[i - 1] == '\n' || (lineStart && (text[i - 1] == ' ' || text[i - 1] == '\t'));
+    }
+    return out;
+}
+
+struct RawCall {
+    std::string door, name;
+    int line;
+};
+
+// The raw calls in a source's text.
+std::vector<RawCall> RawCalls(const std::string& text)
+{
+    const std::string code = CodeOnly(text);
+    std::vector<RawCall> calls;
+    const size_t n = code.size();
+    for (size_t i = 0; i < n;) {
+        if (!IsWordChar(code[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < n && IsWordChar(code[end]))
+            ++end;
+        const std::string word = code.substr(i, end - i);
+        size_t next = end;
+        while (next < n && isspace(static_cast<unsigned char>(code[next])))
+            ++next;
+        const bool called = next < n && code[next] == '(';
+        std::string door;
+        if (called && kBoxCalls.count(word))
+            door = "box";
+        else if ((called && kChooserCalls.count(word)) || kChooserNames.count(word))
+            door = "chooser";
+        else if ((called && kReaderCalls.count(word)) || kReaderNames.count(word))
+            door = "reader";
+        else if (called && kCreateFile.count(word)) {
+            // The arguments, to the closing parenthesis.
+            size_t close = next;
+            for (int depth = 0; close < n; ++close) {
+                depth += code[close] == '(' ? 1 : code[close] == ')' ? -1 : 0;
+                if (depth == 0)
+                    break;
+            }
+            for (size_t k = next; k < close && door.empty();) {
+                size_t e = k;
+                while (e < close && IsWordChar(code[e]))
+                    ++e;
+                if (e > k && kReadAccess.count(code.substr(k, e - k)))
+                    door = "reader";
+                k = e > k ? e : k + 1;
+            }
+        }
+        if (!door.empty())
+            calls.push_back({ door, word, 1 + static_cast<int>(std::count(code.begin(), code.begin() + i, '\n')) });
+        i = end;
+    }
+    return calls;
+}
+
+// The source tree: the build's cache names it; a path of the build machine is on Wine's Z:.
+std::string SourceTree()
+{
+    const std::string cache = vt::ReadFileBytes(vt::ProgramFolder() + "..\\CMakeCache.txt");
+    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    size_t at = cache.find(key);
+    if (at == std::string::npos)
+        return std::string();
+    at += key.size();
+    std::string path = cache.substr(at, cache.find_first_of("\r\n", at) - at);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return !path.empty() && path[0] == '\\' ? "Z:" + path : path;
+}
+
+// The sources under the folder, relative to the tree with '/'.
+void ListSources(const std::string& tree, const std::string& relative, std::vector<std::string>& files)
+{
+    WIN32_FIND_DATAA fd;
+    std::string folder = tree + "\\" + relative;
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = fd.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            ListSources(tree, relative + "/" + name, files);
+            continue;
+        }
+        const size_t dot = name.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+        if (ext == ".cpp" || ext == ".h" || ext == ".c" || ext == ".inl")
+            files.push_back(relative + "/" + name);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+// The scan itself: a call is seen where it is written, and not in a comment, a string, a
+// character literal, an #include or inside another name.
+TEST(Doors, RawCallsAreFoundWhereTheyAreWritten)
+{
+    struct {
+        const char* text;
+        std::vector<std::string> seen;   // "door name line"
+    } cases[] = {
+        { "int a = ::MessageBoxA(h, \"x\", \"y\", 0);", { "box MessageBoxA 1" } },
+        { "x;\n  pWnd->MessageBox (text);", { "box MessageBox 2" } },
+        { "// MessageBoxA(h, 0, 0, 0);\n/* GetOpenFileNameA(&ofn);\n */ f();", {} },
+        { "s = \"MessageBoxA(\"; c = '\"'; t = \"fopen(\";\nSHBrowseForFolderA(&bi);", { "chooser SHBrowseForFolderA 2" } },
+        { "s = R\"x(MessageBoxA(a)\")x\";\nfopen(p, \"rb\");", { "reader fopen 2" } },
+        { "#include <fstream>\n#  include \"ifstream.h\"\nstd::ifstream in(path);", { "reader ifstream 3" } },
+        { "MyMessageBoxA(h); AppMessageBox(h); m_fopen(x); MessageBoxA;", {} },
+        { "HANDLE h = CreateFileA(p,\n   GENERIC_READ | GENERIC_WRITE, 0, 0, 0, 0, 0);", { "reader CreateFileA 1" } },
+        { "HANDLE h = CreateFileA(p, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, 0, 0);", {} },
+        { "CFile f(name, CFile::modeRead);\nCFile g(name, CFile::modeReadWrite | CFile::modeCreate);", { "reader modeRead 1" } },
+        { "CoCreateInstance(CLSID_FileOpenDialog, 0, 0, IID_IFileOpenDialog, &p);", { "chooser CLSID_FileOpenDialog 1" } },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> seen;
+        for (const RawCall& call : RawCalls(c.text))
+            seen.push_back(call.door + " " + call.name + " " + std::to_string(call.line));
+        EXPECT_EQ(c.seen, seen) << c.text;
+    }
+}
+
+TEST(Doors, EachRawCallIsInItsDoorsHome)
+{
+    const std::string tree = SourceTree();
+    ASSERT_FALSE(tree.empty()) << "the build's cache names no source tree";
+    std::vector<std::string> files;
+    for (const char* folder : kTreeFolders)
+        ListSources(tree, folder, files);
+    ASSERT_LT(300u, files.size()) << "the tree's sources are not found under " << tree;
+
+    std::map<std::pair<std::string, std::string>, int> known;
+    for (const Known& k : kKnown)
+        known[{ k.door, k.file }] = k.count;
+    std::set<std::pair<std::string, std::string>> homes;
+    for (const Home& h : kHomes)
+        homes.insert({ h.door, h.file });
+
+    std::map<std::pair<std::string, std::string>, std::vector<RawCall>> found;
+    for (const std::string& file : files) {
+        std::string path = tree + "\\" + file;
+        std::replace(path.begin(), path.end(), '/', '\\');
+        for (const RawCall& call : RawCalls(vt::ReadFileBytes(path)))
+            if (!homes.count({ call.door, file }))
+                found[{ call.door, file }].push_back(call);
+    }
+    static const std::map<std::string, std::string> kDoorName = {
+        { "box", "a message box (the one way: support/ui/MsgBoxEx)" },
+        { "chooser", "a system file or folder dialog (the one chooser: afx/commdlg, support/ui/DirDialog)" },
+        { "reader", "a read of a file (the one reader of a user's file: support/files)" },
+    };
+    std::string wrong;
+    for (const auto& f : found) {
+        const auto k = known.find(f.first);
+        const int allowed = k == known.end() ? 0 : k->second;
+        if (static_cast<int>(f.second.size()) <= allowed)
+            continue;
+        for (const RawCall& call : f.second)
+            wrong += f.first.second + ":" + std::to_string(call.line) + ": " + call.name + ", " + kDoorName.at(call.door) +
+                     ", outside its home\n";
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong;
+    // A known exception gone is taken off the list.
+    for (const Known& k : kKnown) {
+        const auto f = found.find({ k.door, k.file });
+        const int now = f == found.end() ? 0 : static_cast<int>(f->second.size());
+        EXPECT_GE(now, k.count) << k.file << ": " << now << " raw calls (" << k.door << ") where the list of known "
+                                << "exceptions says " << k.count << ": lower its entry";
+    }
+}
+
+} // namespace

@@ -82,13 +82,13 @@ bool GetIndex(HANDLE h, ULONGLONG& index)
     LARGE_INTEGER value = {};
     if (pQuery && pQuery(h, &io, &value, sizeof value, kFileInternalInformation) >= 0) {
         index = static_cast<ULONGLONG>(value.QuadPart);
-        return true;
+        return index != 0;
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(h, &info))
         return false;
     index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    return true;
+    return index != 0;
 }
 
 bool GetIdentity(HANDLE h, FileIdentity& id)
@@ -97,7 +97,8 @@ bool GetIdentity(HANDLE h, FileIdentity& id)
     if (!::GetFileInformationByHandle(h, &info))
         return false;
     id = FileIdentity{ info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow };
-    return true;
+    // Some file systems (network ones) give every file the index 0: that is no identity.
+    return info.nFileIndexHigh != 0 || info.nFileIndexLow != 0;
 }
 
 } // namespace

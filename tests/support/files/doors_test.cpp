@@ -29,7 +29,7 @@ const Home kHomes[] = {
     { "chooser", "afx/commdlg.h", "the one file chooser (CFileDialog), which holds the name check" },
     { "chooser", "support/ui/DirDialog.cpp", "the one folder chooser, which holds the name check" },
     { "chooser", "support/ui/DirDialog.h", "the one folder chooser, which holds the name check" },
-    { "reader", "support/files/SafeFile.cpp", "vt::ReadWholeFile, the reader of a whole file" },
+    { "reader", "support/files/UserFile.cpp", "vt::OpenUserFile and vt::ReadUserFile, the one reader of a user's file" },
     { "reader", "afx/file.h", "defines CFile's open modes; its users are checked" },
     { "reader", "ide/debugger/IDEIcePortDlg.cpp", "opens the serial port the user picks: a device by design" },
 };
@@ -57,7 +57,7 @@ const Known kKnown[] = {
     { "box", "ide/projects/IDEFileViewAdd.cpp", 9 },
     { "box", "ide/projects/IDEInputNameDlg.cpp", 1 },
     { "box", "ide/projects/IDEPrjNameDlg.cpp", 1 },
-    { "box", "ide/projects/IDEProjectWnd.cpp", 5 },
+    { "box", "ide/projects/IDEProjectWnd.cpp", 6 },
     { "box", "ide/projects/IDETreeCtrl.cpp", 1 },
     { "box", "ide/reseditors/ResToolSelection.cpp", 3 },
     { "box", "ide/writer/IDEWriter.cpp", 9 },
@@ -72,18 +72,7 @@ const Known kKnown[] = {
     { "reader", "afx/docview.cpp", 1 },
     { "reader", "components/BrokerReceiver/BrokerReceiver.cpp", 1 },
     { "reader", "components/FileAttributes/FileAttributes.cpp", 1 },
-    { "reader", "components/ToyTarget/ToyTarget.cpp", 1 },
-    { "reader", "components/Z61QK83Writer/Z61QK83Writer.cpp", 1 },
-    { "reader", "editor/store/TWKEditFile.cpp", 3 },
-    { "reader", "editor/store/TWKEditKeywords.cpp", 1 },
-    { "reader", "editor/window/TWKEditTypingImpl.h", 1 },
-    { "reader", "framework/controls/dialogs/TWKUserTool.cpp", 1 },
-    { "reader", "framework/persist/TWKPersistentTreeNode.cpp", 1 },
-    { "reader", "ide/sources/FindInFiles.cpp", 1 },
-    { "reader", "ide/writer/IDEWriter.cpp", 1 },
-    { "reader", "support/config/CUIniFile.cpp", 1 },
     { "reader", "support/config/FileAttributes.cpp", 1 },
-    { "reader", "support/config/FileSearch.cpp", 1 },
 };
 
 // The raw calls: a name called, or (a type, a flag) any use of it. A CreateFile is a read when

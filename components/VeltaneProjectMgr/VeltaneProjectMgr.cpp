@@ -574,7 +574,7 @@ public:
             SetLastError(error);
             return FALSE;
         }
-        return Open(path);
+        return Open(path, true);
     }
 
     BOOL OpenProject(const char* path) override
@@ -1094,7 +1094,8 @@ public:
 private:
     ~ProjectMgr() {}
 
-    bool Open(const std::string& path)
+    // `fresh`: the project was just made here, and lists nothing yet.
+    bool Open(const std::string& path, bool fresh = false)
     {
         CloseProject(FALSE, nullptr);
         if (!m_project.Load(path)) {
@@ -1113,11 +1114,30 @@ private:
             MessageBoxA(m_owner, vt::WrapPathsForBox(text).c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
         }
         // Said on the Build page, once; a windowless build writes them with its lines.
-        if (m_owner)
+        if (m_owner) {
             for (const auto& note : m_project.notes)
                 SendRecord(m_owner, CU_REC_WARNING, note.first, 0, note.second);
+            // A project its build would refuse is said at its open (a new one lists nothing yet).
+            const std::string damage = Damage();
+            if (!damage.empty() && !(fresh && m_project.AllFiles().empty()))
+                SendRecord(m_owner, CU_REC_WARNING, path, 0, "warning: " + damage);
+        }
         return true;
     }
+
+public:
+    // Why the open project cannot be built as it stands: a part the chip list lacks, or no file
+    // listed at all (a project file cut short); "" when neither.
+    std::string Damage() const
+    {
+        if (!KnownPart(m_project.settings.partNumber))
+            return "the part number " + m_project.settings.partNumber + " is not in the chip list";
+        if (m_project.settings.kind != PM_KIND_OBJ && m_project.AllFiles().empty() && m_project.unusable.empty())
+            return "the project file lists no files (is it cut short?)";
+        return std::string();
+    }
+
+private:
 
     static bool ValidSubFolderName(const char* name)
     {
@@ -1464,6 +1484,14 @@ BOOL ProjectMgr::Build(BOOL rebuild)
     run.Emit(CU_REC_MESSAGE, "", 0,
              std::string("------ ") + (rebuild ? "Rebuild" : "Build") + ": " + m_project.name + " - " +
                  kBuildTargets[s.buildTarget] + " ------");
+    // A damaged project is no successful build, however up to date its outputs look.
+    const std::string damage = Damage();
+    if (!damage.empty()) {
+        run.Emit(CU_REC_ERROR, "", 0, "error: " + m_project.path + ": " + damage);
+        ++run.m_errors;
+        run.Summary(s.outputName + ".obj");
+        return FALSE;
+    }
     if (!rebuild && !IsBuildNeeded()) {
         run.Emit(CU_REC_MESSAGE, "", 0, m_project.name + " is up to date.");
         return TRUE;
@@ -1502,6 +1530,22 @@ BOOL ProjectMgr::Build(BOOL rebuild)
     }
 
     MakeFolders(base);
+    // A folder that cannot be made (a read-only project folder) is said as such, not as a
+    // missing path at the first output.
+    const std::string outFolder = FolderOf(base);
+    const DWORD folderAttr = GetFileAttributesA(outFolder.c_str());
+    if (folderAttr == INVALID_FILE_ATTRIBUTES || !(folderAttr & FILE_ATTRIBUTE_DIRECTORY)) {
+        DWORD why = CreateDirectoryA(outFolder.substr(0, outFolder.size() - 1).c_str(), nullptr) ? 0 : GetLastError();
+        if (why) {
+            const std::string parent = FolderOf(outFolder.substr(0, outFolder.size() - 1));
+            run.Emit(CU_REC_ERROR, "", 0,
+                     "error: the folder " + parent + " cannot be written: the output folder " + outFolder +
+                         " cannot be made: " + vt::SystemErrorText(why));
+            ++run.m_errors;
+            run.Summary(s.outputName + ".obj");
+            return FALSE;
+        }
+    }
     std::vector<std::string> parts = PartFiles();
     std::vector<std::string> before;
     for (const std::string& p : parts) {
@@ -1869,7 +1913,7 @@ BOOL ProjectMgr::CreateFromTemplate(const char* folder, const char* name, const 
         t.Set("Project", "PartNumber", partNumber ? partNumber : "");
         t.Set("Project", "OutputName", TitleOf(path));
     });
-    return copied && Open(path) ? TRUE : FALSE;
+    return copied && Open(path, true) ? TRUE : FALSE;
 }
 
 class Agent : public I_ProjectAgent {

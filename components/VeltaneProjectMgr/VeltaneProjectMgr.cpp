@@ -1530,17 +1530,16 @@ BOOL ProjectMgr::Build(BOOL rebuild)
     }
 
     MakeFolders(base);
-    // A folder that cannot be made (a read-only project folder) is said as such, not as a
-    // missing path at the first output.
+    // An output folder that cannot be made (in a read-only project folder, or where a file has
+    // its name) is said as such, not as a missing path at the first output.
     const std::string outFolder = FolderOf(base);
     const DWORD folderAttr = GetFileAttributesA(outFolder.c_str());
     if (folderAttr == INVALID_FILE_ATTRIBUTES || !(folderAttr & FILE_ATTRIBUTE_DIRECTORY)) {
         DWORD why = CreateDirectoryA(outFolder.substr(0, outFolder.size() - 1).c_str(), nullptr) ? 0 : GetLastError();
         if (why) {
-            const std::string parent = FolderOf(outFolder.substr(0, outFolder.size() - 1));
             run.Emit(CU_REC_ERROR, "", 0,
-                     "error: the folder " + parent + " cannot be written: the output folder " + outFolder +
-                         " cannot be made: " + vt::SystemErrorText(why));
+                     "error: the output folder " + outFolder + " cannot be made in " + m_project.folder + ": " +
+                         vt::SystemErrorText(why));
             ++run.m_errors;
             run.Summary(s.outputName + ".obj");
             return FALSE;

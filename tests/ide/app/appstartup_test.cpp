@@ -177,10 +177,11 @@ TEST(WindowlessRun, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
     dir.Write("Noise.wbi", noise);
     dir.Write("notes.txt", "notes\r\n");
     ASSERT_TRUE(CreateDirectoryA(dir.File("Folder.wbi").c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryA(dir.File("locked").c_str(), nullptr));
-    dir.Write("locked\\Good.wbi", kProject + kFiles);
-    dir.Write("locked\\good.asm", "        NOP\r\n        HALT\r\n");
-    ASSERT_TRUE(SetFileAttributesA(dir.File("locked").c_str(), FILE_ATTRIBUTE_READONLY));
+    // A file where the build's output folder goes: the folder cannot be made.
+    ASSERT_TRUE(CreateDirectoryA(dir.File("blocked").c_str(), nullptr));
+    dir.Write("blocked\\Good.wbi", kProject + kFiles);
+    dir.Write("blocked\\good.asm", "        NOP\r\n        HALT\r\n");
+    dir.Write("blocked\\Debug", "not a folder\r\n");
     const std::string longName = std::string(250, 'n') + ".wbi";
 
     const struct {
@@ -198,7 +199,7 @@ TEST(WindowlessRun, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
         {{"Al??a.wbi", "/hide", "/build"}, {"Al??a"}},
         {{"Half.wbi", "/hide", "/build"}, {"Half.wbi", "lists no files", "1 error(s)"}},
         {{"Foreign.wbi", "/hide", "/build"}, {"Foreign.wbi", "ZZ99-X is not in the chip list"}},
-        {{"locked\\Good.wbi", "/hide", "/build"}, {dir.File("locked\\"), "cannot be written"}},
+        {{"blocked\\Good.wbi", "/hide", "/build"}, {dir.File("blocked\\Debug\\"), "cannot be made"}},
     };
     char before[MAX_PATH] = "";
     GetCurrentDirectoryA(MAX_PATH, before);
@@ -219,5 +220,4 @@ TEST(WindowlessRun, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
             EXPECT_NE(std::string::npos, lines.find(part)) << label << ": " << part << " in " << lines;
     }
     SetCurrentDirectoryA(before);
-    SetFileAttributesA(dir.File("locked").c_str(), FILE_ATTRIBUTE_NORMAL);
 }

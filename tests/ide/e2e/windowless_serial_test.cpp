@@ -79,7 +79,7 @@ TEST(WindowlessStart, HideWithoutBuildEndsAtOnceWritingNothing)
 
 // A run that fails, before its build or in it, leaves no earlier run's lines: the message
 // file in the current folder is written anew and says why, with the project's name; nothing
-// shows and the exit code is 1. A message file that cannot be written fails the run.
+// shows and the exit code is 1. A message file that cannot be written fails the run too.
 TEST(WindowlessStart, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
 {
     const char* const kStale = "Sample is up to date.\r\n";
@@ -87,7 +87,7 @@ TEST(WindowlessStart, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
         const char* arguments;
         std::vector<const char*> said;   // empty: the message file is left as it was
         bool noComponent;
-        bool readOnlyMessages;
+        bool heldMessages;   // the message file kept open by another program
     };
     const Case cases[] = {
         {"Z:\\nope\\Sample.wbi /build /hide", {"Z:\\nope\\Sample.wbi", "cannot be opened"}, false, false},
@@ -106,8 +106,8 @@ TEST(WindowlessStart, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
         if (c.noComponent) {
             ASSERT_TRUE(DeleteFileA(copy.Program("VeltaneProjectMgr.dll").c_str()));
         }
-        vt::HeldFile held(messages, vt::HeldFile::kReadOnly);
-        if (!c.readOnlyMessages)
+        vt::HeldFile held(messages, vt::HeldFile::kNoReadSharing);
+        if (!c.heldMessages)
             held.Release();
         vt::IdeProcess process(copy, c.arguments);
         ASSERT_TRUE(process.Started());

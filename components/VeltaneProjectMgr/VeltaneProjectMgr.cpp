@@ -127,6 +127,13 @@ bool KnownPart(const std::string& part)
     return false;
 }
 
+// A configuration without a part list names no part as foreign (a stripped test copy).
+bool HasPartList()
+{
+    char keys[8] = {0};
+    return GetPrivateProfileSectionA("PartNumbers", keys, sizeof(keys), g_configFile.c_str()) > 0;
+}
+
 bool GetFileTime64(const std::string& path, ULONGLONG& time)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -1130,7 +1137,7 @@ public:
     // listed at all (a project file cut short); "" when neither.
     std::string Damage() const
     {
-        if (!KnownPart(m_project.settings.partNumber))
+        if (HasPartList() && !KnownPart(m_project.settings.partNumber))
             return "the part number " + m_project.settings.partNumber + " is not in the chip list";
         if (m_project.settings.kind != PM_KIND_OBJ && m_project.AllFiles().empty() && m_project.unusable.empty())
             return "the project file lists no files (is it cut short?)";

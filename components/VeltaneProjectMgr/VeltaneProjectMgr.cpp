@@ -1126,21 +1126,28 @@ private:
                 SendRecord(m_owner, CU_REC_WARNING, note.first, 0, note.second);
             // A project its build would refuse is said at its open (a new one lists nothing yet).
             const std::string damage = Damage();
-            if (!damage.empty() && !(fresh && m_project.AllFiles().empty()))
+            if (!damage.empty() && !fresh)
                 SendRecord(m_owner, CU_REC_WARNING, path, 0, "warning: " + damage);
         }
         return true;
     }
 
 public:
-    // Why the open project cannot be built as it stands: a part the chip list lacks, or no file
-    // listed at all (a project file cut short); "" when neither.
+    // Why the open project cannot be built as it stands: a part the chip list lacks, or a
+    // project file cut short before its file lists; "" when neither.
     std::string Damage() const
     {
         if (HasPartList() && !KnownPart(m_project.settings.partNumber))
             return "the part number " + m_project.settings.partNumber + " is not in the chip list";
-        if (m_project.settings.kind != PM_KIND_OBJ && m_project.AllFiles().empty() && m_project.unusable.empty())
-            return "the project file lists no files (is it cut short?)";
+        // A file written here always has a sub-folder section; one listing nothing without it
+        // lost its second half (a new project lists nothing and is whole).
+        if (m_project.settings.kind != PM_KIND_OBJ && m_project.AllFiles().empty() && m_project.unusable.empty()) {
+            bool whole = false;
+            for (const std::string& n : m_project.text.SectionNames())
+                whole = whole || SameText(n.substr(0, 11), "SubFolders.") || SameText(n.substr(0, 6), "Files.");
+            if (!whole)
+                return "the project file lists no files and has lost its later sections (is it cut short?)";
+        }
         return std::string();
     }
 

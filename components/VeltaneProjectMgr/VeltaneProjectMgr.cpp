@@ -1097,6 +1097,7 @@ public:
 
     std::string m_clockEdit;   // the extra page's text once it accepted
     HWND m_owner;
+    bool m_cutShort = false;   // the open project's file had lost its later sections
 
 private:
     ~ProjectMgr() {}
@@ -1113,6 +1114,16 @@ private:
         }
         if (m_project.settings.kind == PM_KIND_OBJ)
             m_objFile = m_project.rootFiles.items.empty() ? std::string() : m_project.rootFiles.items[0];
+        // A file written here always has a sub-folder section; one listing nothing without it
+        // lost its second half (a new project lists nothing and is whole). Noted as read: a save
+        // before the build writes the sections back.
+        m_cutShort = false;
+        if (m_project.settings.kind != PM_KIND_OBJ && m_project.AllFiles().empty() && m_project.unusable.empty()) {
+            bool whole = false;
+            for (const std::string& n : m_project.text.SectionNames())
+                whole = whole || SameText(n.substr(0, 11), "SubFolders.") || SameText(n.substr(0, 6), "Files.");
+            m_cutShort = !whole;
+        }
         if (m_owner && !m_project.unusable.empty()) {
             std::string text = "The project lists files the program cannot use. They are left out of the project "
                                "window and of builds, and kept in the project file as they are:";
@@ -1139,15 +1150,8 @@ public:
     {
         if (HasPartList() && !KnownPart(m_project.settings.partNumber))
             return "the part number " + m_project.settings.partNumber + " is not in the chip list";
-        // A file written here always has a sub-folder section; one listing nothing without it
-        // lost its second half (a new project lists nothing and is whole).
-        if (m_project.settings.kind != PM_KIND_OBJ && m_project.AllFiles().empty() && m_project.unusable.empty()) {
-            bool whole = false;
-            for (const std::string& n : m_project.text.SectionNames())
-                whole = whole || SameText(n.substr(0, 11), "SubFolders.") || SameText(n.substr(0, 6), "Files.");
-            if (!whole)
-                return "the project file lists no files and has lost its later sections (is it cut short?)";
-        }
+        if (m_cutShort && m_project.AllFiles().empty())
+            return "the project file lists no files and has lost its later sections (is it cut short?)";
         return std::string();
     }
 

@@ -129,6 +129,13 @@ bool KnownPart(const std::string& part)
     return false;
 }
 
+// A configuration without a part list names no part as foreign (a stripped test copy).
+bool HasPartList()
+{
+    char keys[8] = {0};
+    return GetPrivateProfileSectionA("PartNumbers", keys, sizeof(keys), g_configFile.c_str()) > 0;
+}
+
 bool GetFileTime64(const std::string& path, ULONGLONG& time)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -576,7 +583,7 @@ public:
             SetLastError(error);
             return FALSE;
         }
-        return Open(path);
+        return Open(path, true);
     }
 
     BOOL OpenProject(const char* path) override
@@ -1091,11 +1098,13 @@ public:
 
     std::string m_clockEdit;   // the extra page's text once it accepted
     HWND m_owner;
+    bool m_cutShort = false;   // the open project's file had lost its later sections
 
 private:
     ~ProjectMgr() {}
 
-    bool Open(const std::string& path)
+    // `fresh`: the project was just made here, and lists nothing yet.
+    bool Open(const std::string& path, bool fresh = false)
     {
         CloseProject(FALSE, nullptr);
         if (!m_project.Load(path)) {
@@ -1106,6 +1115,16 @@ private:
         }
         if (m_project.settings.kind == PM_KIND_OBJ)
             m_objFile = m_project.rootFiles.items.empty() ? std::string() : m_project.rootFiles.items[0];
+        // A file written here always has a sub-folder section; one listing nothing without it
+        // lost its second half (a new project lists nothing and is whole). Noted as read: a save
+        // before the build writes the sections back.
+        m_cutShort = false;
+        if (m_project.settings.kind != PM_KIND_OBJ && m_project.AllFiles().empty() && m_project.unusable.empty()) {
+            bool whole = false;
+            for (const std::string& n : m_project.text.SectionNames())
+                whole = whole || SameText(n.substr(0, 11), "SubFolders.") || SameText(n.substr(0, 6), "Files.");
+            m_cutShort = !whole;
+        }
         if (m_owner && !m_project.unusable.empty()) {
             std::string text = "The project lists files the program cannot use. They are left out of the project "
                                "window and of builds, and kept in the project file as they are:";
@@ -1114,11 +1133,30 @@ private:
             MessageBoxA(m_owner, vt::WrapPathsForBox(text).c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
         }
         // Said on the Build page, once; a windowless build writes them with its lines.
-        if (m_owner)
+        if (m_owner) {
             for (const auto& note : m_project.notes)
                 SendRecord(m_owner, CU_REC_WARNING, note.first, 0, note.second);
+            // A project its build would refuse is said at its open (a new one lists nothing yet).
+            const std::string damage = Damage();
+            if (!damage.empty() && !fresh)
+                SendRecord(m_owner, CU_REC_WARNING, path, 0, "warning: " + damage);
+        }
         return true;
     }
+
+public:
+    // Why the open project cannot be built as it stands: a part the chip list lacks, or a
+    // project file cut short before its file lists; "" when neither.
+    std::string Damage() const
+    {
+        if (HasPartList() && !KnownPart(m_project.settings.partNumber))
+            return "the part number " + m_project.settings.partNumber + " is not in the chip list";
+        if (m_cutShort && m_project.AllFiles().empty())
+            return "the project file lists no files and has lost its later sections (is it cut short?)";
+        return std::string();
+    }
+
+private:
 
     static bool ValidSubFolderName(const char* name)
     {
@@ -1465,6 +1503,14 @@ BOOL ProjectMgr::Build(BOOL rebuild)
     run.Emit(CU_REC_MESSAGE, "", 0,
              std::string("------ ") + (rebuild ? "Rebuild" : "Build") + ": " + m_project.name + " - " +
                  kBuildTargets[s.buildTarget] + " ------");
+    // A damaged project is no successful build, however up to date its outputs look.
+    const std::string damage = Damage();
+    if (!damage.empty()) {
+        run.Emit(CU_REC_ERROR, "", 0, "error: " + m_project.path + ": " + damage);
+        ++run.m_errors;
+        run.Summary(s.outputName + ".obj");
+        return FALSE;
+    }
     if (!rebuild && !IsBuildNeeded()) {
         run.Emit(CU_REC_MESSAGE, "", 0, m_project.name + " is up to date.");
         return TRUE;
@@ -1504,6 +1550,21 @@ BOOL ProjectMgr::Build(BOOL rebuild)
     }
 
     MakeFolders(base);
+    // An output folder that cannot be made (in a read-only project folder, or where a file has
+    // its name) is said as such, not as a missing path at the first output.
+    const std::string outFolder = FolderOf(base);
+    const DWORD folderAttr = GetFileAttributesA(outFolder.c_str());
+    if (folderAttr == INVALID_FILE_ATTRIBUTES || !(folderAttr & FILE_ATTRIBUTE_DIRECTORY)) {
+        DWORD why = CreateDirectoryA(outFolder.substr(0, outFolder.size() - 1).c_str(), nullptr) ? 0 : GetLastError();
+        if (why) {
+            run.Emit(CU_REC_ERROR, "", 0,
+                     "error: the output folder " + outFolder + " cannot be made in " + m_project.folder + ": " +
+                         vt::SystemErrorText(why));
+            ++run.m_errors;
+            run.Summary(s.outputName + ".obj");
+            return FALSE;
+        }
+    }
     std::vector<std::string> parts = PartFiles();
     std::vector<std::string> before;
     for (const std::string& p : parts) {
@@ -1871,7 +1932,7 @@ BOOL ProjectMgr::CreateFromTemplate(const char* folder, const char* name, const 
         t.Set("Project", "PartNumber", partNumber ? partNumber : "");
         t.Set("Project", "OutputName", TitleOf(path));
     });
-    return copied && Open(path) ? TRUE : FALSE;
+    return copied && Open(path, true) ? TRUE : FALSE;
 }
 
 class Agent : public I_ProjectAgent {

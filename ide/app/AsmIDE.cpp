@@ -17,6 +17,7 @@
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/SafeFile.h"
 #include "support/ui/CUMsgHandler.h"
 
 char g_szAppDir[MAX_PATH];
@@ -27,6 +28,97 @@ static const char kConfigFile[] = "ZIDE.cfg";
 
 // ---------------------------------------------------------------------------
 // Command line
+
+namespace {
+
+// The switches the framework's own parser takes.
+BOOL IsFrameworkSwitch(const char* pszParam)
+{
+    for (const char* name : {"pt", "p", "dde", "Automation", "Embedding", "Unregister", "Unregserver"})
+        if (_stricmp(pszParam, name) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+const char kMessageFile[] = "ZideMsg.txt";
+
+// A line on the error output of whoever started the program (a script's terminal), where it has one.
+void SayOnErrorOutput(const CString& strText)
+{
+    HANDLE hOut = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (!hOut || hOut == INVALID_HANDLE_VALUE)
+        return;
+    const CString strLine = strText + "\r\n";
+    DWORD n = 0;
+    ::WriteFile(hOut, (LPCSTR)strLine, (DWORD)strLine.GetLength(), &n, nullptr);
+}
+
+// A line added to the message file in the current folder; 0 or the system's error.
+DWORD AppendMessageLine(const CString& strText)
+{
+    HANDLE h = ::CreateFileA(kMessageFile, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    const CString strLine = strText + "\r\n";
+    DWORD n = 0;
+    DWORD dwError = ::WriteFile(h, (LPCSTR)strLine, (DWORD)strLine.GetLength(), &n, nullptr) &&
+                            n == (DWORD)strLine.GetLength()
+                        ? 0
+                        : ::GetLastError();
+    ::CloseHandle(h);
+    return dwError ? dwError : 0;
+}
+
+// While it lives, a dialog or message box this thread would show is not made (its caller
+// sees it fail) and its caption is kept: on the windowless road nobody is there to answer it.
+class C_NoUserGuard {
+public:
+    C_NoUserGuard()
+    {
+        s_pGuard = this;
+        m_hHook = ::SetWindowsHookExA(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~C_NoUserGuard()
+    {
+        if (m_hHook)
+            ::UnhookWindowsHookEx(m_hHook);
+        s_pGuard = nullptr;
+    }
+    C_NoUserGuard(const C_NoUserGuard&) = delete;
+    C_NoUserGuard& operator=(const C_NoUserGuard&) = delete;
+
+    // The caption of the first window refused; empty when none was.
+    const CString& Refused() const { return m_strRefused; }
+    BOOL AnyRefused() const { return m_bRefused; }
+
+private:
+    static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        if (nCode == HCBT_CREATEWND && s_pGuard) {
+            const CREATESTRUCTA* pcs = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+            // A dialog (a message box among them) of its own or owned by another window.
+            const bool bDialog = IS_INTRESOURCE(pcs->lpszClass) ? LOWORD((UINT_PTR)pcs->lpszClass) == 0x8002
+                                                                : lstrcmpiA(pcs->lpszClass, "#32770") == 0;
+            if (bDialog && !(pcs->style & WS_CHILD)) {
+                if (!s_pGuard->m_bRefused)
+                    s_pGuard->m_strRefused = pcs->lpszName && !IS_INTRESOURCE(pcs->lpszName) ? pcs->lpszName : "";
+                s_pGuard->m_bRefused = TRUE;
+                return 1;
+            }
+        }
+        return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+
+    static C_NoUserGuard* s_pGuard;
+    HHOOK m_hHook = nullptr;
+    CString m_strRefused;
+    BOOL m_bRefused = FALSE;
+};
+
+C_NoUserGuard* C_NoUserGuard::s_pGuard = nullptr;
+
+} // namespace
 
 void C_IDECommandLineInfo::ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL bLast)
 {
@@ -48,6 +140,8 @@ void C_IDECommandLineInfo::ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL bLast)
             m_dwInvokerId = n > 6 ? strtoul(pszParam + 6, nullptr, 16) : 0;
         } else if (_strnicmp(pszParam, "IVKHWND", 7) == 0) {
             m_dwInvokerWnd = n > 8 ? strtoul(pszParam + 8, nullptr, 16) : 0;
+        } else if (m_strUnknownSwitch.IsEmpty() && !IsFrameworkSwitch(pszParam)) {
+            m_strUnknownSwitch = CString("/") + pszParam;
         }
     }
     CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
@@ -140,22 +234,64 @@ BOOL CAsmIDEApp::MakeProjectPath(const char* pszCurDir, const char* pszName, C_C
     return TRUE;
 }
 
-BOOL CAsmIDEApp::BuildWindowless(const C_IDECommandLineInfo& cmdInfo, const char* pszCurDir)
+BOOL CAsmIDEApp::BuildWindowless(const C_IDECommandLineInfo& cmdInfo, const char* pszCurDir, CString& strWhy)
 {
+    const CString strName = cmdInfo.m_strFileName;
+    if (!cmdInfo.m_strUnknownSwitch.IsEmpty()) {
+        strWhy.Format("error: %s%sthe switch %s is not known: /hide takes /build or /debug[:port]",
+                      (LPCSTR)strName, strName.IsEmpty() ? "" : ": ", (LPCSTR)cmdInfo.m_strUnknownSwitch);
+        return FALSE;
+    }
+    if (strName.IsEmpty()) {
+        strWhy = "error: no project named: /build builds the project file (.wbi) named before the switches";
+        return FALSE;
+    }
     C_CUString path;
-    if (!MakeProjectPath(pszCurDir, cmdInfo.m_strFileName, path))
+    if (!MakeProjectPath(pszCurDir, strName, path)) {
+        C_CUString full = (LPCSTR)strName;
+        if (ResolvePath(pszCurDir, full, CU_PATH_PLAIN, CU_MSG_NONE) && !C_CUPath(full).GetExt().IsEmpty())
+            strWhy.Format("error: %s: not a project file: a project file's name ends in .wbi", (LPCSTR)full);
+        else
+            strWhy.Format("error: %s: the name cannot be made a path the program can use", (LPCSTR)strName);
         return FALSE;
+    }
+    // A name the program cannot hold (too long, or letters outside the code page) is said as such.
+    std::string problem = vt::ChosenPathProblem(path);
+    std::replace(problem.begin(), problem.end(), '\n', ' ');   // one line of the file
+    if (!problem.empty()) {
+        strWhy.Format("error: %s", problem.c_str());
+        return FALSE;
+    }
+    const DWORD dwAttr = ::GetFileAttributesA(path);
+    if (dwAttr == INVALID_FILE_ATTRIBUTES) {
+        const DWORD dwError = ::GetLastError();
+        strWhy.Format("error: %s: the project file cannot be opened: %s", (LPCSTR)path,
+                      vt::SystemErrorText(dwError).c_str());
+        return FALSE;
+    }
+    if (dwAttr & FILE_ATTRIBUTE_DIRECTORY) {
+        strWhy.Format("error: %s: a folder, not a project file", (LPCSTR)path);
+        return FALSE;
+    }
     C_ProjectMgrPtr projectMgr;
-    if (!projectMgr.Load(NULL))
+    // Quiet: the reason goes to the message file instead of a box.
+    if (!projectMgr.Load(NULL, FALSE) || !projectMgr.Get()) {
+        strWhy.Format("error: %s: the project-manager component cannot be loaded: %s", (LPCSTR)strName,
+                      (LPCSTR)projectMgr.GetLoadProblem());
         return FALSE;
+    }
     I_ProjectMgr* pMgr = projectMgr.Get();
     pMgr->Init(1);
     // The emulator for the download and run after the build; nothing of it shows.
     C_IDEDummyIceUIMgr iceUIMgr;
     C_IDEIceMgr iceMgr(::GetDesktopWindow(), &iceUIMgr);
+    iceMgr.SetNoUser(TRUE);
     iceMgr.Init();
-    if (!pMgr->OpenProject(path))
+    if (!pMgr->OpenProject(path)) {
+        strWhy.Format("error: %s: not a project file this program can read (damaged, or of another kind)",
+                      (LPCSTR)path);
         return FALSE;
+    }
     // Without an owner window the component builds on this thread and writes its lines
     // to "ZideMsg.txt" in the current folder.
     if (!pMgr->Build(FALSE))
@@ -170,7 +306,66 @@ BOOL CAsmIDEApp::BuildWindowless(const C_IDECommandLineInfo& cmdInfo, const char
     CString strPart = pProject && pProject->GetPartNumber() ? pProject->GetPartNumber() : "";
     CString strObj = obj, strSecond = second;
     const char* pszPort = cmdInfo.m_strPort.IsEmpty() ? nullptr : (LPCSTR)cmdInfo.m_strPort;
-    return iceMgr.ExecuteOtherObj(strPart, strObj, strSecond, pszPort);
+    const BOOL bRun = iceMgr.ExecuteOtherObj(strPart, strObj, strSecond, pszPort);
+    // The download's outcome is the run's last line.
+    if (!iceMgr.GetPortNote().IsEmpty())
+        AppendMessageLine("warning: " + iceMgr.GetPortNote());
+    if (!bRun) {
+        strWhy.Format("error: %s was not downloaded and run: %s", (LPCSTR)strObj,
+                      iceMgr.GetFailure().IsEmpty() ? "the emulator refused it" : (LPCSTR)iceMgr.GetFailure());
+        return FALSE;
+    }
+    CString strDone;
+    strDone.Format("%s downloaded to %s on %s and running.", (LPCSTR)strObj, (LPCSTR)strPart, (LPCSTR)iceMgr.GetPort());
+    AppendMessageLine(strDone);
+    return TRUE;
+}
+
+BOOL CAsmIDEApp::RunWindowless(const C_IDECommandLineInfo& cmdInfo, const char* pszCurDir)
+{
+    // Written anew before anything else: a run that fails early leaves no earlier run's lines.
+    const CString strFile = CString(pszCurDir) + kMessageFile;
+    HANDLE h = ::CreateFileA(kMessageFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD dwError = ::GetLastError();
+        CString strText;
+        strText.Format("error: the message file %s cannot be written: %s", (LPCSTR)strFile,
+                       vt::SystemErrorText(dwError).c_str());
+        SayOnErrorOutput(strText);
+        return FALSE;
+    }
+    ::CloseHandle(h);
+    CString strWhy;
+    BOOL bDone;
+    {
+        C_NoUserGuard guard;
+        bDone = BuildWindowless(cmdInfo, pszCurDir, strWhy);
+        if (guard.AnyRefused()) {
+            bDone = FALSE;
+            if (strWhy.IsEmpty())
+                strWhy.Format("error: the run stopped where it would wait for a user: the window \"%s\"",
+                              (LPCSTR)guard.Refused());
+        }
+    }
+    if (!strWhy.IsEmpty()) {
+        if (DWORD dwError = AppendMessageLine(strWhy)) {
+            SayOnErrorOutput(strWhy);
+            CString strText;
+            strText.Format("error: the message file %s cannot be written: %s", (LPCSTR)strFile,
+                           vt::SystemErrorText(dwError).c_str());
+            SayOnErrorOutput(strText);
+            return FALSE;
+        }
+    }
+    // The build's own lines went to the file: a file that lost them is no report a script can trust.
+    if (::GetFileAttributesA(kMessageFile) == INVALID_FILE_ATTRIBUTES) {
+        CString strText;
+        strText.Format("error: the message file %s cannot be written", (LPCSTR)strFile);
+        SayOnErrorOutput(strText);
+        return FALSE;
+    }
+    return bDone;
 }
 
 BOOL CAsmIDEApp::InitInstance()
@@ -199,7 +394,8 @@ BOOL CAsmIDEApp::InitInstance()
 
     if (cmdInfo.m_bHide) {
         m_bWindowless = TRUE;
-        m_bWindowlessDone = cmdInfo.m_bBuild && BuildWindowless(cmdInfo, curDir);
+        // /hide alone ends at once; with /build (or a switch it does not know) it is a run.
+        m_bWindowlessDone = (cmdInfo.m_bBuild || !cmdInfo.m_strUnknownSwitch.IsEmpty()) && RunWindowless(cmdInfo, curDir);
         Unregister();
         return m_bWindowlessDone;
     }

@@ -28,6 +28,8 @@ public:
     BOOL m_bDebug = FALSE;
     BOOL m_bHide = FALSE;
     CString m_strPort;
+    // The first switch none of the above (nor the framework) knows, with its "/"; empty when none.
+    CString m_strUnknownSwitch;
     DWORD m_dwInvokerId = 0;
     DWORD m_dwInvokerWnd = 0;
 };
@@ -62,8 +64,13 @@ public:
     // The command line's project made absolute against pszCurDir (ending in a
     // backslash); no extension gets ".wbi". FALSE for another extension.
     static BOOL MakeProjectPath(const char* pszCurDir, const char* pszName, C_CUString& path);
-    // The windowless road: opens the project and builds it; FALSE when it did not build.
-    static BOOL BuildWindowless(const C_IDECommandLineInfo& cmdInfo, const char* pszCurDir);
+    // The windowless road: opens the project and builds it (and downloads and runs it with
+    // /debug); FALSE when it did not, with why in strWhy where the build's own lines do not say.
+    static BOOL BuildWindowless(const C_IDECommandLineInfo& cmdInfo, const char* pszCurDir, CString& strWhy);
+    // The whole windowless run: its message file ("ZideMsg.txt" in the current folder) written
+    // anew, the build, and a failure's reason in the file. Nothing on it waits for a user: a
+    // box or dialog that would show fails the run instead. FALSE when it failed.
+    static BOOL RunWindowless(const C_IDECommandLineInfo& cmdInfo, const char* pszCurDir);
     // The frame's stored normal rectangle ("WindowPos", workspace coordinates) as the frame
     // takes it: one that is smaller than the frame's minimum (empty and inverted ones among
     // them), beyond the window system's coordinates or on no monitor's work area gives

@@ -128,7 +128,19 @@ void C_IDEIceConnector::SetListingFile(const char* pszPath)
 
 BOOL C_IDEIceConnector::EnsurePort(const char* pszPart)
 {
-    return ValidatePort(m_strPort, pszPart) || SelectPort(nullptr, pszPart);
+    const CString strAsked = m_strPort;
+    if (ValidatePort(m_strPort, pszPart)) {
+        if (!strAsked.IsEmpty() && strAsked != m_strPort)
+            m_strPortNote.Format("the port %s is not one the part %s uses (%s): %s is used instead",
+                                 (LPCSTR)strAsked, pszPart, (LPCSTR)IceReadPortFamilies(pszPart, TRUE),
+                                 (LPCSTR)m_strPort);
+        return TRUE;
+    }
+    if (m_bNoUser) {
+        m_strFailure.Format("no port is listed for the part %s in ZIDE.cfg [Initial Comm Port]", pszPart);
+        return FALSE;
+    }
+    return SelectPort(nullptr, pszPart);
 }
 
 BOOL C_IDEIceConnector::OpenBoard(CString& strPart, BOOL* pbChanged, int nMode)
@@ -159,6 +171,8 @@ BOOL C_IDEIceConnector::OpenBoard(CString& strPart, BOOL* pbChanged, int nMode)
     }
     // The next opening asks for a port again.
     if (nResult != 0 || m_pIce->GetDebugTarget(&m_pTarget) != 0) {
+        m_strFailure.Format("the board could not be opened on %s for the part %s", (LPCSTR)m_strPort,
+                            (LPCSTR)strPart);
         m_strPort.Empty();
         return FALSE;
     }
@@ -197,6 +211,7 @@ BOOL C_IDEIceConnector::Download(HWND hWnd, CString& strObj, CString& strSecond,
     if (!m_strSourceFolder.IsEmpty()) {
         if (!sources.Resolve(strMap, m_strSourceFolder, m_fnHolds)) {
             m_strMissing = sources.GetMissingSource();
+            m_strFailure.Format("the source %s is missing", (LPCSTR)m_strMissing);
             return FALSE;
         }
         strMap = sources.MapForEmulator(strMap);
@@ -207,6 +222,7 @@ BOOL C_IDEIceConnector::Download(HWND hWnd, CString& strObj, CString& strSecond,
     m_strObj.Empty();
     m_bListingReady = FALSE;
     if (m_pIce->Download(hWnd, files.data(), strMap, (BYTE)(wFlags & 0xFF), bListing, nMode) != 0) {
+        m_strFailure.Format("the board refused the download on %s", (LPCSTR)m_strPort);
         m_strOpenPart.Empty();
         return FALSE;
     }

@@ -88,6 +88,18 @@ public:
     const std::vector<std::pair<CString, CString>>& GetRenamedSources() const { return m_renamed; }
     const std::vector<CString>& GetShownSources() const { return m_shown; }
 
+    // Without a user (the windowless road): no port dialog shows; a step that would ask fails
+    // and says why (GetFailure), and a port the check replaced is noted (GetPortNote).
+    void SetNoUser(BOOL bNoUser) { m_bNoUser = bNoUser; }
+    BOOL IsNoUser() const { return m_bNoUser; }
+    const CString& GetFailure() const { return m_strFailure; }
+    const CString& GetPortNote() const { return m_strPortNote; }
+    void ClearFailure()
+    {
+        m_strFailure.Empty();
+        m_strPortNote.Empty();
+    }
+
     // The longest part number the before-writing buffer holds with its mark.
     enum { MAX_WRITE_PART = ICE_OPEN_TEXT_SIZE - 1 - 6 };
 
@@ -111,6 +123,9 @@ private:
     std::vector<CString> m_shown;
     BOOL m_bListingReady = FALSE;
     BOOL m_bDownloaded = FALSE;
+    BOOL m_bNoUser = FALSE;
+    CString m_strFailure;
+    CString m_strPortNote;
 };
 
 // A path's drive, folder and file title joined (the extension and its dot dropped).

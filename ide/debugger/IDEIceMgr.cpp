@@ -258,7 +258,9 @@ BOOL C_IDEIceMgr::LoadTarget(CString& strPart, CString& strObj, CString& strSeco
                              DWORD dwIncremental, BOOL bListing, int nMode)
 {
     if (strObj.IsEmpty()) {
-        ::MessageBoxA(m_hMainWnd, "Download file name is not specified !!", "Error", MB_OK);
+        m_strFailure = "no download file is named";
+        if (!m_Connector.IsNoUser())
+            ::MessageBoxA(m_hMainWnd, "Download file name is not specified !!", "Error", MB_OK);
         return FALSE;
     }
     // Debugging shows sources: they must be the project's.
@@ -277,6 +279,10 @@ BOOL C_IDEIceMgr::LoadTarget(CString& strPart, CString& strObj, CString& strSeco
         if (I_IceDebugTarget* pTarget = m_Connector.GetDebugTarget()) {
             DWORD dwAttr = ::GetFileAttributesA(m_strImagePath);
             if (!m_strImagePath.IsEmpty() && dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_READONLY)) {
+                if (m_Connector.IsNoUser()) {
+                    m_strFailure.Format("the image file %s is read-only", (LPCSTR)m_strImagePath);
+                    return FALSE;
+                }
                 CString strText;
                 strText.Format("File %s is readonly.\nDo you want to change it writable?(Y/N)",
                                (LPCSTR)m_strImagePath);
@@ -289,8 +295,10 @@ BOOL C_IDEIceMgr::LoadTarget(CString& strPart, CString& strObj, CString& strSeco
             m_nRebuild = 1;
         }
     }
-    if (m_pIce->SetNotifyWindow(m_hMainWnd) != 0 || m_pIce->BeforeDownload(m_hMainWnd) != 0)
+    if (m_pIce->SetNotifyWindow(m_hMainWnd) != 0 || m_pIce->BeforeDownload(m_hMainWnd) != 0) {
+        m_strFailure = "the emulator refused to prepare the download";
         return FALSE;
+    }
     return m_Connector.Download(m_hMainWnd, strObj, strSecond, wFlags, dwIncremental, bListing, nMode);
 }
 
@@ -336,10 +344,18 @@ BOOL C_IDEIceMgr::DownloadOtherObj(CString& strPart, CString& strObj, CString& s
 BOOL C_IDEIceMgr::ExecuteOtherObj(CString& strPart, CString& strObj, CString& strSecond, const char* pszPort)
 {
     CString strProject = m_strProjectPath, strImage = m_strImagePath;
+    m_strFailure.Empty();
+    m_Connector.ClearFailure();
     BOOL bResult = SwitchToOtherPart(strPart);
-    if (bResult) {
+    if (!bResult) {
+        m_strFailure.Format("the emulator does not know the part %s", (LPCSTR)strPart);
+    } else {
         // A failed download is a failure: nothing runs.
-        m_bOtherRun = DownloadAndRun(strPart, strObj, strSecond, 0xFFFF, 0, pszPort);
+        m_bOtherRun = Download(strPart, strObj, strSecond, 0xFFFF, 0, pszPort);
+        if (m_bOtherRun && !Run()) {
+            m_strFailure = "the board did not start the program";
+            m_bOtherRun = FALSE;
+        }
         bResult = m_bOtherRun;
     }
     m_strProjectPath = strProject;

@@ -147,6 +147,11 @@ public:
     I_IceBreakpointList* GetBreakpointList() { return m_Connector.GetBreakpointList(); }
     void SelectPortByDialog();
 
+    // Without a user (the windowless road): nothing asks; a failed step says why.
+    void SetNoUser(BOOL bNoUser) { m_Connector.SetNoUser(bNoUser); }
+    const CString& GetFailure() const { return m_strFailure.IsEmpty() ? m_Connector.GetFailure() : m_strFailure; }
+    const CString& GetPortNote() const { return m_Connector.GetPortNote(); }
+
     // What tests and the frame read.
     const CString& GetPart() const { return m_strPart; }
     HMODULE GetBrokerModule() const { return m_Broker.GetModule(); }
@@ -185,6 +190,7 @@ private:
     CString m_strPart;
     CString m_strSavedPart;
     CString m_strProjectPath;
+    CString m_strFailure;
     C_IDEIceConnector m_Connector;
     char* m_pHistory = nullptr;
     UINT m_nActions = 0;

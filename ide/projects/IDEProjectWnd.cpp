@@ -552,7 +552,8 @@ BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
         return TRUE;
     CString strProject = m_strProjectFolder + m_strProjectName + ".wbi";
     BOOL bSave = FALSE;
-    if (IsProjectModified()) {
+    const BOOL bModified = IsProjectModified();
+    if (bModified) {
         int nAnswer = AskProjectQuestion(IDS_SAVE_CURRENT_PROJECT);
         if (nAnswer == IDCANCEL)
             return FALSE;
@@ -600,9 +601,16 @@ BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
         SetFileAttributesA(strProject, FILE_ATTRIBUTE_NORMAL);
     std::vector<char> buf = MultiSz(list);
+    // Unchanged otherwise, the project keeps its list of open documents without a question
+    // (the component writes the file only when that list changed), where its file is still as
+    // this IDE knew it; a write that fails then loses nothing of the user's.
+    const BOOL bQuiet = !bModified && !bReadOnly && IsProjectFileAsKnown();
     BOOL bClosed = TRUE;
-    if (I_ProjectMgr* pMgr = GetProjectMgr())
-        bClosed = pMgr->CloseProject(bSave, buf.empty() ? nullptr : buf.data());
+    if (I_ProjectMgr* pMgr = GetProjectMgr()) {
+        bClosed = pMgr->CloseProject(bSave || bQuiet, buf.empty() ? nullptr : buf.data());
+        if (!bClosed && bQuiet)
+            bClosed = pMgr->CloseProject(FALSE, nullptr);
+    }
     if (bReadOnly)
         SetFileAttributesA(strProject, dwAttr | FILE_ATTRIBUTE_READONLY);
     // The component keeps a project open whose save failed: so does the workspace, changes and all.

@@ -2,6 +2,7 @@
 #include "ide/projects/ProjectMgrPtr.h"
 #include <vector>
 #include "ide/app/AsmIDE.h"
+#include "support/files/SafeFile.h"
 #include "support/system/DllLoader.h"
 #include "support/text/TextHelpers.h"
 
@@ -12,9 +13,10 @@ C_ProjectMgrPtr::~C_ProjectMgrPtr()
     Unload();
 }
 
-int C_ProjectMgrPtr::Load(HWND hOwner)
+int C_ProjectMgrPtr::Load(HWND hOwner, BOOL bShow)
 {
     m_hOwner = hOwner;
+    m_bShow = bShow;
     return Reload();
 }
 
@@ -28,25 +30,38 @@ I_ProjectMgr* C_ProjectMgrPtr::Get()
 int C_ProjectMgrPtr::Reload()
 {
     Unload();
+    m_strProblem.Empty();
     char path[MAX_PATH];
     lstrcpynA(path, g_szAppDir, MAX_PATH);
-    if (lstrlenA(path) + lstrlenA(PROJECTMGR_DLL_NAME) >= MAX_PATH)
+    if (lstrlenA(path) + lstrlenA(PROJECTMGR_DLL_NAME) >= MAX_PATH) {
+        m_strProblem.Format("the program folder's path is too long for %s", PROJECTMGR_DLL_NAME);
         return 0;
+    }
     lstrcatA(path, PROJECTMGR_DLL_NAME);
-    m_hModule = LoadDllWithMessage(path, kCaption, m_hOwner, TRUE);
-    if (!m_hModule)
+    m_hModule = LoadDllWithMessage(path, kCaption, m_hOwner, m_bShow);
+    if (!m_hModule) {
+        const DWORD dwError = GetLastError();
+        m_strProblem.Format("Load '%s' failed: %s", path, vt::SystemErrorText(dwError).c_str());
         return 0;
+    }
     // Kept loaded without the entry: the next Get tries again after an Unload.
-    auto pfnCreate = reinterpret_cast<PFN_CreateProjectMgrInstance>(
-        reinterpret_cast<void (*)()>(GetProcAddressWithMessage(m_hModule, PROJECTMGR_ENTRY_NAME, kCaption, m_hOwner, TRUE)));
-    if (!pfnCreate)
+    auto pfnCreate = reinterpret_cast<PFN_CreateProjectMgrInstance>(reinterpret_cast<void (*)()>(
+        GetProcAddressWithMessage(m_hModule, PROJECTMGR_ENTRY_NAME, kCaption, m_hOwner, m_bShow)));
+    if (!pfnCreate) {
+        m_strProblem.Format("'%s' has no entry %s()", path, PROJECTMGR_ENTRY_NAME);
         return 0;
+    }
     I_ProjectAgent* pAgent = nullptr;
     pfnCreate(m_hOwner, &pAgent);
-    if (!pAgent)
+    if (!pAgent) {
+        m_strProblem.Format("'%s' made no project manager", path);
         return 0;
+    }
     // The agent is the component's own static object: neither kept nor released.
-    return pAgent->GetInterface(PROJECTMGR_INTERFACE_ID, &m_pProjectMgr) && m_pProjectMgr ? 1 : 0;
+    if (pAgent->GetInterface(PROJECTMGR_INTERFACE_ID, &m_pProjectMgr) && m_pProjectMgr)
+        return 1;
+    m_strProblem.Format("'%s' gave no project-manager interface", path);
+    return 0;
 }
 
 void C_ProjectMgrPtr::Unload()

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include "components/include/ProjectMgrInterface.h"
+#include "afx/afx.h"
 #include "support/text/CUStringList.h"
 
 class C_ProjectMgrPtr {
@@ -12,8 +13,9 @@ public:
     C_ProjectMgrPtr(const C_ProjectMgrPtr&) = delete;
     C_ProjectMgrPtr& operator=(const C_ProjectMgrPtr&) = delete;
 
-    // Keeps the owner window the component reports to (NULL: none), then Reload.
-    int Load(HWND hOwner);
+    // Keeps the owner window the component reports to (NULL: none), then Reload. Without
+    // bShow a failure shows no box: GetLoadProblem says it.
+    int Load(HWND hOwner, BOOL bShow = TRUE);
     // The interface; loads the component again first when none is held. NULL after a failure.
     I_ProjectMgr* Get();
     // Frees what is held and loads the component again; non-zero on success.
@@ -23,11 +25,15 @@ public:
 
     HMODULE GetModule() const { return m_hModule; }
     HWND GetOwner() const { return m_hOwner; }
+    // Why the last load failed, as a box would say it; empty after a success.
+    const CString& GetLoadProblem() const { return m_strProblem; }
 
 private:
     HMODULE m_hModule = nullptr;
     HWND m_hOwner = nullptr;
     I_ProjectMgr* m_pProjectMgr = nullptr;
+    BOOL m_bShow = TRUE;
+    CString m_strProblem;
 };
 
 // Each asks for the size first; a size of 0 leaves the list as it was.

@@ -159,7 +159,6 @@ BOOL CAsmIDEDoc::OnOpenDocument(LPCSTR lpszPathName)
     if (s_nLastOpenResult != 0)
         return FALSE;
     SetFilePath(strPath, TRUE);
-    NoteShown();
     return TRUE;
 }
 
@@ -171,16 +170,8 @@ BOOL CAsmIDEDoc::OnNewDocument()
         return FALSE;
     m_Edit.SetProfileSection("Editor\\Default Files");
     m_Edit.LoadSettings();
-    NoteShown();
     m_strFileName = GetTitle();
     return TRUE;
-}
-
-void CAsmIDEDoc::NoteShown()
-{
-    m_bShown = TRUE;
-    if (CMainFrame* pFrame = MainFrame())
-        pFrame->GetProjectWnd()->SetProjectModified(TRUE);
 }
 
 BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
@@ -347,10 +338,10 @@ void CAsmIDEDoc::OnCloseDocument()
 {
     CMainFrame* pFrame = MainFrame();
     if (pFrame) {
-        // Out of the report table, and no build record stays tied to its lines.
+        // Out of the report table, and no build record stays tied to its lines. The project's
+        // list of open documents goes with the project's next save: a source opened or closed
+        // is no change of the project to ask about at its close.
         pFrame->GetProjectWnd()->ForgetDocument(this);
-        if (m_bShown)
-            pFrame->GetProjectWnd()->SetProjectModified(TRUE);
     }
     CDocument::OnCloseDocument();
 }

@@ -94,8 +94,6 @@ public:
     // The last save stopped at the question about the file on disk (No to the overwrite or to
     // saving a gone file again).
     BOOL m_bWriteDeclined = FALSE;
-    // Opened or made new: a document whose file could not be read was never among the project's.
-    BOOL m_bShown = FALSE;
     C_IDEBreakLineMapList* m_pBreakLineMapList = nullptr;
 
     // A close under way (of a window, the project or the IDE) names what stays open when a save
@@ -114,8 +112,6 @@ public:
 
 protected:
     static CMainFrame* MainFrame();
-    // Among the project's documents now: the project's list of open documents changed.
-    void NoteShown();
     // A change through the mark list; the views follow what the store then holds.
     void ChangeBreakpoint(BOOL (C_IDEBreakLineMapList::*pfnChange)(int), int nLine);
     // The project's keywords and colours for the file; TRUE when applied.

@@ -159,3 +159,65 @@ TEST(Configuration, ChipConfigurationOutsideTheProgramFolderIsNotTaken)
 }
 
 } // namespace
+
+// Every failing run of the windowless road writes its message file (in the current folder)
+// anew and says why, with the project's name: an earlier run's "up to date" never stays.
+// The damaged projects fail in the build, the rest before it; none shows anything.
+TEST(WindowlessRun, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
+{
+    vt::TempDir dir;
+    const std::string kProject = "[Project]\r\nPartNumber=KV61A-S28\r\nKind=1\r\n";
+    const std::string kFiles = "\r\n[Files.Application]\r\nFile1=good.asm\r\n";
+    dir.Write("good.asm", "        NOP\r\n        HALT\r\n");
+    dir.Write("Half.wbi", kProject);
+    dir.Write("Foreign.wbi", "[Project]\r\nPartNumber=ZZ99-X\r\nKind=1\r\n" + kFiles);
+    std::string noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += static_cast<char>((i * 7919 + 13) % 251);
+    dir.Write("Noise.wbi", noise);
+    dir.Write("notes.txt", "notes\r\n");
+    ASSERT_TRUE(CreateDirectoryA(dir.File("Folder.wbi").c_str(), nullptr));
+    // A file where the build's output folder goes: the folder cannot be made.
+    ASSERT_TRUE(CreateDirectoryA(dir.File("blocked").c_str(), nullptr));
+    dir.Write("blocked\\Good.wbi", kProject + kFiles);
+    dir.Write("blocked\\good.asm", "        NOP\r\n        HALT\r\n");
+    dir.Write("blocked\\Debug", "not a folder\r\n");
+    const std::string longName = std::string(250, 'n') + ".wbi";
+
+    const struct {
+        std::vector<const char*> tokens;   // "/x" a switch, else the file name
+        std::vector<std::string> said;
+    } cases[] = {
+        {{"/hide", "/build"}, {"no project named"}},
+        {{"Half.wbi", "/hide", "/build:x"}, {"Half.wbi", "/build:x", "not known"}},
+        {{"Gone.wbi", "/hide", "/build"}, {dir.File("Gone.wbi"), "cannot be opened"}},
+        {{"Z:\\nope\\Sample.wbi", "/hide", "/build"}, {"Z:\\nope\\Sample.wbi", "cannot be opened"}},
+        {{"Folder.wbi", "/hide", "/build"}, {"Folder.wbi", "a folder"}},
+        {{"Noise.wbi", "/hide", "/build"}, {"Noise.wbi", "not a project file"}},
+        {{"notes.txt", "/hide", "/build"}, {"notes.txt", "not a project file"}},
+        {{longName.c_str(), "/hide", "/build"}, {"nnnnnnnnnnnnnnnn"}},
+        {{"Al??a.wbi", "/hide", "/build"}, {"Al??a"}},
+        {{"Half.wbi", "/hide", "/build"}, {"Half.wbi", "lists no files", "1 error(s)"}},
+        {{"Foreign.wbi", "/hide", "/build"}, {"Foreign.wbi", "ZZ99-X is not in the chip list"}},
+        {{"blocked\\Good.wbi", "/hide", "/build"}, {dir.File("blocked\\Debug\\"), "cannot be made"}},
+    };
+    char before[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.Path().c_str()));
+    for (const auto& c : cases) {
+        const std::string label = c.tokens[0];
+        dir.Write("ZideMsg.txt", "Good is up to date.\r\n");
+        C_IDECommandLineInfo info;
+        for (size_t i = 0; i < c.tokens.size(); ++i) {
+            const bool flag = c.tokens[i][0] == '/';
+            info.ParseParam(c.tokens[i] + (flag ? 1 : 0), flag, i + 1 == c.tokens.size());
+        }
+        EXPECT_FALSE(CAsmIDEApp::RunWindowless(info, (dir.Path() + "\\").c_str())) << label;
+        const std::string lines = vt::ReadFileBytes(dir.File("ZideMsg.txt"));
+        EXPECT_EQ(std::string::npos, lines.find("up to date")) << label << ": " << lines;
+        EXPECT_NE(std::string::npos, lines.find("error: ")) << label << ": " << lines;
+        for (const std::string& part : c.said)
+            EXPECT_NE(std::string::npos, lines.find(part)) << label << ": " << part << " in " << lines;
+    }
+    SetCurrentDirectoryA(before);
+}

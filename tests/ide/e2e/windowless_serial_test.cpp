@@ -4,6 +4,7 @@
 // project named relative to it).
 #include <gtest/gtest.h>
 #include "tests/harness/harness.h"
+#include "tests/harness/held_file.h"
 #include "tests/harness/ide/ide_process.h"
 
 namespace {
@@ -16,12 +17,14 @@ size_t CountOf(const std::string& text, const std::string& part)
     return n;
 }
 
-// Runs the program to its end, noting whether any window of it showed meanwhile (the ends
-// of a run are looked at as often as the platform lets a test: a window that flashes may
-// escape, a window that stays is always seen).
+// Runs the program to its end, noting whether any window of it showed meanwhile and whether
+// the instance registry held its entry (the ends of a run are looked at as often as the
+// platform lets a test: a window that flashes may escape, a window that stays is always seen).
 struct Outcome {
     int exitCode = -1;
     bool windowShown = false;
+    bool registered = false;
+    DWORD recordedWindow = 1;
 };
 
 Outcome RunToEnd(vt::IdeProcess& process)
@@ -30,12 +33,18 @@ Outcome RunToEnd(vt::IdeProcess& process)
     while (process.Running()) {
         if (!vt::ProcessWindows(process.Id()).empty())
             run.windowShown = true;
+        DWORD window = 1;
+        if (vt::FindInstance(process.Id(), &window)) {
+            run.registered = true;
+            run.recordedWindow = window;
+        }
         Sleep(5);
     }
     run.exitCode = process.Wait();
     return run;
 }
 
+// A build of the sample takes seconds: the registry's entry is seen while it runs.
 TEST(WindowlessStart, HideBuildBuildsTheSampleWritingItsLinesToZideMsg)
 {
     vt::ProgramCopy copy;
@@ -44,6 +53,8 @@ TEST(WindowlessStart, HideBuildBuildsTheSampleWritingItsLinesToZideMsg)
     Outcome run = RunToEnd(process);
     EXPECT_EQ(0, run.exitCode);
     EXPECT_FALSE(run.windowShown);
+    EXPECT_TRUE(run.registered);
+    EXPECT_EQ(0u, run.recordedWindow);   // the windowless road has no main window to record
     std::string lines = vt::ReadFileBytes(copy.Folder() + "ZideMsg.txt");
     EXPECT_EQ(1u, CountOf(lines, "warning:")) << lines;
     EXPECT_NE(std::string::npos, lines.find(copy.Folder() + "sample\\main.asm(18): warning:")) << lines;
@@ -51,53 +62,70 @@ TEST(WindowlessStart, HideBuildBuildsTheSampleWritingItsLinesToZideMsg)
     EXPECT_FALSE(vt::FindInstance(process.Id()));
 }
 
-TEST(WindowlessStart, OtherRoadsBuildNothingAndShowNoWindow)
+TEST(WindowlessStart, HideWithoutBuildEndsAtOnceWritingNothing)
 {
-    struct Case {
-        const char* arguments;
-        int exitCode;   // -1: any (the process ended)
-    };
-    const Case cases[] = {
-        {"sample\\notes.txt /hide /build", 1},   // not a project: the windowless build fails at once
-        {"/hide", -1},                           // ends at once
-        {"sample\\Sample.wbi /hide", -1},        // a project without build: ends at once as well
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
+    for (const char* arguments : {"/hide", "sample\\Sample.wbi /hide"}) {
+        SCOPED_TRACE(arguments);
         vt::ProgramCopy copy;
-        vt::IdeProcess process(copy, c.arguments);
+        vt::IdeProcess process(copy, arguments);
         ASSERT_TRUE(process.Started());
         Outcome run = RunToEnd(process);
         EXPECT_NE(-1, run.exitCode);
-        if (c.exitCode != -1) {
-            EXPECT_EQ(c.exitCode, run.exitCode);
-        }
         EXPECT_FALSE(run.windowShown);
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((copy.Folder() + "ZideMsg.txt").c_str()));
         EXPECT_FALSE(vt::FindInstance(process.Id()));
     }
 }
 
-// A program folder without the project-manager component holds the windowless build at the
-// loader's message, long enough to look at the instance registry while the process runs.
-TEST(WindowlessStart, TheInstanceRegistryHoldsTheEntryWhileTheProcessRuns)
+// A run that fails, before its build or in it, leaves no earlier run's lines: the message
+// file in the current folder is written anew and says why, with the project's name; nothing
+// shows and the exit code is 1. A message file that cannot be written fails the run too.
+TEST(WindowlessStart, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
 {
-    vt::ProgramCopy copy;
-    ASSERT_TRUE(DeleteFileA(copy.Program("VeltaneProjectMgr.dll").c_str()));
-    vt::IdeProcess process(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build");
-    ASSERT_TRUE(process.Started());
-    while (process.Running() && vt::ProcessWindows(process.Id()).empty())
-        Sleep(10);
-    ASSERT_TRUE(process.Running());
-    DWORD mainWindow = 1;
-    EXPECT_TRUE(vt::FindInstance(process.Id(), &mainWindow));
-    EXPECT_EQ(0u, mainWindow);   // the windowless road has no main window to record
-
-    vt::RemoteAnswerer answerer(process.Id());
-    ASSERT_TRUE(answerer.WaitForCount(1));
-    EXPECT_NE(std::string::npos, answerer.Last().text.find("VeltaneProjectMgr.dll")) << answerer.Last().text;
-    EXPECT_NE(-1, process.Wait());
-    EXPECT_FALSE(vt::FindInstance(process.Id()));
+    const char* const kStale = "Sample is up to date.\r\n";
+    struct Case {
+        const char* arguments;
+        std::vector<const char*> said;   // empty: the message file is left as it was
+        bool noComponent;
+        bool heldMessages;   // the message file kept open by another program
+    };
+    const Case cases[] = {
+        {"Z:\\nope\\Sample.wbi /build /hide", {"Z:\\nope\\Sample.wbi", "cannot be opened"}, false, false},
+        // The first half of the project file: no file listed.
+        {"sample\\Half.wbi /hide /build", {"Half.wbi", "lists no files"}, false, false},
+        {"sample\\Sample.wbi /hide /build", {"Sample.wbi", "VeltaneProjectMgr.dll", "cannot be loaded"}, true, false},
+        {"sample\\Sample.wbi /hide /build", {}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        vt::ProgramCopy copy;
+        const std::string messages = copy.Folder() + "ZideMsg.txt";
+        ASSERT_TRUE(vt::WriteFileBytes(messages, kStale));
+        const std::string sample = vt::ReadFileBytes(copy.Folder() + "sample\\Sample.wbi");
+        ASSERT_TRUE(vt::WriteFileBytes(copy.Folder() + "sample\\Half.wbi", sample.substr(0, sample.find("[Files."))));
+        if (c.noComponent) {
+            ASSERT_TRUE(DeleteFileA(copy.Program("VeltaneProjectMgr.dll").c_str()));
+        }
+        vt::HeldFile held(messages, vt::HeldFile::kNoReadSharing);
+        if (!c.heldMessages)
+            held.Release();
+        vt::IdeProcess process(copy, c.arguments);
+        ASSERT_TRUE(process.Started());
+        Outcome run = RunToEnd(process);
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_FALSE(run.windowShown);
+        EXPECT_FALSE(vt::FindInstance(process.Id()));
+        held.Release();
+        const std::string lines = vt::ReadFileBytes(messages);
+        if (c.said.empty()) {
+            EXPECT_EQ(kStale, lines);
+            continue;
+        }
+        EXPECT_EQ(std::string::npos, lines.find("up to date")) << lines;
+        EXPECT_NE(std::string::npos, lines.find("error: ")) << lines;
+        for (const char* part : c.said)
+            EXPECT_NE(std::string::npos, lines.find(part)) << part << " in " << lines;
+    }
 }
 
 } // namespace

@@ -1197,6 +1197,34 @@ size_t CountOf(const std::string& text, const std::string& what)
 // date with its own. The project folder copied alone finds the source only at its first place,
 // uses it and says so once at the open; a project file of before, naming the source by its full
 // path, opens as before.
+// A project file cut short before its file lists, or naming a part the chip list lacks, is said
+// on the Build page at its open; the one cut short fails its build with the reason.
+TEST_F(Build, ADamagedProjectIsSaidAtItsOpenAndIsNoBuild)
+{
+    CMainFrame* p = frame.p;
+    const std::string whole = vt::ReadFileBytes(sample.Project());
+    std::string foreign = whole;
+    foreign.replace(foreign.find("PartNumber=KV61A-S28"), 20, "PartNumber=ZZ99-X");
+    const std::string half = sample.Folder() + "Half.wbi", other = sample.Folder() + "Foreign.wbi";
+    ASSERT_TRUE(vt::WriteFileBytes(half, whole.substr(0, whole.find("[Files."))));
+    ASSERT_TRUE(vt::WriteFileBytes(other, foreign));
+    Open(other);
+    EXPECT_TRUE(Has(PageRecords(BuildPage(), CU_REC_WARNING),
+                    Lower(other + " | warning: the part number ZZ99-X is not in the chip list")));
+    ASSERT_TRUE(p->CloseProject(FALSE));
+    Open(half);
+    EXPECT_TRUE(Has(PageRecords(BuildPage(), CU_REC_WARNING),
+                    Lower(half + " | warning: the project file lists no files and has lost its later sections "
+                                 "(is it cut short?)")));
+    p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+    ASSERT_TRUE(WaitBuilt(p));
+    EXPECT_TRUE(p->m_bBuildError);
+    const std::vector<std::string> texts = PageTexts(BuildPage());
+    EXPECT_TRUE(Has(texts, "error: " + half + ": the project file lists no files and has lost its later sections "
+                            "(is it cut short?)"));
+    ASSERT_TRUE(p->CloseProject(FALSE));
+}
+
 TEST_F(Build, ACopiedWorkspaceListsOpensAndBuildsItsOwnSources)
 {
     CMainFrame* p = frame.p;

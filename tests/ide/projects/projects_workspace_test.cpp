@@ -149,6 +149,25 @@ TEST_F(Workspace, SourceFilesTabShowsTheProjectTree)
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
 }
 
+// A source only opened, or closed, is no change of the project: the project's close asks
+// nothing ("Save Current Project ?" was asked), and the project keeps its open documents.
+TEST_F(Workspace, AProjectWhoseSourcesWereOnlyOpenedClosesWithoutAQuestion)
+{
+    Open();
+    CloseAllDocs();
+    ASSERT_TRUE(wnd->OpenSourceFile((sample.Folder() + "sound.asm").c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+    ASSERT_TRUE(wnd->OpenSourceFile((sample.Folder() + "main.asm").c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+    EXPECT_FALSE(wnd->IsProjectModified());
+    answerer.Clear();
+    ASSERT_TRUE(frame.p->CloseProject(FALSE));
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+    const std::string text = ReadAll(sample.Project());
+    const size_t open = text.find("[OpenFiles]");
+    ASSERT_NE(std::string::npos, open) << text;
+    EXPECT_NE(std::string::npos, text.find("main.asm", open)) << text;
+    EXPECT_NE(std::string::npos, text.find("sound.asm", open)) << text;
+}
+
 TEST_F(Workspace, NewProjectsAreShownAndMarkedModified)
 {
     for (BOOL bTemplate : {FALSE, TRUE}) {

@@ -94,30 +94,26 @@ TEST_F(Source, AnEditedLanguageDefinitionIsReadAgain)
     vt::IdeApp()->WriteProfileString(("Editor\\" + name + " Files").c_str(), nullptr, nullptr);
 }
 
-TEST_F(Source, OpenNewAndCloseMarkTheProjectModifiedAFailedOpenDoesNot)
+// A source opened, made new or closed is no change of the project: its close asks nothing.
+TEST_F(Source, OpenNewAndCloseLeaveTheProjectUnmodified)
 {
     C_IDEProjectWnd* pProject = frame.p->GetProjectWnd();
     pProject->SetProjectModified(FALSE);
     CAsmIDEDoc* pNew = New();
     ASSERT_TRUE(pNew);
-    EXPECT_TRUE(pProject->IsProjectModified());
+    EXPECT_FALSE(pProject->IsProjectModified());
     EXPECT_STREQ("Text1", pNew->GetTitle());
     EXPECT_STREQ("Text1", pNew->m_strFileName);
     EXPECT_TRUE(pNew->m_strPath.IsEmpty());
     EXPECT_EQ(nullptr, pNew->m_pBreakLineMapList);
 
-    pProject->SetProjectModified(FALSE);
     CAsmIDEDoc* pDoc = Open(dir.Write("a.txt", "a\r\n"));
     ASSERT_TRUE(pDoc);
-    EXPECT_TRUE(pProject->IsProjectModified());
+    EXPECT_FALSE(pProject->IsProjectModified());
     EXPECT_NE(nullptr, pDoc->m_pBreakLineMapList);
 
-    pProject->SetProjectModified(FALSE);
     pDoc->OnCloseDocument();
-    EXPECT_TRUE(pProject->IsProjectModified());
-
-    // A file that could not be read opened no window: the project's documents are as they were.
-    pProject->SetProjectModified(FALSE);
+    EXPECT_FALSE(pProject->IsProjectModified());
     EXPECT_EQ(nullptr, Open(dir.File("missing.asm")));
     vt::PumpMessages();
     EXPECT_FALSE(pProject->IsProjectModified());

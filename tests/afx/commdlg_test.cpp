@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "afx/afx.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/dialog_driver.h"
 #include <string>
 #include <vector>
 
@@ -230,11 +231,11 @@ TEST(CommonDialog, FindDialogWithoutAnyOwnerFails)
 }
 
 
-// A path typed or picked in the system's dialog is handed back whole at every length: the
-// system's dialog holds MAX_PATH characters, and a longer path had failed it as a Cancel (a full
-// buffer) or overrun it (Wine's ended the program). The caller's check then says why it is
-// refused; only the user's Cancel gives no name.
-TEST(CommonDialog, APathLongerThanTheSystemsDialogTakesIsHandedBackWhole)
+// A path typed or picked in the system's dialog that the program can take is handed back whole;
+// one it cannot take (longer than it holds: the system's dialog had failed it as a Cancel or
+// overrun its buffer) is refused by the dialog itself with the reason, and the dialog stays
+// open where it was. Only the user's Cancel gives no name.
+TEST(CommonDialog, AChosenPathThatCannotBeTakenIsRefusedWithTheDialogLeftOpen)
 {
     vt::TempDir dir;
     struct Case { size_t length; bool picked; bool multi; };
@@ -261,15 +262,54 @@ TEST(CommonDialog, APathLongerThanTheSystemsDialogTakesIsHandedBackWhole)
         if (c.picked)
             dlg.m_ofn.lpstrInitialDir = folder.c_str();
         const std::string name = path.substr(folder.size() + 1);
-        vt::ModalAnswerer answerer(IDCANCEL);
-        answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, !c.picked ? path : c.multi ? "\"" + name + "\"" : name));
-        ASSERT_EQ(IDOK, dlg.DoModal());
-        EXPECT_EQ(1u, answerer.Count());
-        EXPECT_EQ(path, std::string(dlg.GetPathName()));
-        POSITION pos = dlg.GetStartPosition();
-        ASSERT_TRUE(pos);
-        EXPECT_EQ(path, std::string(dlg.GetNextPathName(pos)));
-        EXPECT_FALSE(pos);
+        const std::string typed = !c.picked ? path : c.multi ? "\"" + name + "\"" : name;
+        if (c.length < MAX_PATH) {
+            vt::ModalAnswerer answerer(IDCANCEL);
+            answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, typed));
+            ASSERT_EQ(IDOK, dlg.DoModal());
+            EXPECT_EQ(1u, answerer.Count());
+            EXPECT_EQ(path, std::string(dlg.GetPathName()));
+            POSITION pos = dlg.GetStartPosition();
+            ASSERT_TRUE(pos);
+            EXPECT_EQ(path, std::string(dlg.GetNextPathName(pos)));
+            EXPECT_FALSE(pos);
+        } else {
+            // The reason over the dialog, and the same dialog again in the folder it showed.
+            HWND frame = nullptr;
+            std::string folderBefore, folderAfter, caption, text;
+            auto folderOf = [](HWND h) {
+                char buf[MAX_PATH * 2] = "";
+                ::SendMessageA(h, CDM_GETFOLDERPATH, sizeof buf, (LPARAM)buf);
+                return std::string(buf);
+            };
+            uitest::DialogDriver driver([&](HWND box, int) {
+                if (!frame) {
+                    frame = box;
+                    folderBefore = folderOf(frame);
+                    HWND name = ::GetDlgItem(frame, 0x47C);
+                    ::SetWindowTextA(name ? name : ::GetDlgItem(frame, 0x480), typed.c_str());
+                    ::PostMessageA(frame, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(frame, IDOK));
+                    return false;
+                }
+                if (box != frame) {
+                    caption = uitest::WindowText(box);
+                    for (HWND h = ::GetWindow(box, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+                        text += uitest::WindowText(h) + "\n";
+                    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+                    return true;
+                }
+                if (caption.empty())
+                    return false;
+                folderAfter = folderOf(frame);
+                ::PostMessageA(frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)::GetDlgItem(frame, IDCANCEL));
+                return true;
+            });
+            EXPECT_EQ(IDCANCEL, dlg.DoModal());
+            EXPECT_EQ("Error: ", caption);
+            EXPECT_NE(std::string::npos, text.find(std::to_string(c.length) + " characters long")) << text;
+            EXPECT_EQ(folderBefore, folderAfter);
+            EXPECT_EQ("", std::string(dlg.GetPathName()));
+        }
 
         // Cancel gives no name.
         vt::ModalAnswerer cancel(IDCANCEL);

@@ -1,6 +1,7 @@
 // Adding files and managing sub-folders through the file view.
 #include "ide/projects/IDEFileView.h"
 #include "support/files/Box.h"
+#include "support/files/SafeFile.h"
 #include "ide/projects/IDEInputNameDlg.h"
 #include "ide/projects/ProjectMgrPtr.h"
 #include "afx/commdlg.h"
@@ -333,9 +334,11 @@ CString C_IDEFileView::CheckNewFileName(I_PMFolder* pFolder, const CString& strP
     I_CUStringList* pExts = pFolder->GetSourceExts();
     CString strExt = ExtensionOf(strPath);
     if (strExt.IsEmpty()) {
-        // The extension of the chosen filter entry (1-based), when the folder lists any.
+        // The extension of the chosen filter entry (1-based), when the folder lists any. The
+        // name with it passes the chooser's check again: the chooser saw it without.
         int nIndex = nFilterIndex >= 1 && nFilterIndex <= CountOf(pExts) ? nFilterIndex - 1 : 0;
-        return CountOf(pExts) ? strPath + pExts->GetAt(nIndex) : strPath;
+        CString strWhole = CountOf(pExts) ? strPath + pExts->GetAt(nIndex) : strPath;
+        return vt::CheckChosenPath(MainWindow(), strWhole) ? strWhole : CString();
     }
     if (!ListHasNoCase(pExts, strExt)) {
         CString strText;
@@ -361,8 +364,12 @@ void C_IDEFileView::OnNewFile()
     if (strPath.IsEmpty())
         return;
     HANDLE hFile = ::CreateFileA(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
+    if (hFile == INVALID_HANDLE_VALUE) {
+        const DWORD dwError = ::GetLastError();
+        vt::ShowBox(MainWindow(), std::string(strPath) + "\nThe file could not be made.\n" + vt::SystemErrorText(dwError),
+                    "Error: ", MB_OK | MB_ICONERROR);
         return;
+    }
     ::CloseHandle(hFile);
     I_ProjectMgr* pMgr = GetMgr();
     C_CUStringList one;

@@ -193,7 +193,7 @@ BOOL CFileDialog::ConfirmOverwrite(HWND hFrame) const
     if (dwAttr == INVALID_FILE_ATTRIBUTES || (dwAttr & FILE_ATTRIBUTE_DIRECTORY))
         return TRUE;
     const std::string text = path + "\nThis file already exists. Do you want to replace it?";
-    return vt::ShowBox(hFrame, text, "Confirm Save As", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    return vt::ShowBox(hFrame, text, "Confirm Save As", MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 // The system's dialog holds a chosen path in MAX_PATH characters: a longer one failed it without

@@ -5,8 +5,9 @@ namespace vt {
 
 namespace {
 
-// The longest line a box shows: about half a small screen in the system's box font.
-const size_t kLongestLine = 72;
+// The longest name (a run without a blank or a backslash) a box shows on one line: about 730
+// pixels in the system's box font, within a small screen.
+const size_t kLongestRun = 100;
 
 thread_local BoxGuard* t_pGuard = nullptr;
 
@@ -50,10 +51,11 @@ std::string BoxText(const std::string& text)
     std::string out;
     size_t run = 0;   // characters since the last blank or line end
     for (char c : paths) {
-        const bool blank = c == '\n' || c == '\r' || c == ' ' || c == '\t';
+        // A path's folders end at their backslashes: only a single name longer still is broken.
+        const bool blank = c == '\n' || c == '\r' || c == ' ' || c == '\t' || c == '\\';
         if (blank) {
             run = 0;
-        } else if (run == kLongestLine) {
+        } else if (run == kLongestRun) {
             out += '\n';
             run = 0;
         }

@@ -155,12 +155,21 @@ TEST(CommonDialog, FindDialogNotifiesThroughTheRegisteredMessageAndDeletesItself
 {
     CFindOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                               0, 0, 300, 200, nullptr, nullptr));
+                               200, 150, 700, 500, nullptr, nullptr));
+    // Each opens centred over its owner, as every dialog does.
+    auto centredOverOwner = [&](HWND hDlg) {
+        RECT rcOwner = {}, rcDlg = {};
+        ::GetWindowRect(owner.m_hWnd, &rcOwner);
+        ::GetWindowRect(hDlg, &rcDlg);
+        return std::abs((rcOwner.left + rcOwner.right) - (rcDlg.left + rcDlg.right)) <= 2 &&
+               std::abs((rcOwner.top + rcOwner.bottom) - (rcDlg.top + rcDlg.bottom)) <= 2;
+    };
     g_deleted = 0;
     auto* pFind = new CCountedFind;
     ASSERT_TRUE(pFind->Create(TRUE, "needle", NULL, FR_DOWN | FR_MATCHCASE, &owner));
     EXPECT_EQ(pFind, CWnd::FromHandlePermanent(pFind->m_hWnd));
     HWND hDlg = pFind->m_hWnd;
+    EXPECT_TRUE(centredOverOwner(hDlg));
 
     ::SendMessageA(::GetDlgItem(hDlg, IDOK), BM_CLICK, 0, 0);   // Find Next
     vt::PumpMessages();
@@ -175,6 +184,7 @@ TEST(CommonDialog, FindDialogNotifiesThroughTheRegisteredMessageAndDeletesItself
 
     auto* pReplace = new CCountedFind;
     ASSERT_TRUE(pReplace->Create(FALSE, "old", "new", FR_DOWN, &owner));
+    EXPECT_TRUE(centredOverOwner(pReplace->m_hWnd));
     owner.events.clear();
     ::SendMessageA(::GetDlgItem(pReplace->m_hWnd, 1024 /* psh1: Replace */), BM_CLICK, 0, 0);
     vt::PumpMessages();
@@ -315,6 +325,30 @@ TEST(CommonDialog, AChosenPathThatCannotBeTakenIsRefusedWithTheDialogLeftOpen)
         vt::ModalAnswerer cancel(IDCANCEL);
         cancel.Queue(vt::ModalAnswer(IDCANCEL).Type(vt::kFileNameBox, path));
         EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    }
+}
+
+// The question before a save replaces a file names the file; No leaves the dialog open, Yes
+// takes the name.
+TEST(CommonDialog, TheQuestionBeforeAFileIsReplacedNamesIt)
+{
+    vt::TempDir dir;
+    const std::string path = dir.Write("exists.txt", "x");
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        CFileDialog dlg(FALSE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "All (*.*)|*.*||");
+        vt::ModalAnswerer answerer(IDCANCEL);
+        answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, path));
+        answerer.Queue(answer);
+        if (answer == IDNO)
+            answerer.Queue(IDCANCEL);
+        EXPECT_EQ(answer == IDYES ? IDOK : IDCANCEL, dlg.DoModal());
+        ASSERT_LE(2u, answerer.Count());
+        EXPECT_EQ(path + "\nThis file already exists. Do you want to replace it?",
+                  vt::UnwrapPaths(answerer.Seen()[1].text));
+        if (answer == IDYES) {
+            EXPECT_EQ(path, std::string(dlg.GetPathName()));
+        }
     }
 }
 

@@ -14,7 +14,8 @@ namespace vt {
 struct ModalSeen {
     std::string className;   // "#32770" for message boxes and dialogs
     std::string caption;
-    std::string text;        // the static (and rich-edit) texts of the box, joined by '\n'
+    std::string text;        // the static (and rich-edit) texts of the box, joined by '\n', the
+                             // breaks after a path's backslashes taken out (vt::UnwrapPaths)
     std::vector<std::string> buttons;   // the push buttons' texts as shown ("&" marks removed)
     int answer = 0;          // the button id the harness pressed
     std::string error;       // a fill or button the answer named that the box did not have

@@ -1,4 +1,5 @@
 #include "afx/app.h"
+#include "support/files/Box.h"
 #include "afx/afxres.h"
 #include "afx/module.h"
 #include "afx/wnd.h"
@@ -573,7 +574,7 @@ int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT /*nIDPrompt*/)
             hOwner = nullptr;
     }
     DoWaitCursor(0);
-    return ::MessageBoxA(hOwner, lpszPrompt ? lpszPrompt : "", m_pszAppName, nType);
+    return vt::ShowBox(hOwner, lpszPrompt ? lpszPrompt : "", m_pszAppName, nType);
 }
 
 void CWinApp::WinHelp(DWORD_PTR, UINT)
@@ -772,7 +773,7 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp)
 {
     if (CWinApp* pApp = AfxGetApp())
         return pApp->DoMessageBox(lpszText, nType, nIDHelp);
-    return ::MessageBoxA(nullptr, lpszText ? lpszText : "", ExeTitle().c_str(), nType);
+    return vt::ShowBox(nullptr, lpszText ? lpszText : "", ExeTitle().c_str(), nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)

@@ -2,6 +2,8 @@
 #include "afx/app.h"
 #include "afx/focuscue.h"
 #include "afx/module.h"
+#include "support/files/Box.h"
+#include "support/files/ChosenPath.h"
 #include <commctrl.h>
 #include <cstring>
 #include <dlgs.h>
@@ -162,9 +164,42 @@ BOOL CFileDialog::TakeChosen(HWND hFrame)
     return bLong || nNeeded > m_ofn.nMaxFile;
 }
 
+std::string CFileDialog::ChosenProblem() const
+{
+    POSITION pos = GetStartPosition();
+    while (pos) {
+        std::string problem = vt::ChosenPathProblem(GetNextPathName(pos));
+        if (!problem.empty())
+            return problem;
+    }
+    return std::string();
+}
+
+BOOL CFileDialog::RefuseChosen(HWND hFrame) const
+{
+    std::string problem = ChosenProblem();
+    if (problem.empty())
+        return FALSE;
+    vt::ShowBox(hFrame, problem, "Error: ", MB_OK | MB_ICONERROR);
+    return TRUE;
+}
+
+BOOL CFileDialog::ConfirmOverwrite(HWND hFrame) const
+{
+    if (!m_bAskOverwrite)
+        return TRUE;
+    const std::string path = (LPCSTR)GetPathName();
+    const DWORD dwAttr = ::GetFileAttributesA(path.c_str());
+    if (dwAttr == INVALID_FILE_ATTRIBUTES || (dwAttr & FILE_ATTRIBUTE_DIRECTORY))
+        return TRUE;
+    const std::string text = path + "\nThis file already exists. Do you want to replace it?";
+    return vt::ShowBox(hFrame, text, "Confirm Save As", MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
 // The system's dialog holds a chosen path in MAX_PATH characters: a longer one failed it without
 // a word (a full buffer reads as a Cancel), or overran it (Wine's ended the program). Such a
-// choice ends the dialog here, and DoModal hands it on whole.
+// choice is refused here with the reason, the dialog staying open in its folder; one the
+// program can take (many names, more than the buffer holds) ends it, and DoModal hands it on.
 LRESULT CALLBACK CFileDialog::FrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
                                         DWORD_PTR dwThis)
 {
@@ -172,6 +207,11 @@ LRESULT CALLBACK CFileDialog::FrameProc(HWND hWnd, UINT message, WPARAM wParam, 
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) {
         if (pThis->TakeChosen(hWnd)) {
             pThis->m_bChosenKept = TRUE;
+            if (pThis->RefuseChosen(hWnd)) {
+                pThis->m_bChosenKept = FALSE;
+                pThis->m_strChosen.clear();
+                return 0;
+            }
             return ::DefSubclassProc(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         }
     } else if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
@@ -194,11 +234,16 @@ INT_PTR CFileDialog::DoModal()
         m_ofn.lpstrFileTitle[0] = 0;
     m_strChosen.clear();
     m_bChosenKept = FALSE;
+    // The question before a file is replaced names the file: the system's does not.
+    m_bAskOverwrite = !m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT);
+    m_ofn.Flags &= ~(DWORD)(m_bAskOverwrite ? OFN_OVERWRITEPROMPT : 0);
 
     CDialog* pOld = t_pDlgInit;
     t_pDlgInit = this;
     BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
     t_pDlgInit = pOld;
+    if (m_bAskOverwrite)
+        m_ofn.Flags |= OFN_OVERWRITEPROMPT;
     if (m_hWnd && !::IsWindow(m_hWnd))
         Detach();
     if (ok)
@@ -248,7 +293,9 @@ BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         OnTypeChange();
         break;
     case CDN_FILEOK:
-        r = OnFileNameOK();
+        // Every name chosen in any file dialog passes the one check; a refused one keeps the
+        // dialog open where it is, as the system's own checks do.
+        r = RefuseChosen(::GetParent(m_hWnd)) || !ConfirmOverwrite(::GetParent(m_hWnd)) || OnFileNameOK();
         break;
     default:
         return CDialog::OnNotify(wParam, lParam, pResult);
@@ -412,6 +459,8 @@ UINT_PTR CALLBACK CFindReplaceDialog::HookProc(HWND hWnd, UINT message, WPARAM w
     if (pfr && pfr->lpfnHook == &CFindReplaceDialog::HookProc)
         pDlg = reinterpret_cast<CFindReplaceDialog*>(pfr->lCustData);
     pDlg = AttachHooked(hWnd, pDlg);
+    // Centred over its owner as every dialog is; its own start may move it further.
+    AfxPlaceDialog(hWnd);
     UINT_PTR result = pDlg ? (UINT_PTR)pDlg->HandleInitDialog() : TRUE;
     // The system's dialog is no framework dialog: its controls show the focus as theirs do.
     AfxShowFocusCues(hWnd);

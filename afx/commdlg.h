@@ -20,10 +20,10 @@ public:
     // (lpstrFile, nMaxFile) for large multiple selections.
     OPENFILENAMEA m_ofn;
 
-    // IDOK or IDCANCEL; the owner stays disabled while it runs. IDOK too where the user chose
-    // a name the system's dialog cannot hand back (a path longer than it holds, or than the
-    // buffer): the getters give it whole, for the caller's check to say why it is refused.
-    // Only a Cancel of the user's gives IDCANCEL without a name.
+    // IDOK or IDCANCEL; the owner stays disabled while it runs. Every name chosen passes the
+    // program's check of a chosen path (vt::CheckChosenPath): a refused one is told over the
+    // dialog, which stays open. IDOK too where the user chose more names than the buffer holds:
+    // the getters give them whole. Only a Cancel of the user's gives IDCANCEL without a name.
     INT_PTR DoModal() override;
 
     CString GetPathName() const;
@@ -56,6 +56,13 @@ private:
                                       DWORD_PTR dwThis);
     // What the user chose at OK, in the buffer's form; FALSE when it all fits the system's dialog.
     BOOL TakeChosen(HWND hFrame);
+    // Why the program cannot take a name the getters give ("" when it can take them all).
+    std::string ChosenProblem() const;
+    // Tells the user over the system's dialog why a chosen name is refused; TRUE when one is.
+    BOOL RefuseChosen(HWND hFrame) const;
+    // A save onto a file that exists: TRUE when the user says to replace it.
+    BOOL ConfirmOverwrite(HWND hFrame) const;
+    BOOL m_bAskOverwrite = FALSE;   // the dialog asks before a file is replaced
     // The buffer the getters read: the system's, or the names kept at OK when it could not hold them.
     const char* Chosen(size_t* pSize) const;
     std::string m_strChosen;   // at the last OK: the names chosen, as the buffer would hold them

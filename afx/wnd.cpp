@@ -1,4 +1,5 @@
 #include "afx/wnd.h"
+#include "support/files/Box.h"
 #include "afx/app.h"
 #include "afx/frame.h"
 #include "afx/handlemap.h"
@@ -1107,7 +1108,7 @@ int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
 {
     if (!lpszCaption)
         lpszCaption = AfxGetAppName();
-    return ::MessageBoxA(m_hWnd, lpszText, lpszCaption, nType);
+    return vt::ShowBox(m_hWnd, lpszText ? lpszText : "", lpszCaption, nType);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // Configuration: "VeltaneProjectMgr.ini" beside the DLL ([Trace], [PartNumbers], [DefaultTool],
 // [Language], [Testing]: "ExtraReportFiles", "ExtraOptionPages", "SingleBuildTarget").
 #include "components/VeltaneProjectMgr/PmModel.h"
+#include "support/files/Box.h"
 #include "components/VeltaneProjectMgr/resource.h"
 #include "components/ToyTarget/ToyTarget.h"
 #include "components/StandinTrace.h"
@@ -648,7 +649,7 @@ public:
             return TRUE;
         std::string text = failed + "\nThe project could not be duplicated to " + target + ".\n" +
                            vt::SystemErrorText(error);
-        MessageBoxA(m_owner, text.c_str(), "Error: ", MB_OK | MB_ICONERROR);
+        vt::ShowBox(m_owner, text.c_str(), "Error: ", MB_OK | MB_ICONERROR);
         SetLastError(error);
         return FALSE;
     }
@@ -1130,7 +1131,7 @@ private:
                                "window and of builds, and kept in the project file as they are:";
             for (const std::string& problem : m_project.unusable)
                 text += "\n\n" + problem;
-            MessageBoxA(m_owner, vt::WrapPathsForBox(text).c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
+            vt::ShowBox(m_owner, vt::WrapPathsForBox(text).c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
         }
         // Said on the Build page, once; a windowless build writes them with its lines.
         if (m_owner) {
@@ -1208,7 +1209,7 @@ private:
             std::string text = "The project lists these files already. They are not added again:\n";
             for (const std::string& l : listed)
                 text += "\n" + l;
-            MessageBoxA(m_owner, vt::WrapPathsForBox(text).c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
+            vt::ShowBox(m_owner, vt::WrapPathsForBox(text).c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
         }
         return fresh;
     }
@@ -1681,7 +1682,7 @@ INT_PTR CALLBACK DevicePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
                 char text[160];
                 snprintf(text, sizeof(text), "The device clock must be a number of MHz from %g to %g.",
                          kMinClockMHz, kMaxClockMHz);
-                MessageBoxA(hwnd, text, "Error: ", MB_OK | MB_ICONSTOP);
+                vt::ShowBox(hwnd, text, "Error: ", MB_OK | MB_ICONSTOP);
                 HWND edit = GetDlgItem(hwnd, IDC_PM_CLOCK);
                 SetFocus(edit);
                 SendMessageA(edit, EM_SETSEL, 0, -1);

@@ -2,6 +2,7 @@
 // on the object and map files of a build. Configuration: "ZComSim.ini" in the program folder
 // given to Init ([Parts], [Ports], [Switches], [Members], [Trace]).
 #include "components/include/IceInterface.h"
+#include "support/files/Box.h"
 #include "components/ToyTarget/ToyTarget.h"
 #include "components/ZComBroker/resource.h"
 #include "components/StandinTrace.h"
@@ -787,7 +788,7 @@ public:
     {
         Trace("46 Diagnose %s %s", Str(part).c_str(), Str(port).c_str());
         std::string text = "Board on " + Str(port) + " for " + Str(part) + ": no fault found.";
-        MessageBoxA(nullptr, text.c_str(), "Diagnose", MB_OK | MB_ICONINFORMATION);
+        vt::ShowBox(nullptr, text.c_str(), "Diagnose", MB_OK | MB_ICONINFORMATION);
         if (word)
             *word = 0;
         return 0;
@@ -810,7 +811,7 @@ public:
     {
         Trace("52 ConfigDialog");
         std::string text = "Simulated board for " + m_part + (m_port.empty() ? "" : " on " + m_port) + ".";
-        MessageBoxA(nullptr, text.c_str(), "Board Configuration", MB_OK | MB_ICONINFORMATION);
+        vt::ShowBox(nullptr, text.c_str(), "Board Configuration", MB_OK | MB_ICONINFORMATION);
         return 0;
     }
 

@@ -1,6 +1,7 @@
 // The main frame's data, creation, layout, activation, timers, close and
 // destruction.
 #include "ide/app/MainFrm.h"
+#include "support/files/Box.h"
 #include "ide/tools/IDEToolsMgr.h"
 #include <direct.h>
 #include "framework/controls/menus/TWKMenuBar.h"
@@ -682,7 +683,7 @@ void CMainFrame::RunClose()
             m_pIceMgr->StopAll();
     }
     if (m_bBuilding || m_bFinding)
-        ::MessageBoxA(m_hWnd, "Wait for building or finding in files processes terminated !!", "Wait",
+        vt::ShowBox(m_hWnd, "Wait for building or finding in files processes terminated !!", "Wait",
                       MB_OK | MB_ICONEXCLAMATION);
     // The close is pending already.
     if (m_bExitAfterBuild || m_bExitAfterFind)

@@ -2,6 +2,7 @@
 // files), saving and closing projects, the bar toggles of the View menu and
 // the open-document look-ups.
 #include "ide/app/MainFrm.h"
+#include "support/files/Box.h"
 #include "support/files/ChosenPath.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
@@ -15,7 +16,6 @@
 #include "support/config/CStringHelpers.h"
 #include "support/config/CUPath.h"
 #include "support/ui/DirDialog.h"
-#include "support/ui/NoTypeAhead.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include <direct.h>
@@ -24,7 +24,7 @@ namespace {
 
 int Message(CWnd* pWnd, const CString& strText, UINT nCaption, UINT nType)
 {
-    return ::MessageBoxA(pWnd->GetSafeHwnd(), strText, AfxLoadText(nCaption), nType);
+    return vt::ShowBox(pWnd->GetSafeHwnd(), strText, AfxLoadText(nCaption), nType);
 }
 
 CString Profile(LPCSTR lpszSection, LPCSTR lpszKey, LPCSTR lpszPath)
@@ -678,9 +678,8 @@ void CMainFrame::RefreshDocuments()
     if (m_bRefreshing)
         return;
     m_bRefreshing = TRUE;
-    // The questions come unasked, as the user comes back typing: keys pressed before one
-    // showed do not answer it.
-    C_NoTypeAhead noTypeAhead;
+    // The questions come unasked, as the user comes back typing: no box takes a key pressed
+    // before it showed.
     // A copy of the list: a document whose file is gone may be closed on the way.
     for (CDocument* pDoc : C_IDEProjectWnd::GetTextDocuments())
         if (auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc))

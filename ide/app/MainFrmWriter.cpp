@@ -1,6 +1,7 @@
 // The frame's writer commands: Project/Write, Verify and Upload of the built images, and
 // File/Write File... of any image file, all through the writer component.
 #include "ide/app/MainFrm.h"
+#include "support/files/Box.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include "ide/writer/IDEWriter.h"
@@ -39,7 +40,7 @@ void WriterFailed(HWND hWnd, UINT nWhat, LPCSTR lpszFile, const CString& strReas
     if (lpszFile && *lpszFile)
         strText += CString(lpszFile) + "\n";
     strText += strReason;
-    ::MessageBoxA(hWnd, strText, AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
+    vt::ShowBox(hWnd, strText, AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The ICE manager: drives the part's emulator object for the workbench.
 #include "ide/debugger/IDEIceMgr.h"
+#include "support/files/Box.h"
 #include <cstring>
 #include <vector>
 #include "ide/debugger/IDEIcePortDlg.h"
@@ -260,7 +261,7 @@ BOOL C_IDEIceMgr::LoadTarget(CString& strPart, CString& strObj, CString& strSeco
     if (strObj.IsEmpty()) {
         m_strFailure = "no download file is named";
         if (!m_Connector.IsNoUser())
-            ::MessageBoxA(m_hMainWnd, "Download file name is not specified !!", "Error", MB_OK);
+            vt::ShowBox(m_hMainWnd, "Download file name is not specified !!", "Error", MB_OK);
         return FALSE;
     }
     // Debugging shows sources: they must be the project's.
@@ -286,7 +287,7 @@ BOOL C_IDEIceMgr::LoadTarget(CString& strPart, CString& strObj, CString& strSeco
                 CString strText;
                 strText.Format("File %s is readonly.\nDo you want to change it writable?(Y/N)",
                                (LPCSTR)m_strImagePath);
-                if (::MessageBoxA(m_hMainWnd, strText, nullptr, MB_YESNO | MB_ICONQUESTION) == IDYES)
+                if (vt::ShowBox(m_hMainWnd, strText, nullptr, MB_YESNO | MB_ICONQUESTION) == IDYES)
                     ::SetFileAttributesA(m_strImagePath, dwAttr & ~FILE_ATTRIBUTE_READONLY);
             }
             if (IceFailed(pTarget->LoadImage(m_strImagePath)))

@@ -1,5 +1,7 @@
 // Adding files and managing sub-folders through the file view.
 #include "ide/projects/IDEFileView.h"
+#include "support/files/Box.h"
+#include "support/files/SafeFile.h"
 #include "ide/projects/IDEInputNameDlg.h"
 #include "ide/projects/ProjectMgrPtr.h"
 #include "afx/commdlg.h"
@@ -111,13 +113,13 @@ BOOL C_IDEFileView::AddFilesToFolder(CStringList& paths, I_PMFolder* pFolder, in
         if (!pFolder->CheckCapacity(nSources, nSubFolder)) {
             CString strText;
             strText.Format(AfxLoadText(IDS_FOLDER_LIMIT), (LPCSTR)strName, pFolder->GetMaxFiles());
-            ::MessageBoxA(MainWindow(), strText, AfxLoadText(IDS_CAPTION_WARNING), MB_OK | MB_ICONEXCLAMATION);
+            vt::ShowBox(MainWindow(), strText, AfxLoadText(IDS_CAPTION_WARNING), MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
     } else if (!pFolder->AcceptsTarget() || nSources > 0 || nTargets > 1) {
         CString strText;
         strText.Format(AfxLoadText(IDS_FOLDER_ONE_TARGET), (LPCSTR)strName);
-        ::MessageBoxA(MainWindow(), strText, AfxLoadText(IDS_CAPTION_WARNING), MB_OK | MB_ICONEXCLAMATION);
+        vt::ShowBox(MainWindow(), strText, AfxLoadText(IDS_CAPTION_WARNING), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     CString strSub;
@@ -255,7 +257,7 @@ BOOL C_IDEFileView::RunFileDialog(CFileDialog& dlg, CStringList& paths)
             if (!vt::CheckChosenPath(MainWindow(), strPath))
                 continue;
             if ((m_dwOptions & IDEFILEVIEW_OPT_NO_BLANK) && strPath.Mid(strPath.ReverseFind('\\') + 1).Find(' ') >= 0) {
-                ::MessageBoxA(MainWindow(), AfxLoadText(IDS_NO_BLANK_NAME), AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONHAND);
+                vt::ShowBox(MainWindow(), AfxLoadText(IDS_NO_BLANK_NAME), AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONHAND);
                 continue;
             }
             paths.AddTail(strPath);
@@ -326,20 +328,22 @@ CString C_IDEFileView::CheckNewFileName(I_PMFolder* pFolder, const CString& strP
 {
     CString strName = strPath.Mid(strPath.ReverseFind('\\') + 1);
     if ((m_dwOptions & IDEFILEVIEW_OPT_NO_BLANK) && strName.Find(' ') >= 0) {
-        ::MessageBoxA(MainWindow(), AfxLoadText(IDS_NO_BLANK_NAME), AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONHAND);
+        vt::ShowBox(MainWindow(), AfxLoadText(IDS_NO_BLANK_NAME), AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONHAND);
         return CString();
     }
     I_CUStringList* pExts = pFolder->GetSourceExts();
     CString strExt = ExtensionOf(strPath);
     if (strExt.IsEmpty()) {
-        // The extension of the chosen filter entry (1-based), when the folder lists any.
+        // The extension of the chosen filter entry (1-based), when the folder lists any. The
+        // name with it passes the chooser's check again: the chooser saw it without.
         int nIndex = nFilterIndex >= 1 && nFilterIndex <= CountOf(pExts) ? nFilterIndex - 1 : 0;
-        return CountOf(pExts) ? strPath + pExts->GetAt(nIndex) : strPath;
+        CString strWhole = CountOf(pExts) ? strPath + pExts->GetAt(nIndex) : strPath;
+        return vt::CheckChosenPath(MainWindow(), strWhole) ? strWhole : CString();
     }
     if (!ListHasNoCase(pExts, strExt)) {
         CString strText;
         strText.Format("Invalid file extension (%s).", (LPCSTR)strExt);
-        ::MessageBoxA(MainWindow(), strText, "", MB_OK);
+        vt::ShowBox(MainWindow(), strText, "", MB_OK);
         return CString();
     }
     return strPath;
@@ -360,8 +364,12 @@ void C_IDEFileView::OnNewFile()
     if (strPath.IsEmpty())
         return;
     HANDLE hFile = ::CreateFileA(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
+    if (hFile == INVALID_HANDLE_VALUE) {
+        const DWORD dwError = ::GetLastError();
+        vt::ShowBox(MainWindow(), std::string(strPath) + "\nThe file could not be made.\n" + vt::SystemErrorText(dwError),
+                    "Error: ", MB_OK | MB_ICONERROR);
         return;
+    }
     ::CloseHandle(hFile);
     I_ProjectMgr* pMgr = GetMgr();
     C_CUStringList one;
@@ -408,11 +416,11 @@ void C_IDEFileView::OnAddSubFolder()
     if (dlg.DoModal() != IDOK)
         return;
     if (!C_IDEInputNameDlg::IsValidFolderName(dlg.m_strName)) {
-        ::MessageBoxA(MainWindow(), "Invalid SubFolder Name!", "FoldName error", MB_OK | MB_ICONHAND);
+        vt::ShowBox(MainWindow(), "Invalid SubFolder Name!", "FoldName error", MB_OK | MB_ICONHAND);
         return;
     }
     if (!pMgr->AddSubFolder(pFolder->GetName(), dlg.m_strName)) {
-        ::MessageBoxA(MainWindow(), "SubFolder Name is exist in current folder", "FoldName",
+        vt::ShowBox(MainWindow(), "SubFolder Name is exist in current folder", "FoldName",
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -429,7 +437,7 @@ void C_IDEFileView::OnDeleteSubFolder()
     CString strSub = GetItemText(m_hContext);
     CString strText;
     strText.Format("Confirm: Really delete sub-folder '%s' from folder '%s' ?", (LPCSTR)strSub, pFolder->GetName());
-    if (::MessageBoxA(MainWindow(), strText, "Delete Sub-Folder", MB_OKCANCEL) != IDOK)
+    if (vt::ShowBox(MainWindow(), strText, "Delete Sub-Folder", MB_OKCANCEL) != IDOK)
         return;
     if (pMgr->DeleteSubFolder(pFolder->GetName(), strSub))
         AfterChange(TRUE);
@@ -461,7 +469,7 @@ void C_IDEFileView::OnRenameSubFolder()
     if (dlg.DoModal() != IDOK)
         return;
     if (!C_IDEInputNameDlg::IsValidFolderName(dlg.m_strName)) {
-        ::MessageBoxA(MainWindow(), "Invalid SubFolder Name!", "FoldName error", MB_OK | MB_ICONHAND);
+        vt::ShowBox(MainWindow(), "Invalid SubFolder Name!", "FoldName error", MB_OK | MB_ICONHAND);
         return;
     }
     if (pMgr->RenameSubFolder(pFolder->GetName(), strOld, dlg.m_strName))

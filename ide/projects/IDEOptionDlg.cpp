@@ -166,9 +166,11 @@ BOOL C_IDEOptionProjectDlg::OnApplyPage()
         m_comboTarget.GetLBText(nSel, strTarget);
     CString strPath = (m_pProjectWnd ? m_pProjectWnd->m_strProjectFolder : CString()) + strTarget + "\\" +
                       m_strOutputName;
-    // The output files are the name with a three-letter extension.
-    if (!vt::CheckChosenPath(m_hWnd, strPath + ".obj"))
-        return FALSE;
+    // Every file made of the name must be one the program can take: the build's (".obj") and
+    // the writer's images, the longest of them "_user_upload.bin".
+    for (LPCSTR lpszMade : {".obj", "_user_upload.bin"})
+        if (!vt::CheckChosenPath(m_hWnd, strPath + lpszMade))
+            return FALSE;
     if (!m_pOptions)
         return TRUE;
     m_pOptions->SetOutputName(m_strOutputName);

@@ -1,4 +1,5 @@
 #include "ide/projects/IDEPrjNameDlg.h"
+#include "support/files/Box.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
@@ -294,7 +295,7 @@ void C_IDEPrjNameDlg::FillTemplatePartNumbers()
         CString strText;
         strText.Format("The selected chip item %s does not match the template.\nDo you want to use this template?",
                        (LPCSTR)m_strPreviousPart);
-        if (::MessageBoxA(m_hWnd, strText, "Warning", MB_YESNO | MB_ICONEXCLAMATION) == IDNO) {
+        if (vt::ShowBox(m_hWnd, strText, "Warning", MB_YESNO | MB_ICONEXCLAMATION) == IDNO) {
             ((CButton*)GetDlgItem(IDC_NEWPRJ_TEMPLATE_CHECK))->SetCheck(BST_UNCHECKED);
             OnTemplateCheck();
             m_comboPart.SelectString(-1, m_strPreviousPart);

@@ -1,4 +1,5 @@
 #include "ide/projects/IDEProjectWnd.h"
+#include "support/files/Box.h"
 #include "support/files/ChosenPath.h"
 #include "support/files/SafeFile.h"
 #include "support/files/FileIdentity.h"
@@ -40,7 +41,7 @@ HWND MainHwnd()
 // A Yes/No/Cancel question with the "Message:" caption.
 int AskProjectQuestion(UINT nText)
 {
-    return ::MessageBoxA(MainHwnd(), AfxLoadText(nText), AfxLoadText(IDS_CAPTION_MESSAGE), MB_YESNOCANCEL);
+    return vt::ShowBox(MainHwnd(), AfxLoadText(nText), AfxLoadText(IDS_CAPTION_MESSAGE), MB_YESNOCANCEL);
 }
 
 void AddRecentProject(const CString& strPath)
@@ -58,7 +59,7 @@ void ShowError(UINT nText, LPCSTR lpszArg = nullptr)
         strText.Format(strFormat, lpszArg);
     }
     // It names a path: a long one shows whole.
-    ::MessageBoxA(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), AfxLoadText(IDS_CAPTION_ERROR),
+    vt::ShowBox(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), AfxLoadText(IDS_CAPTION_ERROR),
                   MB_OK | MB_ICONERROR);
 }
 
@@ -68,7 +69,7 @@ void ShowWriteFailed(UINT nText, const CString& strProject, DWORD dwError)
     CString strText;
     strText.Format(AfxLoadText(nText), (LPCSTR)strProject,
                    vt::SystemErrorText(dwError ? dwError : ERROR_WRITE_FAULT).c_str());
-    ::MessageBoxA(MainHwnd(), strText, AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
+    vt::ShowBox(MainHwnd(), strText, AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
 }
 
 // The save failed: says why (the last error) and that the changes are kept.
@@ -426,7 +427,7 @@ BOOL C_IDEProjectWnd::ConfirmProjectOverwrite()
     CString strText;
     strText.Format(AfxLoadText(IsProjectFileGone() ? IDS_FILE_GONE_SAVE_AGAIN : IDS_PROJECT_CHANGED_OUTSIDE),
                    (LPCSTR)(m_strProjectFolder + m_strProjectName + ".wbi"));
-    return ::MessageBoxA(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), AfxLoadText(IDS_CAPTION_WARNING),
+    return vt::ShowBox(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), AfxLoadText(IDS_CAPTION_WARNING),
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -597,7 +598,7 @@ BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
     DWORD dwAttr = GetFileAttributesA(strProject);
     BOOL bReadOnly = dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_READONLY);
     if (bReadOnly && bSave
-        && ::MessageBoxA(MainHwnd(), "The project is read-only, do you want to save it?", "Warning",
+        && vt::ShowBox(MainHwnd(), "The project is read-only, do you want to save it?", "Warning",
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
         SetFileAttributesA(strProject, FILE_ATTRIBUTE_NORMAL);
     std::vector<char> buf = MultiSz(list);

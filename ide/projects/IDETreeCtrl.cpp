@@ -1,4 +1,5 @@
 #include "ide/projects/IDETreeCtrl.h"
+#include "support/files/Box.h"
 #include "ide/app/MainFrm.h"
 #include "ide/projects/ProjectMgrPtr.h"
 #include "framework/controls/list/TWKListEdit.h"
@@ -240,7 +241,7 @@ void C_IDETreeCtrl::ShowProject(I_PMProjectTree* pTree)
         CWnd* pMain = AfxGetMainWnd();
         CString strBoxCaption;
         strBoxCaption.LoadString(IDS_CAPTION_WARNING);
-        ::MessageBoxA(pMain ? pMain->GetSafeHwnd() : NULL, m_strNotShown, strBoxCaption, MB_OK | MB_ICONWARNING);
+        vt::ShowBox(pMain ? pMain->GetSafeHwnd() : NULL, m_strNotShown, strBoxCaption, MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ide/reseditors/ResToolSelection.h"
+#include "support/files/Box.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include "resources/ideres.h"
@@ -69,7 +70,7 @@ BOOL C_ResToolSelection::C_ResSelListBox::IsKeptAsTyped(const CString& strText)
     strMessage.Format("\"%s\" cannot be listed: an editor's text may not hold '=', ',' or ';', begin with '[' "
                       "or ';', or begin or end with a blank.",
                       (LPCSTR)strText);
-    ::MessageBoxA(m_pOwner->m_hWnd, strMessage, "Error", MB_OK | MB_ICONSTOP);
+    vt::ShowBox(m_pOwner->m_hWnd, strMessage, "Error", MB_OK | MB_ICONSTOP);
     return FALSE;
 }
 
@@ -82,7 +83,7 @@ void C_ResToolSelection::C_ResSelListBox::OnItemAdded(int nIndex, CString strTex
     }
     if (!strText.IsEmpty() &&
         !m_pOwner->SendMessage(WM_RESSEL_ADDED, (WPARAM)nIndex, (LPARAM)(LPCSTR)strText)) {
-        ::MessageBoxA(m_pOwner->m_hWnd, "Item has existed!", "Error", MB_OK | MB_ICONSTOP);
+        vt::ShowBox(m_pOwner->m_hWnd, "Item has existed!", "Error", MB_OK | MB_ICONSTOP);
         m_bUndo = TRUE;
         DeleteItem(nIndex);
         return;
@@ -94,7 +95,7 @@ BOOL C_ResToolSelection::C_ResSelListBox::OnItemDelete(int nIndex, CString strTe
 {
     // Taking back a refused duplicate of a system program is no deletion of it.
     if (IsProtected(strText) && !m_bUndo) {
-        ::MessageBoxA(m_pOwner->m_hWnd, "You can not delete a system default resource editror!", "Warning!",
+        vt::ShowBox(m_pOwner->m_hWnd, "You can not delete a system default resource editror!", "Warning!",
                       MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }

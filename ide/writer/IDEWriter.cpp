@@ -1,4 +1,5 @@
 #include "ide/writer/IDEWriter.h"
+#include "support/files/Box.h"
 #include "support/files/ChosenPath.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
@@ -452,11 +453,11 @@ void C_UploadSize::OnOK()
 {
     UpdateData(TRUE);
     if (!IsValidUploadSize(m_strSysSize)) {
-        ::MessageBoxA(m_hWnd, AfxLoadText(IDS_UPLOAD_SYS_SIZE_WRONG), "System Disk Size", MB_OK | MB_ICONEXCLAMATION);
+        vt::ShowBox(m_hWnd, AfxLoadText(IDS_UPLOAD_SYS_SIZE_WRONG), "System Disk Size", MB_OK | MB_ICONEXCLAMATION);
         m_strSysSize = "32";
     }
     if (!IsValidUploadSize(m_strUserSize)) {
-        ::MessageBoxA(m_hWnd, AfxLoadText(IDS_UPLOAD_USER_SIZE_WRONG), "User Disk Size", MB_OK | MB_ICONEXCLAMATION);
+        vt::ShowBox(m_hWnd, AfxLoadText(IDS_UPLOAD_USER_SIZE_WRONG), "User Disk Size", MB_OK | MB_ICONEXCLAMATION);
         m_strUserSize = "32";
     }
     EndDialog(IDOK);

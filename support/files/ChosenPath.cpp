@@ -1,4 +1,5 @@
 #include "support/files/ChosenPath.h"
+#include "support/files/Box.h"
 #include <cstring>
 #include <vector>
 
@@ -107,7 +108,7 @@ BOOL CheckChosenPath(HWND owner, const char* path)
     std::string problem = ChosenPathProblem(path);
     if (problem.empty())
         return TRUE;
-    MessageBoxA(owner, WrapPathsForBox(problem).c_str(), "Error: ", MB_OK | MB_ICONERROR);
+    ShowBox(owner, problem, "Error: ", MB_OK | MB_ICONERROR);
     return FALSE;
 }
 

@@ -1,4 +1,5 @@
 #include "support/files/ProfileText.h"
+#include "support/files/Box.h"
 #include "support/files/SafeFile.h"
 #include "support/files/UserFile.h"
 
@@ -249,7 +250,7 @@ BOOL ReportNotRead(HWND owner, const char* path, DWORD error)
         return TRUE;
     std::string text = std::string(path ? path : "") + "\nThe file could not be read, so nothing was written to it.\n" +
                        SystemErrorText(error);
-    MessageBoxA(owner, text.c_str(), "Error: ", MB_OK | MB_ICONERROR);
+    ShowBox(owner, text, "Error: ", MB_OK | MB_ICONERROR);
     return FALSE;
 }
 

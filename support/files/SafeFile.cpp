@@ -1,4 +1,5 @@
 #include "support/files/SafeFile.h"
+#include "support/files/Box.h"
 #include "support/files/UserFile.h"
 #include <cstdio>
 
@@ -254,7 +255,7 @@ BOOL ReportNotSaved(HWND owner, const char* path, DWORD error)
     if (!error)
         return TRUE;
     std::string text = std::string(path ? path : "") + "\nThe file could not be saved.\n" + SystemErrorText(error);
-    MessageBoxA(owner, text.c_str(), "Error: ", MB_OK | MB_ICONERROR);
+    ShowBox(owner, text, "Error: ", MB_OK | MB_ICONERROR);
     return FALSE;
 }
 

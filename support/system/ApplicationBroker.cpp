@@ -1,4 +1,5 @@
 #include "support/system/ApplicationBroker.h"
+#include "support/files/Box.h"
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
 #include "support/text/TextHelpers.h"
@@ -272,9 +273,8 @@ BOOL C_ApplicationBroker::LaunchApplication(tagApBrokerRequest* request, I_Appli
     if (application->GetFlag() && PostToApplication(request, application, slot))
         return TRUE;
     if (WinExec(command.c_str(), SW_SHOWNORMAL) <= 31) {
-        char text[1024];
-        snprintf(text, sizeof(text), "Unable to execute application '%s' !!", command.c_str());
-        MessageBoxA(ToWindow(request->senderWindow), text, "Application Broker", MB_OK);
+        vt::ShowBox(ToWindow(request->senderWindow), "Unable to execute application '" + command + "' !!",
+                    "Application Broker", MB_OK);
         return FALSE;
     }
     if (mode == AP_OPEN_NO_POST)

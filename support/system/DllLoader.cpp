@@ -1,4 +1,6 @@
 #include "support/system/DllLoader.h"
+#include "support/files/Box.h"
+#include <string>
 #include <cstdio>
 
 namespace {
@@ -25,11 +27,9 @@ HMODULE LoadDllWithMessage(const char* path, const char* caption, HWND owner, BO
     if (!module && show) {
         DWORD code = GetLastError();
         std::string sys = SystemErrorText(code);
-        char text[512];
-        // Too long a path with a long system text is cut to the buffer.
-        snprintf(text, sizeof(text), "Load '%s' failed !\r\nError Code %lu: %s", path ? path : "",
-                 static_cast<unsigned long>(code), sys.c_str());
-        MessageBoxA(owner, text, caption ? caption : "Load Dll Library", MB_OK);
+        std::string text = std::string("Load '") + (path ? path : "") + "' failed !\r\nError Code " +
+                           std::to_string(code) + ": " + sys;
+        vt::ShowBox(owner, text, caption ? caption : "Load Dll Library", MB_OK);
     }
     return module;
 }
@@ -45,10 +45,9 @@ FARPROC GetProcAddressWithMessage(HMODULE module, const char* entry, const char*
         char modulePath[MAX_PATH + 1] = {0};
         GetModuleFileNameA(module, modulePath, MAX_PATH);
         std::string sys = SystemErrorText(code);
-        char text[512];
-        snprintf(text, sizeof(text), "Get '%s()' address from '%s' failed !\r\nError Code %lu: %s",
-                 entry ? entry : "", modulePath, static_cast<unsigned long>(code), sys.c_str());
-        MessageBoxA(owner, text, caption ? caption : "Get Procedure Address", MB_OK);
+        std::string text = std::string("Get '") + (entry ? entry : "") + "()' address from '" + modulePath +
+                           "' failed !\r\nError Code " + std::to_string(code) + ": " + sys;
+        vt::ShowBox(owner, text, caption ? caption : "Get Procedure Address", MB_OK);
     }
     return address;
 }

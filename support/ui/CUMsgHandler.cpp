@@ -1,5 +1,5 @@
 #include "support/ui/CUMsgHandler.h"
-#include "support/files/ChosenPath.h"
+#include "support/files/Box.h"
 #include "support/supportres.h"
 #include "support/text/CUString.h"
 #include <cstdio>
@@ -29,6 +29,32 @@ std::string FormatCut(const char* format, va_list args, size_t bufferSize)
         return std::string();
     buf.resize(static_cast<size_t>(n) < bufferSize ? static_cast<size_t>(n) : bufferSize - 1);
     return buf;
+}
+
+// printf-style, whole: a box holds all of its text.
+std::string FormatWhole(const char* format, va_list args)
+{
+    if (!format)
+        return std::string();
+    va_list copy;
+    va_copy(copy, args);
+    int n = vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0)
+        return std::string();
+    std::string buf((size_t)n + 1, '\0');
+    va_copy(copy, args);
+    vsnprintf(&buf[0], buf.size(), format, copy);
+    va_end(copy);
+    buf.resize((size_t)n);
+    return buf;
+}
+
+std::string LoadAndFormatWhole(UINT textId, va_list args)
+{
+    C_CUString format;
+    format.LoadString(textId);
+    return FormatWhole(format.c_str(), args);
 }
 
 std::string LoadAndFormat(UINT textId, va_list args)
@@ -86,20 +112,24 @@ std::string LoadReportTextV(UINT textId, va_list args)
     return LoadAndFormat(textId, args);
 }
 
+std::string LoadBoxTextV(UINT textId, va_list args)
+{
+    return LoadAndFormatWhole(textId, args);
+}
+
 int MessageBoxByIdV(HWND owner, UINT captionId, UINT textId, UINT style, va_list args)
 {
-    std::string text = LoadAndFormat(textId, args);
-    std::string caption = LoadCaption(captionId);
-    return MessageBoxA(owner, text.c_str(), caption.c_str(), style);
+    std::string text = LoadAndFormatWhole(textId, args);
+    return vt::ShowBox(owner, text, LoadCaption(captionId).c_str(), style);
 }
 
 int PathBoxById(HWND owner, UINT captionId, UINT textId, UINT style, ...)
 {
     va_list args;
     va_start(args, style);
-    std::string text = vt::WrapPathsForBox(LoadAndFormat(textId, args));
+    std::string text = LoadAndFormatWhole(textId, args);
     va_end(args);
-    return MessageBoxA(owner, text.c_str(), LoadCaption(captionId).c_str(), style);
+    return vt::ShowBox(owner, text, LoadCaption(captionId).c_str(), style);
 }
 
 int MessageBoxById(HWND owner, UINT captionId, UINT textId, UINT style, ...)
@@ -113,8 +143,7 @@ int MessageBoxById(HWND owner, UINT captionId, UINT textId, UINT style, ...)
 
 int MessageBoxTextV(HWND owner, const char* caption, const char* format, UINT style, va_list args)
 {
-    std::string text = FormatCut(format, args, kTextBuffer);
-    return MessageBoxA(owner, text.c_str(), caption, style);
+    return vt::ShowBox(owner, FormatWhole(format, args), caption, style);
 }
 
 int MessageBoxText(HWND owner, const char* caption, const char* format, UINT style, ...)
@@ -128,8 +157,7 @@ int MessageBoxText(HWND owner, const char* caption, const char* format, UINT sty
 
 int MainMessageBoxByIdV(UINT textId, UINT style, va_list args)
 {
-    std::string text = LoadAndFormat(textId, args);
-    return MessageBoxA(g_hMainWnd, text.c_str(), ProgramPath().c_str(), style);
+    return vt::ShowBox(g_hMainWnd, LoadAndFormatWhole(textId, args), ProgramPath().c_str(), style);
 }
 
 int MainMessageBoxById(UINT textId, UINT style, ...)
@@ -143,8 +171,7 @@ int MainMessageBoxById(UINT textId, UINT style, ...)
 
 int MainMessageBoxTextV(const char* format, UINT style, va_list args)
 {
-    std::string text = FormatCut(format, args, kTextBuffer);
-    return MessageBoxA(g_hMainWnd, text.c_str(), ProgramPath().c_str(), style);
+    return vt::ShowBox(g_hMainWnd, FormatWhole(format, args), ProgramPath().c_str(), style);
 }
 
 int MainMessageBoxText(const char* format, UINT style, ...)

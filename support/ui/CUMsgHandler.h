@@ -118,7 +118,7 @@ extern C_CUMsgHandler g_MsgHandler;
 
 int MessageBoxById(HWND owner, UINT captionId, UINT textId, UINT style, ...);
 int MessageBoxByIdV(HWND owner, UINT captionId, UINT textId, UINT style, va_list args);
-// The same for a text that names a path: a long path shows whole, broken after its backslashes.
+// The same (every box shows a long path whole, broken after its backslashes).
 int PathBoxById(HWND owner, UINT captionId, UINT textId, UINT style, ...);
 int MessageBoxText(HWND owner, const char* caption, const char* format, UINT style, ...) AFX_PRINTF(3, 5);
 int MessageBoxTextV(HWND owner, const char* caption, const char* format, UINT style, va_list args) AFX_PRINTF(3, 0);
@@ -135,4 +135,6 @@ void DebugTrace(const char* format, ...) AFX_PRINTF(1, 2);
 // A reporting text: formatted (from a format or the text of a string id) and cut at 511 characters.
 std::string FormatReportTextV(const char* format, va_list args);
 std::string LoadReportTextV(UINT textId, va_list args);
+// A box's text: the same, whole.
+std::string LoadBoxTextV(UINT textId, va_list args);
 void DebugTraceV(const char* format, va_list args) AFX_PRINTF(1, 0);

@@ -1,4 +1,9 @@
 #include "support/ui/DirDialog.h"
+#include "support/files/Box.h"
+#include "support/files/ChosenPath.h"
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <string>
 #include <commctrl.h>
 #include <dlgs.h>
 #include <vector>
@@ -48,6 +53,66 @@ CRect ChildRectInFrame(HWND hFrame, int id)
     return r;
 }
 
+// The folder an item list names, whole at any length: the dialog's own answer to
+// CDM_GETFOLDERPATH is held in MAX_PATH characters, and a longer folder came back cut.
+// "" where the list names no folder on a disk.
+std::string FolderOfIdList(LPCITEMIDLIST pidl)
+{
+    IShellFolder* pFolder = nullptr;
+    if (!pidl || FAILED(::SHGetDesktopFolder(&pFolder)))
+        return std::string();
+    std::string path;
+    for (LPCITEMIDLIST pItem = pidl; pFolder && pItem->mkid.cb;
+         pItem = reinterpret_cast<LPCITEMIDLIST>(reinterpret_cast<const BYTE*>(pItem) + pItem->mkid.cb)) {
+        // The item alone, ended as a list is.
+        std::vector<BYTE> one(pItem->mkid.cb + sizeof(USHORT), 0);
+        memcpy(one.data(), pItem, pItem->mkid.cb);
+        auto pOne = reinterpret_cast<LPCITEMIDLIST>(one.data());
+        // The first item on a disk by its full name (a drive's root), each below it by its own.
+        STRRET name = {};
+        char szName[MAX_PATH] = "";
+        const DWORD dwFlags = path.empty() ? SHGDN_FORPARSING : (SHGDN_INFOLDER | SHGDN_FORPARSING);
+        if (SUCCEEDED(pFolder->GetDisplayNameOf(pOne, dwFlags, &name)) &&
+            SUCCEEDED(::StrRetToBufA(&name, pOne, szName, sizeof szName))) {
+            if (path.empty()) {
+                if (::IsCharAlphaA(szName[0]) && szName[1] == ':')
+                    path = szName;
+            } else {
+                if (path.back() != '\\')
+                    path += '\\';
+                path += szName;
+            }
+        }
+        IShellFolder* pSub = nullptr;
+        if (FAILED(pFolder->BindToObject(pOne, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&pSub))))
+            pSub = nullptr;
+        pFolder->Release();
+        pFolder = pSub;
+    }
+    if (pFolder)
+        pFolder->Release();
+    return path;
+}
+
+// The folder the dialog shows, whole.
+std::string ShownFolder(HWND hFrame)
+{
+    std::string path;
+    LRESULT nList = ::SendMessageA(hFrame, CDM_GETFOLDERIDLIST, 0, 0);
+    if (nList > 0) {
+        std::vector<BYTE> list((size_t)nList, 0);
+        if (::SendMessageA(hFrame, CDM_GETFOLDERIDLIST, (WPARAM)list.size(), (LPARAM)list.data()) > 0)
+            path = FolderOfIdList(reinterpret_cast<LPCITEMIDLIST>(list.data()));
+    }
+    if (!path.empty())
+        return path;
+    std::vector<char> folder(32768, 0);
+    LRESULT n = ::SendMessageA(hFrame, CDM_GETFOLDERPATH, folder.size(), (LPARAM)folder.data());
+    if (n > 0 && n <= (LRESULT)folder.size())
+        return folder.data();
+    return std::string();
+}
+
 } // namespace
 
 C_DirDialog::C_DirDialog(LPCSTR lpszDirectory)
@@ -94,18 +159,24 @@ LRESULT CALLBACK C_DirDialog::DirDialogFrameProc(HWND hWnd, UINT message, WPARAM
     if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == IDOK) {
         // The folder shown, asked of the dialog itself: the current directory does not follow it
         // everywhere. (A place that is no folder, such as My Computer, leaves the current one.)
-        // A folder of any length is read whole: the caller's check refuses one too long, where
-        // a short buffer had put the current directory in its place.
-        std::vector<char> folder(32768, 0);
-        LRESULT n = ::SendMessageA(hWnd, CDM_GETFOLDERPATH, folder.size(), (LPARAM)folder.data());
-        if (n <= 0 || n > (LRESULT)folder.size())
-            ::GetCurrentDirectoryA(MAX_PATH, folder.data());
-        C_CUString path(folder.data());
+        std::string folder = ShownFolder(hWnd);
+        if (folder.empty()) {
+            char szCurrent[MAX_PATH] = "";
+            ::GetCurrentDirectoryA(MAX_PATH, szCurrent);
+            folder = szCurrent;
+        }
+        C_CUString path(folder.c_str());
         // A drive root keeps its backslash ("C:\"), other folders have none.
         if (path.size() > 3 && path[path.size() - 1] == '\\')
             path.erase(path.size() - 1);
         else if (path.size() == 2 && path[1] == ':')
             path += "\\";
+        // The one check of a chosen path, over the dialog, which stays open where it is.
+        const std::string problem = vt::ChosenPathProblem(path.c_str());
+        if (!problem.empty()) {
+            vt::ShowBox(hWnd, problem, "Error: ", MB_OK | MB_ICONERROR);
+            return 0;
+        }
         ::SetCurrentDirectoryA(path.c_str());
         // The framework's dialog is the frame's child that carries a C_DirDialog.
         for (HWND hChild = ::GetWindow(hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {

@@ -1,5 +1,6 @@
 #include "support/ui/MsgBoxEx.h"
 #include "support/ui/CUMsgHandler.h"
+#include "support/files/Box.h"
 #include "support/text/CUString.h"
 #include "support/supportres.h"
 #include "afx/app.h"
@@ -79,7 +80,7 @@ const FlagButton kFlagButtons[] = {
 int RunMessageBox(UINT category, UINT textId, UINT flags, va_list args, UINT prefixA, UINT prefixB,
                   UINT suffixCategory, UINT suffixId, UINT captionId = 0)
 {
-    CString message = LoadReportTextV(textId, args).c_str();
+    CString message = LoadBoxTextV(textId, args).c_str();
     if (category == prefixA || category == prefixB) {
         CString prefix;
         if (!LoadText(category, prefix))
@@ -278,6 +279,8 @@ INT_PTR C_MsgBoxEx::DoModal()
 {
     InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATE>(kTemplate), m_pParentWnd);
     ::MessageBeep(MB_ICONHAND);
+    // Laid out and placed by its own code; deaf to the keys typed before it, as every box.
+    vt::BoxGuard guard(nullptr);
     return CDialog::DoModal();
 }
 
@@ -322,7 +325,7 @@ void C_MsgBoxEx::CreateMessageControl()
         es.pfnCallback = MsgBoxStreamCallback;
         m_wndMessage.StreamIn(SF_RTF, es);
     } else {
-        m_wndMessage.SetWindowText(m_strMessage);
+        m_wndMessage.SetWindowText(vt::BoxText((LPCSTR)m_strMessage).c_str());
     }
     m_wndMessage.SetEventMask(ENM_REQUESTRESIZE);
 
@@ -426,6 +429,8 @@ bool C_MsgBoxEx::IsOwnButton(HWND hWnd) const
 
 BOOL C_MsgBoxEx::PreTranslateMessage(MSG* pMsg)
 {
+    if (vt::BoxGuard::TypedBefore(*pMsg))
+        return TRUE;
     if (pMsg->message == WM_KEYDOWN && m_hWnd && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
         switch (pMsg->wParam) {
         case VK_RETURN: {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "afx/afx.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/dialog_driver.h"
 #include <string>
 #include <vector>
 
@@ -154,12 +155,21 @@ TEST(CommonDialog, FindDialogNotifiesThroughTheRegisteredMessageAndDeletesItself
 {
     CFindOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                               0, 0, 300, 200, nullptr, nullptr));
+                               200, 150, 700, 500, nullptr, nullptr));
+    // Each opens centred over its owner, as every dialog does.
+    auto centredOverOwner = [&](HWND hDlg) {
+        RECT rcOwner = {}, rcDlg = {};
+        ::GetWindowRect(owner.m_hWnd, &rcOwner);
+        ::GetWindowRect(hDlg, &rcDlg);
+        return std::abs((rcOwner.left + rcOwner.right) - (rcDlg.left + rcDlg.right)) <= 2 &&
+               std::abs((rcOwner.top + rcOwner.bottom) - (rcDlg.top + rcDlg.bottom)) <= 2;
+    };
     g_deleted = 0;
     auto* pFind = new CCountedFind;
     ASSERT_TRUE(pFind->Create(TRUE, "needle", NULL, FR_DOWN | FR_MATCHCASE, &owner));
     EXPECT_EQ(pFind, CWnd::FromHandlePermanent(pFind->m_hWnd));
     HWND hDlg = pFind->m_hWnd;
+    EXPECT_TRUE(centredOverOwner(hDlg));
 
     ::SendMessageA(::GetDlgItem(hDlg, IDOK), BM_CLICK, 0, 0);   // Find Next
     vt::PumpMessages();
@@ -174,6 +184,7 @@ TEST(CommonDialog, FindDialogNotifiesThroughTheRegisteredMessageAndDeletesItself
 
     auto* pReplace = new CCountedFind;
     ASSERT_TRUE(pReplace->Create(FALSE, "old", "new", FR_DOWN, &owner));
+    EXPECT_TRUE(centredOverOwner(pReplace->m_hWnd));
     owner.events.clear();
     ::SendMessageA(::GetDlgItem(pReplace->m_hWnd, 1024 /* psh1: Replace */), BM_CLICK, 0, 0);
     vt::PumpMessages();
@@ -230,11 +241,11 @@ TEST(CommonDialog, FindDialogWithoutAnyOwnerFails)
 }
 
 
-// A path typed or picked in the system's dialog is handed back whole at every length: the
-// system's dialog holds MAX_PATH characters, and a longer path had failed it as a Cancel (a full
-// buffer) or overrun it (Wine's ended the program). The caller's check then says why it is
-// refused; only the user's Cancel gives no name.
-TEST(CommonDialog, APathLongerThanTheSystemsDialogTakesIsHandedBackWhole)
+// A path typed or picked in the system's dialog that the program can take is handed back whole;
+// one it cannot take (longer than it holds: the system's dialog had failed it as a Cancel or
+// overrun its buffer) is refused by the dialog itself with the reason, and the dialog stays
+// open where it was. Only the user's Cancel gives no name.
+TEST(CommonDialog, AChosenPathThatCannotBeTakenIsRefusedWithTheDialogLeftOpen)
 {
     vt::TempDir dir;
     struct Case { size_t length; bool picked; bool multi; };
@@ -261,20 +272,83 @@ TEST(CommonDialog, APathLongerThanTheSystemsDialogTakesIsHandedBackWhole)
         if (c.picked)
             dlg.m_ofn.lpstrInitialDir = folder.c_str();
         const std::string name = path.substr(folder.size() + 1);
-        vt::ModalAnswerer answerer(IDCANCEL);
-        answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, !c.picked ? path : c.multi ? "\"" + name + "\"" : name));
-        ASSERT_EQ(IDOK, dlg.DoModal());
-        EXPECT_EQ(1u, answerer.Count());
-        EXPECT_EQ(path, std::string(dlg.GetPathName()));
-        POSITION pos = dlg.GetStartPosition();
-        ASSERT_TRUE(pos);
-        EXPECT_EQ(path, std::string(dlg.GetNextPathName(pos)));
-        EXPECT_FALSE(pos);
+        const std::string typed = !c.picked ? path : c.multi ? "\"" + name + "\"" : name;
+        if (c.length < MAX_PATH) {
+            vt::ModalAnswerer answerer(IDCANCEL);
+            answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, typed));
+            ASSERT_EQ(IDOK, dlg.DoModal());
+            EXPECT_EQ(1u, answerer.Count());
+            EXPECT_EQ(path, std::string(dlg.GetPathName()));
+            POSITION pos = dlg.GetStartPosition();
+            ASSERT_TRUE(pos);
+            EXPECT_EQ(path, std::string(dlg.GetNextPathName(pos)));
+            EXPECT_FALSE(pos);
+        } else {
+            // The reason over the dialog, and the same dialog again in the folder it showed.
+            HWND frame = nullptr;
+            std::string folderBefore, folderAfter, caption, text;
+            auto folderOf = [](HWND h) {
+                char buf[MAX_PATH * 2] = "";
+                ::SendMessageA(h, CDM_GETFOLDERPATH, sizeof buf, (LPARAM)buf);
+                return std::string(buf);
+            };
+            uitest::DialogDriver driver([&](HWND box, int) {
+                if (!frame) {
+                    frame = box;
+                    folderBefore = folderOf(frame);
+                    HWND name = ::GetDlgItem(frame, 0x47C);
+                    ::SetWindowTextA(name ? name : ::GetDlgItem(frame, 0x480), typed.c_str());
+                    ::PostMessageA(frame, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(frame, IDOK));
+                    return false;
+                }
+                if (box != frame) {
+                    caption = uitest::WindowText(box);
+                    for (HWND h = ::GetWindow(box, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+                        text += uitest::WindowText(h) + "\n";
+                    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+                    return true;
+                }
+                if (caption.empty())
+                    return false;
+                folderAfter = folderOf(frame);
+                ::PostMessageA(frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)::GetDlgItem(frame, IDCANCEL));
+                return true;
+            });
+            EXPECT_EQ(IDCANCEL, dlg.DoModal());
+            EXPECT_EQ("Error: ", caption);
+            EXPECT_NE(std::string::npos, text.find(std::to_string(c.length) + " characters long")) << text;
+            EXPECT_EQ(folderBefore, folderAfter);
+            EXPECT_EQ("", std::string(dlg.GetPathName()));
+        }
 
         // Cancel gives no name.
         vt::ModalAnswerer cancel(IDCANCEL);
         cancel.Queue(vt::ModalAnswer(IDCANCEL).Type(vt::kFileNameBox, path));
         EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    }
+}
+
+// The question before a save replaces a file names the file; No leaves the dialog open, Yes
+// takes the name.
+TEST(CommonDialog, TheQuestionBeforeAFileIsReplacedNamesIt)
+{
+    vt::TempDir dir;
+    const std::string path = dir.Write("exists.txt", "x");
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        CFileDialog dlg(FALSE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "All (*.*)|*.*||");
+        vt::ModalAnswerer answerer(IDCANCEL);
+        answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, path));
+        answerer.Queue(answer);
+        if (answer == IDNO)
+            answerer.Queue(IDCANCEL);
+        EXPECT_EQ(answer == IDYES ? IDOK : IDCANCEL, dlg.DoModal());
+        ASSERT_LE(2u, answerer.Count());
+        EXPECT_EQ(path + "\nThis file already exists. Do you want to replace it?",
+                  vt::UnwrapPaths(answerer.Seen()[1].text));
+        if (answer == IDYES) {
+            EXPECT_EQ(path, std::string(dlg.GetPathName()));
+        }
     }
 }
 

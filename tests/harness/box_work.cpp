@@ -156,6 +156,9 @@ ModalSeen ReadBox(HWND box)
             seen.buttons.push_back(ShownText(WindowText(child).c_str()));
         }
     }
+    // Every box breaks a long path after its backslashes to keep within the screen: the text is
+    // read with those breaks taken out (the rectangle and textCut tell how it shows).
+    seen.text = UnwrapPaths(seen.text);
     return seen;
 }
 

@@ -4,6 +4,7 @@
 #include "tests/harness/printers.h"
 #include <cstdio>
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace vt {
 struct ModalSeen {
     std::string className;   // "#32770" for message boxes and dialogs
     std::string caption;
-    std::string text;        // the static (and rich-edit) texts of the box, joined by '\n'
+    std::string text;        // the static (and rich-edit) texts of the box, joined by '\n', the
+                             // breaks after a path's backslashes taken out (vt::UnwrapPaths)
     std::vector<std::string> buttons;   // the push buttons' texts as shown ("&" marks removed)
     int answer = 0;          // the button id the harness pressed
     std::string error;       // a fill or button the answer named that the box did not have
@@ -87,7 +89,8 @@ class BoxWork;
 // records what it showed and presses a chosen button (queued answers first,
 // then the default). Without one, a box in a test would hang the run.
 // A box is read and answered from its own modal loop, once its texts are set;
-// a window carrying the property "vt.answered" is left alone.
+// a window carrying the property "vt.answered" is left alone. A box answered that stays up
+// and comes back (a file dialog refusing a name) takes the next queued answer.
 class ModalAnswerer {
 public:
     explicit ModalAnswerer(int defaultButton = IDOK);
@@ -116,6 +119,8 @@ private:
     std::deque<ModalAnswer> m_queue;
     std::vector<ModalSeen> m_seen;
     std::vector<detail::BoxWork*> m_work;
+    std::set<HWND> m_pressed;   // answered boxes still up when their answer was pressed
+    std::set<HWND> m_refused;   // of those, the ones a box answered since came over
 };
 
 // The same for the boxes of another process (an IDE started by an end-to-end test): a thread

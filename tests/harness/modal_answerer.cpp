@@ -67,6 +67,15 @@ void ModalAnswerer::OnActivate(HWND hwnd) {
     // Under Wine the hook may be told of another process's window taking the focus on the
     // shared display: only this thread's boxes are ours to answer.
     if (GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) return;
+    // A box answered that stays up (a file dialog that refused the name chosen, saying why in a
+    // box over it) takes the next queued answer when it comes back; without one it is left.
+    if (m_refused.count(hwnd) && !m_queue.empty() && IsWindowEnabled(hwnd)) {
+        m_refused.erase(hwnd);
+        m_pressed.erase(hwnd);
+        RemovePropA(hwnd, "vt.answered");
+        PostMessageA(m_relay, kAnswerMsg, reinterpret_cast<WPARAM>(hwnd), 0);
+        return;
+    }
     // Activation repeats when focus comes back to a box: take each box once.
     if (!detail::IsUnansweredBox(hwnd) || GetPropA(hwnd, "vt.seen")) return;
     SetPropA(hwnd, "vt.seen", reinterpret_cast<HANDLE>(1));
@@ -97,6 +106,13 @@ void ModalAnswerer::Work() {
             continue;
         }
         m_seen.push_back(work->Seen());
+        if (IsWindow(work->Box())) {
+            m_pressed.insert(work->Box());
+            // A box answered over one already answered: that one refused its answer.
+            HWND owner = GetWindow(work->Box(), GW_OWNER);
+            if (owner && m_pressed.count(owner))
+                m_refused.insert(owner);
+        }
         delete work;
         m_work.erase(m_work.begin() + static_cast<std::ptrdiff_t>(i));
     }

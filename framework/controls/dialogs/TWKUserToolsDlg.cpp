@@ -1,5 +1,7 @@
 #include "framework/controls/dialogs/TWKUserToolsDlg.h"
 #include "framework/frameworkres.h"
+#include "support/files/ChosenPath.h"
+#include <utility>
 
 
 BEGIN_MESSAGE_MAP(TWKUserToolsDlg, CDialog)
@@ -73,6 +75,26 @@ void TWKUserToolsDlg::DoDataExchange(CDataExchange* pDX)
     }
 
     SetCurrentTool(pCurrentTool);
+    // A typed program or folder passes the one check of a chosen path before it is kept: the
+    // refused tool is shown, its field taking the focus, and the dialog stays open.
+    for (int i = 0; i < m_list.GetCount(); ++i)
+    {
+        auto* pTool = static_cast<TWKUserTool*>(m_list.GetItemDataPtr(i));
+        if (!pTool)
+            continue;
+        const std::pair<int, const CString*> fields[] = {{IDC_TWK_TOOLS_COMMAND, &pTool->strCommand},
+                                                         {IDC_TWK_TOOLS_DIR, &pTool->strInitialDir}};
+        for (const auto& field : fields)
+        {
+            if (field.second->IsEmpty() || vt::ChosenPathProblem(*field.second).empty())
+                continue;
+            m_list.SetCurSel(i);
+            OnSelChange();
+            vt::CheckChosenPath(m_hWnd, *field.second);
+            pDX->PrepareEditCtrl(field.first);
+            pDX->Fail();
+        }
+    }
     if (!pTools)
         return;
     DeleteUserTools(pTools);

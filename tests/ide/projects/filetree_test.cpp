@@ -456,6 +456,12 @@ TEST(FileView, NewFileNameGetsTheFilterExtensionOrItsMessage)
     EXPECT_EQ("Space in filename unsupported!", f.answerer.Last().text);
     f.view.SetOptions(0);
     EXPECT_EQ("c:\\p\\a b.asm", std::string(f.view.CheckNewFileName(pApp, "c:\\p\\a b.asm", 1)));
+    // The chooser took the name without its extension; with it, it is too long.
+    const std::string longName = "c:\\p\\" + std::string(251, 'a');
+    f.answerer.Clear();
+    EXPECT_EQ("", std::string(f.view.CheckNewFileName(pApp, longName.c_str(), 1)));
+    ASSERT_EQ(1u, f.answerer.Count());
+    EXPECT_NE(std::string::npos, f.answerer.Last().text.find("260 characters long")) << f.answerer.Last().text;
 }
 
 TEST(FileView, SubFolderAddRenameActivateDeleteThroughTheNameDialog)

@@ -162,11 +162,22 @@ TEST_F(ProjectOptions, RefusalsKeepTheDialogOpen)
         const char* message;
     };
     const std::string longName(250, 'n');
+    // A name whose ".obj" file fits and whose longest writer's image does not.
+    std::string imageTooLong;
+    {
+        auto dlg = Show(0);
+        CString strTarget;
+        dlg->m_pGeneralPage->m_comboTarget.GetLBText(dlg->m_pGeneralPage->m_comboTarget.GetCurSel(), strTarget);
+        const size_t folder = frame.p->GetProjectWnd()->m_strProjectFolder.GetLength() + strTarget.GetLength() + 1;
+        imageTooLong.assign(MAX_PATH - 1 - folder - 4, 'i');
+        dlg->SendMessage(WM_COMMAND, IDCANCEL);
+    }
     const Case cases[] = {
         {"", "5", "5", "Output target file name should not be empty !!"},
         {"x", "0", "5", "MaxError must be greater than zero!!"},
         {"x", "5", "0", "MaxWarning must be greater than zero!!"},
         {longName.c_str(), "5", "5", "n.obj\nThis path is "},
+        {imageTooLong.c_str(), "5", "5", "i_user_upload.bin\nThis path is 271 characters long"},
     };
     for (const Case& c : cases) {
         auto dlg = Show(0);
@@ -177,7 +188,12 @@ TEST_F(ProjectOptions, RefusalsKeepTheDialogOpen)
         dlg->SendMessage(WM_COMMAND, IDOK);
         ASSERT_EQ(1u, box->Count()) << c.message;
         // A path is named whole, before why it is refused.
-        EXPECT_NE(std::string::npos, box->Last().text.find(c.message)) << box->Last().text;
+        // (The box breaks a long line where it must.)
+        auto flat = [](std::string text) {
+            text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+            return text;
+        };
+        EXPECT_NE(std::string::npos, flat(box->Last().text).find(flat(c.message))) << box->Last().text;
         EXPECT_EQ("Error: ", box->Last().caption);
         EXPECT_TRUE(dlg->IsWindowVisible()) << c.message;
         EXPECT_EQ(0, Active(*dlg));

@@ -168,7 +168,7 @@ TEST_F(Projects, WhatTheConversionCannotCarryOverIsSaid)
     EXPECT_EQ("Project " + path + " was converted in part; the old file is kept as " + path + ".old.\n\n"
               "[System Disk - Application]: not converted, all 255 keys of [UserDefine_Sys] are taken.\n"
               "[User Disk - Other]: 45 files not converted, a folder holds 255 at most.\n",
-              answerer.Last().text);
+              vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ("Warning: ", answerer.Last().caption);
     EXPECT_EQ(text, ReadAll(path + ".old"));
     EXPECT_EQ("", Value(path, "UserDefine_Sys - Application", "File1")) << "no files without a folder key";
@@ -318,7 +318,7 @@ TEST_F(Projects, ALogOverAFileOfTheProjectIsRefused)
         ASSERT_EQ(1u, answerer.Count());
         EXPECT_EQ("The output log " + value + " (\"MessageDump\") would overwrite a file of the project " + project +
                       ": no output log is kept.",
-                  answerer.Last().text);
+                  vt::UnwrapPaths(answerer.Last().text));
         std::vector<std::string> requests = Requests(p);
         EXPECT_NE(requests.end(), std::find(requests.begin(), requests.end(), "log ")) << "no log kept";
         EXPECT_EQ(requests.end(), std::find(requests.begin(), requests.end(), "log " + value));
@@ -439,7 +439,12 @@ TEST_F(Projects, OpenFilterAndDispatchByExtension)
             EXPECT_EQ(0u, answerer.Count());
         } else {
             ASSERT_EQ(1u, answerer.Count());
-            EXPECT_EQ(c.message, vt::UnwrapPaths(answerer.Last().text));
+            // (A name longer than a line is broken too.)
+            auto flat = [](std::string text) {
+                text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+                return text;
+            };
+            EXPECT_EQ(flat(c.message), flat(answerer.Last().text));
             EXPECT_EQ("Error: ", answerer.Last().caption);
         }
         EXPECT_EQ(c.projectOpen, p->m_bProjectOpen != FALSE);
@@ -474,16 +479,17 @@ TEST_F(Projects, NamesOutsideTheCodePageAndOverlongEntriesAreRefusedNamedAndKept
     answerer.Clear();
     answerer.Queue(vt::ModalAnswer(IDOK).TypeUtf8(vt::kFileNameBox, cyrillic));
     answerer.Queue(IDOK);
+    answerer.Queue(IDCANCEL);   // the file dialog, left open by its refusal
     view.SendMessage(WM_COMMAND, ID_FILEVIEW_ADD_TO_PROJECT);
-    ASSERT_EQ(2u, answerer.Count());
+    ASSERT_EQ(3u, answerer.Count());
     EXPECT_EQ(folder + "????.asm\nThe name of this file or of a folder on its path has characters outside the "
                        "system's code page (shown as '?'): the program cannot use it. Rename the file or folder.",
-              vt::UnwrapPaths(answerer.Last().text));
+              vt::UnwrapPaths(answerer.Seen()[1].text));
     answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, cafe));
     view.SendMessage(WM_COMMAND, ID_FILEVIEW_ADD_TO_PROJECT);
-    EXPECT_EQ(3u, answerer.Count());
-    // Names the system keeps for a device: refused with why (Add File closed and added nothing
-    // without a word).
+    EXPECT_EQ(4u, answerer.Count());
+    // Names the system keeps for a device: refused with why, the dialog left open (Add File
+    // closed and added nothing without a word).
     for (const char* name : {"con.asm", "com1.asm"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(vt::RunUnixProgram(folder.substr(0, folder.size() - 1), std::string("cp main.asm ") + name,
@@ -491,9 +497,10 @@ TEST_F(Projects, NamesOutsideTheCodePageAndOverlongEntriesAreRefusedNamedAndKept
         answerer.Clear();
         answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, folder + name));
         answerer.Queue(IDOK);
+        answerer.Queue(IDCANCEL);   // the file dialog, left open by its refusal
         view.SendMessage(WM_COMMAND, ID_FILEVIEW_ADD_TO_PROJECT);
-        ASSERT_EQ(2u, answerer.Count());
-        EXPECT_EQ(vt::ChosenPathProblem((folder + name).c_str()), vt::UnwrapPaths(answerer.Last().text));
+        ASSERT_EQ(3u, answerer.Count());
+        EXPECT_EQ(vt::ChosenPathProblem((folder + name).c_str()), vt::UnwrapPaths(answerer.Seen()[1].text));
     }
     p->OnFileSaveProject();
     std::string text = ReadAll(sample.Project());
@@ -531,8 +538,8 @@ TEST_F(Projects, NamesOutsideTheCodePageAndOverlongEntriesAreRefusedNamedAndKept
 }
 
 // A path typed in File > Open's own dialog, of 265 and 260 characters, is refused with why, in a
-// box on the screen (the system's dialog had failed on it as a Cancel, or overrun); the longest
-// path taken, 259, passes the check.
+// box on the screen over the dialog, which stays open (the system's dialog had failed on it as a
+// Cancel, or overrun); the longest path taken, 259, passes the check.
 TEST_F(Projects, OpenAtTheLengthLimitTakesTheFirstAndSaysWhyAbove)
 {
     CMainFrame* p = frame.p;
@@ -558,17 +565,21 @@ TEST_F(Projects, OpenAtTheLengthLimitTakesTheFirstAndSaysWhyAbove)
                 EXPECT_EQ(std::string::npos, seen.text.find("characters long")) << seen.text;
             continue;
         }
+        // Refused by the dialog itself, which stays open: Cancel then.
         answerer.Queue(IDOK);
+        answerer.Queue(IDCANCEL);
         p->DoFileOpen();
-        ASSERT_EQ(2u, answerer.Count());
-        const std::string text = vt::UnwrapPaths(answerer.Last().text);
+        ASSERT_EQ(3u, answerer.Count());
+        const vt::ModalSeen refusal = answerer.Seen()[1];
+        EXPECT_EQ(answerer.Seen()[0].caption, answerer.Seen()[2].caption);
+        const std::string text = vt::UnwrapPaths(refusal.text);
         EXPECT_EQ(path + "\nThis path is " + std::to_string(length) + " characters long: the program takes "
                          "paths of at most 259 characters. Move the file to a folder with a shorter path, or give "
                          "it a shorter name.",
                   text);
-        EXPECT_FALSE(answerer.Last().textCut);
-        EXPECT_GE(answerer.Last().rect.left, 0);
-        EXPECT_LE(answerer.Last().rect.right, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_FALSE(refusal.textCut);
+        EXPECT_GE(refusal.rect.left, 0);
+        EXPECT_LE(refusal.rect.right, GetSystemMetrics(SM_CXSCREEN));
         EXPECT_FALSE(p->FindOpenDocument(path.c_str()));
     }
 }
@@ -606,10 +617,17 @@ TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
         // Chooses the name; true when the place took it (or kept any of it).
         std::function<bool(const std::string& utf8, const std::string& ansi)> choose;
     };
+    // A name the chooser itself refuses (a file or folder dialog) leaves it open: Cancel then.
+    bool refusedInChooser = false;
+    auto cancelChooser = [&] {
+        if (refusedInChooser)
+            answerer.Queue(IDCANCEL);
+    };
     const Place places[] = {
         {"Execute Other OBJ", "main.obj", "", "", [&](const std::string& utf8, const std::string&) {
              answerer.Queue(vt::ModalAnswer(IDOK).TypeUtf8(vt::kFileNameBox, utf8));
              answerer.Queue(IDOK);
+             cancelChooser();
              CString part, obj, second;
              return p->ChooseOtherObj(part, obj, second) != FALSE;
          }},
@@ -627,6 +645,7 @@ TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
                  walk.Open(name);
              answerer.Queue(walk);
              answerer.Queue(IDOK);
+             cancelChooser();
              p->SendMessage(WM_COMMAND, ID_FILE_DUPLICATE_PROJECT);
              return vt::ExistsUtf8(utf8 + "\\Sample.wbi");
          }},
@@ -657,6 +676,7 @@ TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
              dlg.ShowWindow(SW_SHOW);
              answerer.Queue(vt::ModalAnswer(IDOK).TypeUtf8(vt::kFileNameBox, utf8));
              answerer.Queue(IDOK);
+             cancelChooser();
              SendMessageA(GetDlgItem(dlg.m_hWnd, IDC_NEWPRJ_TEMPLATE_CHECK), BM_CLICK, 0, 0);
              char shown[600] = "";
              GetDlgItemTextA(dlg.m_hWnd, IDC_NEWPRJ_TEMPLATE_PATH, shown, sizeof shown);
@@ -691,13 +711,18 @@ TEST_F(Projects, EveryPlaceANameIsTakenRefusesOneItCannotUse)
             const std::string ansi = vt::AnsiFormOfUtf8(utf8);
             SCOPED_TRACE(ansi);
             answerer.Clear();
+            const std::string name = std::string(place.name);
+            const bool chooser = name == "Execute Other OBJ" || name == "Duplicate Project" ||
+                                 name == "New Project's template";
+            refusedInChooser = chooser && !vt::ChosenPathProblem(ansi.c_str()).empty();
             EXPECT_FALSE(place.choose(utf8, ansi));
             std::vector<vt::ModalSeen> refusals;
             for (const vt::ModalSeen& seen : answerer.Seen())
                 if (seen.caption == "Error: ")
                     refusals.push_back(seen);
             ASSERT_EQ(1u, refusals.size());
-            EXPECT_EQ(vt::ChosenPathProblem((ansi + place.tail).c_str()), vt::UnwrapPaths(refusals[0].text));
+            EXPECT_EQ(vt::ChosenPathProblem((refusedInChooser ? ansi : ansi + place.tail).c_str()),
+                      vt::UnwrapPaths(refusals[0].text));
         }
     }
     EXPECT_TRUE(p->m_bProjectOpen);

@@ -3,6 +3,12 @@
 #include "support/text/CUString.h"
 #include "support/supportres.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/dialog_driver.h"
+#include "support/files/Box.h"
+#include <algorithm>
+#include <functional>
+#include <atomic>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -173,11 +179,88 @@ TEST_F(MsgHandler, FormattedTextsAreCutAt511)
     testing::internal::CaptureStdout();
     handler.ShowMessageText(CU_MSG_STDOUT, "c", "%s", 0, big.c_str());
     EXPECT_EQ(std::string(511, 'x'), testing::internal::GetCapturedStdout());
+}
 
-    vt::ModalAnswerer answerer;
-    MessageBoxText(nullptr, "c", "%s", MB_OK, big.c_str());
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(511u, answerer.Last().text.size());
+std::string WithoutLineBreaks(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+}
+
+// Every box, whatever shows it and from whichever thread: it stays within the screen (a long
+// path broken after its backslashes, a long name without one broken anyway), holds its whole
+// text and stands centred over its owner.
+TEST_F(MsgHandler, EveryBoxKeepsWithinTheScreenHoldsItsTextAndStandsOverItsOwner)
+{
+    const std::string folder = "C:\\" + std::string(40, 'f') + "\\" + std::string(60, 'g') + "\\" +
+                               std::string(80, 'h') + "\\" + std::string(60, 'i');
+    const std::string path = folder + "\\" + std::string(259 - folder.size() - 5, 'm') + ".asm";
+    ASSERT_EQ(259u, path.size());
+    const std::string name(255, 'n');
+    const std::string big(1000, 'x');
+    struct Case {
+        const char* what;
+        std::string expected;   // the text, its line breaks aside
+        bool otherThread;
+        std::function<void(HWND)> ask;
+    };
+    const std::vector<Case> cases = {
+        {"save question", "Save changes to " + path + "?", false,
+         [&](HWND owner) { vt::ShowBox(owner, "Save changes to " + path + "?", "Question", MB_YESNOCANCEL); }},
+        {"long name by id", "File [" + name + "] does not exist.", false,
+         [&](HWND owner) { MessageBoxById(owner, IDS_CU_ERROR, IDS_CU_FILE_NOT_EXIST, MB_OK, name.c_str()); }},
+        {"whole text", big, false, [&](HWND owner) { MessageBoxText(owner, "c", "%s", MB_OK, big.c_str()); }},
+        {"from another thread", "File [" + name + "] does not exist.", true,
+         [&](HWND owner) { MessageBoxById(owner, IDS_CU_ERROR, IDS_CU_FILE_NOT_EXIST, MB_OK, name.c_str()); }},
+    };
+    HWND owner = ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 60, 80, 900, 700, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    const int cxScreen = GetSystemMetrics(SM_CXSCREEN), cyScreen = GetSystemMetrics(SM_CYSCREEN);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RECT box = {};
+        std::string text;
+        auto run = [&] {
+            uitest::DialogDriver driver([&](HWND hBox, int) {
+                ::GetWindowRect(hBox, &box);
+                for (HWND h = ::GetWindow(hBox, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+                    char cls[16] = "";
+                    ::GetClassNameA(h, cls, sizeof cls);
+                    if (lstrcmpiA(cls, "Static") == 0)
+                        text += uitest::WindowText(h);
+                }
+                ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+                ::PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
+                return true;
+            });
+            c.ask(owner);
+        };
+        if (c.otherThread) {
+            std::atomic<bool> asked{false};
+            std::thread asker([&] {
+                run();
+                asked = true;
+            });
+            // The owner's thread keeps taking its messages while the other thread's box is up.
+            while (!asked) {
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageA(&msg);
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            }
+            asker.join();
+        } else {
+            run();
+        }
+        EXPECT_EQ(c.expected, WithoutLineBreaks(text));
+        EXPECT_GE(box.left, 0);
+        EXPECT_LE(box.right, cxScreen) << "the box is " << box.right - box.left << " pixels wide";
+        EXPECT_LE(box.bottom, cyScreen);
+        EXPECT_NEAR((60 + 960) / 2, (box.left + box.right) / 2, 1);
+        EXPECT_NEAR((80 + 780) / 2, (box.top + box.bottom) / 2, 1);
+    }
+    ::DestroyWindow(owner);
 }
 
 TEST(MsgHandlerNoModule, TextsAreEmptyAndCaptionIsTheProgramPath)

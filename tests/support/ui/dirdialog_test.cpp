@@ -2,6 +2,7 @@
 #include "support/ui/DirDialog.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/dialog_driver.h"
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,81 @@ TEST_F(FileDialogs, SelectOnlyFileDialogTakesNamesFromTheListOnly)
     EXPECT_EQ("", typed);
     EXPECT_EQ("chosen.kel", nameAfterPick);
     EXPECT_EQ(Lower(file), Lower((LPCSTR)dlg.GetPathName()));
+}
+
+// A folder is taken whole at any length: the system's dialog answers the folder it shows in
+// MAX_PATH characters, and a folder of 260 came back one short, a folder that is not there. One
+// longer than the program takes is refused by the chooser itself, which stays in it.
+TEST_F(FileDialogs, DirDialogTakesTheFolderWholeAndRefusesOneTooLongStayingThere)
+{
+    vt::TempDir dir;
+    for (size_t length : {259u, 260u}) {
+        SCOPED_TRACE(length);
+        const std::string folder = vt::PathOfLength(dir.Path(), length, "");
+        ASSERT_TRUE(vt::MakeFolderUtf8(folder));
+        const std::string parent = folder.substr(0, folder.rfind('\\'));
+        const std::string name = folder.substr(parent.size() + 1);
+        HWND frame = nullptr;
+        std::string caption, text, shownAfter;
+        bool opened = false;
+        uitest::DialogDriver driver([&](HWND box, int call) {
+            if (!frame)
+                frame = box;
+            if (box == frame && !opened) {
+                // Into the folder, as a double-click on it in the list does.
+                HWND list = FileListView(frame);
+                const std::wstring wide(name.begin(), name.end());
+                LVFINDINFOW find = {};
+                find.flags = LVFI_STRING;
+                find.psz = wide.c_str();
+                int index = list ? (int)::SendMessageW(list, LVM_FINDITEMW, (WPARAM)-1, (LPARAM)&find) : -1;
+                if (index < 0)
+                    return call > 200 && ::PostMessageA(frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                LVITEMA item = {};
+                item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+                ::SendMessageA(list, LVM_SETITEMSTATE, index, (LPARAM)&item);
+                RECT rc = {};
+                rc.left = LVIR_LABEL;
+                ::SendMessageA(list, LVM_GETITEMRECT, index, (LPARAM)&rc);
+                LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+                ::PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+                ::PostMessageA(list, WM_LBUTTONUP, 0, at);
+                opened = true;
+                return false;
+            }
+            if (box == frame && caption.empty()) {
+                if (opened && call > 0 && call % 10 == 0)
+                    ::PostMessageA(frame, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(frame, IDOK));
+                return false;
+            }
+            if (box != frame) {
+                caption = uitest::WindowText(box);
+                for (HWND h = ::GetWindow(box, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+                    text += uitest::WindowText(h) + "\n";
+                ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+                return true;
+            }
+            char shown[MAX_PATH] = "";
+            ::SendMessageA(frame, CDM_GETFOLDERPATH, sizeof shown, (LPARAM)shown);
+            shownAfter = shown;
+            ::PostMessageA(frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)::GetDlgItem(frame, IDCANCEL));
+            return true;
+        });
+        C_DirDialog dlg(parent.c_str());
+        if (length < MAX_PATH) {
+            EXPECT_EQ(IDOK, dlg.DoModal());
+            EXPECT_EQ(Lower(folder), Lower((LPCSTR)dlg.GetPath()));
+            EXPECT_EQ("", caption);
+        } else {
+            EXPECT_EQ(IDCANCEL, dlg.DoModal());
+            EXPECT_EQ("Error: ", caption);
+            std::string flat = text;
+            flat.erase(std::remove(flat.begin(), flat.end(), '\n'), flat.end());
+            EXPECT_NE(std::string::npos, flat.find(folder)) << text;
+            EXPECT_NE(std::string::npos, text.find("260 characters long")) << text;
+            EXPECT_EQ(Lower(folder.substr(0, MAX_PATH - 1)), Lower(shownAfter));
+        }
+    }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // display, which another program's window can take at any moment: these run alone.
 #include <gtest/gtest.h>
 #include "support/ui/MsgBoxEx.h"
-#include "support/ui/NoTypeAhead.h"
+#include "support/ui/CUMsgHandler.h"
+#include "support/files/Box.h"
+#include <functional>
 #include "support/text/CUString.h"
 #include "support/supportres.h"
 #include "tests/harness/dialog_driver.h"
@@ -78,16 +80,27 @@ TEST_F(MsgBoxExFocus, TheAnswersTakeTheirLettersAloneAndWithAlt)
     }
 }
 
-// A key typed before a question shows answers it, but not while a C_NoTypeAhead lives: then
-// only a key pressed once it shows does (Enter: No, its default).
-TEST_F(MsgBoxExFocus, UnderNoTypeAheadAKeyTypedBeforeTheBoxShowsAnswersNothing)
+// A key typed before a box shows answers nothing, whatever asked it: the system's box through
+// the one way to show a box, and the box made as a dialog of its own. Only a key pressed once
+// it shows does (Enter: No, the default).
+TEST_F(MsgBoxExFocus, AKeyTypedBeforeABoxShowsAnswersNothing)
 {
     HWND owner = ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, nullptr, nullptr,
                                    nullptr, nullptr);
     ASSERT_TRUE(owner);
-    for (bool bGuarded : { false, true }) {
+    const std::vector<std::pair<const char*, std::function<int()>>> asks = {
+        {"system's box", [&] { return vt::ShowBox(owner, "Reload?", "Question", MB_YESNO | MB_DEFBUTTON2); }},
+        {"by id", [&] { return MessageBoxById(owner, IDS_CU_ERROR, IDS_CU_FILE_NOT_EXIST, MB_YESNO | MB_DEFBUTTON2, "a"); }},
+        {"own dialog", [&] {
+            C_MsgBoxEx box;
+            box.AddButton(IDYES, FALSE, FALSE, "&Yes");
+            box.AddButton(IDNO, TRUE, TRUE, "&No");
+            box.SetMessage("Reload?");
+            return (int)box.DoModal();
+        }},
+    };
+    for (const auto& ask : asks) {
         ASSERT_TRUE(vt::BringToFront(owner));
-        std::unique_ptr<C_NoTypeAhead> guard(bGuarded ? new C_NoTypeAhead : nullptr);
         vt::TypeText("y");   // queued: the box comes before the thread takes it
         DialogDriver driver([&](HWND box, int call) {
             if (call == 5) {
@@ -95,8 +108,7 @@ TEST_F(MsgBoxExFocus, UnderNoTypeAheadAKeyTypedBeforeTheBoxShowsAnswersNothing)
             }
             return call >= 5;
         });
-        EXPECT_EQ(bGuarded ? IDNO : IDYES, ::MessageBoxA(owner, "Reload?", "Question", MB_YESNO | MB_DEFBUTTON2))
-            << (bGuarded ? "guarded" : "unguarded");
+        EXPECT_EQ(IDNO, ask.second()) << ask.first;
     }
     ::DestroyWindow(owner);
 }

@@ -4,6 +4,7 @@
 #include "support/supportres.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/dialog_driver.h"
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,14 +144,15 @@ TEST_F(MsgBoxEx, CategoriesPutTheirTextAroundTheMessage)
     EXPECT_EQ("File [b] does not exist.", WithoutCR(answerer.Seen()[1].text));
 }
 
-TEST_F(MsgBoxEx, FormattedTextIsCutAt511Characters)
+TEST_F(MsgBoxEx, FormattedTextIsShownWhole)
 {
     vt::ModalAnswerer answerer;
     std::string name(600, 'n');
     AppMessageBox(nullptr, IDS_APPMSG_MESSAGE, IDS_CU_FILE_NOT_EXIST, 0x1, name.c_str());
     ASSERT_EQ(1u, answerer.Count());
-    std::string expected = ("File [" + name).substr(0, 511);
-    EXPECT_EQ(expected, answerer.Last().text);
+    std::string shown = WithoutCR(answerer.Last().text);
+    shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+    EXPECT_EQ("File [" + name + "] does not exist.", shown);
 
     // Setters: a missing format id leaves the text as it was.
     C_MsgBoxEx box;

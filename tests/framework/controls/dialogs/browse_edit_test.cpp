@@ -360,8 +360,8 @@ TEST_F(BrowseDialog, FileDialogOpensInAFolderWithAnEmptyNameAndKeepsTheProcessFo
 }
 
 
-// The tools' browse boxes refuse, with the one message, a path over 259 characters chosen in
-// the file dialog, and keep the text they had. (A name in another alphabet, which the system's
+// The tools' browse boxes refuse, with the one message over the file dialog (which stays open),
+// a path over 259 characters chosen in it, and keep the text they had. (A name in another alphabet, which the system's
 // dialog hands back, would leave its folder as this program's last one for the other cases.)
 TEST_F(BrowseDialog, AFileTheProgramCannotUseIsRefusedAndTheBoxKeepsItsText)
 {
@@ -375,9 +375,10 @@ TEST_F(BrowseDialog, AFileTheProgramCannotUseIsRefusedAndTheBoxKeepsItsText)
     vt::ModalAnswerer answerer(IDCANCEL);
     answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, overlong));
     answerer.Queue(IDOK);
+    answerer.Queue(IDCANCEL);   // the file dialog, left open by its refusal
     Click(edit);
-    ASSERT_EQ(2u, answerer.Count());
-    EXPECT_EQ(vt::ChosenPathProblem(overlong.c_str()), vt::UnwrapPaths(answerer.Last().text));
+    ASSERT_EQ(3u, answerer.Count());
+    EXPECT_EQ(vt::ChosenPathProblem(overlong.c_str()), vt::UnwrapPaths(answerer.Seen()[1].text));
     CString text;
     edit.GetWindowText(text);
     EXPECT_STREQ("C:\\keep.exe", text);

@@ -263,3 +263,39 @@ TEST(UserToolsDlg, BlankMenuTextIsReportedAndKeepsTheFocus)
     EXPECT_STREQ("A", static_cast<TWKUserTool*>(tools[0])->strMenuText);
     DeleteUserTools(&tools);
 }
+
+// A typed program or folder the program cannot take is refused at OK with the reason: the dialog
+// stays open on that tool, and the caller's tools are as they were.
+TEST(UserToolsDlg, AProgramOrFolderTooLongIsRefusedAtOk)
+{
+    const std::string longFolder = "c:\\" + std::string(257, 'd');
+    for (int id : {IDC_TWK_TOOLS_COMMAND, IDC_TWK_TOOLS_DIR})
+    {
+        SCOPED_TRACE(id);
+        CObArray tools;
+        tools.Add(Tool("A"));
+        tools.Add(Tool("B"));
+        vt::ModalAnswerer answerer;
+        ScriptedToolsDlg dlg;
+        dlg.pTools = &tools;
+        int selected = -1;
+        bool stillOpen = false;
+        dlg.script = [&](ScriptedToolsDlg& d) {
+            d.Select(1);
+            d.Type(id, longFolder.c_str());
+            d.Select(0);
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)d.Item(IDOK));
+            stillOpen = ::IsWindowVisible(d.m_hWnd) != 0;
+            selected = d.List().GetCurSel();
+            d.End(IDCANCEL);
+        };
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(1, selected);
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_NE(std::string::npos, answerer.Last().text.find("260 characters long")) << answerer.Last().text;
+        EXPECT_STREQ("prog.exe", static_cast<TWKUserTool*>(tools[1])->strCommand);
+        EXPECT_STREQ("", static_cast<TWKUserTool*>(tools[1])->strInitialDir);
+        DeleteUserTools(&tools);
+    }
+}

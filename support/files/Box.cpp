@@ -1,0 +1,137 @@
+#include "support/files/Box.h"
+#include "support/files/ChosenPath.h"
+
+namespace vt {
+
+namespace {
+
+// The longest name (a run without a blank or a backslash) a box shows on one line: about 730
+// pixels in the system's box font, within a small screen.
+const size_t kLongestRun = 100;
+
+thread_local BoxGuard* t_pGuard = nullptr;
+
+bool IsKey(UINT message)
+{
+    return message >= WM_KEYFIRST && message <= WM_KEYLAST;
+}
+
+// The box over its owner, wholly within the owner's screen.
+void PlaceOver(HWND hBox, HWND hOwner)
+{
+    if (!hOwner || !::IsWindow(hOwner) || ::IsIconic(hOwner) || !::IsWindowVisible(hOwner))
+        return;
+    RECT box = {}, owner = {};
+    ::GetWindowRect(hBox, &box);
+    ::GetWindowRect(hOwner, &owner);
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof mi;
+    if (!::GetMonitorInfoA(::MonitorFromWindow(hOwner, MONITOR_DEFAULTTONEAREST), &mi))
+        return;
+    const RECT& work = mi.rcWork;
+    const LONG cx = box.right - box.left, cy = box.bottom - box.top;
+    LONG x = (owner.left + owner.right - cx) / 2, y = (owner.top + owner.bottom - cy) / 2;
+    if (x + cx > work.right)
+        x = work.right - cx;
+    if (y + cy > work.bottom)
+        y = work.bottom - cy;
+    if (x < work.left)
+        x = work.left;
+    if (y < work.top)
+        y = work.top;
+    ::SetWindowPos(hBox, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
+std::string BoxText(const std::string& text)
+{
+    // Paths first, broken after their backslashes; then what is still too long without a blank.
+    const std::string paths = WrapPathsForBox(text);
+    std::string out;
+    size_t run = 0;   // characters since the last blank or line end
+    for (char c : paths) {
+        // A path's folders end at their backslashes: only a single name longer still is broken.
+        const bool blank = c == '\n' || c == '\r' || c == ' ' || c == '\t' || c == '\\';
+        if (blank) {
+            run = 0;
+        } else if (run == kLongestRun) {
+            out += '\n';
+            run = 0;
+        }
+        out += c;
+        if (!blank)
+            run++;
+    }
+    return out;
+}
+
+int ShowBox(HWND owner, const std::string& text, const char* caption, UINT type)
+{
+    BoxGuard guard(owner);
+    return ::MessageBoxA(owner, BoxText(text).c_str(), caption, type);
+}
+
+int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
+{
+    return ShowBox(owner, std::string(text ? text : ""), caption, type);
+}
+
+BoxGuard::BoxGuard(HWND owner) : m_pOuter(t_pGuard), m_hOwner(owner), m_dwShown(::GetTickCount())
+{
+    const DWORD dwThread = ::GetCurrentThreadId();
+    m_hActivateHook = ::SetWindowsHookExA(WH_CBT, &BoxGuard::OnActivate, nullptr, dwThread);
+    m_hFilterHook = ::SetWindowsHookExA(WH_MSGFILTER, &BoxGuard::Filter, nullptr, dwThread);
+    t_pGuard = this;
+}
+
+BoxGuard::~BoxGuard()
+{
+    if (m_hFilterHook)
+        ::UnhookWindowsHookEx(m_hFilterHook);
+    if (m_hActivateHook)
+        ::UnhookWindowsHookEx(m_hActivateHook);
+    t_pGuard = m_pOuter;
+}
+
+bool BoxGuard::TypedBefore(const MSG& msg)
+{
+    const BoxGuard* p = t_pGuard;
+    return p && IsKey(msg.message) && (LONG)(msg.time - p->m_dwShown) < 0;
+}
+
+// A box is activated as it is shown (and again when a box over it closes). The keys waiting in
+// the queue then were all pressed before it.
+LRESULT CALLBACK BoxGuard::OnActivate(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    BoxGuard* p = t_pGuard;
+    if (p && nCode == HCBT_ACTIVATE) {
+        auto hWnd = reinterpret_cast<HWND>(wParam);
+        if (!p->m_hBox && hWnd != p->m_hOwner && !(::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD)) {
+            p->m_hBox = hWnd;
+            PlaceOver(hWnd, p->m_hOwner);
+        }
+        // Only the box's own activations: the owner's as the box closes hands the keys typed
+        // then on to it.
+        if (hWnd == p->m_hBox) {
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE | PM_NOYIELD)) {
+            }
+            p->m_dwShown = ::GetTickCount();
+        }
+    }
+    return ::CallNextHookEx(p ? p->m_hActivateHook : nullptr, nCode, wParam, lParam);
+}
+
+// Every message of a box's loop passes here before the box sees it. A key's time is when it
+// was pressed: one pressed before the box showed is dropped, whenever it comes.
+LRESULT CALLBACK BoxGuard::Filter(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    BoxGuard* p = t_pGuard;
+    if (p && (nCode == MSGF_DIALOGBOX || nCode == MSGF_MESSAGEBOX) && lParam &&
+        TypedBefore(*reinterpret_cast<const MSG*>(lParam)))
+        return 1;
+    return ::CallNextHookEx(p ? p->m_hFilterHook : nullptr, nCode, wParam, lParam);
+}
+
+} // namespace vt

@@ -1,0 +1,47 @@
+// The one way the program shows a message box: every box of the IDE, of its libraries and of
+// the components comes through here, so that each keeps within the screen, holds its whole
+// text, stands over its owner from whatever thread asked it, and takes no key typed before
+// it showed. Plain Win32, as the rest of this library, so that the components use it too.
+#pragma once
+#include <windows.h>
+#include <string>
+
+namespace vt {
+
+// The text as the box shows it: a line too long for a box on the screen is broken after a
+// backslash where it has one (a path), else where it reaches the limit (a long name), since
+// the system's box breaks lines at blanks only and grew wider than the screen.
+std::string BoxText(const std::string& text);
+
+// MessageBoxA's answer to the box, shown as above. owner may belong to another thread.
+int ShowBox(HWND owner, const std::string& text, const char* caption, UINT type);
+int ShowBox(HWND owner, const char* text, const char* caption, UINT type);
+
+// While one lives on a thread, the next window the thread activates (the box) is placed over
+// owner (when it has one) within the screen, and the box takes no key pressed before it was
+// shown: keys typed into the text a moment before a question showed are no answer to it.
+// ShowBox uses one; a box made as a dialog of its own lives under one too. Nests.
+class BoxGuard
+{
+public:
+    explicit BoxGuard(HWND owner);
+    ~BoxGuard();
+    BoxGuard(const BoxGuard&) = delete;
+    BoxGuard& operator=(const BoxGuard&) = delete;
+
+    // A key message pressed before the thread's current box showed: the box drops it.
+    static bool TypedBefore(const MSG& msg);
+
+private:
+    static LRESULT CALLBACK OnActivate(int nCode, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK Filter(int nCode, WPARAM wParam, LPARAM lParam);
+
+    BoxGuard* m_pOuter;
+    HWND m_hOwner;
+    HWND m_hBox = nullptr;
+    HHOOK m_hActivateHook;
+    HHOOK m_hFilterHook;
+    DWORD m_dwShown;   // when a window of the thread was last activated
+};
+
+} // namespace vt

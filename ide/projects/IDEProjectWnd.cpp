@@ -665,8 +665,7 @@ CDocument* C_IDEProjectWnd::FindOrOpenDocument(LPCSTR lpszPath, BOOL bReportFail
             const CString strReason = CAsmIDEDoc::LastOpenReason();
             if (!strReason.IsEmpty())
                 strText += "\n" + strReason;
-            ::MessageBoxA(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), AfxLoadText(IDS_CAPTION_ERROR),
-                          MB_OK | MB_ICONERROR);
+            vt::ShowBox(MainHwnd(), (LPCSTR)strText, AfxLoadText(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
         }
         return nullptr;
     }

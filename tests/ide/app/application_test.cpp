@@ -107,7 +107,9 @@ TEST(RecentLists, ARecentProjectOrFileThatIsGoneIsSaidWithWhyAndLeavesTheList)
 
 TEST(Templates, NewDocumentsComeFromTheTemplateOfThatExactName)
 {
-    App()->RegisterDocTemplates();
+    // Once a process: registered again, the lookup would find the first ones.
+    if (!g_pTextTemplate)
+        App()->RegisterDocTemplates();
     ASSERT_NE(nullptr, g_pTextTemplate);
     EXPECT_EQ(g_pTextTemplate, App()->FindDocTemplate("Text"));
     CDocTemplate* pDisAsm = App()->FindDocTemplate("DisAsm");

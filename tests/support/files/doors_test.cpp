@@ -23,8 +23,7 @@ struct Home {
     const char* reason;
 };
 const Home kHomes[] = {
-    { "box", "support/ui/MsgBoxEx.cpp", "the one way to show a box" },
-    { "box", "support/ui/MsgBoxEx.h", "the one way to show a box" },
+    { "box", "support/files/Box.cpp", "vt::ShowBox, the one way to show a box" },
     { "chooser", "afx/commdlg.cpp", "the one file chooser (CFileDialog), which holds the name check" },
     { "chooser", "afx/commdlg.h", "the one file chooser (CFileDialog), which holds the name check" },
     { "chooser", "support/ui/DirDialog.cpp", "the one folder chooser, which holds the name check" },

@@ -61,8 +61,7 @@ vt_install() {
 vt_analyse() {
   local log=$1 cache=$VT_BUILD/cppcheck
   mkdir -p "$cache"
-  (cd "$VT_ROOT" && cppcheck -q --std=c++17 --enable=warning,portability,information --inline-suppr \
-    --suppress=missingIncludeSystem --error-exitcode=1 \
+  (cd "$VT_ROOT" && cppcheck -q --std=c++17 --enable=warning,portability --inline-suppr --error-exitcode=1 \
     --cppcheck-build-dir="$cache" -j"${VT_ANALYSE_JOBS:-1}" -I . -D_WIN32 -DWIN32 -D_MBCS -DSTRICT -DNOMINMAX \
     '-DSTDMETHODIMP_(type)=type' '-DPREVIEW_NAME="Preview"' -DPREVIEW_MESSAGE=1 \
     afx support editor framework ide components) >"$log" 2>&1

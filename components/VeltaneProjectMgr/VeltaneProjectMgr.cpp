@@ -240,6 +240,7 @@ struct ReferenceStore {
         texts.push_back(file);
         const char* f = texts.back().c_str();
         texts.push_back(NameOf(file));
+        // cppcheck-suppress invalidContainer ; a deque's push_back leaves its elements where they are
         refs.push_back(tagPMReference{f, texts.back().c_str(), line});
         return &refs.back();
     }

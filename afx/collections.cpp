@@ -17,7 +17,7 @@ void CObArray::Serialize(CArchive& ar)
     Reserve(std::min<DWORD>(nCount, 1024));
     for (DWORD i = 0; i < nCount; ++i)
     {
-        CObject* pOb;
+        CObject* pOb = NULL;
         ar >> pOb;
         Add(pOb);
     }

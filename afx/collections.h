@@ -103,6 +103,7 @@ public:
         if (nIndex > GetSize())
             SetSize(nIndex);
         Reserve(GetSize() + nCount);
+        // cppcheck-suppress danglingLifetime ; copy is an element: InsertAt(n, &array) takes the overload below
         m_data.insert(m_data.begin() + nIndex, (size_t)nCount, copy);
     }
     void InsertAt(INT_PTR nStartIndex, const CArray* pNewArray)
@@ -444,7 +445,7 @@ public:
         {
             if (m_buckets.empty())
                 m_buckets.assign(m_nHashTableSize, nullptr);
-            a = new CAssoc{ nullptr, h, KEY(key), VALUE() };
+            a = new CAssoc{ nullptr, h, static_cast<KEY>(key) };   // the value value-initialised
             UINT b = h % m_nHashTableSize;
             a->pNext = m_buckets[b];
             m_buckets[b] = a;

@@ -187,6 +187,7 @@ CString::~CString()
         free(m_pchData);
 }
 
+// cppcheck-suppress operatorEqVarError ; Assign sets the length and the allocation
 CString& CString::operator=(const CString& src)
 {
     if (this != &src)

@@ -9,6 +9,7 @@ bool ToTm(time_t t, struct tm& out, bool gmt)
 {
     if (t < 0)
         return false;
+    // cppcheck-suppress uninitvar ; out is what the conversion fills
     return (gmt ? gmtime_s(&out, &t) : localtime_s(&out, &t)) == 0;
 }
 

@@ -35,7 +35,7 @@ vt_phase_report() {
 
 vt_install() {
   local missing=
-  for c in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres ld.lld wine wineserver cmake ninja Xvfb xauth openbox xdotool; do
+  for c in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres ld.lld wine wineserver cmake ninja Xvfb xauth openbox xdotool cppcheck; do
     command -v "$c" >/dev/null 2>&1 || missing=1
   done
   [ -f /usr/src/googletest/CMakeLists.txt ] || missing=1
@@ -43,14 +43,28 @@ vt_install() {
   # Wine's own fonts (Marlett draws caption buttons and arrows) are only recommended.
   dpkg -s wine32:i386 g++-mingw-w64-x86-64-posix fonts-wine >/dev/null 2>&1 || missing=1
   [ -z "$missing" ] && return 0
-  vt_log "installing the cross compiler, Wine and its fonts, Xvfb, openbox, xdotool and GoogleTest"
+  vt_log "installing the cross compiler, Wine and its fonts, Xvfb, openbox, xdotool, GoogleTest and cppcheck"
   local sudo=
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo dpkg --add-architecture i386
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
     wine wine32:i386 wine64 fonts-wine g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix \
-    cmake ninja-build lld xvfb xauth openbox xdotool googletest >/dev/null
+    cmake ninja-build lld xvfb xauth openbox xdotool googletest cppcheck >/dev/null
+}
+
+# vt_analyse LOG: cppcheck over the project's own code; non-zero on any finding, each named in
+# LOG. A finding that is no fault is kept out by a comment beside the code that says why:
+# "// cppcheck-suppress <id> ; why". One configuration (-D), the project's headers read (-I .):
+# a file whose macros it cannot expand would be skipped whole. VT_ANALYSE_JOBS: its processes
+# (1); its results are kept in the build folder, so that a second run reads only what changed.
+vt_analyse() {
+  local log=$1 cache=$VT_BUILD/cppcheck
+  mkdir -p "$cache"
+  (cd "$VT_ROOT" && cppcheck -q --std=c++17 --enable=warning,portability --inline-suppr --error-exitcode=1 \
+    --cppcheck-build-dir="$cache" -j"${VT_ANALYSE_JOBS:-1}" -I . -D_WIN32 -DWIN32 -D_MBCS -DSTRICT -DNOMINMAX \
+    '-DSTDMETHODIMP_(type)=type' '-DPREVIEW_NAME="Preview"' -DPREVIEW_MESSAGE=1 \
+    afx support editor framework ide components) >"$log" 2>&1
 }
 
 # The program is 32-bit. Some kernels cannot execute 32-bit code at all (IA-32 emulation
@@ -220,16 +234,22 @@ vt_set_arch() {
 # A fourth argument names the test folders (a regex) whose tests are built to run; the
 # others are not built. A fifth names test folders (a regex) whose tests are not built.
 # VT_TESTS_WHOLE=ON|OFF, when set, chooses one ctest test per test executable or per case
-# (unset: as the tree was configured, per case in a new tree). VT_TEST_OPT (-O0 when unset)
+# (unset: as the tree was configured, per case in a new tree); VT_CHECKED=1|0 likewise the
+# standard library's checked containers (CMakeLists.txt; unchecked in a new tree). VT_TEST_OPT (-O0 when unset)
 # is the optimization of the test code.
 vt_configure() {
-  local dir=$1 arch=$2 tests=$3 run=${4:-} skip=${5:-} whole=() opt=${VT_TEST_OPT:--O0}
-  [ -z "${VT_TESTS_WHOLE:-}" ] || whole=(-DVT_TESTS_WHOLE="$VT_TESTS_WHOLE")
+  local dir=$1 arch=$2 tests=$3 run=${4:-} skip=${5:-} defs=() opt=${VT_TEST_OPT:--O0} checked=
+  [ -z "${VT_TESTS_WHOLE:-}" ] || defs=(-DVT_TESTS_WHOLE="$VT_TESTS_WHOLE")
+  case "${VT_CHECKED:-}" in
+    1|ON|on|yes) checked=ON; defs+=(-DVT_CHECKED=ON) ;;
+    0|OFF|off|no) checked=OFF; defs+=(-DVT_CHECKED=OFF) ;;
+  esac
   if [ -f "$dir/build.ninja" ]; then
     if grep -q "^VT_ARCH:STRING=$arch\$" "$dir/CMakeCache.txt" 2>/dev/null; then
       grep -qxF "VT_RUN_TESTS_IN:STRING=$run" "$dir/CMakeCache.txt" \
         && grep -qxF "VT_SKIP_TESTS_IN:STRING=$skip" "$dir/CMakeCache.txt" \
         && { [ -z "${VT_TESTS_WHOLE:-}" ] || grep -qxF "VT_TESTS_WHOLE:BOOL=$VT_TESTS_WHOLE" "$dir/CMakeCache.txt"; } \
+        && { [ -z "$checked" ] || grep -qxF "VT_CHECKED:BOOL=$checked" "$dir/CMakeCache.txt"; } \
         && grep -qxF "VT_TEST_OPT:STRING=$opt" "$dir/CMakeCache.txt" \
         && return 0
     else
@@ -238,7 +258,7 @@ vt_configure() {
     fi
   fi
   cmake -S "$VT_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVT_ARCH="$arch" -DVT_TESTS="$tests" -DVT_RUN_TESTS_IN="$run" -DVT_SKIP_TESTS_IN="$skip" -DVT_TEST_OPT="$opt" "${whole[@]}" >/dev/null
+    -DVT_ARCH="$arch" -DVT_TESTS="$tests" -DVT_RUN_TESTS_IN="$run" -DVT_SKIP_TESTS_IN="$skip" -DVT_TEST_OPT="$opt" "${defs[@]}" >/dev/null
 }
 
 # vt_build DIR [targets...]: builds the targets (everything when none).

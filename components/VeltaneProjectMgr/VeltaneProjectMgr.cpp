@@ -250,6 +250,7 @@ struct ReferenceStore {
         texts.push_back(file);
         const char* f = texts.back().c_str();
         texts.push_back(NameOf(file));
+        // cppcheck-suppress invalidContainer ; a deque's push_back leaves its elements where they are
         refs.push_back(tagPMReference{f, texts.back().c_str(), line});
         return &refs.back();
     }
@@ -1841,16 +1842,19 @@ bool ProjectMgr::CopyProject(const std::string& source, const std::string& targe
         if (copy.Changed())
             bytes = copy.Text();
     }
-    std::vector<std::string> files = from.AllFiles();
+    // What the sources include or embed is gathered apart: added to the list being walked, it
+    // could move the list away from under the walk.
+    std::vector<std::string> files = from.AllFiles(), named;
     for (const std::string& s : files) {
         toy::Assembler assembler;
         if (!SameText(ExtOf(s), ".asm"))
             continue;
         toy::AssemblyResult r = assembler.Assemble(s);
-        files.insert(files.end(), r.includes.begin(), r.includes.end());
+        named.insert(named.end(), r.includes.begin(), r.includes.end());
         for (const toy::Embedded& e : r.embedded)
-            files.push_back(e.path);
+            named.push_back(e.path);
     }
+    files.insert(files.end(), named.begin(), named.end());
     MakeFolders(target, &madeFolders);
     // The sources first, each written whole, and the project file last: a copy that cannot be
     // finished leaves no project file that names missing sources.

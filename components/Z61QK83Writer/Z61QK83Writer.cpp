@@ -112,6 +112,7 @@ public:
     {
         size_t at = static_cast<size_t>(sector) * WRITER_SECTOR_SIZE;
         if (m_bytes.size() < at + bytes.size())
+            // cppcheck-suppress invalidFunctionArg ; '\xFF' is the erased flash's byte, a char like any other
             m_bytes.resize(at + bytes.size(), '\xFF');
         m_bytes.replace(at, bytes.size(), bytes);
     }
@@ -160,6 +161,7 @@ int WriteImages(Storage& storage, HWND window, DWORD start, const std::vector<st
             return Fail(window, CannotRead(i.first));
         if (Sectors(bytes.size()) > i.second)
             return Fail(window, std::string(i.first) + " is larger than its size.");
+        // cppcheck-suppress invalidFunctionArg ; '\xFF' is the erased flash's byte, a char like any other
         bytes.resize(static_cast<size_t>(i.second) * WRITER_SECTOR_SIZE, '\xFF');
         storage.Put(at, bytes);
         at += i.second;

@@ -185,6 +185,7 @@ public:
 
     // --- virtual operations, slot order ---
     virtual BOOL IsModified() { return m_bModified; }
+    // cppcheck-suppress virtualCallInConstructor ; a new text starts unmodified whatever the class
     virtual void SetModified(BOOL bModified) { m_bModified = bModified; }
     virtual void SetLockFiles(BOOL bLock) { m_bLockFiles = bLock; }
     virtual BOOL GetLockFiles() { return m_bLockFiles; }

@@ -813,7 +813,7 @@ struct LineQuotes
     BOOL In(LPCSTR p) const
     {
         int i = (int)(p - text);
-        return odd[i] && i <= nLastFree;
+        return i <= nLastFree && odd[i];
     }
 };
 

@@ -347,6 +347,7 @@ int TWKEditRegExp::Compile(const char* pszPattern)
     size_t i = 0;
     while (i < m_prog.size() && m_prog[i].op == OP_SAVE)
         ++i;
+    // cppcheck-suppress containerOutOfBounds ; the program ends with OP_MATCH, which stops the walk above
     if (m_prog[i].op == OP_BOL)
         m_bAnchored = TRUE;
     else if (m_prog[i].op == OP_CHAR)

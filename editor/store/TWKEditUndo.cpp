@@ -422,6 +422,7 @@ public:
         BYTE* p = (BYTE*)realloc(m_pData, m_nSize);
         LPSTR pszOut = (LPSTR)(p ? p : m_pData);
         m_pData = NULL;
+        // cppcheck-suppress memleak ; p is pszOut, handed over
         return pszOut;
     }
 

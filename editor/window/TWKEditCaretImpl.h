@@ -423,7 +423,7 @@ int TWKEditCore<Base>::GoToLineColumn(int nLine, int nCol)
     int n = 1;
     for (; n < nLine && pTarget->pNext; n++)
         pTarget = pTarget->pNext;
-    nCol = nCol < 0 ? 0 : nCol > TWK_MAX_COLUMNS ? TWK_MAX_COLUMNS : nCol;
+    nCol = std::min(std::max(nCol, 0), TWK_MAX_COLUMNS);
 
     m_nCaretLine = n;
     int nRows = VisibleRows() > 0 ? VisibleRows() : 1;

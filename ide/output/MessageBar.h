@@ -59,6 +59,8 @@ public:
         struct Entry { BOOL bSet; COLORREF cr; };
         C_IDEEditLineColorList();
         virtual ~C_IDEEditLineColorList();
+        C_IDEEditLineColorList(const C_IDEEditLineColorList&) = delete;
+        C_IDEEditLineColorList& operator=(const C_IDEEditLineColorList&) = delete;
         COLORREF m_crDefault = RGB(0, 0, 0);
         int m_nSize = OUTPUT_MAX_LINES;
         // Line nLine's entry (1 to the size).

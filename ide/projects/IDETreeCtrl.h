@@ -103,6 +103,7 @@ protected:
     I_PMProjectTree* m_pProjects[IDETREE_MAX_PROJECTS] = {};
     HTREEITEM m_hContext = NULL;
     HTREEITEM m_hExpanded = NULL;
+    // cppcheck-suppress duplInheritedMember ; the short label under a long one; the list's own is the label an edit started from
     CString m_strSavedLabel;
     CString m_strNotShown;        // what the last ShowProject left out, "" when nothing
     BOOL m_bToldNotShown = FALSE; // said once until the tree is cleared

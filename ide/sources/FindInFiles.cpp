@@ -359,6 +359,7 @@ size_t LineHead(char* p, int nLine)
 class RecordBatch
 {
 public:
+    // cppcheck-suppress uninitMemberVar ; m_long is filled whole before m_bLong says it holds a record
     RecordBatch(HWND hPage, UINT* pnCount) : m_hPage(hPage), m_pnCount(pnCount), m_recs(kMax), m_lens(kMax) {}
     ~RecordBatch() { Flush(); }
     RecordBatch(const RecordBatch&) = delete;

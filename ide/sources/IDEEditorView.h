@@ -36,6 +36,7 @@ public:
     // The document's title from BuildTitle, set where it changed.
     void UpdateDocTitle();
 
+    // cppcheck-suppress duplInheritedMember ; the mode the user chose, which outlives a selection; the core's is the selection's (ClearSelection copies it back)
     int m_nSelMode = 1;
     // The first visible line when the left button was last pressed.
     int m_nPressTopLine = 0;

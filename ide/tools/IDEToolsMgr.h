@@ -33,6 +33,9 @@ public:
     C_IDEToolsMgr(CFrameWnd* pFrame, TWKCustomToolBar* pToolBar, LPCSTR lpszToolsFile, UINT nFirstID, UINT nLastID,
                   UINT nFirstUserID, UINT nCustomizeID);
     virtual ~C_IDEToolsMgr();
+    // It owns its tools: a copy would delete them twice.
+    C_IDEToolsMgr(const C_IDEToolsMgr&) = delete;
+    C_IDEToolsMgr& operator=(const C_IDEToolsMgr&) = delete;
 
     BOOL AddTool(LPCSTR lpszProgram, LPCSTR lpszMenuText);
     BOOL Load(LPCSTR lpszListFile = nullptr, LPCSTR lpszSection = nullptr, LPCSTR lpszKeyPrefix = nullptr);

@@ -46,6 +46,7 @@ UINT HashUpper(const char* key)
     const char* k = key ? key : "";
     char buf[256];
     size_t n = 0;
+    // cppcheck-suppress arrayIndexThenCheck ; k is read up to its NUL; the limit is the copy's
     for (; k[n] && n < sizeof(buf) - 1; ++n) {
         if (static_cast<unsigned char>(k[n]) >= 0x80)
             break;

@@ -296,6 +296,38 @@ std::vector<std::string> Tree(const std::string& folder, const std::string& pref
     return names;
 }
 
+// A copy takes along what every listed source includes or embeds, however many files that adds
+// to the list it walks: here the first source's includes (one beside the project's folder) more
+// than double the list, and only the second source embeds the sound.
+TEST(ProjectMgr, ACopyTakesWhatEachSourceIncludesOrEmbeds)
+{
+    SampleCopy sample;
+    OwnerWindow owner;
+    Component pm(owner.hwnd);
+    const std::string w2 = sample.dir.Path() + "\\w2\\", folder = w2 + "P\\";
+    ASSERT_TRUE(CreateDirectoryA(w2.c_str(), nullptr) && CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(vt::WriteFileBytes(w2 + "shared.inc", ".equ SHARED, 1\r\n"));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "one.inc", ".equ ONE, 1\r\n"));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "two.inc", ".equ TWO, 2\r\n"));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "a.asm", ".include \"..\\shared.inc\"\r\n.include \"one.inc\"\r\n"
+                                                     ".include \"two.inc\"\r\n        HALT\r\n"));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "b.asm", ".embed \"tone.wav\"\r\n        HALT\r\n"));
+    ASSERT_TRUE(CopyFileA((sample.Folder() + "tone.wav").c_str(), (folder + "tone.wav").c_str(), FALSE));
+    const std::string base = vt::ReadFileBytes(sample.Project());
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "P.wbi", base.substr(0, base.find("[Files.Application]"))
+                                                         + "[Files.Application]\r\nFile1=a.asm\r\nFile2=b.asm\r\n"));
+    ASSERT_TRUE(pm->OpenProject((folder + "P.wbi").c_str()));
+    const std::string dup = w2 + "dup\\", tmpl = w2 + "tmpl\\";
+    ASSERT_TRUE(pm->DuplicateProject(dup.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(tmpl.c_str(), nullptr));
+    ASSERT_TRUE(pm->SaveAsTemplate((tmpl + "P.wbi.wbt").c_str(), 1, 1, 0));
+    // The include beside the folder stays where it is, named by its path.
+    for (const std::string& copy : {dup, tmpl})
+        EXPECT_EQ(std::vector<std::string>({"P." + std::string(copy == dup ? "wbi" : "wbt"), "a.asm", "b.asm",
+                                            "one.inc", "tone.wav", "two.inc"}),
+                  Tree(copy)) << copy;
+}
+
 // A duplicate that cannot be finished (the open project not saved, a source not read, a copy not
 // written, a full disk) says which file and why, once, and takes back every file and folder it
 // made: no project file is left that names sources that are not there.

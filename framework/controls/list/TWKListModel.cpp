@@ -95,6 +95,7 @@ TWKListPaintContext::TWKListPaintContext(CDC* pDC)
 
 // ---- Construction and creation
 
+// cppcheck-suppress uninitMemberVar ; the body sets each image list to NULL
 TWKListBaseC::TWKListBaseC()
     : m_nTypeAheadTimeout(nTypeAheadTimeoutDefault), m_nWheelAccum(0), m_nTopIndex(0), m_nHeaderHeight(20),
       m_nPendingEditRow(-1), m_nCurColumn(0), m_nEditRow(-1), m_nSubItemCount(0), m_nFocusRow(-1),

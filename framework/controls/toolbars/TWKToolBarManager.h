@@ -47,6 +47,9 @@ public:
 
     TWKToolBarManager(CFrameWnd* pFrame, CWnd* pOwner = NULL);
     ~TWKToolBarManager() override;
+    // It owns its bitmap manager and default toolbars: a copy would release them twice.
+    TWKToolBarManager(const TWKToolBarManager&) = delete;
+    TWKToolBarManager& operator=(const TWKToolBarManager&) = delete;
 
     CPtrArray m_arrDisabledWnds;      // HWNDs EnterConfigMode disabled
     CPtrArray m_arrDefaultToolBars;   // DefaultToolBar*, owned

@@ -42,30 +42,6 @@ struct Known {
     int count;
 };
 const Known kKnown[] = {
-    { "box", "afx/app.cpp", 2 },
-    { "box", "afx/wnd.cpp", 2 },
-    { "box", "afx/wnd.h", 1 },
-    { "box", "components/VeltaneProjectMgr/VeltaneProjectMgr.cpp", 4 },
-    { "box", "components/ZComBroker/ZComBroker.cpp", 2 },
-    { "box", "ide/app/MainFrm.cpp", 1 },
-    { "box", "ide/app/MainFrmBuild.cpp", 1 },
-    { "box", "ide/app/MainFrmProject.cpp", 4 },
-    { "box", "ide/app/MainFrmWatch.cpp", 1 },
-    { "box", "ide/app/MainFrmWriter.cpp", 1 },
-    { "box", "ide/debugger/IDEIceMgr.cpp", 2 },
-    { "box", "ide/projects/IDEFileViewAdd.cpp", 9 },
-    { "box", "ide/projects/IDEInputNameDlg.cpp", 1 },
-    { "box", "ide/projects/IDEPrjNameDlg.cpp", 1 },
-    { "box", "ide/projects/IDEProjectWnd.cpp", 6 },
-    { "box", "ide/projects/IDETreeCtrl.cpp", 1 },
-    { "box", "ide/reseditors/ResToolSelection.cpp", 3 },
-    { "box", "ide/writer/IDEWriter.cpp", 9 },
-    { "box", "support/files/ChosenPath.cpp", 1 },
-    { "box", "support/files/ProfileText.cpp", 1 },
-    { "box", "support/files/SafeFile.cpp", 1 },
-    { "box", "support/system/ApplicationBroker.cpp", 1 },
-    { "box", "support/system/DllLoader.cpp", 2 },
-    { "box", "support/ui/CUMsgHandler.cpp", 5 },
     { "chooser", "framework/controls/dialogs/TWKBrowseEdit.cpp", 1 },
     { "chooser", "ide/memory/IDEMemoryDumpDlg.cpp", 1 },
     { "reader", "afx/docview.cpp", 1 },
@@ -181,8 +157,22 @@ std::vector<RawCall> RawCalls(const std::string& text)
         while (next < n && isspace(static_cast<unsigned char>(code[next])))
             ++next;
         const bool called = next < n && code[next] == '(';
+        // The framework's CWnd::MessageBox (text, caption, type) shows through the one box; the
+        // system's takes a window first, four arguments.
+        auto Arguments = [&]() {
+            int nCommas = 0;
+            for (size_t k = next, depth = 0; k < n; ++k) {
+                if (code[k] == '(')
+                    ++depth;
+                else if (code[k] == ')' && --depth == 0)
+                    break;
+                else if (code[k] == ',' && depth == 1)
+                    ++nCommas;
+            }
+            return nCommas + 1;
+        };
         std::string door;
-        if (called && kBoxCalls.count(word))
+        if (called && kBoxCalls.count(word) && (word != "MessageBox" || Arguments() >= 4))
             door = "box";
         else if ((called && kChooserCalls.count(word)) || kChooserNames.count(word))
             door = "chooser";
@@ -260,7 +250,7 @@ TEST(Doors, RawCallsAreFoundWhereTheyAreWritten)
         std::vector<std::string> seen;   // "door name line"
     } cases[] = {
         { "int a = ::MessageBoxA(h, \"x\", \"y\", 0);", { "box MessageBoxA 1" } },
-        { "x;\n  pWnd->MessageBox (text);", { "box MessageBox 2" } },
+        { "x;\n  pWnd->MessageBox (text);\nMessageBox(hWnd, f(a, b), \"c\", MB_OK);", { "box MessageBox 3" } },
         { "// MessageBoxA(h, 0, 0, 0);\n/* GetOpenFileNameA(&ofn);\n */ f();", {} },
         { "s = \"MessageBoxA(\"; c = '\"'; t = \"fopen(\";\nSHBrowseForFolderA(&bi);", { "chooser SHBrowseForFolderA 2" } },
         { "s = R\"x(MessageBoxA(a)\")x\";\nfopen(p, \"rb\");", { "reader fopen 2" } },

@@ -4,11 +4,12 @@
 
 namespace {
 
-HANDLE OpenForReading(const char* name)
+// Its times and size only: nothing of the file is read.
+HANDLE OpenForAttributes(const char* name)
 {
     if (!name)
         return INVALID_HANDLE_VALUE;
-    return CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+    return CreateFileA(name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                        nullptr);
 }
 
@@ -17,7 +18,7 @@ HANDLE OpenForReading(const char* name)
 extern "C" BOOL __stdcall GetFileTimes(const char* name, FILETIME* creation, FILETIME* lastAccess,
                                        FILETIME* lastWrite)
 {
-    HANDLE file = OpenForReading(name);
+    HANDLE file = OpenForAttributes(name);
     if (file == INVALID_HANDLE_VALUE)
         return FALSE;
     BOOL ok = GetFileTime(file, creation, lastAccess, lastWrite);
@@ -27,7 +28,7 @@ extern "C" BOOL __stdcall GetFileTimes(const char* name, FILETIME* creation, FIL
 
 extern "C" LONG __stdcall GetFileLen(const char* name)
 {
-    HANDLE file = OpenForReading(name);
+    HANDLE file = OpenForAttributes(name);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
     DWORD high = 0;

@@ -11,9 +11,10 @@ namespace {
 
 const char* const kCaption = "File Attributes";
 
-HANDLE OpenForReading(const char* name)
+// Its times and size only: nothing of the file is read.
+HANDLE OpenForAttributes(const char* name)
 {
-    return CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    return CreateFileA(name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
 } // namespace
@@ -57,7 +58,7 @@ BOOL C_FileAttributesLib::GetFileTimes(const char* name, FILETIME* creation, FIL
             return FALSE;
         return entry(name, creation, lastAccess, lastWrite);
     }
-    HANDLE file = OpenForReading(name);
+    HANDLE file = OpenForAttributes(name);
     if (file == INVALID_HANDLE_VALUE)
         return FALSE;
     // Times that could not be read must not pass for read ones.
@@ -75,7 +76,7 @@ LONG C_FileAttributesLib::GetFileLen(const char* name)
             return -1;
         return entry(name);
     }
-    HANDLE file = OpenForReading(name);
+    HANDLE file = OpenForAttributes(name);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
     LONG length = static_cast<LONG>(GetFileSize(file, nullptr));

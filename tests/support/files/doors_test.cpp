@@ -46,8 +46,6 @@ const Known kKnown[] = {
     { "chooser", "ide/memory/IDEMemoryDumpDlg.cpp", 1 },
     { "reader", "afx/docview.cpp", 1 },
     { "reader", "components/BrokerReceiver/BrokerReceiver.cpp", 1 },
-    { "reader", "components/FileAttributes/FileAttributes.cpp", 1 },
-    { "reader", "support/config/FileAttributes.cpp", 1 },
 };
 
 // The raw calls: a name called, or (a type, a flag) any use of it. A CreateFile is a read when

@@ -825,11 +825,15 @@ public:
         ULONGLONG built = 0, t = 0;
         if (!GetFileTime64(OutputBase() + ".obj", built))
             return TRUE;
-        // A source gone since the build is a change: the build says that it is missing.
+        // A file the build reads gone since the build (a source, an include, an embedded file)
+        // is a change: the build says that it is missing.
         for (const std::string& source : Sources(false))
             if (!FileExists(source))
                 return TRUE;
-        std::vector<std::string> inputs = BuildInputs();
+        bool readable = true;
+        std::vector<std::string> inputs = BuildInputs(&readable);
+        if (!readable)
+            return TRUE;
         for (const std::string& in : inputs)
             if (GetFileTime64(in, t) && t > built)
                 return TRUE;
@@ -1195,15 +1199,22 @@ private:
     }
 
     // What a build takes from the project: its files and what their sources include or embed.
-    std::vector<std::string> BuildInputs() const
+    // `readable` turns false where the build would fail as it stands: an error in a source (an
+    // include it cannot read), an embedded file not there.
+    std::vector<std::string> BuildInputs(bool* readable = nullptr) const
     {
         std::vector<std::string> inputs = m_project.AllFiles();
         for (const std::string& source : Sources(false)) {
             toy::Assembler assembler;
             toy::AssemblyResult r = assembler.Assemble(source);
+            if (readable && r.errors)
+                *readable = false;
             inputs.insert(inputs.end(), r.includes.begin(), r.includes.end());
-            for (const toy::Embedded& e : r.embedded)
+            for (const toy::Embedded& e : r.embedded) {
                 inputs.push_back(e.path);
+                if (readable && !FileExists(e.path))
+                    *readable = false;
+            }
         }
         return inputs;
     }

@@ -639,6 +639,35 @@ TEST_F(SampleOpen, ACopyOfABuiltProjectIsBuiltAgainFromItsOwnFiles)
     EXPECT_FALSE(pm->IsBuildNeeded());
 }
 
+// A file the build read, gone after the build: the build is needed, and the next build names the
+// file where it would have said "up to date". Back in place, the outputs are up to date again.
+TEST_F(SampleOpen, AFileTheBuildReadGoneAfterItNeedsABuild)
+{
+    const struct {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        { "defs.inc", "error: cannot read include file 'defs.inc'" },
+        { "tone.wav", "error: cannot read embedded file 'tone.wav'" },
+    };
+    ASSERT_TRUE(RunOnWorker([&] { return pm->Build(FALSE); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = sample.Folder() + c.file, aside = file + ".aside";
+        ASSERT_TRUE(MoveFileA(file.c_str(), aside.c_str()));
+        EXPECT_TRUE(pm->IsBuildNeeded());
+        owner.sent.clear();
+        EXPECT_FALSE(RunOnWorker([&] { return pm->Build(FALSE); }));
+        EXPECT_FALSE(owner.HasText("Sample is up to date."));
+        bool named = false;
+        for (const tagMessageRecord& r : owner.Records(CU_REC_ERROR))
+            named = named || std::string(r.text).find(c.error) == 0;
+        EXPECT_TRUE(named);
+        ASSERT_TRUE(MoveFileA(aside.c_str(), file.c_str()));
+        EXPECT_FALSE(pm->IsBuildNeeded());
+    }
+}
+
 // Saving the project's open documents after its build (as a close or an exit does) writes the
 // project file, but nothing the build takes from it: the outputs stay up to date. A change of
 // what the build takes makes them out of date, saved or not, and outputs with no note of the

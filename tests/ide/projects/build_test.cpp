@@ -1041,6 +1041,13 @@ TEST_F(Build, AnEditSavedUnderAnotherNameBuildsNothing)
         EXPECT_STRCASEEQ(main.c_str(), pRec->File());
         EXPECT_STRCASEEQ(("still holds the text before the edit, which was saved as " + other + ": nothing was built.").c_str(),
                          pRec->Text());
+        // A double-click on the line opens the file it names.
+        ASSERT_EQ(nullptr, p->FindOpenDocument(main.c_str()));
+        C_MessageCtrl* page = p->GetMessageBar()->GetBuildPage();
+        page->GoToLine(1);
+        page->UpdateWindow();
+        outputtest::DoubleClickLine(page, 1);
+        EXPECT_NE(nullptr, p->FindOpenDocument(main.c_str()));
         // Said once.
         p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
         EXPECT_TRUE(p->m_bBuilding);

@@ -637,8 +637,17 @@ public:
         DWORD error = SaveKeepingOpenFiles();
         if (!error && !CopyProject(m_project.path, target + NameOf(m_project.path), nullptr, nullptr, &failed))
             error = GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
-        if (!error)
+        if (!error) {
+            // The duplicate lists them as the project does; the user is told they did not come.
+            if (!m_notCopied.empty()) {
+                std::string text = "The project was duplicated to " + target +
+                                   ". These files it lists were not there to copy:";
+                for (const std::string& f : m_notCopied)
+                    text += "\n" + f;
+                MessageBoxA(m_owner, text.c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
+            }
             return TRUE;
+        }
         std::string text = failed + "\nThe project could not be duplicated to " + target + ".\n" +
                            vt::SystemErrorText(error);
         MessageBoxA(m_owner, text.c_str(), "Error: ", MB_OK | MB_ICONERROR);
@@ -1281,6 +1290,8 @@ private:
     // and gives the file it failed on in failed.
     bool CopyProject(const std::string& source, const std::string& target, const char* templateNote,
                      const std::function<void(vt::ProfileText&)>& edit = nullptr, std::string* failed = nullptr);
+    // The files of the folder the last copy listed but found no file to copy for.
+    std::vector<std::string> m_notCopied;
 
     friend class BuildRun;
 
@@ -1766,6 +1777,7 @@ bool ProjectMgr::CopyProject(const std::string& source, const std::string& targe
                              const std::function<void(vt::ProfileText&)>& edit, std::string* failed)
 {
     std::vector<std::string> madeFolders, madeFiles;
+    m_notCopied.clear();
     auto fail = [&](const std::string& file, DWORD error) {
         for (auto it = madeFiles.rbegin(); it != madeFiles.rend(); ++it)
             DeleteFileA(it->c_str());
@@ -1809,8 +1821,12 @@ bool ProjectMgr::CopyProject(const std::string& source, const std::string& targe
             continue;
         std::string copy = targetFolder + rel, text;
         DWORD error = vt::ReadUserFile(f.c_str(), text);
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            continue;   // a listed file that is not there yet is not copied
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            // A listed file that is not there yet is not copied (the duplicate says so, once).
+            if (std::none_of(m_notCopied.begin(), m_notCopied.end(), [&](const std::string& n) { return SameText(n, f); }))
+                m_notCopied.push_back(f);
+            continue;
+        }
         if (error)
             return fail(f, error);
         MakeFolders(copy, &madeFolders);

@@ -370,6 +370,35 @@ TEST(ProjectMgr, AFailedDuplicateSaysWhyAndLeavesNoCopy)
         GTEST_SKIP() << "the full disk needs mounting a tmpfs, which only root may do";
 }
 
+// Files the project lists that are not there are not copied, and the duplicate says which, once
+// each (tone.wav is listed and embedded); with every file there nothing is said.
+TEST_F(SampleOpen, ADuplicateSaysWhichListedFilesWereNotThereToCopy)
+{
+    const std::string dup = sample.dir.Path() + "\\dup\\";
+    {
+        vt::ModalAnswerer boxes;
+        ASSERT_TRUE(pm->DuplicateProject(dup.c_str()));
+        EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
+    }
+    for (const char* name : {"notes.txt", "tone.wav"})
+        ASSERT_TRUE(DeleteFileA((sample.Folder() + name).c_str()));
+    const std::string again = sample.dir.Path() + "\\again\\";
+    vt::ModalAnswerer boxes;
+    ASSERT_TRUE(pm->DuplicateProject(again.c_str()));
+    ASSERT_EQ(1u, boxes.Count());
+    std::string text = boxes.Last().text;
+    for (char& c : text)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    std::string want = "the project was duplicated to " + again + ". these files it lists were not there to copy:";
+    for (const char* name : {"notes.txt", "tone.wav"})
+        want += "\n" + sample.Folder() + name;
+    for (char& c : want)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(want, text);
+    EXPECT_EQ("Warning: ", boxes.Last().caption);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((again + "main.asm").c_str()));
+}
+
 TEST(ProjectMgr, LanguagesPartNumbersAndTools)
 {
     SampleCopy sample;

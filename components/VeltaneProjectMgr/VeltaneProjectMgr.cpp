@@ -646,8 +646,17 @@ public:
         DWORD error = SaveKeepingOpenFiles();
         if (!error && !CopyProject(m_project.path, target + NameOf(m_project.path), nullptr, nullptr, &failed))
             error = GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
-        if (!error)
+        if (!error) {
+            // The duplicate lists them as the project does; the user is told they did not come.
+            if (!m_notCopied.empty()) {
+                std::string text = "The project was duplicated to " + target +
+                                   ". These files it lists were not there to copy:";
+                for (const std::string& f : m_notCopied)
+                    text += "\n" + f;
+                MessageBoxA(m_owner, text.c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
+            }
             return TRUE;
+        }
         std::string text = failed + "\nThe project could not be duplicated to " + target + ".\n" +
                            vt::SystemErrorText(error);
         vt::ShowBox(m_owner, text.c_str(), "Error: ", MB_OK | MB_ICONERROR);
@@ -834,11 +843,15 @@ public:
         ULONGLONG built = 0, t = 0;
         if (!GetFileTime64(OutputBase() + ".obj", built))
             return TRUE;
-        // A source gone since the build is a change: the build says that it is missing.
+        // A file the build reads gone since the build (a source, an include, an embedded file)
+        // is a change: the build says that it is missing.
         for (const std::string& source : Sources(false))
             if (!FileExists(source))
                 return TRUE;
-        std::vector<std::string> inputs = BuildInputs();
+        bool readable = true;
+        std::vector<std::string> inputs = BuildInputs(&readable);
+        if (!readable)
+            return TRUE;
         for (const std::string& in : inputs)
             if (GetFileTime64(in, t) && t > built)
                 return TRUE;
@@ -1235,15 +1248,22 @@ private:
     }
 
     // What a build takes from the project: its files and what their sources include or embed.
-    std::vector<std::string> BuildInputs() const
+    // `readable` turns false where the build would fail as it stands: an error in a source (an
+    // include it cannot read), an embedded file not there.
+    std::vector<std::string> BuildInputs(bool* readable = nullptr) const
     {
         std::vector<std::string> inputs = m_project.AllFiles();
         for (const std::string& source : Sources(false)) {
             toy::Assembler assembler;
             toy::AssemblyResult r = assembler.Assemble(source);
+            if (readable && r.errors)
+                *readable = false;
             inputs.insert(inputs.end(), r.includes.begin(), r.includes.end());
-            for (const toy::Embedded& e : r.embedded)
+            for (const toy::Embedded& e : r.embedded) {
                 inputs.push_back(e.path);
+                if (readable && !FileExists(e.path))
+                    *readable = false;
+            }
         }
         return inputs;
     }
@@ -1310,6 +1330,8 @@ private:
     // and gives the file it failed on in failed.
     bool CopyProject(const std::string& source, const std::string& target, const char* templateNote,
                      const std::function<void(vt::ProfileText&)>& edit = nullptr, std::string* failed = nullptr);
+    // The files of the folder the last copy listed but found no file to copy for.
+    std::vector<std::string> m_notCopied;
 
     friend class BuildRun;
 
@@ -1818,6 +1840,7 @@ bool ProjectMgr::CopyProject(const std::string& source, const std::string& targe
                              const std::function<void(vt::ProfileText&)>& edit, std::string* failed)
 {
     std::vector<std::string> madeFolders, madeFiles;
+    m_notCopied.clear();
     auto fail = [&](const std::string& file, DWORD error) {
         for (auto it = madeFiles.rbegin(); it != madeFiles.rend(); ++it)
             DeleteFileA(it->c_str());
@@ -1864,8 +1887,12 @@ bool ProjectMgr::CopyProject(const std::string& source, const std::string& targe
             continue;
         std::string copy = targetFolder + rel, text;
         DWORD error = vt::ReadUserFile(f.c_str(), text);
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            continue;   // a listed file that is not there yet is not copied
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            // A listed file that is not there yet is not copied (the duplicate says so, once).
+            if (std::none_of(m_notCopied.begin(), m_notCopied.end(), [&](const std::string& n) { return SameText(n, f); }))
+                m_notCopied.push_back(f);
+            continue;
+        }
         if (error)
             return fail(f, error);
         MakeFolders(copy, &madeFolders);

@@ -212,7 +212,7 @@ LRESULT CMainFrame::OnOutputNavigate(WPARAM wParam, LPARAM lParam)
 {
     auto* pRec = reinterpret_cast<C_OutputRecord*>(lParam);
     if (wParam == 1 && pRec)
-        m_wndProjectWnd.OpenFileAtRecord(pRec->File(), pRec, FALSE);
+        m_wndProjectWnd.OpenFileAtRecord(pRec->File(), pRec->line > 0 ? pRec : nullptr, FALSE);
     return 1;
 }
 

@@ -451,7 +451,8 @@ void C_MessageCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (nLine < 1 || nLine > m_records.GetCount())
         return;
     C_OutputRecord* pRec = m_records.GetAt(m_records.FindIndex(nLine - 1));
-    if (pRec->kind == CU_REC_MESSAGE || pRec->line == 0)
+    // A line of no place opens nothing; one naming a file without a line opens the file.
+    if (pRec->kind == CU_REC_MESSAGE || (pRec->line == 0 && !pRec->File()[0]))
         return;
     if (CWnd* pMain = AfxGetMainWnd())
         if (auto* pStatus = dynamic_cast<TWKStatusBar*>(pMain->GetDlgItem(AFX_IDW_STATUS_BAR)))

@@ -402,6 +402,35 @@ TEST(ProjectMgr, AFailedDuplicateSaysWhyAndLeavesNoCopy)
         GTEST_SKIP() << "the full disk needs mounting a tmpfs, which only root may do";
 }
 
+// Files the project lists that are not there are not copied, and the duplicate says which, once
+// each (tone.wav is listed and embedded); with every file there nothing is said.
+TEST_F(SampleOpen, ADuplicateSaysWhichListedFilesWereNotThereToCopy)
+{
+    const std::string dup = sample.dir.Path() + "\\dup\\";
+    {
+        vt::ModalAnswerer boxes;
+        ASSERT_TRUE(pm->DuplicateProject(dup.c_str()));
+        EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
+    }
+    for (const char* name : {"notes.txt", "tone.wav"})
+        ASSERT_TRUE(DeleteFileA((sample.Folder() + name).c_str()));
+    const std::string again = sample.dir.Path() + "\\again\\";
+    vt::ModalAnswerer boxes;
+    ASSERT_TRUE(pm->DuplicateProject(again.c_str()));
+    ASSERT_EQ(1u, boxes.Count());
+    std::string text = boxes.Last().text;
+    for (char& c : text)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    std::string want = "the project was duplicated to " + again + ". these files it lists were not there to copy:";
+    for (const char* name : {"notes.txt", "tone.wav"})
+        want += "\n" + sample.Folder() + name;
+    for (char& c : want)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(want, text);
+    EXPECT_EQ("Warning: ", boxes.Last().caption);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((again + "main.asm").c_str()));
+}
+
 TEST(ProjectMgr, LanguagesPartNumbersAndTools)
 {
     SampleCopy sample;
@@ -669,6 +698,35 @@ TEST_F(SampleOpen, ACopyOfABuiltProjectIsBuiltAgainFromItsOwnFiles)
     ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));
     ASSERT_TRUE(pm->OpenProject(sample.Project().c_str()));
     EXPECT_FALSE(pm->IsBuildNeeded());
+}
+
+// A file the build read, gone after the build: the build is needed, and the next build names the
+// file where it would have said "up to date". Back in place, the outputs are up to date again.
+TEST_F(SampleOpen, AFileTheBuildReadGoneAfterItNeedsABuild)
+{
+    const struct {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        { "defs.inc", "error: cannot read include file 'defs.inc'" },
+        { "tone.wav", "error: cannot read embedded file 'tone.wav'" },
+    };
+    ASSERT_TRUE(RunOnWorker([&] { return pm->Build(FALSE); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = sample.Folder() + c.file, aside = file + ".aside";
+        ASSERT_TRUE(MoveFileA(file.c_str(), aside.c_str()));
+        EXPECT_TRUE(pm->IsBuildNeeded());
+        owner.sent.clear();
+        EXPECT_FALSE(RunOnWorker([&] { return pm->Build(FALSE); }));
+        EXPECT_FALSE(owner.HasText("Sample is up to date."));
+        bool named = false;
+        for (const tagMessageRecord& r : owner.Records(CU_REC_ERROR))
+            named = named || std::string(r.text).find(c.error) == 0;
+        EXPECT_TRUE(named);
+        ASSERT_TRUE(MoveFileA(aside.c_str(), file.c_str()));
+        EXPECT_FALSE(pm->IsBuildNeeded());
+    }
 }
 
 // Saving the project's open documents after its build (as a close or an exit does) writes the

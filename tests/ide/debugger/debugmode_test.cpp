@@ -3,6 +3,7 @@
 // actions in the menu, on the Debug toolbar and as accelerators, and running
 // and stepping with the board's stop message.
 #include "tests/ide/debugger/debugmode_fixture.h"
+#include "tests/ide/output/output_test_support.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "framework/frames/TWKDockBar.h"
 #include "ide/debugger/IDEIceUIMgr.h"
@@ -798,6 +799,21 @@ TEST_F(DebugMode, ACopiedWorkspaceIsDebuggedFromItsOwnSources)
     EXPECT_EQ(std::vector<std::string>{ LowerText(copy + "src\\main.asm") + " | debugged in place of " + w
                                         + "src\\main.asm, the file the image was built from" },
               BuildWarnings(p));
+    // A double-click on the line opens the file it names.
+    const std::string shown = copy + "src\\main.asm";
+    CDocument* pShown = p->FindOpenDocument(shown.c_str());
+    ASSERT_TRUE(pShown);
+    pShown->OnCloseDocument();
+    ASSERT_EQ(nullptr, p->FindOpenDocument(shown.c_str()));
+    int nLine = 1;
+    for (POSITION pos = p->m_pBuildRecords->GetHeadPosition(); pos; nLine++)
+        if (strstr(p->m_pBuildRecords->GetNext(pos)->text, "debugged in place of"))
+            break;
+    C_MessageCtrl* page = p->GetMessageBar()->GetBuildPage();
+    page->GoToLine(nLine);
+    page->UpdateWindow();
+    outputtest::DoubleClickLine(page, nLine);
+    EXPECT_NE(nullptr, p->FindOpenDocument(shown.c_str()));
 }
 
 // A source of the project built in place deleted outside: Start Debugger asks to build first, as

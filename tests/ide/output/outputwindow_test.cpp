@@ -229,10 +229,12 @@ TEST_F(OutputFixture, ARunOfRecordsInOneMessageShowsAsTheRecordsOneByOne)
     EXPECT_EQ(6, page->m_nCaretLine);
 }
 
+// A line with a place: a file, at a line or not (a file named without a line opens the file).
 TEST_F(OutputFixture, DoubleClickSendsTheRecordToTheFrameOnlyForLinesWithAPlace)
 {
-    struct Case { int kind; int line; bool sends; };
-    const Case cases[] = { { 3, 17, true }, { 2, 4, true }, { 1, 17, false }, { 3, 0, false } };
+    struct Case { int kind; int line; const char* file; bool sends; };
+    const Case cases[] = { { 3, 17, "src\\a.asm", true }, { 2, 4, "src\\a.asm", true }, { 1, 17, "src\\a.asm", false },
+                           { 3, 0, "src\\a.asm", true }, { 3, 0, "", false } };
     C_MessageCtrl* page = bar()->GetBuildPage();
     NavigationSink sink;
     ASSERT_TRUE(sink.CreateEx(0, AfxRegisterWndClass(0), "sink", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
@@ -241,7 +243,7 @@ TEST_F(OutputFixture, DoubleClickSendsTheRecordToTheFrameOnlyForLinesWithAPlace)
         SCOPED_TRACE(c.kind);
         SCOPED_TRACE(c.line);
         page->Clear(TRUE);
-        Send(Record(c.kind, "word here", "src\\a.asm", c.line));
+        Send(Record(c.kind, "word here", c.file, c.line));
         page->UpdateWindow();
         sink.got.clear();
         DoubleClickLine(page, 1);

@@ -1041,6 +1041,13 @@ TEST_F(Build, AnEditSavedUnderAnotherNameBuildsNothing)
         EXPECT_STRCASEEQ(main.c_str(), pRec->File());
         EXPECT_STRCASEEQ(("still holds the text before the edit, which was saved as " + other + ": nothing was built.").c_str(),
                          pRec->Text());
+        // A double-click on the line opens the file it names.
+        ASSERT_EQ(nullptr, p->FindOpenDocument(main.c_str()));
+        C_MessageCtrl* page = p->GetMessageBar()->GetBuildPage();
+        page->GoToLine(1);
+        page->UpdateWindow();
+        outputtest::DoubleClickLine(page, 1);
+        EXPECT_NE(nullptr, p->FindOpenDocument(main.c_str()));
         // Said once.
         p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
         EXPECT_TRUE(p->m_bBuilding);
@@ -1062,6 +1069,7 @@ TEST_F(Build, GateBeforeAnAction)
         int answer;      // 0: no question expected
         BOOL want;       // what the gate returns
         int calls;       // actions run once the build has ended
+        const char* gone = nullptr;   // a file the build read, deleted after it
     };
     const Row rows[] = {
         { "question off", false, false, 0, TRUE, 0 },
@@ -1069,6 +1077,8 @@ TEST_F(Build, GateBeforeAnAction)
         { "cancel", true, false, IDCANCEL, FALSE, 0 },
         { "no", true, false, IDNO, TRUE, 0 },
         { "yes", true, false, IDYES, FALSE, 1 },
+        { "include gone after the build", true, true, IDNO, TRUE, 0, "defs.inc" },
+        { "embedded file gone after the build", true, true, IDNO, TRUE, 0, "tone.wav" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1078,6 +1088,9 @@ TEST_F(Build, GateBeforeAnAction)
         if (row.built) {
             p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
             ASSERT_TRUE(WaitBuilt(p));
+        }
+        if (row.gone) {
+            ASSERT_TRUE(DeleteFileA((copy.Folder() + row.gone).c_str()));
         }
         g_action = {};
         answerer.Clear();
@@ -1099,6 +1112,13 @@ TEST_F(Build, GateBeforeAnAction)
             p->SendMessage(WM_MAIN_PROGRESS, 2);
         }
         EXPECT_EQ(0u, p->m_nPendingAction);
+        if (row.gone) {
+            // F7 builds, and the build names what it could not read.
+            p->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
+            ASSERT_TRUE(WaitBuilt(p));
+            EXPECT_FALSE(Has(PageTexts(BuildPage()), "Sample is up to date."));
+            EXPECT_TRUE(p->m_bBuildError);
+        }
         ASSERT_TRUE(p->CloseProject(FALSE));
     }
 }

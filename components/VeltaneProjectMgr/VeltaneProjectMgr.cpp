@@ -653,7 +653,7 @@ public:
                                    ". These files it lists were not there to copy:";
                 for (const std::string& f : m_notCopied)
                     text += "\n" + f;
-                MessageBoxA(m_owner, text.c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
+                vt::ShowBox(m_owner, text, "Warning: ", MB_OK | MB_ICONWARNING);
             }
             return TRUE;
         }

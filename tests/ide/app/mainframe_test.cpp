@@ -623,14 +623,17 @@ TEST(MainFrame, NoMenuCommandsStatusTextShowsAnAmpersand)
     MainFrame f;
     ASSERT_TRUE(f.p);
     std::vector<HMENU> menus;
-    ::EnumResourceNamesA(
-        AfxGetResourceHandle(), RT_MENU,
-        [](HMODULE hModule, LPCSTR, LPSTR lpszName, LONG_PTR lParam) -> BOOL {
+    // A function of the system's calling convention: a lambda has the compiler's, which the
+    // 32-bit build does not take.
+    struct Menus {
+        static BOOL CALLBACK Add(HMODULE hModule, LPCSTR, LPSTR lpszName, LONG_PTR lParam)
+        {
             if (HMENU hMenu = ::LoadMenuA(hModule, lpszName))
                 reinterpret_cast<std::vector<HMENU>*>(lParam)->push_back(hMenu);
             return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&menus));
+        }
+    };
+    ::EnumResourceNamesA(AfxGetResourceHandle(), RT_MENU, &Menus::Add, reinterpret_cast<LONG_PTR>(&menus));
     ASSERT_FALSE(menus.empty());
     int nSeen = 0;
     std::function<void(HMENU)> walk = [&](HMENU hMenu) {

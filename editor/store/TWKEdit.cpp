@@ -499,7 +499,7 @@ int TWKEdit::CountColumns(LPCSTR pszText, int nCount)
 
 int TWKEdit::GetFitLength(LPCSTR pszText)
 {
-    const int nLimit = TWK_MAX_COLUMNS - m_nLineEndLen;
+    const int nLimit = TWK_MAX_TEXT_COLUMNS;
     int col = 0, n = 0;
     for (const char* p = pszText; *p; p++)
     {

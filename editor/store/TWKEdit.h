@@ -23,6 +23,9 @@ struct TWKEditSearchInfo;
 
 // Column limit of a line, tabs expanded, line-end bytes one column each.
 constexpr int TWK_MAX_COLUMNS = 16384;
+// The columns a loaded line's text may span, whatever the file's line ends: room for the
+// longest (a CR LF, which a save may write), so that the text read back after it is cut alike.
+constexpr int TWK_MAX_TEXT_COLUMNS = TWK_MAX_COLUMNS - 2;
 
 // Line flags (TWKEditLine::dwFlags).
 enum : DWORD
@@ -291,7 +294,8 @@ public:
     // was being written, stays and gives vt::kErrorChangedOutside.
     int SaveFile(LPCSTR pszPath, const C_FileStamp* pExpect = NULL);
     int RenameFile(LPCSTR pszOldPath, LPCSTR pszNewPath);
-    int ReadLines(HANDLE hFile, int nChunkSize);
+    // With pbWrapped: the long-line notice is not shown but said there (LoadFile shows it).
+    int ReadLines(HANDLE hFile, int nChunkSize, BOOL* pbWrapped = NULL);
     // NULL for an empty text; *pnError (when given) gets 22579 when memory ran out.
     TWKEditLine* BuildLines(LPCSTR pszText, int* pnError = NULL);
     static int DetectLineEndType(LPSTR pszText, int nCount);
@@ -439,14 +443,14 @@ private:
     static int ProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault);
     static CString ProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault);
     TWKEditLine* BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeShown, int* pnError,
-                              TWKEditLine** ppLast);
+                              TWKEditLine** ppLast, BOOL bHoldNotice = FALSE);
     // Reading a file in chunks (ReadLines).
     static int ReadChunk(HANDLE hFile, LPSTR pBuffer, int nChunkSize, int* pnRead);
     int SetTypeFromFirstChunk(HANDLE hFile, LPSTR pBuffer, int nRead, BOOL bFull);
     static int TypeFromLineEndAhead(HANDLE hFile);
     int MendSplitLineEnd(TWKEditLine** ppLast, LPCSTR pszNext, int* pnUsed);
     int ReplaceByChain(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine** ppLast);
-    int AppendChunk(TWKEditLine** ppLast, LPSTR pszText, int nLength, BOOL* pbNotice);
+    int AppendChunk(TWKEditLine** ppLast, LPSTR pszText, int nLength, BOOL* pbNotice, BOOL bHoldNotice);
     DWORD WriteLines(vt::SafeFileWriter& out);
     void CloseLockedFile();
     // A word of the table's length or longer: a keyword of the keyword

@@ -49,9 +49,9 @@ struct ErrorModeScope
     ~ErrorModeScope() { SetErrorMode(uOld); }
 };
 
-// nLimit: the columns a line's text may span, its line end taken off the column limit.
-void ShowLongLineNotice(int nLimit)
+void ShowLongLineNotice()
 {
+    const int nLimit = TWK_MAX_TEXT_COLUMNS;
     CString strFormat, strText;
     if (!strFormat.LoadString(IDS_TWK_LONGLINES))
         strFormat = "This file contains lines longer than the %d character maximum.\r\n"
@@ -150,11 +150,11 @@ TWKEditLine* TWKEdit::BuildLines(LPCSTR pszText, int* pnError)
 }
 
 TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeShown, int* pnError,
-                                   TWKEditLine** ppLast)
+                                   TWKEditLine** ppLast, BOOL bHoldNotice)
 {
     TWKEditLine* pFirst = NULL;
     TWKEditLine* pLast = NULL;
-    const int nLimit = TWK_MAX_COLUMNS - m_nLineEndLen;
+    const int nLimit = TWK_MAX_TEXT_COLUMNS;
     const char* cur = pszText;
     int remaining = nLength;
     while (remaining > 0)
@@ -172,7 +172,7 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
             n = remaining;
             bEnd = false;
         }
-        if ((long long)m_nTabSize * n > TWK_MAX_COLUMNS && CountColumns(cur, n) > nLimit)
+        if ((long long)m_nTabSize * n > nLimit && CountColumns(cur, n) > nLimit)
         {
             n = GetFitLength(cur);
             if (n < 1)
@@ -181,7 +181,8 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
             if (!*pbNoticeShown)
             {
                 *pbNoticeShown = TRUE;
-                ShowLongLineNotice(nLimit);
+                if (!bHoldNotice)
+                    ShowLongLineNotice();
             }
         }
         TWKEditLine* pLine = NewLine(m_nLineEndLen + n);
@@ -394,7 +395,7 @@ int TWKEdit::ReplaceByChain(TWKEditLine* pLine, TWKEditLine* pChain, TWKEditLine
 
 // Continues the lines read so far, ending with *ppLast, with the next chunk. pszText has room
 // for a line's bytes in front of it (ReadLines reads behind such room).
-int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPSTR pszText, int nLength, BOOL* pbNotice)
+int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPSTR pszText, int nLength, BOOL* pbNotice, BOOL bHoldNotice)
 {
     if (nLength <= 0)
         return IDS_TWK_CANTREAD;
@@ -419,7 +420,7 @@ int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPSTR pszText, int nLength, BOOL*
         nLength += pLast->nLength;
     }
     TWKEditLine* pChainLast = NULL;
-    TWKEditLine* pChain = BuildLinesEx(pszText, nLength, pbNotice, &rc, &pChainLast);
+    TWKEditLine* pChain = BuildLinesEx(pszText, nLength, pbNotice, &rc, &pChainLast, bHoldNotice);
     if (!pChain)
         return rc ? rc : IDS_TWK_CANTREAD;
     *ppLast = pChainLast;
@@ -431,8 +432,11 @@ int TWKEdit::AppendChunk(TWKEditLine** ppLast, LPSTR pszText, int nLength, BOOL*
     return ReplaceByChain(pLast, pChain, ppLast);
 }
 
-int TWKEdit::ReadLines(HANDLE hFile, int nChunkSize)
+int TWKEdit::ReadLines(HANDLE hFile, int nChunkSize, BOOL* pbWrapped)
 {
+    if (pbWrapped)
+        *pbWrapped = FALSE;
+    const BOOL bHold = pbWrapped != NULL;
     NoteTextChange();
     // Each read lands behind room for the longest line, where a line the read before ended
     // inside is joined to it (AppendChunk).
@@ -453,7 +457,7 @@ int TWKEdit::ReadLines(HANDLE hFile, int nChunkSize)
     DropCtrlZ(hFile, pBuffer, &nRead, bFull);
     BOOL bNotice = FALSE;
     TWKEditLine* pLast = NULL;
-    TWKEditLine* pHead = BuildLinesEx(pBuffer, nRead, &bNotice, &rc, &pLast);
+    TWKEditLine* pHead = BuildLinesEx(pBuffer, nRead, &bNotice, &rc, &pLast, bHold);
     if (!pHead)
         return rc ? rc : IDS_TWK_CANTREAD;
     char chPrevLast = pBuffer[nRead - 1];
@@ -477,7 +481,7 @@ int TWKEdit::ReadLines(HANDLE hFile, int nChunkSize)
             if (nRead == 0)
                 break;
             if (nRead > nSkip)
-                rc = AppendChunk(&pLast, pBuffer + nSkip, nRead - nSkip, &bNotice);
+                rc = AppendChunk(&pLast, pBuffer + nSkip, nRead - nSkip, &bNotice, bHold);
         }
         if (rc)
         {
@@ -494,6 +498,8 @@ int TWKEdit::ReadLines(HANDLE hFile, int nChunkSize)
         return rc;
     }
     m_pFirstLine = pHead;
+    if (pbWrapped)
+        *pbWrapped = bNotice;
     return 0;
 }
 
@@ -542,7 +548,8 @@ int TWKEdit::LoadFile(LPCSTR pszPath, BOOL bUndoable)
     m_pFirstLine = NULL;
     m_pReplayLine = NULL;
     m_pHintLine = NULL;
-    int rc = ReadLines(h, kChunkSize);
+    BOOL bWrapped = FALSE;
+    int rc = ReadLines(h, kChunkSize, &bWrapped);
     if (rc)
     {
         FreeLines(m_pFirstLine);
@@ -557,7 +564,12 @@ int TWKEdit::LoadFile(LPCSTR pszPath, BOOL bUndoable)
         m_pFirstLine = NewLine(32);
     // Any other text starts the log afresh: its records replayed on a text they were not
     // made on would make one that never was.
-    if (!SameVisibleText(pOld, nOldEndLen, szOldEnd))
+    const BOOL bSame = SameVisibleText(pOld, nOldEndLen, szOldEnd);
+    // The text read back as it was held (the reload after a save that made the line ends
+    // CR LF) has been told of its long lines already.
+    if (bWrapped && !bSame)
+        ShowLongLineNotice();
+    if (!bSame)
     {
         FreeUndo();
         if (bUndoable && pOld)

@@ -70,7 +70,7 @@ TEST(EditLines, GetFitLengthStopsAtTheLimit)
     t += "\t\t";                                           // the first tab already crosses it
     EXPECT_EQ(e.GetFitLength(t.c_str()), 16380);
     e.SetLineEndType(2);
-    EXPECT_EQ(e.GetFitLength(s.c_str()), 16383);
+    EXPECT_EQ(e.GetFitLength(s.c_str()), 16382);           // LF too: one limit
 }
 
 TEST(EditLines, BufferSizesAndGrowth)

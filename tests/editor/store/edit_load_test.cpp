@@ -149,10 +149,11 @@ TEST(EditLoad, OverlongLineIsWrappedOnceAndSavedWhole)
 }
 
 // A line at the limit, one past it and one of 2 MB, first in the file or alone, in each kind of
-// line end: every one opens, the notice names the limit its lines are wrapped at (the line end
-// takes columns of its own), every piece but a line's last is that long, and the file is
-// written back byte for byte, apart from an edit made in it (and a CR CR LF, which is written
-// as the CR LF it is shown as).
+// line end: every one opens, the notice names the one limit its lines are wrapped at (room for
+// a CR LF, whatever the file's line ends), every piece but a line's last is that long, and the
+// file is written back byte for byte, apart from an edit made in it (and a CR CR LF, which is
+// written as the CR LF it is shown as). Read back with CR LF line ends (as the IDE writes
+// them), the text is cut alike and says nothing more.
 TEST(EditLoad, LinesOfAnyLengthOpenWrappedAndSaveBack)
 {
     const std::string big(2 * 1024 * 1024, 'z');
@@ -160,14 +161,22 @@ TEST(EditLoad, LinesOfAnyLengthOpenWrappedAndSaveBack)
     struct Case { const char* name; std::string bytes; int limit; std::string saved; };
     const Case cases[] = {
         {"16383 bytes, CR LF", std::string(16383, 'x') + "\r\nend", 16382},
-        {"16383 bytes, LF: fits", std::string(16383, 'x') + "\nend", 0},
-        {"16384 bytes, LF", std::string(16384, 'x') + "\nend", 16383},
+        {"16382 bytes, LF: fits", std::string(16382, 'x') + "\nend", 0},
+        {"16383 bytes, LF", std::string(16383, 'x') + "\nend", 16382},
+        {"16384 bytes, LF", std::string(16384, 'x') + "\nend", 16382},
         {"16384 bytes alone", std::string(16384, 'x'), 16382},
-        {"2 MB, then LF lines", big + "\ntail\n", 16383},
-        {"2 MB, then CR lines", big + "\rtail\r", 16383},
+        {"2 MB, then LF lines", big + "\ntail\n", 16382},
+        {"2 MB, then CR lines", big + "\rtail\r", 16382},
         {"2 MB, then CR LF", big + "\r\ntail\r\n", 16382},
         {"2 MB, then CR CR LF", big + "\r\r\ntail", 16382, big + "\r\ntail"},
         {"2 MB alone", big, 16382},
+    };
+    // The text's lines without their line ends.
+    auto visible = [](TWKEdit& e) {
+        std::vector<std::string> v = Lines(e);
+        for (std::string& s : v)
+            s.erase(s.find_last_not_of("\r\n") + 1);
+        return v;
     };
     for (const Case& c : cases)
     {
@@ -188,7 +197,20 @@ TEST(EditLoad, LinesOfAnyLengthOpenWrappedAndSaveBack)
                 ASSERT_EQ(c.limit, p->nLength) << c.name << ", line " << p->nLineNo;
             }
         }
+        const std::vector<std::string> shown = visible(t.e);
         const std::string& saved = c.saved.empty() ? c.bytes : c.saved;
+        std::string crlf;
+        for (size_t i = 0; i < saved.size(); i++) {
+            const char ch = saved[i];
+            if (ch != '\r' && ch != '\n')
+                crlf += ch;
+            else if (ch == '\n' || i + 1 == saved.size() || saved[i + 1] != '\n')
+                crlf += "\r\n";
+        }
+        ASSERT_EQ(t.e.LoadFile(t.dir.Write("crlf.txt", crlf).c_str()), 0) << c.name;
+        EXPECT_EQ(boxes.Count(), c.limit ? 1u : 0u) << c.name;
+        EXPECT_TRUE(shown == visible(t.e)) << c.name;
+        ASSERT_EQ(t.Load(c.bytes), 0) << c.name;
         EXPECT_TRUE(SameBytes(t.Save(), saved)) << c.name;
         // An edit at the start of the last line (or piece).
         const int nLast = t.e.m_nLineCount;

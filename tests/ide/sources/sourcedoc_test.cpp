@@ -231,9 +231,13 @@ TEST_F(Source, SavingKeepsWrappedLongLinesWhole)
         ASSERT_TRUE(pDoc);
         EXPECT_EQ(nNotices + 1, answerer.Count());   // the wrap notice
         ASSERT_GT(pDoc->m_Edit.GetLineCount(), 3);    // the long line is in pieces
+        const int nPiece = pDoc->m_Edit.GetLine(2)->nLength;
         ASSERT_TRUE(pDoc->DoFileSave());
         EXPECT_TRUE(c.out == vt::ReadFileBytes(path)) << vt::ReadFileBytes(path).size() << " bytes";
         EXPECT_EQ(c.changed, !!pDoc->m_Edit.m_bLineEndsChanged);
+        // The text read back as written (CR LF) is cut where it was and says nothing more.
+        EXPECT_EQ(nNotices + 1, answerer.Count());
+        EXPECT_EQ(nPiece, pDoc->m_Edit.GetLine(2)->nLength);
         pDoc->OnCloseDocument();
     }
 }

@@ -1,6 +1,7 @@
 // The source view's find and replace driver: "commdlg_FindReplace" sent to
 // the view with the dialog's boxes filled and its flags set, as the dialog
 // sends it; reports are the message boxes the harness answers.
+#include "support/files/Box.h"
 #include "tests/ide/sources/sourcedoc_fixture.h"
 #include "editor/window/OEFindReplaceDlg.h"
 #include "ide/sources/IDEUndoRedoDlg.h"
@@ -205,7 +206,8 @@ TEST_F(Find, TheDialogsSearchRefusesALongRegularExpression)
     Load((pattern + "\r\n").c_str());
     OpenDialog(true);
     Press(FR_FINDNEXT, pattern.c_str(), "", true, true);
-    EXPECT_EQ("The string '" + pattern + "' was not found.", LastReport());
+    // A name this long is broken in the box, to keep it within the screen.
+    EXPECT_EQ(vt::BoxText("The string '" + pattern + "' was not found."), LastReport());
     Press(FR_FINDNEXT, pattern.substr(0, 127).c_str(), "", true, true);
     EXPECT_EQ(pattern.substr(0, 127), Selected());
     // The empty replacement from the history replaces the match by nothing.

@@ -1207,12 +1207,18 @@ TEST_F(Source, FileOpenOfWhatIsNoFileOnADiskOrOfANameKeptForADeviceSaysWhy)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        // A name the check refuses is refused by the dialog itself, which stays open.
+        const bool bRefusedInDialog = c.said[0].compare(0, 5, "Open ") != 0;
         answerer.Clear();
         answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, c.typed));
+        if (bRefusedInDialog) {
+            answerer.Queue(IDOK);
+            answerer.Queue(IDCANCEL);
+        }
         frame.p->SendMessage(WM_COMMAND, ID_FILE_OPEN);
         vt::PumpMessages();
-        ASSERT_EQ(2u, answerer.Count()) << answerer.Last().text;
-        const std::string said = vt::UnwrapPaths(answerer.Last().text);
+        ASSERT_EQ(bRefusedInDialog ? 3u : 2u, answerer.Count()) << answerer.Last().text;
+        const std::string said = vt::UnwrapPaths(answerer.Seen()[1].text);
         for (const std::string& part : c.said)
             EXPECT_NE(std::string::npos, said.find(part)) << said;
         POSITION pos = g_pTextTemplate->GetFirstDocPosition();

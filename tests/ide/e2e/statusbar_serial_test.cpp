@@ -83,7 +83,8 @@ protected:
     {
         return vt::WaitUntil([&] { return Pane() == text; }, 20000);
     }
-    // File > Close project, No to saving the project, Yes to closing every document.
+    // File > Close project, Yes to closing every document (sources only opened leave the
+    // project unchanged: nothing asks to save it).
     void CloseProject()
     {
         // (Once more when the keys came before the frame had the focus back.)
@@ -93,9 +94,8 @@ protected:
                    vt::WaitUntil([&] { return vt::ShownPopupMenu(m_ide->Id()) != nullptr; }, 5000);
         }, 60000));
         vt::RemoteAnswerer answerer(m_ide->Id(), IDYES);
-        answerer.Queue(IDNO);
         ASSERT_TRUE(vt::PressKeys("C"));
-        ASSERT_TRUE(answerer.WaitForCount(2, 30000));
+        ASSERT_TRUE(answerer.WaitForCount(1, 30000));
         // (Every document's title has the dot of its file name.)
         ASSERT_TRUE(vt::WaitUntil([&] { return !vt::FindDocumentFrame(m_frame, "."); }, 30000));
         vt::Settle(m_frame);

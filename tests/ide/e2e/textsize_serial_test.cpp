@@ -405,10 +405,12 @@ void ExpectLabelInside(HWND button)
     vt::Capture shot = vt::CaptureWindow(button);
     ASSERT_FALSE(shot.Empty());
     DWORD ink = vt::Capture::Of(GetSysColor(COLOR_BTNTEXT));
+    // A grey button's label is drawn embossed, in the shadow's colour over the highlight's.
+    DWORD greyInk = IsWindowEnabled(button) ? ink : vt::Capture::Of(GetSysColor(COLOR_BTNSHADOW));
     int left = shot.cx, right = -1, top = shot.cy, bottom = -1;
     for (int y = 2; y < shot.cy - 2; y++)
         for (int x = 2; x < shot.cx - 2; x++)
-            if (shot.At(x, y) == ink) {
+            if (shot.At(x, y) == ink || shot.At(x, y) == greyInk) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);

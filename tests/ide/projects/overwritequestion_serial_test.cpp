@@ -127,7 +127,7 @@ TEST(OverwriteQuestion, EnterKeepsTheFileTheNameDialogFound)
     SetDlgItemTextA(dlg.m_hWnd, IDC_NEWPRJ_LOCATION, where.c_str());
     vt::PumpMessages();
     std::string seen = AnswerWithEnter([&] { dlg.SendMessage(WM_COMMAND, IDOK); }, dlg.m_hWnd);
-    EXPECT_EQ("File " + where + "demo.wbt exist. Overwrite it ?", seen);
+    EXPECT_EQ("File " + where + "demo.wbt exist. Overwrite it ?", vt::UnwrapPaths(seen));
     EXPECT_TRUE(dlg.IsWindowVisible());
     EXPECT_EQ("[Project]\r\n", vt::ReadFileBytes(where + "demo.wbt"));
     dlg.DestroyWindow();

@@ -1145,7 +1145,7 @@ private:
                                "window and of builds, and kept in the project file as they are:";
             for (const std::string& problem : m_project.unusable)
                 text += "\n\n" + problem;
-            vt::ShowBox(m_owner, vt::WrapPathsForBox(text).c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
+            vt::ShowBox(m_owner, text, "Warning: ", MB_OK | MB_ICONWARNING);
         }
         // Said on the Build page, once; a windowless build writes them with its lines.
         if (m_owner) {
@@ -1223,7 +1223,7 @@ private:
             std::string text = "The project lists these files already. They are not added again:\n";
             for (const std::string& l : listed)
                 text += "\n" + l;
-            vt::ShowBox(m_owner, vt::WrapPathsForBox(text).c_str(), "Warning: ", MB_OK | MB_ICONWARNING);
+            vt::ShowBox(m_owner, text, "Warning: ", MB_OK | MB_ICONWARNING);
         }
         return fresh;
     }

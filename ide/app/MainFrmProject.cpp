@@ -164,7 +164,7 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
         CString strText;
         strText.Format(AfxLoadText(IDS_UNABLE_OPEN_PROJECT), (LPCSTR)strPath);
         strText += ("\n" + strReason).c_str();
-        Message(this, vt::WrapPathsForBox((LPCSTR)strText).c_str(), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
+        Message(this, (LPCSTR)strText, IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
     if (dwAttr & FILE_ATTRIBUTE_READONLY) {

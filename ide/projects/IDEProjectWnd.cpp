@@ -59,7 +59,7 @@ void ShowError(UINT nText, LPCSTR lpszArg = nullptr)
         strText.Format(strFormat, lpszArg);
     }
     // It names a path: a long one shows whole.
-    vt::ShowBox(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), AfxLoadText(IDS_CAPTION_ERROR),
+    vt::ShowBox(MainHwnd(), (LPCSTR)strText, AfxLoadText(IDS_CAPTION_ERROR),
                   MB_OK | MB_ICONERROR);
 }
 
@@ -427,7 +427,7 @@ BOOL C_IDEProjectWnd::ConfirmProjectOverwrite()
     CString strText;
     strText.Format(AfxLoadText(IsProjectFileGone() ? IDS_FILE_GONE_SAVE_AGAIN : IDS_PROJECT_CHANGED_OUTSIDE),
                    (LPCSTR)(m_strProjectFolder + m_strProjectName + ".wbi"));
-    return vt::ShowBox(MainHwnd(), vt::WrapPathsForBox((LPCSTR)strText).c_str(), AfxLoadText(IDS_CAPTION_WARNING),
+    return vt::ShowBox(MainHwnd(), (LPCSTR)strText, AfxLoadText(IDS_CAPTION_WARNING),
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 

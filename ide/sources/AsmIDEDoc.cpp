@@ -219,7 +219,7 @@ BOOL CAsmIDEDoc::OnSaveDocument(LPCSTR lpszPathName)
         if (!strFailed.LoadString(AFX_IDP_FAILED_TO_SAVE_DOC))
             strFailed = "Failed to save document.";
         CString strText = strPath + "\n" + strFailed + "\n" + strReason;
-        AfxMessageBox(vt::WrapPathsForBox((LPCSTR)strText).c_str(), MB_ICONEXCLAMATION);
+        AfxMessageBox((LPCSTR)strText, MB_ICONEXCLAMATION);
         return FALSE;
     }
     // A file saved under a new name gets its colouring once it is saved: a failed Save As

@@ -316,7 +316,7 @@ void CWriterMode::Burn()
         CString strText = AfxLoadText(IDS_WRITER_NO_SUCH_FILE);
         if (!strReason.empty())
             strText = m_strInputFile + "\n" + strReason.c_str();
-        MessageBox(vt::WrapPathsForBox((LPCSTR)strText).c_str(), "Error", MB_OK | MB_ICONSTOP);
+        MessageBox((LPCSTR)strText, "Error", MB_OK | MB_ICONSTOP);
         return;
     }
     LARGE_INTEGER size = {};

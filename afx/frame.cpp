@@ -164,8 +164,9 @@ BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyl
     if (lpszMenuName)
         hMenu = ::LoadMenuA(AfxGetResourceHandle(), lpszMenuName);
     m_strTitle = lpszWindowName ? lpszWindowName : "";
+    HWND hParent = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
     if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), hMenu, pContext)) {
+                  rect.right - rect.left, rect.bottom - rect.top, hParent, hMenu, pContext)) {
         if (hMenu)
             ::DestroyMenu(hMenu);
         return FALSE;

@@ -56,15 +56,26 @@ vt_install() {
 # vt_analyse LOG: cppcheck over the project's own code; non-zero on any finding, each named in
 # LOG. A finding that is no fault is kept out by a comment beside the code that says why:
 # "// cppcheck-suppress <id> ; why". One configuration (-D), the project's headers read (-I .):
-# a file whose macros it cannot expand would be skipped whole. VT_ANALYSE_JOBS: its processes
-# (1); its results are kept in the build folder, so that a second run reads only what changed.
+# a file whose macros it cannot expand would be skipped whole. The sources are read a few of one
+# folder at a time as one unit (findings and suppressions still name their own file and line):
+# one by one, reading the same headers again was most of its time. VT_ANALYSE_JOBS: its
+# processes (2); its results are kept in the build folder, so that a second run reads only
+# what changed.
 vt_analyse() {
-  local log=$1 cache=$VT_BUILD/cppcheck
+  local log=$1 cache=$VT_BUILD/cppcheck units=$VT_BUILD/cppcheck-units
   mkdir -p "$cache"
+  rm -rf "$units" && mkdir -p "$units" || return 1
+  (cd "$VT_ROOT" && find afx support editor framework ide components -name '*.cpp' | LC_ALL=C sort |
+    awk -v dir="$units" '{ d = $0; sub(/\/[^\/]*$/, "", d)
+        if (d != last || n == 8) { k++; n = 0; last = d }
+        n++; printf "#include \"%s\"\n", $0 > (dir "/unit" k ".cpp") }') || return 1
   (cd "$VT_ROOT" && cppcheck -q --std=c++17 --enable=warning,portability --inline-suppr --error-exitcode=1 \
-    --cppcheck-build-dir="$cache" -j"${VT_ANALYSE_JOBS:-1}" -I . -D_WIN32 -DWIN32 -D_MBCS -DSTRICT -DNOMINMAX \
+    --cppcheck-build-dir="$cache" -j"${VT_ANALYSE_JOBS:-2}" -I . -D_WIN32 -DWIN32 -D_MBCS -DSTRICT -DNOMINMAX \
     '-DSTDMETHODIMP_(type)=type' '-DPREVIEW_NAME="Preview"' -DPREVIEW_MESSAGE=1 \
-    afx support editor framework ide components) >"$log" 2>&1
+    "$units") >"$log" 2>&1 || return 1
+  # Its exit code misses what the whole-program pass finds (a null handed on from another
+  # function): with -q, any line is a finding.
+  [ ! -s "$log" ]
 }
 
 # The program is 32-bit. Some kernels cannot execute 32-bit code at all (IA-32 emulation
@@ -485,8 +496,11 @@ vt_i686_tests() (
     e2e_args=(-L '^e2e_desktop_1$')
   fi
   VT_DISCOVER_IN=tests/components vt_discover_tests "$dir" 2
-  ctest --test-dir "$dir/tests/components" -j2 --timeout 300 --output-on-failure --repeat until-pass:2 \
-    | tee -a "$dir/ctest.log" || rc=1
+  # The project manager's long seeded runs (garbled files, a save ended at many moments) read
+  # and write as on 64-bit, where the checked build runs them: here they were minutes of
+  # emulation that found nothing the 64-bit run does not.
+  ctest --test-dir "$dir/tests/components" -E '^(components_projectmgrfuzz|components_projectsave)$|^(ProjectMgrFuzz|ProjectSave)\.' \
+    -j2 --timeout 300 --output-on-failure --repeat until-pass:2 | tee -a "$dir/ctest.log" || rc=1
   VT_DISCOVER_IN=tests/ide/e2e vt_discover_tests "$dir" 2
   ctest --test-dir "$dir/tests/ide/e2e" "${e2e_args[@]}" -j2 --timeout 300 --output-on-failure --repeat until-pass:2 \
     | tee -a "$dir/ctest.log" || rc=1

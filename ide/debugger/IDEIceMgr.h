@@ -83,6 +83,8 @@ public:
     BOOL IsDebugging() const { return m_bDebugging; }
     BOOL IsRunning() const { return m_bRunning; }
     BOOL IsWriting() const { return m_bWriting; }
+    // The board reads a download's files (the main window answers meanwhile).
+    BOOL IsLoading() const { return m_Connector.IsLoading(); }
 
     // Execution.
     BOOL Run();

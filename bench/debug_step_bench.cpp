@@ -16,6 +16,10 @@
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/projects/IDEProjectWnd.h"
+#include "ide/projects/ProjectMgrPtr.h"
+#include "ide/debugger/IDEIceConnector.h"
+#include "resources/ideres.h"
+#include "tests/harness/sample_copy.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/test_app.h"
 #include "tests/ide/debugger/big_project.h"
@@ -104,35 +108,42 @@ int main(int argc, char** argv)
     if (!pFrame)
         return 1;
     app.RegisterDocTemplates();
+    // No question is expected; one that comes is answered, not waited for.
+    vt::ModalAnswerer answerer{ IDNO };
 
-    // A program folder of its own with the simulated board, and the project beside it.
+    // The project, built by the project manager as a user's build makes it.
     vt::TempDir dir;
-    std::string bin = vt::ProgramFolder();
-    CopyFileA((bin + ICE_BROKER_DLL_NAME).c_str(), dir.File(ICE_BROKER_DLL_NAME).c_str(), FALSE);
-    CopyFileA((bin + "ZComSim.ini").c_str(), dir.File("ZComSim.ini").c_str(), FALSE);
-    dir.Write("ZIDE.cfg", "[ICE]\r\nPath=ZComBroker.dll\r\n[IDESystem]\r\nCOMBrokerDll=ZComBroker.dll\r\n"
-                          "[Initial Comm Port]\r\nKV61=USB,COM\r\n");
-    lstrcpynA(g_szAppDir, (dir.Path() + "\\").c_str(), MAX_PATH);
     vt::BigProject project;
     double t0 = bench::Now();
-    if (!project.Write(dir.Path())) {
+    if (!project.Write(dir.Path()) || !project.WriteProjectFile()) {
         printf("the project could not be generated\n");
         return 1;
     }
-    std::string map, listing;
-    toy::ReadWholeFile(project.Path("Big.map"), map);
-    toy::ReadWholeFile(project.Path("Big.lst"), listing);
-    printf("project: %zu sources, 4 includes, map %zu lines (%zu KB), listing %zu KB; generated in %.1f s\n",
-           project.Sources().size(), (size_t)std::count(map.begin(), map.end(), '\n'), map.size() / 1024,
-           listing.size() / 1024, bench::Now() - t0);
-
+    {
+        vt::CurrentFolder folder(dir.Path());
+        C_ProjectMgrPtr holder;
+        I_ProjectMgr* pMgr = holder.Load(nullptr) ? holder.Get() : nullptr;
+        if (!pMgr || !pMgr->Init(1) || !pMgr->OpenProject(project.Project().c_str()) || !pMgr->Build(FALSE)) {
+            printf("the project could not be built\n");
+            return 1;
+        }
+    }
     C_IDEIceMgr* ice = pFrame->GetIceMgr();
     auto* ui = dynamic_cast<C_IDEIceUIMgr*>(pFrame->GetIceUIMgr());
-    CString strPart = "KV61A-S28", strProject = project.Path("Big.wbi").c_str();
-    if (!ice->Init() || !ice->SelectPart(strPart) || !ui) {
-        printf("the simulated board could not be made\n");
+    if (!ui || !ice->Init() || !pFrame->InitProjectManager() || !pFrame->OpenProject(project.Project().c_str())) {
+        printf("the project could not be opened with the simulated board\n");
         return 1;
     }
+    CString strObj, strSecond, strPart = "KV61A-S28", strProject = project.Project().c_str();
+    WORD wFlags = 0;
+    pFrame->GetDownloadFiles(strObj, strSecond, &wFlags, FALSE);
+    const std::string base = (LPCSTR)IcePathWithoutExt(strObj);
+    std::string map, listing;
+    toy::ReadWholeFile(base + ".map", map);
+    toy::ReadWholeFile(base + ".lst", listing);
+    printf("project: %zu sources, 4 includes, map %zu lines (%zu KB), listing %zu KB; generated and built in %.1f s\n",
+           project.Sources().size(), (size_t)std::count(map.begin(), map.end(), '\n'), map.size() / 1024,
+           listing.size() / 1024, bench::Now() - t0);
     C_IDEProjectWnd* pProjectWnd = pFrame->GetProjectWnd();
     auto source = [&](int n) { return project.Path(vt::BigProject::SourceName(n)); };
 
@@ -142,9 +153,13 @@ int main(int argc, char** argv)
         toy::ObjectFile object;
         toy::MapFile mapFile;
         std::string text;
-        bool ok = toy::ReadObjectFile(project.Obj(), object) && toy::ReadMapFile(project.Path("Big.map"), mapFile)
-                  && toy::ReadWholeFile(project.Path("Big.lst"), text);
+        bool ok = toy::ReadObjectFile((LPCSTR)strObj, object) && toy::ReadMapFile(base + ".map", mapFile)
+                  && toy::ReadWholeFile(base + ".lst", text);
         return ok ? (bench::Now() - f0) * 1000 : -1.0;
+    };
+    auto command = [&](UINT nID) {
+        pFrame->SendMessage(WM_COMMAND, nID);
+        WaitStopped(ice);
     };
 
     auto session = [&](bool bLoaded, Session& out) -> bool {
@@ -163,34 +178,28 @@ int main(int argc, char** argv)
                 ice->GetBreakpointList()->Add(b.first.c_str(), b.second);
         }
         bench::Pump();
-        CString strObj = project.Obj().c_str(), strSecond;
         double s0 = bench::Now();
         AnswerProbe probe(pFrame->m_hWnd);
-        ui->EnsureBars();
-        BOOL bStarted = ice->StartDebug(strPart, strObj, strSecond, 0xFFFF, 0, "USB");
+        pFrame->SendMessage(WM_COMMAND, ID_DEBUG_START);
         bench::PaintNow(pFrame->m_hWnd);
         out.start = (bench::Now() - s0) * 1000;
         out.longestUnanswered = probe.Stop();
-        if (!bStarted) {
+        if (!pFrame->IsDebugging()) {
             printf("the debugger did not start: %s\n", (LPCSTR)ice->GetFailure());
             return false;
         }
         // Into the first module, then its straight-line code a line a step.
-        ice->StepOver();
-        WaitStopped(ice);
-        ice->StepInto();
-        WaitStopped(ice);
-        ice->StepOver();
-        WaitStopped(ice);
+        command(ID_DEBUG_STEP_OVER);
+        command(ID_DEBUG_STEP_INTO);
+        command(ID_DEBUG_STEP_OVER);
         bench::PaintNow(pFrame->m_hWnd);
         for (int i = 0; i < kSteps; i++) {
             double p0 = bench::Now();
-            ice->StepOver();
-            WaitStopped(ice);
+            command(ID_DEBUG_STEP_OVER);
             bench::PaintNow(pFrame->m_hWnd);
             out.steps.push_back((bench::Now() - p0) * 1000);
         }
-        ice->CloseDebug();
+        pFrame->OnCloseDebugger();
         for (auto& b : breakpoints)
             ice->GetBreakpointList()->Remove(b.first.c_str(), b.second);
         app.CloseAllDocuments(TRUE);
@@ -229,6 +238,8 @@ int main(int argc, char** argv)
     bool over = startRatio > kStartGoal || stepRatio > kStepGoal || longest > kAnswerGoalMs;
     printf("goal: start <= %.1f x floor, loaded step <= %.1f x empty step; measured %.2f x and %.2f x: %s\n",
            kStartGoal, kStepGoal, startRatio, stepRatio, over ? "OVER THE GOAL" : "within it");
+    if (pFrame->m_bProjectOpen)
+        pFrame->CloseProject(FALSE);
     pFrame->DestroyWindow();
     return 0;
 }

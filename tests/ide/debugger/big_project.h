@@ -61,6 +61,23 @@ public:
                && toy::WriteListingFile(Path("Big.lst"), all);
     }
 
+    // The project file listing every source and include, as the project manager reads it
+    // (it builds into its Debug folder).
+    bool WriteProjectFile() const
+    {
+        std::string text = "[VeltaneTool]\r\nVersion=2.00\r\nMEDIATYPE=1\r\nAPPStart=1\r\nImageSize=4\r\n\r\n"
+                           "[Project]\r\nPartNumber=KV61A-S28\r\nKind=1\r\nSubType=0\r\nOutputName=Big\r\n"
+                           "BuildTarget=0\r\nMaxErrors=100\r\nMaxWarnings=100\r\nAutoSave=1\r\nAutoOpenReport=0\r\n"
+                           "ManualModuleSelect=0\r\nAutoCheckModification=1\r\nIncremental=1\r\nScriptMode=2\r\n\r\n"
+                           "[Device]\r\nClock=8\r\n\r\n[Files.Application]\r\n";
+        int n = 1;
+        for (int i = 0; i <= kModules + kPlayers; i++)
+            text += Format("File%d=", n++) + SourceName(i) + "\r\n";
+        for (int i = 0; i < 4; i++)
+            text += Format("File%d=", n++) + IncludeName(i) + "\r\n";
+        return toy::WriteWholeFile(Project(), text);
+    }
+    std::string Project() const { return Path("Big.wbi"); }
     const std::string& Folder() const { return m_folder; }
     std::string Path(const std::string& name) const { return m_folder + "\\" + name; }
     std::string Obj() const { return Path("Big.obj"); }
@@ -99,7 +116,9 @@ private:
         text += n == 0 ? "; The program: every module in turn.\r\n"
                 : n <= kModules ? Format("; Module %d: works out its levels, then plays its sound.\r\n", n)
                                 : Format("; Player %d: sends its tone to the port.\r\n", n - kModules);
-        for (int i = 0; i < 4; i++)
+        // The watched levels are main's; every source has the other definitions.
+        text += n == 0 ? ".include \"" + IncludeName(0) + "\"\r\n" : "; The definitions every module shares.\r\n";
+        for (int i = 1; i < 4; i++)
             text += ".include \"" + IncludeName(i) + "\"\r\n";
         text += Format("        .org 0x%04X\r\n", (int)Origin(n));
         text += Format("; Entry.\r\n", 0);

@@ -82,6 +82,13 @@ private:
     double m_longest = 0;
 };
 
+// What the command left to paint, painted now (as the window would next), without painting
+// again what had not changed: every open document's window.
+void PaintPending(HWND hWnd)
+{
+    RedrawWindow(hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 // Until the board's step ended and the frame took its stop message.
 void WaitStopped(C_IDEIceMgr* ice)
 {
@@ -181,7 +188,7 @@ int main(int argc, char** argv)
         double s0 = bench::Now();
         AnswerProbe probe(pFrame->m_hWnd);
         pFrame->SendMessage(WM_COMMAND, ID_DEBUG_START);
-        bench::PaintNow(pFrame->m_hWnd);
+        PaintPending(pFrame->m_hWnd);
         out.start = (bench::Now() - s0) * 1000;
         out.longestUnanswered = probe.Stop();
         if (!pFrame->IsDebugging()) {
@@ -192,11 +199,11 @@ int main(int argc, char** argv)
         command(ID_DEBUG_STEP_OVER);
         command(ID_DEBUG_STEP_INTO);
         command(ID_DEBUG_STEP_OVER);
-        bench::PaintNow(pFrame->m_hWnd);
+        PaintPending(pFrame->m_hWnd);
         for (int i = 0; i < kSteps; i++) {
             double p0 = bench::Now();
             command(ID_DEBUG_STEP_OVER);
-            bench::PaintNow(pFrame->m_hWnd);
+            PaintPending(pFrame->m_hWnd);
             out.steps.push_back((bench::Now() - p0) * 1000);
         }
         pFrame->OnCloseDebugger();

@@ -651,13 +651,19 @@ void CDocTemplate::CloseAllDocuments(BOOL /*bEndSession*/)
 CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCSTR lpszPathName, CDocument*& rpDocMatch)
 {
     rpDocMatch = nullptr;
-    POSITION pos = GetFirstDocPosition();
-    while (pos) {
-        CDocument* pDoc = GetNextDoc(pos);
-        // One file whatever names it: a link, its short name, another case.
-        if (vt::SameFile((LPCSTR)pDoc->GetPathName(), lpszPathName ? lpszPathName : "")) {
-            rpDocMatch = pDoc;
-            return yesAlreadyOpen;
+    // One file whatever names it: a link, its short name, another case. By name first, which
+    // opens no file (a document looked for is most often open under the name asked), then by
+    // identity, which opens both files of each pair.
+    const std::string asked = lpszPathName ? lpszPathName : "";
+    for (int pass = 0; pass < 2; pass++) {
+        POSITION pos = GetFirstDocPosition();
+        while (pos) {
+            CDocument* pDoc = GetNextDoc(pos);
+            const std::string open = (LPCSTR)pDoc->GetPathName();
+            if (pass == 0 ? vt::SamePathName(open, asked) : vt::SameFile(open, asked)) {
+                rpDocMatch = pDoc;
+                return yesAlreadyOpen;
+            }
         }
     }
     CString ext;

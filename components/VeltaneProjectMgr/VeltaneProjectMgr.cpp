@@ -146,6 +146,115 @@ bool GetFileTime64(const std::string& path, ULONGLONG& time)
     return true;
 }
 
+// A file's last write and size; false when it cannot be looked at.
+bool StampOf(const std::string& path, std::pair<ULONGLONG, ULONGLONG>& stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    stamp.first = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    stamp.second = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+// What assembling a source found (what it includes and embeds), kept while the source and the
+// files it included stay as they were, and the sources a map names while it does: asking what
+// the project holds, or whether it needs a build, costs a look at each file's time, not an
+// assembly of every source (a debugger start asks for each source, and each step asks).
+class SourceScans {
+public:
+    struct Scan {
+        bool errors = false;
+        std::vector<std::string> includes, embedded;
+    };
+    SourceScans() { InitializeCriticalSection(&m_lock); }
+    ~SourceScans() { DeleteCriticalSection(&m_lock); }
+    SourceScans(const SourceScans&) = delete;
+    SourceScans& operator=(const SourceScans&) = delete;
+
+    Scan Of(const std::string& source)
+    {
+        const std::string key = Upper(source);
+        {
+            Guard g(m_lock);
+            auto it = m_scans.find(key);
+            if (it != m_scans.end() && Unchanged(it->second.stamps))
+                return it->second.scan;
+        }
+        Kept kept;
+        std::pair<ULONGLONG, ULONGLONG> stamp;
+        bool stamped = StampOf(source, stamp);
+        kept.stamps.emplace_back(source, stamp);
+        toy::AssemblyResult r = toy::Assembler().Assemble(source);
+        kept.scan.errors = r.errors != 0;
+        kept.scan.includes = r.includes;
+        for (const toy::Embedded& e : r.embedded)
+            kept.scan.embedded.push_back(e.path);
+        for (const std::string& inc : r.includes) {
+            stamped = stamped && StampOf(inc, stamp);
+            kept.stamps.emplace_back(inc, stamp);
+        }
+        // A failed assembly (an include not there yet) is done again next time.
+        if (stamped && !kept.scan.errors) {
+            Guard g(m_lock);
+            m_scans[key] = kept;
+        }
+        return kept.scan;
+    }
+
+    // The sources the map names (upper case); false when it cannot be read.
+    bool MapSources(const std::string& map, std::set<std::string>& sources)
+    {
+        std::pair<ULONGLONG, ULONGLONG> stamp;
+        bool stamped = StampOf(map, stamp);
+        {
+            Guard g(m_lock);
+            if (stamped && m_mapPath == Upper(map) && m_mapStamp == stamp) {
+                sources = m_mapSources;
+                return true;
+            }
+        }
+        toy::MapFile parsed;
+        if (!toy::ReadMapFile(map, parsed))
+            return false;
+        sources.clear();
+        for (const toy::LineAddress& la : parsed.lines)
+            sources.insert(Upper(la.file));
+        if (stamped) {
+            Guard g(m_lock);
+            m_mapPath = Upper(map);
+            m_mapStamp = stamp;
+            m_mapSources = sources;
+        }
+        return true;
+    }
+
+private:
+    struct Guard {
+        explicit Guard(CRITICAL_SECTION& cs) : lock(cs) { EnterCriticalSection(&lock); }
+        ~Guard() { LeaveCriticalSection(&lock); }
+        CRITICAL_SECTION& lock;
+    };
+    struct Kept {
+        Scan scan;
+        std::vector<std::pair<std::string, std::pair<ULONGLONG, ULONGLONG>>> stamps;
+    };
+    static bool Unchanged(const std::vector<std::pair<std::string, std::pair<ULONGLONG, ULONGLONG>>>& stamps)
+    {
+        std::pair<ULONGLONG, ULONGLONG> now;
+        for (const auto& s : stamps)
+            if (!StampOf(s.first, now) || now != s.second)
+                return false;
+        return true;
+    }
+
+    CRITICAL_SECTION m_lock;
+    std::map<std::string, Kept> m_scans;
+    std::string m_mapPath;
+    std::pair<ULONGLONG, ULONGLONG> m_mapStamp;
+    std::set<std::string> m_mapSources;
+};
+
 // An output record to the owner, sent: valid until SendMessage returns. A path or text the
 // usual record would cut goes whole in the long form.
 void SendRecord(HWND owner, int kind, const std::string& file, int line, const std::string& text)
@@ -689,7 +798,24 @@ public:
         Trace("IsProjectFile %s", Str(path));
         if (!path || !m_project.open)
             return FALSE;
-        for (const std::string& f : BuildInputs())
+        // By name first, which opens no file: the project's own files (most often the answer),
+        // then what their sources include or embed; then each by identity (a link, a short name).
+        auto full = [](const std::string& p) {
+            char buf[MAX_PATH * 2];
+            DWORD n = GetFullPathNameA(p.c_str(), sizeof buf, buf, nullptr);
+            return n > 0 && n < sizeof buf ? std::string(buf, n) : p;
+        };
+        const std::string asked = full(path);
+        auto named = [&](const std::vector<std::string>& files) {
+            return std::any_of(files.begin(), files.end(),
+                               [&](const std::string& f) { return lstrcmpiA(full(f).c_str(), asked.c_str()) == 0; });
+        };
+        if (named(m_project.AllFiles()))
+            return TRUE;
+        const std::vector<std::string> inputs = BuildInputs();
+        if (named(inputs))
+            return TRUE;
+        for (const std::string& f : inputs)
             if (vt::SameFile(f, path))
                 return TRUE;
         return FALSE;
@@ -866,13 +992,13 @@ public:
         }
         // Outputs built from other files (the project folder copied after its build: the map
         // names the sources of the first folder) are not this project's build.
-        toy::MapFile map;
-        if (toy::ReadMapFile(OutputBase() + ".map", map)) {
+        std::set<std::string> mapped;
+        if (m_scans.MapSources(OutputBase() + ".map", mapped)) {
             std::set<std::string> known;
             for (const std::string& in : inputs)
                 known.insert(Upper(in));
-            for (const toy::LineAddress& la : map.lines)
-                if (!known.count(Upper(la.file)))
+            for (const std::string& file : mapped)
+                if (!known.count(file))
                     return TRUE;
         }
         return FALSE;
@@ -1254,14 +1380,13 @@ private:
     {
         std::vector<std::string> inputs = m_project.AllFiles();
         for (const std::string& source : Sources(false)) {
-            toy::Assembler assembler;
-            toy::AssemblyResult r = assembler.Assemble(source);
-            if (readable && r.errors)
+            SourceScans::Scan scan = m_scans.Of(source);
+            if (readable && scan.errors)
                 *readable = false;
-            inputs.insert(inputs.end(), r.includes.begin(), r.includes.end());
-            for (const toy::Embedded& e : r.embedded) {
-                inputs.push_back(e.path);
-                if (readable && !FileExists(e.path))
+            inputs.insert(inputs.end(), scan.includes.begin(), scan.includes.end());
+            for (const std::string& e : scan.embedded) {
+                inputs.push_back(e);
+                if (readable && !FileExists(e))
                     *readable = false;
             }
         }
@@ -1341,6 +1466,7 @@ private:
     FileObjects m_objects;
     bool m_pending = false;
     Settings m_pendingSettings;
+    mutable SourceScans m_scans;
     std::vector<std::string> m_reports;
     std::string m_objFile;
     DWORD m_builtParts = 0;

@@ -120,6 +120,8 @@ struct Config {
     bool flipShownOnWrite = false;   // a memory write hides the written item, or shows it again
     bool oddMemory = false;    // two more memory pages: 15 4-bit cells, and 32-bit cells
     bool hideRamInCall = false;   // the RAM page says it is not to be shown inside a called routine
+    // Named events a test sets: a run or step does not end, a download does not read, until then.
+    std::string holdSteps, holdDownload;
     std::string trace;
 
     std::string Value(const char* section, const char* key, const char* def = "") const
@@ -167,6 +169,8 @@ struct Config {
         flipShownOnWrite = GetPrivateProfileIntA("Switches", "FlipShownOnWrite", 0, file.c_str()) != 0;
         oddMemory = GetPrivateProfileIntA("Switches", "OddMemory", 0, file.c_str()) != 0;
         hideRamInCall = GetPrivateProfileIntA("Switches", "HideRamInCall", 0, file.c_str()) != 0;
+        holdSteps = Value("Switches", "HoldSteps");
+        holdDownload = Value("Switches", "HoldDownload");
         if (GetPrivateProfileIntA("Trace", "Enable", 0, file.c_str())) {
             trace = Value("Trace", "File", "ZComTrace.log");
             if (trace.find(':') == std::string::npos)
@@ -176,6 +180,17 @@ struct Config {
 };
 
 CRITICAL_SECTION g_traceLock;
+
+// Waits for a test's named event (none: at once); never longer than a test's patience.
+void WaitForRelease(const std::string& name)
+{
+    if (name.empty())
+        return;
+    if (HANDLE h = OpenEventA(SYNCHRONIZE, FALSE, name.c_str())) {
+        WaitForSingleObject(h, 20000);
+        CloseHandle(h);
+    }
+}
 
 void TraceLine(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void TraceLine(const std::string& file, const char* format, ...)
@@ -554,6 +569,7 @@ public:
             list += std::string(list.empty() ? "" : "|") + p;
         Trace("7 Download %p %s %s 0x%02X %d %d", static_cast<void*>(window), list.c_str(), Str(map).c_str(), flags,
               listing, mode);
+        WaitForRelease(m_config.holdDownload);
         if (Refused(7) || !files || !*files || !map || IsRunning())
             return -1;
         // The object file holds the code, the second file (when there is one) the data.
@@ -1102,12 +1118,39 @@ private:
     static uint32_t Combine(DWORD bank, DWORD offset) { return ((bank & 0xFF) << 16) | (offset & 0xFFFF); }
     void BuildPages();
     void BuildEntries();
+    // The first line in address order whose code holds the address.
     const Entry* EntryAt(uint32_t address) const
     {
-        for (const Entry& e : m_entries)
-            if (address >= e.address && address < e.address + std::max<uint32_t>(e.length, 1))
-                return &e;
-        return nullptr;
+        size_t i = EntryIndexAt(address);
+        return i < m_entries.size() ? &m_entries[i] : nullptr;
+    }
+    size_t EntryIndexAt(uint32_t address) const
+    {
+        if (address < m_entryAt.size())
+            return m_entryAt[address] < 0 ? m_entries.size() : static_cast<size_t>(m_entryAt[address]);
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (address >= m_entries[i].address && address < m_entries[i].address + std::max<uint32_t>(m_entries[i].length, 1))
+                return i;
+        return m_entries.size();
+    }
+    // The lines looked up by code address, by source line and by file, made again whenever the
+    // lines change: a step or a breakpoint costs the same in a program of any size.
+    void IndexEntries()
+    {
+        m_entryAt.assign(toy::kCodeSize, -1);
+        m_lineAddresses.clear();
+        m_keys.clear();
+        m_keyOf.clear();
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const Entry& e = m_entries[i];
+            uint32_t end = std::min<uint32_t>(e.address + std::max<uint32_t>(e.length, 1), toy::kCodeSize);
+            for (uint32_t a = e.address; a < end; ++a)
+                if (m_entryAt[a] < 0)
+                    m_entryAt[a] = static_cast<int32_t>(i);
+            m_lineAddresses[e.key][e.line].push_back(e.address);
+            if (!e.key.empty())
+                m_keys.insert(e.key);
+        }
     }
     bool FindAddresses(const char* path, int line, std::vector<uint32_t>& addresses);
     // The key of a source as the loaded program's map spells it where the map has the file
@@ -1148,10 +1191,8 @@ private:
         // Code memory no line lists yet (a call to an address without code, a run gone past the
         // program) is listed as the board finds it there: the parts change.
         bool listed = EntryAt(address) || ListFreeCode(address);
-        for (size_t i = 0; listed && i < m_entries.size(); ++i) {
-            const Entry& e = m_entries[i];
-            if (address < e.address || address >= e.address + std::max<uint32_t>(e.length, 1))
-                continue;
+        size_t i = listed ? EntryIndexAt(address) : m_entries.size();
+        if (i < m_entries.size()) {
             size_t part = i / kPartLines;
             bool changed = part != m_part_ || m_partsMoved;
             m_part_ = part;
@@ -1188,6 +1229,7 @@ private:
         m_entries.insert(m_entries.end(), added.begin(), added.end());
         std::stable_sort(m_entries.begin(), m_entries.end(),
                          [](const Entry& a, const Entry& b) { return a.address < b.address; });
+        IndexEntries();
         m_partsMoved = true;
         return true;
     }
@@ -1269,6 +1311,10 @@ private:
     toy::MapFile m_map;
     std::map<std::string, std::vector<std::string>> m_sources;
     std::vector<Entry> m_entries;
+    std::vector<int32_t> m_entryAt;   // code address -> index of its line, -1 for none
+    std::map<std::string, std::map<int, std::vector<uint32_t>>> m_lineAddresses;   // key, line -> addresses
+    std::set<std::string> m_keys;   // the files of the lines
+    mutable std::map<std::string, std::string> m_keyOf;   // a name given -> the map's name of its file
     std::set<uint32_t> m_executed;
     size_t m_part_ = 0;   // the part of the program the listing shows
     bool m_partsMoved = false;   // lines were listed since the listing file was written
@@ -1482,16 +1528,28 @@ void Board::BuildEntries()
         m_entries.push_back(e);
     }
     // Code that no source line owns (a map without its lines) is listed by instruction, without
-    // a source: listing-only lines.
+    // a source: listing-only lines. Each address's owner is looked up at once: a search of
+    // every line for each address grew with the square of the program.
+    std::vector<int32_t> owners(toy::kCodeSize, -1);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        for (uint32_t a = e.address; a < e.address + e.length && a < toy::kCodeSize; ++a)
+            if (owners[a] < 0)
+                owners[a] = static_cast<int32_t>(i);
+    }
+    auto ownerOf = [&](uint32_t a) {
+        if (a < toy::kCodeSize)
+            return owners[a] < 0 ? m_entries.end() : m_entries.begin() + owners[a];
+        return std::find_if(m_entries.begin(), m_entries.end(),
+                            [a](const Entry& e) { return a >= e.address && a < e.address + e.length; });
+    };
     std::vector<Entry> gaps;
     for (const toy::Segment& s : m_segments) {
         if (s.space != toy::SPACE_CODE)
             continue;
         uint32_t end = s.address + static_cast<uint32_t>(s.bytes.size());
         for (uint32_t a = s.address; a < end;) {
-            auto owner = std::find_if(m_entries.begin(), m_entries.end(), [a](const Entry& e) {
-                return a >= e.address && a < e.address + e.length;
-            });
+            auto owner = ownerOf(a);
             if (owner != m_entries.end()) {
                 a = owner->address + owner->length;
                 continue;
@@ -1512,24 +1570,26 @@ void Board::BuildEntries()
         std::stable_sort(m_entries.begin(), m_entries.end(),
                          [](const Entry& a, const Entry& b) { return a.address < b.address; });
     }
+    IndexEntries();
 }
 
 std::string Board::KeyOf(const char* path) const
 {
     std::string key = FileKey(path);
-    if (key.empty())
+    if (key.empty() || m_keys.count(key))
         return key;
-    std::set<std::string> others;
-    for (const Entry& e : m_entries) {
-        if (e.key == key)
-            return key;
-        if (!e.key.empty())
-            others.insert(e.key);
-    }
-    for (const std::string& other : others)
-        if (vt::SameFile(other, key))
-            return other;
-    return key;
+    // A name the map does not spell: the files are compared once for it.
+    auto known = m_keyOf.find(key);
+    if (known != m_keyOf.end())
+        return known->second;
+    std::string found = key;
+    for (const std::string& other : m_keys)
+        if (vt::SameFile(other, key)) {
+            found = other;
+            break;
+        }
+    m_keyOf[key] = found;
+    return found;
 }
 
 bool Board::FindAddresses(const char* path, int line, std::vector<uint32_t>& addresses)
@@ -1543,9 +1603,12 @@ bool Board::FindAddresses(const char* path, int line, std::vector<uint32_t>& add
         return !addresses.empty();
     }
     // A file included into several modules has the line at each place.
-    for (const Entry& e : m_entries)
-        if (e.line == line && e.key == key)
-            addresses.push_back(e.address);
+    auto file = m_lineAddresses.find(key);
+    if (file != m_lineAddresses.end()) {
+        auto at = file->second.find(line);
+        if (at != file->second.end())
+            addresses = at->second;
+    }
     return !addresses.empty();
 }
 
@@ -1577,6 +1640,7 @@ DWORD WINAPI Board::WorkerProc(void* p)
 {
     Board* b = static_cast<Board*>(p);
     b->Execute(b->m_mode, b->m_target);
+    WaitForRelease(b->m_config.holdSteps);
     b->m_running = false;
     if (b->m_notify)
         PostMessageA(b->m_notify, ICE_WM_TARGET_STOPPED, 0, 0);

@@ -312,6 +312,14 @@ BOOL CMainFrame::SaveModifiedDocuments()
                 continue;
             pDoc->SetModifiedFlag(pSource->m_Edit.IsModified());
         }
+        // An unmodified text has nothing to save and nothing to say, unless an edit of it was
+        // saved elsewhere: the project is asked only about the others (each step while
+        // debugging comes here, with every open document).
+        const CString strFull = GetFullPath(pDoc->GetPathName()).c_str();
+        if (!pDoc->IsModified()
+            && std::none_of(m_editsSavedElsewhere.begin(), m_editsSavedElsewhere.end(),
+                            [&](const std::pair<CString, CString>& note) { return note.first.CompareNoCase(strFull) == 0; }))
+            continue;
         if (!m_pProjectMgr || !m_pProjectMgr->IsProjectFile(pDoc->GetPathName()))
             continue;
         if (!SaveSourceBeforeBuild(pDoc, nullptr, bWithoutAsking))

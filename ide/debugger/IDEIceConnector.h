@@ -71,6 +71,8 @@ public:
     DWORD GetDownloadFlags() const { return m_dwDownloaded; }
     void ClearDownloadFlags(DWORD dwMask) { m_dwDownloaded &= ~dwMask; }
     BOOL IsListingReady() const { return m_bListingReady; }
+    // A download's files are being read by the board.
+    BOOL IsLoading() const { return m_bLoading; }
     void SetListingFile(const char* pszPath);
     // The project folder whose files the debugger shows (empty: the map is given as it is);
     // a new download's reason for a refusal starts empty.
@@ -124,6 +126,7 @@ private:
     BOOL m_bListingReady = FALSE;
     BOOL m_bDownloaded = FALSE;
     BOOL m_bNoUser = FALSE;
+    BOOL m_bLoading = FALSE;
     CString m_strFailure;
     CString m_strPortNote;
 };

@@ -123,6 +123,11 @@ bool GetFileIdentity(const std::string& path, FileIdentity& id)
     return got;
 }
 
+bool SamePathName(const std::string& a, const std::string& b)
+{
+    return !a.empty() && !b.empty() && ::lstrcmpiA(FullPath(a).c_str(), FullPath(b).c_str()) == 0;
+}
+
 bool SameFile(const std::string& a, const std::string& b)
 {
     if (a.empty() || b.empty())

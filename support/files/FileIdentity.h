@@ -38,4 +38,8 @@ bool GetFileIndex(const std::string& path, ULONGLONG& index);
 // not made yet) by the same name, case-blind, in one folder.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Whether the two paths are one name once made full and normal ("src\..\x" is "x"), case-blind:
+// what SameFile looks at first, without opening anything. A true answer is SameFile's too.
+bool SamePathName(const std::string& a, const std::string& b);
+
 } // namespace vt

@@ -58,6 +58,20 @@ public:
         return bStarted != FALSE;
     }
     std::string Trace() const { return vt::ReadFileBytes(m_dir.File("trace.log")); }
+    // How often the trace holds that text.
+    size_t Count(const std::string& what) const
+    {
+        std::string t = Trace();
+        size_t n = 0;
+        for (size_t at = t.find(what); at != std::string::npos; at = t.find(what, at + 1))
+            n++;
+        return n;
+    }
+    // A switch of the board's configuration (ZComSim.ini), taken when the manager starts it.
+    void SetSwitch(const char* key, const std::string& value) const
+    {
+        WritePrivateProfileStringA("Switches", key, value.c_str(), m_dir.File("ZComSim.ini").c_str());
+    }
 
 private:
     vt::TempDir m_dir;

@@ -7,6 +7,7 @@
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/small_disk.h"
 #include "tests/ide/projects/filetree_fixture.h"
+#include "tests/ide/projects/private_projectmgr.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/sources/IDEEditView.h"
@@ -764,6 +765,42 @@ TEST_F(Build, SavingBeforeABuildTouchesOnlyProjectFiles)
     EXPECT_EQ(1u, answerer.Count());
     EXPECT_TRUE(pMain->m_Edit.IsModified());
     pMain->m_Edit.SetModified(FALSE);
+}
+
+// Every step while debugging passes the gate, which saves what was typed: the project is asked
+// about the modified documents only, not about each open one (an answer looks at every file
+// the build reads).
+TEST_F(Build, TheGateAsksTheProjectOnlyAboutModifiedDocuments)
+{
+    CMainFrame* p = Open(sample.Project());
+    for (const char* name : { "main.asm", "sound.asm", "defs.inc" })
+        ASSERT_TRUE(OpenDoc(sample.Folder() + name));
+    vt::PrivateProjectMgr pm(frame.hWnd, "");
+    ASSERT_TRUE(pm.mgr && pm.mgr->OpenProject(sample.Project().c_str()));
+    // The frame asks the private one (its trace counts the questions) until the test ends.
+    struct Asking {
+        CMainFrame* p;
+        I_ProjectMgr* pOwn;
+        ~Asking() { p->m_pProjectMgr = pOwn; }
+    } asking{ p, p->m_pProjectMgr };
+    p->m_pProjectMgr = pm.mgr;
+    auto asked = [&] {
+        std::string trace = vt::ReadFileBytes(pm.Trace());
+        size_t n = 0;
+        for (size_t at = trace.find("IsProjectFile "); at != std::string::npos; at = trace.find("IsProjectFile ", at + 1))
+            n++;
+        return n;
+    };
+    const size_t before = asked();
+    EXPECT_TRUE(p->SaveModifiedDocuments());
+    EXPECT_EQ(before, asked());
+    // A modified one is asked about, and saved (the sample saves without asking).
+    auto* pMain = dynamic_cast<CAsmIDEDoc*>(p->FindOpenDocument((sample.Folder() + "main.asm").c_str()));
+    ASSERT_TRUE(pMain);
+    pMain->m_Edit.SetModified(TRUE);
+    EXPECT_TRUE(p->SaveModifiedDocuments());
+    EXPECT_EQ(before + 1, asked());
+    EXPECT_FALSE(pMain->m_Edit.IsModified());
 }
 
 // A source that could not be saved before a build (another program holds it without sharing;

@@ -239,6 +239,10 @@
 #define IDS_WRITER_NEED_BUILD           34656
 #define IDS_WRITER_NEED_BUILD_REASON    34670   // why Verify needs a Write first
 #define IDS_WRITER_NO_REASON            34671   // a writer failure the component gave no text for
+#define IDS_WRITER_WRITE_DONE           34672   // the status bar's word after each operation
+#define IDS_WRITER_VERIFY_DONE          34673
+#define IDS_WRITER_UPLOAD_DONE          34674
+#define IDS_WRITER_WORKING              34676   // the progress pane's text before the component's own
 #define IDS_WRITER_STORAGE_TYPE_FAIL    34657
 #define IDS_WRITER_NO_SUCH_FILE         34658
 #define IDS_WRITER_FILE_TOO_LARGE       34659
@@ -319,6 +323,8 @@
 // ---- Build and compile (34300-34349)
 #define IDS_RELOAD_OBJ_INTO_ICE         4225
 #define IDS_BUILD_BEFORE_ACTION         4226
+#define IDS_ERRORS_LEFT_OUT             4227
+#define IDS_WARNINGS_LEFT_OUT           4228
 // ---- Source documents and their files (34350-34399)
 #define IDS_FILE_MODIFIED_OUTSIDE_UNSAVED 34370
 #define IDS_FILE_GONE_OUTSIDE           34371

@@ -224,6 +224,10 @@ int Run(int storageType, const char* text2, const char* text3, const char* image
             return Fail(window, std::string("The writer file ") + Str(text3) + " is missing.");
     }
     Progress(window, "Connecting...", 0);
+    // A slow device for the tests: the work waits until the named file is there (20 s at most).
+    const std::string hold = ConfigValue("Test", "HoldUntil", "");
+    for (int i = 0; !hold.empty() && i < 400 && GetFileAttributesA(InFolder(hold).c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(50);
     Storage storage;
     std::vector<std::pair<const char*, DWORD>> images;
     switch (operation) {

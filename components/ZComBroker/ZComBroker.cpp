@@ -793,10 +793,38 @@ public:
     int SetItemText(DWORD word, const char* text) override;
     int Operation37(DWORD a, DWORD b) override;
     int Operation38(DWORD word) override;
-    int NewProject(const char* path) override { Trace("39 NewProject %s", Str(path).c_str()); return Refused(39) ? -1 : 0; }
-    int OpenProject(const char* path) override { Trace("40 OpenProject %s", Str(path).c_str()); return Refused(40) ? -1 : 0; }
-    int SaveProject(const char* path) override { Trace("41 SaveProject %s", Str(path).c_str()); return Refused(41) ? -1 : 0; }
-    int CloseProject(const char* path) override { Trace("42 CloseProject %s", Str(path).c_str()); return Refused(42) ? -1 : 0; }
+    // A project's breakpoints are kept in its image file beside the watches, and come back at its open.
+    int NewProject(const char* path) override
+    {
+        Trace("39 NewProject %s", Str(path).c_str());
+        if (Refused(39))
+            return -1;
+        ForgetBreakpoints();
+        return 0;
+    }
+    int OpenProject(const char* path) override
+    {
+        Trace("40 OpenProject %s", Str(path).c_str());
+        if (Refused(40))
+            return -1;
+        RestoreBreakpoints(path);
+        return 0;
+    }
+    int SaveProject(const char* path) override
+    {
+        Trace("41 SaveProject %s", Str(path).c_str());
+        if (Refused(41))
+            return -1;
+        return KeepBreakpoints(path) ? 0 : -1;
+    }
+    int CloseProject(const char* path) override
+    {
+        Trace("42 CloseProject %s", Str(path).c_str());
+        if (Refused(42))
+            return -1;
+        ForgetBreakpoints();
+        return 0;
+    }
     int EnterDebugMode() override { Trace("43 EnterDebugMode"); m_debugMode = true; return 0; }
     int LeaveDebugMode() override { Trace("44 LeaveDebugMode"); m_debugMode = false; return 0; }
     int EditBreakpoints() override;
@@ -1264,6 +1292,14 @@ private:
                                        }),
                         addresses.end());
     }
+    void ForgetBreakpoints()
+    {
+        Lock l(this);
+        m_breakpoints.clear();
+    }
+    std::string BreakpointsSection();
+    void RestoreBreakpoints(const char* project);
+    bool KeepBreakpoints(const char* project);
     Breakpoint* BreakpointOfLine(const std::string& key, int line)
     {
         for (Breakpoint& b : m_breakpoints)
@@ -2063,12 +2099,97 @@ int Board::EnableAt(DWORD bank, DWORD offset, BOOL enable)
     return 0;
 }
 
-// ---- the breakpoint dialog: a check box per breakpoint
+// ---- the breakpoint dialog: a check box per breakpoint, in a list that scrolls
 
 struct DialogState {
     std::vector<Breakpoint>* breakpoints;
     bool changed = false;
 };
+
+const char kBreakpointListClass[] = "ZComBrokerBreakpointList";
+
+// The list's top row; the boxes stand one row apart from it.
+void ScrollListTo(HWND list, int top)
+{
+    SCROLLINFO si = {sizeof si, SIF_ALL};
+    GetScrollInfo(list, SB_VERT, &si);
+    int last = std::max(0, si.nMax - static_cast<int>(si.nPage) + 1);
+    top = std::max(0, std::min(top, last));
+    if (top == si.nPos)
+        return;
+    // Each box to its row from the new top (not every system's scrolling moves the children).
+    int row = static_cast<int>(GetWindowLongPtrA(list, GWLP_USERDATA));
+    for (HWND box = GetWindow(list, GW_CHILD); box; box = GetWindow(box, GW_HWNDNEXT))
+        SetWindowPos(box, nullptr, 0, (GetDlgCtrlID(box) - IDC_FIRST_BREAKPOINT - top) * row, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(list, nullptr, TRUE);
+    si.fMask = SIF_POS;
+    si.nPos = top;
+    SetScrollInfo(list, SB_VERT, &si, TRUE);
+}
+
+LRESULT CALLBACK BreakpointListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_VSCROLL: {
+        SCROLLINFO si = {sizeof si, SIF_ALL};
+        GetScrollInfo(hwnd, SB_VERT, &si);
+        int top = si.nPos, page = static_cast<int>(si.nPage);
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: top -= 1; break;
+        case SB_LINEDOWN: top += 1; break;
+        case SB_PAGEUP: top -= page; break;
+        case SB_PAGEDOWN: top += page; break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = si.nMax; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = si.nTrackPos; break;
+        default: break;
+        }
+        ScrollListTo(hwnd, top);
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        SCROLLINFO si = {sizeof si, SIF_POS};
+        GetScrollInfo(hwnd, SB_VERT, &si);
+        ScrollListTo(hwnd, si.nPos - 3 * notches);
+        return 0;
+    }
+    case WM_COMMAND:
+        // A box that takes the focus (Tab, the arrows) is scrolled into sight.
+        if (HIWORD(wParam) == BN_SETFOCUS) {
+            int index = LOWORD(wParam) - IDC_FIRST_BREAKPOINT;
+            SCROLLINFO si = {sizeof si, SIF_ALL};
+            GetScrollInfo(hwnd, SB_VERT, &si);
+            if (index < si.nPos)
+                ScrollListTo(hwnd, index);
+            else if (si.nPage > 0 && index >= si.nPos + static_cast<int>(si.nPage))
+                ScrollListTo(hwnd, index - static_cast<int>(si.nPage) + 1);
+            return 0;
+        }
+        break;
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+        return SendMessageA(GetParent(hwnd), msg, wParam, lParam);
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+bool RegisterBreakpointList()
+{
+    WNDCLASSA wc = {};
+    if (GetClassInfoA(g_module, kBreakpointListClass, &wc))
+        return true;
+    wc.lpfnWndProc = BreakpointListProc;
+    wc.hInstance = g_module;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+    wc.lpszClassName = kBreakpointListClass;
+    return RegisterClassA(&wc) != 0;
+}
 
 INT_PTR CALLBACK BreakpointDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -2081,8 +2202,32 @@ INT_PTR CALLBACK BreakpointDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         MapDialogRect(hwnd, &unit);
         int row = unit.bottom * 12 / 8;
         int n = static_cast<int>(s->breakpoints->size());
+        // The list shows as many rows as leave the dialog inside the work area; it scrolls the rest.
+        RECT w;
+        GetWindowRect(hwnd, &w);
+        MONITORINFO mi = {sizeof mi};
+        GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
+        int room = (mi.rcWork.bottom - mi.rcWork.top) - (w.bottom - w.top) - unit.bottom * 2;
+        int shown = std::max(1, std::min(n, room / row));
+        bool scrolls = shown < n;
+        int width = unit.right * 52;
+        HWND list = n > 0 && RegisterBreakpointList()
+                        ? CreateWindowExA(WS_EX_CONTROLPARENT, kBreakpointListClass, "",
+                                          WS_CHILD | WS_VISIBLE | (scrolls ? WS_VSCROLL : 0), unit.right * 2,
+                                          unit.bottom / 2, width + (scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0),
+                                          row * shown, hwnd, nullptr, g_module, nullptr)
+                        : nullptr;
+        if (n > 0 && !list)
+            return TRUE;   // OK and Cancel still close it; nothing is changed
         HFONT font = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
-        HWND previous = HWND_TOP, first = nullptr;
+        HWND first = nullptr;
+        if (list) {
+            SetWindowLongPtrA(list, GWLP_USERDATA, row);
+            SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, n - 1, static_cast<UINT>(shown), 0};
+            SetScrollInfo(list, SB_VERT, &si, FALSE);
+            // The list comes first in the tab order, before OK and Cancel.
+            SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
         for (int i = 0; i < n; ++i) {
             const Breakpoint& b = (*s->breakpoints)[static_cast<size_t>(i)];
             // A breakpoint of a listing-only line has its address alone.
@@ -2092,19 +2237,17 @@ INT_PTR CALLBACK BreakpointDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
             std::string name = b.file.empty() ? where
                                               : b.file.substr(b.file.find_last_of('\\') + 1) + " line " +
                                                     std::to_string(b.line) + " (" + where + ")";
-            HWND box = CreateWindowA("BUTTON", name.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-                                     unit.right * 2, unit.bottom / 2 + row * i, unit.right * 52, row, hwnd,
+            HWND box = CreateWindowA("BUTTON", name.c_str(),
+                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY, 0, row * i,
+                                     width, row, list,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FIRST_BREAKPOINT + i)), g_module, nullptr);
             SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-            CheckDlgButton(hwnd, IDC_FIRST_BREAKPOINT + i, b.enabled ? BST_CHECKED : BST_UNCHECKED);
-            // The list comes first in the tab order, before OK and Cancel.
-            SetWindowPos(box, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            previous = box;
+            CheckDlgButton(list, IDC_FIRST_BREAKPOINT + i, b.enabled ? BST_CHECKED : BST_UNCHECKED);
             if (!first)
                 first = box;
         }
-        // Room for the boxes above the buttons.
-        int grow = row * n;
+        // Room for the list above the buttons.
+        int grow = row * shown * (n > 0);
         for (int id : {IDOK, IDCANCEL}) {
             HWND button = GetDlgItem(hwnd, id);
             RECT r;
@@ -2112,9 +2255,14 @@ INT_PTR CALLBACK BreakpointDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
             MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
             SetWindowPos(button, nullptr, r.left, r.top + grow, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         }
-        RECT w;
+        int growWidth = scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+        SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left + growWidth, w.bottom - w.top + grow,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        // Centred again on its owner's screen, inside the work area.
         GetWindowRect(hwnd, &w);
-        SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top + grow, SWP_NOMOVE | SWP_NOZORDER);
+        int left = std::max(mi.rcWork.left, std::min(w.left - growWidth / 2, mi.rcWork.right - (w.right - w.left)));
+        int top = std::max(mi.rcWork.top, std::min(w.top - grow / 2, mi.rcWork.bottom - (w.bottom - w.top)));
+        SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         // The focus starts in the list, as in any list dialog: Space there toggles a breakpoint.
         if (first) {
             SetFocus(first);
@@ -2124,8 +2272,9 @@ INT_PTR CALLBACK BreakpointDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK && s) {
-            for (size_t i = 0; i < s->breakpoints->size(); ++i) {
-                bool on = IsDlgButtonChecked(hwnd, IDC_FIRST_BREAKPOINT + static_cast<int>(i)) == BST_CHECKED;
+            HWND list = FindWindowExA(hwnd, nullptr, kBreakpointListClass, nullptr);
+            for (size_t i = 0; list && i < s->breakpoints->size(); ++i) {
+                bool on = IsDlgButtonChecked(list, IDC_FIRST_BREAKPOINT + static_cast<int>(i)) == BST_CHECKED;
                 if (on != (*s->breakpoints)[i].enabled) {
                     (*s->breakpoints)[i].enabled = on;
                     s->changed = true;
@@ -2297,7 +2446,112 @@ int Board::StartRanges()
     return 0;
 }
 
-// ---- image: the watch list and the options
+// ---- image: the watch list, the options and the breakpoints
+
+namespace {
+
+// The image file of a project: its path with ".wim" for its extension.
+std::string ImageOfProject(const char* project)
+{
+    std::string path = Str(project);
+    size_t slash = path.find_last_of("\\/");
+    size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        path.erase(dot);
+    return path + ".wim";
+}
+
+// Lines of a text file, a last line without its end counted; -1 when it cannot be read.
+int LineCount(const std::string& path)
+{
+    DWORD attr = GetFileAttributesA(path.c_str());
+    std::string bytes;
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY) || !toy::ReadWholeFile(path, bytes))
+        return -1;
+    int n = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+    return n + (!bytes.empty() && bytes.back() != '\n');
+}
+
+} // namespace
+
+// "[Breakpoints]" with a line per source breakpoint: "line,enabled,file".
+std::string Board::BreakpointsSection()
+{
+    Lock l(this);
+    std::string text = "[Breakpoints]\r\n";
+    int n = 0;
+    for (const Breakpoint& b : m_breakpoints)
+        if (!b.file.empty())
+            text += "Breakpoint" + std::to_string(++n) + "=" + std::to_string(b.line) + "," + (b.enabled ? "1" : "0") +
+                    "," + b.file + "\r\n";
+    return text;
+}
+
+// The project's breakpoints as its image keeps them; one whose file is gone, or whose line the
+// file no longer has, is left out (the trace says so).
+void Board::RestoreBreakpoints(const char* project)
+{
+    ForgetBreakpoints();
+    if (!project || !*project)
+        return;
+    const std::string image = ImageOfProject(project);
+    std::map<std::string, int> lines;
+    char buf[MAX_PATH * 2 + 32];
+    for (int i = 1;; ++i) {
+        std::string key = "Breakpoint" + std::to_string(i);
+        GetPrivateProfileStringA("Breakpoints", key.c_str(), "", buf, sizeof(buf), image.c_str());
+        if (!*buf)
+            break;
+        std::string entry = buf;
+        size_t comma1 = entry.find(','), comma2 = comma1 == std::string::npos ? comma1 : entry.find(',', comma1 + 1);
+        int line = atoi(entry.c_str());
+        if (comma2 == std::string::npos || line <= 0) {
+            Trace("breakpoint %s left out: unreadable", entry.c_str());
+            continue;
+        }
+        bool enabled = entry.substr(comma1 + 1, comma2 - comma1 - 1) != "0";
+        std::string file = entry.substr(comma2 + 1);
+        auto known = lines.find(file);
+        if (known == lines.end())
+            known = lines.emplace(file, LineCount(file)).first;
+        if (known->second < line) {
+            Trace("breakpoint %s left out: %s", entry.c_str(), known->second < 0 ? "no such file" : "past the end");
+            continue;
+        }
+        if (Add(file.c_str(), line) == 0 && !enabled)
+            Enable(file.c_str(), line, FALSE);
+    }
+}
+
+// The image's breakpoints written again, the rest of it as it was.
+bool Board::KeepBreakpoints(const char* project)
+{
+    if (!project || !*project)
+        return true;
+    const std::string image = ImageOfProject(project);
+    const std::string section = BreakpointsSection();
+    std::string text, kept;
+    bool had = toy::ReadWholeFile(image, text);
+    if (!had && section == "[Breakpoints]\r\n")
+        return true;   // no image and nothing to keep in one
+    bool inBreakpoints = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(at, end - at);
+        std::string name = Lower(Trim(line));
+        if (!name.empty() && name[0] == '[')
+            inBreakpoints = name == "[breakpoints]";
+        if (!inBreakpoints) {
+            kept += line;
+            if (line.back() != '\n')
+                kept += "\r\n";
+        }
+        at = end;
+    }
+    return toy::WriteWholeFile(image, kept + section);
+}
 
 int Board::LoadImage(const char* path)
 {
@@ -2335,6 +2589,7 @@ int Board::SaveImage(const char* path)
         if (p->type == ICE_PAGE_OPTIONS)
             for (auto& o : p->items)
                 text += o->name + "=" + std::to_string(o->optionValue) + "\r\n";
+    text += BreakpointsSection();
     return toy::WriteWholeFile(path, text) ? 0 : -1;
 }
 

@@ -11,6 +11,7 @@
 #include "framework/controls/toolbars/TWKTwoPartBtn.h"
 #include "framework/controls/toolbars/TWKWndBtn.h"
 #include "framework/controls/tabs/TWKTabWnd.h"
+#include "components/include/WriterInterface.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/IDEIcePortDlg.h"
@@ -192,6 +193,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, TWKMDIFrameWnd)
     ON_COMMAND(ID_EDIT_FIND_IN_FILES, OnEditFindInFiles)
     ON_UPDATE_COMMAND_UI(ID_EDIT_FIND_IN_FILES, OnUpdateEditFindInFiles)
     ON_WM_CONTEXTMENU()
+    ON_MESSAGE(WRITER_WM_PROGRESS, OnWriterProgress)
     ON_MESSAGE(WM_MAIN_FATALERROR, OnFatalErrorFound)
     ON_MESSAGE(WM_MAIN_FINISH_START, OnFinishStart)
     ON_MESSAGE(WM_MAIN_REFRESH_DOCUMENTS, OnRefreshDocuments)

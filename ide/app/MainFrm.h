@@ -22,6 +22,8 @@
 #include <map>
 #include <string>
 
+struct WriterArgs;
+
 class TWKToolBarManager;
 class TWKMDIMenuBar;
 class TWKCustomToolBar;
@@ -159,6 +161,11 @@ public:
     CString GetOutputFile();
     // Frees the writer component and forgets its entry.
     void ReleaseWriter();
+    // One call of the writer on a thread of its own; the frame takes no input meanwhile and shows
+    // the component's progress. Its result; the component's last failure text is kept.
+    int RunWriter(FARPROC pfn, const WriterArgs& args);
+    afx_msg LRESULT OnWriterProgress(WPARAM wParam, LPARAM lParam);
+    CString m_strWriterFailure;
     afx_msg void OnProjectWrite();
     afx_msg void OnProjectVerify();
     afx_msg void OnProjectUpload();
@@ -319,6 +326,9 @@ public:
     // The records' files as they came and under their one path, until the Build page clears:
     // a build names few files, each in many records.
     std::map<std::string, std::string> m_recordPaths;
+    // Errors and warnings the Build page took and those past the project's limits, until it clears.
+    int m_nRecordsShown[2] = {};
+    int m_nRecordsLeftOut[2] = {};
     BOOL m_bModalBuild = FALSE;
     BOOL m_bModalBuildDone = FALSE;
     BOOL m_bUserDefinedEditor = FALSE;

@@ -253,6 +253,15 @@ void CMainFrame::OnBuildFinished(int nKind, LRESULT lResult)
     if (m_bBuilding) {
         m_bBuilding = FALSE;
         MarkErrorsInDocuments(nullptr);
+        // The summary counts every error and warning: the page says how many it did not take.
+        static const UINT nLeftOut[2] = {IDS_ERRORS_LEFT_OUT, IDS_WARNINGS_LEFT_OUT};
+        for (int i = 0; i < 2; i++)
+            if (m_nRecordsLeftOut[i] > 0) {
+                CString strText;
+                strText.Format(AfxLoadText(nLeftOut[i]), m_nRecordsLeftOut[i], m_nRecordsShown[i]);
+                AddBuildPageRecord(CU_REC_MESSAGE, "", strText);
+                m_nRecordsLeftOut[i] = 0;
+            }
     }
     if (nKind == 2) {
         DWORD dwBuilt = m_pProjectMgr ? m_pProjectMgr->GetBuiltObjectCount() : 0;

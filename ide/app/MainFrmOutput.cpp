@@ -121,7 +121,10 @@ void CMainFrame::ForwardOutputRecord(WPARAM wParam, tagMessageRecord* pRec)
             if (m_wndMessageBar.m_hWnd && !m_wndMessageBar.IsVisible())
                 ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
         }
-        if (m_pProjectMgr && !m_pProjectMgr->AcceptOutputRecord(pRec))
+        const BOOL bTaken = !m_pProjectMgr || m_pProjectMgr->AcceptOutputRecord(pRec);
+        if (pRec->kind == CU_REC_ERROR || pRec->kind == CU_REC_WARNING)
+            (bTaken ? m_nRecordsShown : m_nRecordsLeftOut)[pRec->kind == CU_REC_ERROR ? 0 : 1]++;
+        if (!bTaken)
             return;
     }
     pRec->text[255] = '\0';

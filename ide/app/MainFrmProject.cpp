@@ -76,6 +76,8 @@ void CMainFrame::ClearOutputPage(int nPage)
     if (pPage && pPage == m_wndMessageBar.GetBuildPage()) {
         m_wndProjectWnd.GetLineTies().Clear();
         m_recordPaths.clear();
+        for (int i = 0; i < 2; i++)
+            m_nRecordsShown[i] = m_nRecordsLeftOut[i] = 0;
     }
 }
 

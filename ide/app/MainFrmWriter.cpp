@@ -7,7 +7,9 @@
 #include "ide/writer/IDEWriter.h"
 #include "ide/app/AsmIDE.h"
 #include "support/config/CUPath.h"
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,16 +23,31 @@ CString Formatted(UINT nID, LPCSTR lpszArg)
 
 // The reason the writer gave for its failure: the text of the last failure it posted to the
 // window while it worked, or its result when it posted none.
-CString WriterFailureReason(HWND hWnd, int nResult)
+CString WriterFailureReason(const CString& strFailure, int nResult)
 {
-    CString strReason;
-    MSG msg;
-    while (PeekMessageA(&msg, hWnd, WRITER_WM_PROGRESS, WRITER_WM_PROGRESS, PM_REMOVE))
-        if ((int)msg.lParam == WRITER_PROGRESS_FAILED && msg.wParam)
-            strReason = reinterpret_cast<LPCSTR>(msg.wParam);
+    CString strReason = strFailure;
     if (strReason.IsEmpty())
         strReason.Format(AfxLoadText(IDS_WRITER_NO_REASON), nResult);
     return strReason;
+}
+
+// The status bar says what was done, and with which file.
+void WriterSucceeded(CMainFrame& frame, UINT nWhat, LPCSTR lpszFile)
+{
+    frame.SetMessageText(Formatted(nWhat, lpszFile));
+}
+
+struct WriterJob {
+    PFN_WriterWrite pfn;
+    WriterArgs args;
+    int nResult;
+};
+
+DWORD WINAPI WriterThreadProc(LPVOID pParam)
+{
+    auto* pJob = static_cast<WriterJob*>(pParam);
+    pJob->nResult = CallWriter(pJob->pfn, pJob->args);
+    return 0;
 }
 
 // One box for a writer operation that did not happen: what failed, the file and why.
@@ -44,6 +61,71 @@ void WriterFailed(HWND hWnd, UINT nWhat, LPCSTR lpszFile, const CString& strReas
 }
 
 } // namespace
+
+int CMainFrame::RunWriter(FARPROC pfn, const WriterArgs& args)
+{
+    m_strWriterFailure.Empty();
+    SetMessageText("");
+    // The bar follows the component's own percent, not the build's timer.
+    StartProgress(AfxLoadText(IDS_WRITER_WORKING), RGB(0, 0, 0x80), RGB(0xFF, 0xFF, 0xFF));
+    m_bProgressPaused = TRUE;
+    m_wndProgress.SetPos(0, TRUE);
+    WriterJob job = {reinterpret_cast<PFN_WriterWrite>(reinterpret_cast<void (*)()>(pfn)), args, -1};
+    HANDLE hThread = ::CreateThread(nullptr, 0, WriterThreadProc, &job, 0, nullptr);
+    if (!hThread) {
+        job.nResult = CallWriter(job.pfn, job.args);
+    } else {
+        // Like a modal box: the frame paints and shows the progress, and takes no command
+        // until the component returns. A close asked for meanwhile comes after it.
+        const BOOL bWasEnabled = IsWindowEnabled();
+        const HWND hFocus = ::GetFocus();
+        EnableWindow(FALSE);
+        std::vector<MSG> held;
+        for (;;) {
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT || (msg.message == WM_CLOSE && msg.hwnd == m_hWnd)) {
+                    held.push_back(msg);
+                    continue;
+                }
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+            if (::MsgWaitForMultipleObjectsEx(1, &hThread, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0)
+                break;
+        }
+        ::CloseHandle(hThread);
+        EnableWindow(bWasEnabled);
+        if (hFocus && ::IsWindow(hFocus) && ::IsWindowEnabled(hFocus))
+            ::SetFocus(hFocus);
+        for (const MSG& msg : held) {
+            if (msg.message == WM_QUIT)
+                ::PostQuitMessage((int)msg.wParam);
+            else
+                ::PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+        }
+    }
+    // What it posted before it returned.
+    MSG msg;
+    while (::PeekMessageA(&msg, m_hWnd, WRITER_WM_PROGRESS, WRITER_WM_PROGRESS, PM_REMOVE))
+        OnWriterProgress(msg.wParam, msg.lParam);
+    StopProgress();
+    return job.nResult;
+}
+
+LRESULT CMainFrame::OnWriterProgress(WPARAM wParam, LPARAM lParam)
+{
+    const CString strText = wParam ? reinterpret_cast<LPCSTR>(wParam) : "";
+    const int nValue = (int)lParam;
+    if (nValue == WRITER_PROGRESS_FAILED) {
+        m_strWriterFailure = strText;
+    } else if (nValue != WRITER_PROGRESS_DONE && ::IsWindow(m_wndProgress.m_hWnd) && m_wndProgress.IsWindowVisible()) {
+        if (!strText.IsEmpty())
+            m_wndProgress.SetText(strText);
+        m_wndProgress.SetPos((UINT)std::max(0, std::min(nValue, 100)), TRUE);
+    }
+    return 0;
+}
 
 CString CMainFrame::GetOutputFile()
 {
@@ -115,16 +197,16 @@ void CMainFrame::WriteImageFor(int nOperation, LPCSTR lpszOutputFile)
         AfxMessageBox(Formatted(IDS_WRITER_ENTRY_FAILED, "Z61QK83Write"));
         return;
     }
-    const PFN_WriterWrite pfn = reinterpret_cast<PFN_WriterWrite>(reinterpret_cast<void (*)()>(m_pfnWriterWrite));
     call.hWnd = m_hWnd;
     call.dwUbpAddress = g_dwUsbUbpAddress;
     if (nOperation == 0) {
         call.nUserSectors = nUser;
         call.nSysSectors = nSys;
-        if (int nResult = CallWriter(pfn, ProjectWriterArgs(WRITER_OP_WRITE, keys, call))) {
-            WriterFailed(m_hWnd, IDS_WRITER_WRITE_FAIL, call.names.strUser, WriterFailureReason(m_hWnd, nResult));
+        if (int nResult = RunWriter(m_pfnWriterWrite, ProjectWriterArgs(WRITER_OP_WRITE, keys, call))) {
+            WriterFailed(m_hWnd, IDS_WRITER_WRITE_FAIL, call.names.strUser, WriterFailureReason(m_strWriterFailure, nResult));
             return;
         }
+        WriterSucceeded(*this, IDS_WRITER_WRITE_DONE, call.names.strUser);
         m_bImageWritten = TRUE;
         CopyFileA(call.names.strUser, m_strTempUserImage, FALSE);
         if (!call.names.strSys.IsEmpty())
@@ -136,11 +218,15 @@ void CMainFrame::WriteImageFor(int nOperation, LPCSTR lpszOutputFile)
     call.nUserSectors = m_nUserSectors;
     call.nSysSectors = m_nSysSectors;
     int nOp = nOperation == 2 ? WRITER_OP_UPLOAD : nOperation == 3 ? WRITER_OP_VERIFY : WRITER_OP_SIZED_UPLOAD;
-    if (int nResult = CallWriter(pfn, ProjectWriterArgs(nOp, keys, call))) {
-        const BOOL bVerify = nOp == WRITER_OP_VERIFY;
+    const BOOL bVerify = nOp == WRITER_OP_VERIFY;
+    if (int nResult = RunWriter(m_pfnWriterWrite, ProjectWriterArgs(nOp, keys, call))) {
         WriterFailed(m_hWnd, bVerify ? IDS_WRITER_VERIFY_FAIL : IDS_WRITER_UPLOAD_FAIL,
-                     bVerify ? call.names.strUser : call.names.strUserUpload, WriterFailureReason(m_hWnd, nResult));
+                     bVerify ? call.names.strUser : call.names.strUserUpload,
+                     WriterFailureReason(m_strWriterFailure, nResult));
+        return;
     }
+    WriterSucceeded(*this, bVerify ? IDS_WRITER_VERIFY_DONE : IDS_WRITER_UPLOAD_DONE,
+                    bVerify ? call.names.strUser : call.names.strUserUpload);
 }
 
 void CMainFrame::OnProjectWrite()

@@ -157,6 +157,9 @@ BOOL C_IDEIceMgr::TellProject(CString& strPath, CString& strPart, int (I_IceDevi
     m_strImagePath = IcePathWithoutExt(strPath) + ".wim";
     m_bLoadImage = TRUE;
     LoadActionTable();
+    // The project brings its own breakpoints: the documents already open show them.
+    if (m_pUIMgr)
+        m_pUIMgr->RefreshBreakpoints();
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/sources/IDEEditView.h"
 #include "ide/app/MainFrm.h"
+#include "support/files/FileIdentity.h"
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -109,7 +110,7 @@ BOOL C_IDEProjectWnd::StartBuild(BOOL bRebuild)
     // Incomplete settings open the options dialog on the page to complete; nothing is built either way.
     if (!CheckProjectSettings(m_pFrame))
         return FALSE;
-    CloseReportDocuments();
+    // The report windows stay: the build's end reads what it wrote into them.
     if (!m_pFrame->SaveModifiedDocuments())
         return FALSE;
     SaveProject();
@@ -164,6 +165,8 @@ LRESULT C_IDEProjectWnd::OnThreadDone(WPARAM wParam, LPARAM lParam)
         BOOL bSucceeded = lParam && !m_pFrame->m_bBuildError;
         if (bSucceeded && pProject && pProject->GetOpenReportsAfterBuild() && !m_pFrame->IsModalBuild())
             OpenReportFiles();
+        else
+            CloseReportDocuments();
         m_pFrame->OnBuildFinished(2, lParam);
         if (m_wndFileView.m_hWnd)
             m_wndFileView.EnableTips(TRUE);
@@ -176,8 +179,31 @@ void C_IDEProjectWnd::OpenReportFiles()
     I_ProjectMgr* pMgr = GetProjectMgr();
     if (!pMgr)
         return;
+    const std::vector<CString> files = ReportFiles(pMgr);
+    // A report the build names again keeps its window, read again where the build wrote it;
+    // one it no longer names goes.
+    for (CDocument*& pReport : m_pReportDocs) {
+        if (!pReport)
+            continue;
+        const BOOL bNamed = std::any_of(files.begin(), files.end(), [&](const CString& strFile) {
+            return vt::SameFile((LPCSTR)pReport->GetPathName(), (LPCSTR)strFile);
+        });
+        auto* pSource = dynamic_cast<CAsmIDEDoc*>(pReport);
+        if (!bNamed || !pSource || GetFileAttributesA(pReport->GetPathName()) == INVALID_FILE_ATTRIBUTES) {
+            CDocument* pDoc = pReport;
+            pReport = nullptr;
+            ForgetDocument(pDoc);
+            pDoc->OnCloseDocument();
+        } else if (pSource->HasFileChanged()) {
+            pSource->ReloadFromDisk(pSource->GetPathName());
+            MarkReport(pSource);
+        }
+    }
     int nNext = 0;
-    for (const CString& strFile : ReportFiles(pMgr)) {
+    for (const CString& strFile : files) {
+        CDocument* pOpen = m_pFrame ? m_pFrame->FindOpenDocument(strFile) : nullptr;
+        if (pOpen && std::find(std::begin(m_pReportDocs), std::end(m_pReportDocs), pOpen) != std::end(m_pReportDocs))
+            continue;
         // Only what the table can close again at the next start is opened.
         while (nNext < PROJECTWND_MAX_REPORTS && m_pReportDocs[nNext])
             nNext++;

@@ -35,6 +35,57 @@ void CALLBACK ReadBreakpointsFocus(HWND, UINT, UINT_PTR timer, DWORD)
     PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
 }
 
+// What the open "Breakpoints" dialog of many breakpoints showed, read from its modal loop: the
+// last box is brought into sight by the focus and unticked, then OK closes it.
+struct LongList {
+    int count = 0;
+    bool read = false, insideWorkArea = false, buttonsInside = false, lastHidden = false, lastShown = false;
+};
+LongList s_longList;
+HWND BoxOf(HWND dialog, int id)
+{
+    HWND list = FindWindowExA(dialog, nullptr, nullptr, nullptr);
+    for (; list; list = FindWindowExA(dialog, list, nullptr, nullptr))
+        if (HWND box = GetDlgItem(list, id))
+            return box;
+    return GetDlgItem(dialog, id);
+}
+bool SeenIn(HWND box, HWND area)
+{
+    RECT b, a, both;
+    GetWindowRect(box, &b);
+    GetClientRect(area, &a);
+    MapWindowPoints(area, nullptr, reinterpret_cast<POINT*>(&a), 2);
+    return IntersectRect(&both, &b, &a) && EqualRect(&both, &b);
+}
+void CALLBACK ReadLongList(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = GetActiveWindow();
+    char caption[32] = "";
+    GetWindowTextA(box, caption, sizeof caption);
+    if (!box || strcmp(caption, "Breakpoints") != 0)
+        return;
+    KillTimer(nullptr, timer);
+    s_longList.read = true;
+    RECT work, w, ok;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(box, &w);
+    RECT both;
+    s_longList.insideWorkArea = IntersectRect(&both, &w, &work) && EqualRect(&both, &w);
+    GetWindowRect(GetDlgItem(box, IDOK), &ok);
+    s_longList.buttonsInside = IntersectRect(&both, &ok, &work) && EqualRect(&both, &ok);
+    HWND last = BoxOf(box, 1000 + s_longList.count - 1);
+    if (!last) {
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    s_longList.lastHidden = !SeenIn(last, box) || !SeenIn(last, GetParent(last));
+    SetFocus(last);
+    s_longList.lastShown = SeenIn(last, box) && SeenIn(last, GetParent(last));
+    PostMessageA(last, BM_CLICK, 0, 0);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
 // The sample built once by the project-manager stand-in.
 struct Build {
     SampleCopy sample;
@@ -483,6 +534,85 @@ TEST_F(IceBoard, BreakpointsSetBeforeTheDownload)
 
     const std::vector<std::pair<int, DWORD>> enabled11 = {{11, static_cast<DWORD>(ICE_BREAKPOINT_ENABLED)}};
     EXPECT_EQ(enabled11, Listed(bp, s_build->main.c_str()));
+}
+
+// Many breakpoints: the dialog stays inside the work area with OK and Cancel, its list scrolls,
+// and a box brought into sight by the focus still sets its breakpoint.
+TEST_F(IceBoard, TheBreakpointsDialogOfManyBreakpointsScrollsInsideTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    I_IceBreakpointList* bp = nullptr;
+    ASSERT_EQ(0, ice->GetBreakpointList(&bp));
+    s_longList = LongList();
+    s_longList.count = 80;
+    for (int line = 1; line <= s_longList.count; ++line)
+        ASSERT_EQ(0, bp->Add(s_build->main.c_str(), line));
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, ReadLongList);
+    EXPECT_EQ(0, ice->EditBreakpoints());
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(s_longList.read);
+    EXPECT_TRUE(s_longList.insideWorkArea);
+    EXPECT_TRUE(s_longList.buttonsInside);
+    EXPECT_TRUE(s_longList.lastHidden) << "the list scrolls";
+    EXPECT_TRUE(s_longList.lastShown);
+    std::vector<std::pair<int, DWORD>> listed = Listed(bp, s_build->main.c_str());
+    ASSERT_EQ(80u, listed.size());
+    EXPECT_EQ(static_cast<DWORD>(ICE_BREAKPOINT_DISABLED), listed.back().second);
+    EXPECT_EQ(static_cast<DWORD>(ICE_BREAKPOINT_ENABLED), listed.front().second);
+}
+
+// A project's breakpoints outlive the board: kept in its image at its save, beside the watches,
+// and set again at its next open; a file gone or a line past a file's end is left out.
+TEST_F(IceBoard, BreakpointsComeBackWhenTheProjectOpensAgain)
+{
+    vt::TempDir project;
+    const std::string wbi = project.Write("p.wbi", "[Project]\r\n");
+    const std::string a = project.Write("a.asm", "        NOP\r\n        NOP\r\n        HALT");   // 3 lines
+    const std::string b = project.Write("b.asm", "        NOP\r\n");
+    const std::string gone = project.Write("gone.asm", "        NOP\r\n");
+    project.Write("p.wim", "[Watch]\r\nWatch1=COUNT\r\n[Breakpoints]\r\nBreakpoint1=9,1,old\r\n[Options]\r\n");
+
+    ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
+    I_IceBreakpointList* bp = nullptr;
+    ASSERT_EQ(0, ice->GetBreakpointList(&bp));
+    EXPECT_TRUE(Listed(bp, a.c_str()).empty()) << "an entry of a file not there is left out";
+    for (int line : {1, 3})
+        ASSERT_EQ(0, bp->Add(a.c_str(), line));
+    ASSERT_EQ(0, bp->Enable(a.c_str(), 3, FALSE));
+    ASSERT_EQ(0, bp->Add(b.c_str(), 1));
+    ASSERT_EQ(0, bp->Add(gone.c_str(), 1));
+    ASSERT_EQ(0, ice->SaveProject(wbi.c_str()));
+    ASSERT_EQ(0, ice->CloseProject(wbi.c_str()));
+    EXPECT_TRUE(Listed(bp, a.c_str()).empty()) << "a closed project's breakpoints go with it";
+    ice->Release();
+    ice = nullptr;
+    // The rest of the image is as it was.
+    std::string image = vt::ReadFileBytes(project.File("p.wim"));
+    EXPECT_EQ(0u, image.find("[Watch]\r\nWatch1=COUNT\r\n[Options]\r\n")) << image;
+
+    // The files change before the next start: b.asm loses its line, gone.asm goes.
+    project.Write("b.asm", "");
+    ASSERT_TRUE(DeleteFileA(gone.c_str()));
+    ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
+    ASSERT_EQ(0, ice->GetBreakpointList(&bp));
+    const std::vector<std::pair<int, DWORD>> kept = {{1, static_cast<DWORD>(ICE_BREAKPOINT_ENABLED)},
+                                                     {3, static_cast<DWORD>(ICE_BREAKPOINT_DISABLED)}};
+    EXPECT_EQ(kept, Listed(bp, a.c_str()));
+    EXPECT_TRUE(Listed(bp, b.c_str()).empty());
+    EXPECT_TRUE(Listed(bp, gone.c_str()).empty());
+
+    // The debug target's own save keeps them too.
+    char text[ICE_OPEN_TEXT_SIZE] = {0};
+    DWORD word = 0;
+    ASSERT_EQ(0, ice->OpenBoard("COM1", "KV61A-S28", text, &word));
+    I_IceDebugTarget* target = nullptr;
+    ASSERT_EQ(0, ice->GetDebugTarget(&target));
+    ASSERT_EQ(0, target->SaveImage(project.File("p.wim").c_str()));
+    ASSERT_EQ(0, ice->CloseProject(wbi.c_str()));
+    ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
+    EXPECT_EQ(kept, Listed(bp, a.c_str()));
 }
 
 // An include reached through ".." (the map records "src\..\lib\x.inc") and included by two

@@ -356,7 +356,7 @@ TEST_F(Build, RequestCodes)
 
 // ---- building
 
-TEST_F(Build, BuildTheSampleTiesItsWarningAndClosesReportsAtTheNextStart)
+TEST_F(Build, BuildTheSampleTiesItsWarningAndKeepsItsReportWindow)
 {
     CMainFrame* p = Open(sample.Project());
     CAsmIDEDoc* pMain = OpenDoc(sample.Folder() + "main.asm");
@@ -378,7 +378,7 @@ TEST_F(Build, BuildTheSampleTiesItsWarningAndClosesReportsAtTheNextStart)
     EXPECT_EQ(pMain->m_Edit.GetLine(18), tie.pLine);
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
 
-    // The sample opens its report after a build; the next start closes it.
+    // The sample opens its report after a build.
     std::vector<CDocument*> reports;
     for (CDocument* pDoc : p->GetProjectWnd()->m_pReportDocs)
         if (pDoc)
@@ -388,10 +388,34 @@ TEST_F(Build, BuildTheSampleTiesItsWarningAndClosesReportsAtTheNextStart)
     ASSERT_TRUE(pReport);
     EXPECT_TRUE(pReport->m_Edit.IsReadOnly());
     CString strReport = pReport->GetPathName();
-    p->SendMessage(WM_COMMAND, ID_PROJECT_REBUILD_ALL);
-    EXPECT_EQ(nullptr, p->FindOpenDocument(strReport));
-    ASSERT_TRUE(WaitBuilt(p));
-    EXPECT_NE(nullptr, p->FindOpenDocument(strReport));
+    // An up-to-date build leaves its window as it is; a rebuild reads the new listing into it.
+    auto frameOf = [](CDocument* pDoc) {
+        POSITION pos = pDoc->GetFirstViewPosition();
+        return pos ? pDoc->GetNextView(pos)->GetParentFrame() : nullptr;
+    };
+    CFrameWnd* pReportFrame = frameOf(pReport);
+    ASSERT_TRUE(pReportFrame);
+    CRect rcBefore;
+    pReportFrame->GetWindowRect(rcBefore);
+    const std::string strListing = vt::ReadFileBytes((LPCSTR)strReport);
+    vt::WriteFileBytes((LPCSTR)strReport, "stale\r\n");
+    pReport->RecordFileTime();
+    pReport->ReloadFromDisk(strReport);
+    for (UINT nID : {ID_PROJECT_BUILD, ID_PROJECT_REBUILD_ALL}) {
+        SCOPED_TRACE(nID);
+        p->SendMessage(WM_COMMAND, nID);
+        EXPECT_EQ(pReport, p->FindOpenDocument(strReport));
+        ASSERT_TRUE(WaitBuilt(p));
+        ASSERT_EQ(pReport, p->FindOpenDocument(strReport));
+        EXPECT_EQ(pReportFrame, frameOf(pReport));
+        CRect rc;
+        pReportFrame->GetWindowRect(rc);
+        EXPECT_EQ(rcBefore, rc);
+        EXPECT_EQ(nID == ID_PROJECT_BUILD ? "stale\r\n" : strListing.substr(0, strListing.find('\n') + 1),
+                  std::string(pReport->m_Edit.GetFirstLine()->pText));
+        EXPECT_EQ(pReport, p->GetProjectWnd()->m_pReportDocs[0]);
+    }
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
 }
 
 // Report files are opened after a build that succeeded only: a failed build's listing is the
@@ -427,6 +451,38 @@ TEST_F(Build, OnlyASuccessfulBuildOpensItsReports)
         EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(strListing.c_str()));
         EXPECT_EQ(step.error ? 0 : 1, reportCount());
         EXPECT_EQ(!step.error, p->FindOpenDocument(strListing.c_str()) != nullptr);
+    }
+}
+
+// Past the project's limit the page takes no more warnings; a line after the summary says how
+// many it left out.
+TEST_F(Build, TheWarningsPastTheLimitAreCountedOnThePage)
+{
+    std::string path = sample.Folder() + "Few.wbi";
+    ASSERT_TRUE(CopyFileA(sample.Project().c_str(), path.c_str(), FALSE));
+    SetKey(path, "Project", "MaxWarnings", "2");
+    // Five labels more that nothing uses: six warnings with the sample's own.
+    const std::string strMain = sample.Folder() + "main.asm";
+    std::string text = vt::ReadFileBytes(strMain);
+    size_t at = text.find("spare:");
+    ASSERT_NE(std::string::npos, at);
+    for (int i = 1; i <= 5; i++)
+        text.insert(at, "unused" + std::to_string(i) + ": NOP\r\n");
+    vt::WriteFileBytes(strMain, text);
+    CMainFrame* p = Open(path);
+    // Twice: the second build counts from nothing again.
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        p->SendMessage(WM_COMMAND, ID_PROJECT_REBUILD_ALL);
+        ASSERT_TRUE(WaitBuilt(p));
+        std::vector<std::string> texts = PageTexts(BuildPage());
+        int nWarnings = 0;
+        for (POSITION pos = BuildPage()->GetHeadPosition(); pos;)
+            nWarnings += BuildPage()->GetNext(pos)->kind == CU_REC_WARNING;
+        EXPECT_EQ(2, nWarnings);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ("4 more warning(s) left out: the project shows at most the first 2.", texts.back());
+        EXPECT_NE(std::string::npos, texts[texts.size() - 2].find("6 warning(s)")) << texts[texts.size() - 2];
     }
 }
 

@@ -26,10 +26,13 @@ struct WriterFolder {
     }
     ~WriterFolder() { lstrcpynA(g_szAppDir, saved.c_str(), MAX_PATH); }
     std::string Path() const { return dir.Path() + "\\"; }
-    void SetFail(int op)
+    // The operation the component refuses (-1 none); holdUntil: a file of the folder its work
+    // waits for.
+    void SetFail(int op, const std::string& holdUntil = "")
     {
         dir.Write("Z61QK83Writer.ini", "[Storage]\r\nFile=WriterStorage.bin\r\nCapacity=163840\r\n[Test]\r\nFailOperation=" +
-                                           std::to_string(op) + "\r\n[Trace]\r\nEnable=1\r\nFile=WriterTrace.log\r\n");
+                                           std::to_string(op) + "\r\nHoldUntil=" + holdUntil +
+                                           "\r\n[Trace]\r\nEnable=1\r\nFile=WriterTrace.log\r\n");
     }
     // Each traced call's thirteen arguments as the component printed them (the window left out).
     std::vector<std::vector<std::string>> Calls() const

@@ -138,6 +138,55 @@ TEST_F(ImageFixture, WriteVerifyAndUploadMoveTheImagesAndKeepBackups)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(work.File("demo_sys.bak").c_str()));
 }
 
+// What the frame showed while the component worked, read by a timer of its thread; the
+// component is then let go on.
+struct WhileWriting {
+    CMainFrame* p = nullptr;
+    std::string release;
+    bool seen = false, enabled = true, progressShown = false;
+};
+WhileWriting s_while;
+void CALLBACK ReadWhileWriting(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    // The component's first word has reached the progress pane.
+    if (s_while.seen || s_while.p->GetProgressCtrl()->GetText() != "Connecting...")
+        return;
+    KillTimer(nullptr, timer);
+    s_while.seen = true;
+    s_while.enabled = ::IsWindowEnabled(s_while.p->m_hWnd) != FALSE;
+    s_while.progressShown = s_while.p->GetProgressCtrl()->IsWindowVisible() != FALSE;
+    WriteFileBytes(s_while.release, "");
+}
+
+// A write takes its time: meanwhile the frame paints, shows the component's progress and takes
+// no input; at its end the status bar says what was written (verified, uploaded).
+TEST_F(ImageFixture, TheWriteShowsItsProgressWhileItWorksAndSaysItsEnd)
+{
+    Images();
+    program.SetFail(-1, "go");
+    s_while = WhileWriting();
+    s_while.p = f.p;
+    s_while.release = program.dir.File("go");
+    ModalAnswerer boxes;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, ReadWhileWriting);
+    f.p->WriteImageFor(0, out.c_str());
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(0u, boxes.Count()) << (boxes.Count() ? boxes.Last().text : "");
+    EXPECT_TRUE(s_while.seen) << "the frame showed nothing while the component worked";
+    EXPECT_FALSE(s_while.enabled);
+    EXPECT_TRUE(s_while.progressShown);
+    EXPECT_TRUE(f.p->IsWindowEnabled());
+    EXPECT_FALSE(f.p->GetProgressCtrl()->IsWindowVisible());
+    EXPECT_TRUE(f.p->m_bImageWritten);
+    auto status = [&] { return std::string((LPCSTR)f.p->GetStatusBar()->GetPaneText(0)); };
+    EXPECT_EQ("Written to the target: " + user, status());
+    f.p->WriteImageFor(3, out.c_str());
+    EXPECT_EQ("Verified: the target holds " + user, status());
+    f.p->WriteImageFor(2, out.c_str());
+    EXPECT_EQ("Uploaded from the target: " + work.File("demo_user_upload.bin"), status());
+    EXPECT_EQ(0u, boxes.Count()) << (boxes.Count() ? boxes.Last().text : "");
+}
+
 // Image sizes whose sectors do not fit 32 bits, or leave the user disk nothing, are refused with
 // a message before the writer is called; the largest that fits passes unwrapped.
 TEST_F(ImageFixture, SizesThatDoNotFitAreRefusedBeforeTheWriter)

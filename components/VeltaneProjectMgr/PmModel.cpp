@@ -393,6 +393,30 @@ std::string Project::Stored(const std::string& full) const
     return relative + "," + full;
 }
 
+void Project::EntriesFor(const std::string& otherFolder, vt::ProfileText& profile) const
+{
+    Project there;
+    there.folder = otherFolder;
+    vt::PathsOnDisk disk;
+    for (const std::string& section : profile.SectionNames()) {
+        if (!SameText(section, "OpenFiles") && !SameText(section.substr(0, 6), "Files."))
+            continue;
+        for (const std::string& key : profile.KeyNames(section)) {
+            const std::string* stored = profile.Get(section, key);
+            if (!stored || stored->empty())
+                continue;
+            const std::string full = Resolve(*stored, disk);
+            // An entry the program cannot use is kept as it is, as the open keeps it.
+            if (!vt::ChosenPathProblem(full.c_str()).empty())
+                continue;
+            const std::string inside = Relative(full);
+            const std::string moved = inside != full ? inside : there.Stored(full);
+            if (!SameText(moved, *stored))
+                profile.Set(section, key, moved);
+        }
+    }
+}
+
 std::string Project::Resolve(const std::string& stored, vt::PathsOnDisk& disk, std::string* from) const
 {
     const size_t start = PairStart(stored);
@@ -435,9 +459,13 @@ bool Project::Load(const std::string& file)
     if (vt::ReadUserFile(file.c_str(), textBytes))
         return false;
     text.Parse(textBytes);
-    path = file;
-    folder = FolderOf(file);
-    name = TitleOf(file);
+    // The folder in its one form, whatever the spelling it was opened by (forward slashes, "..",
+    // a short name): the entries are made relative to it, and the files are compared with it.
+    path = vt::PathOnDisk(file);
+    if (path.size() >= PM_PATH_SIZE)
+        path = FullPathOf(file);
+    folder = FolderOf(path);
+    name = TitleOf(path);
     Settings& s = settings;
     s.partNumber = ReadKey(file, kProjectSection, "PartNumber");
     if (s.partNumber.empty() || s.partNumber.size() > 63)

@@ -150,6 +150,10 @@ struct Project {
     // moved or copied with its files has its own; where it names nothing but the pair's full
     // path names a file, that file, and from names the missing one.
     std::string Resolve(const std::string& stored, vt::PathsOnDisk& disk, std::string* from = nullptr) const;
+    // The project file's entries (its text in profile) as a copy of it in another folder reads
+    // them: a file inside this project's folder comes along with the copy and keeps its entry;
+    // one outside stays this project's file, and its entry is written from the other folder.
+    void EntriesFor(const std::string& otherFolder, vt::ProfileText& profile) const;
     Folder* FindFolder(const std::string& name) const;
     // Every file the project lists, folders and root.
     std::vector<std::string> AllFiles() const;

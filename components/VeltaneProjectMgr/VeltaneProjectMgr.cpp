@@ -661,15 +661,16 @@ public:
         if (!objFile || !CheckObjFile(objFile, part))
             return FALSE;
         m_project.Reset();
-        m_project.path = FolderOf(objFile) + TitleOf(objFile) + ".wbi";
-        m_project.folder = FolderOf(objFile);
-        m_project.name = TitleOf(objFile);
+        const std::string object = vt::PathOnDisk(objFile);
+        m_project.path = FolderOf(object) + TitleOf(object) + ".wbi";
+        m_project.folder = FolderOf(object);
+        m_project.name = TitleOf(object);
         m_project.settings.partNumber = partNumber && *partNumber ? partNumber : part;
         m_project.settings.kind = PM_KIND_OBJ;
         m_project.settings.outputName = m_project.name;
-        m_project.rootFiles.items.push_back(objFile);
+        m_project.rootFiles.items.push_back(object);
         m_project.open = true;
-        m_objFile = objFile;
+        m_objFile = object;
         return TRUE;
     }
 
@@ -745,8 +746,8 @@ public:
         Trace("DuplicateProject %s", Str(folder));
         if (!m_project.open || !folder || !*folder)
             return FALSE;
-        std::string target = folder;
-        if (target.back() != '\\')
+        std::string target = vt::PathOnDisk(folder);
+        if (target.empty() || target.back() != '\\')
             target += '\\';
         if (SameText(target, m_project.folder))
             return FALSE;
@@ -834,7 +835,7 @@ public:
     {
         Trace("GetFilesToOpen %s %s", Str(text), buffer ? "fill" : "size");
         std::vector<std::string> files;
-        if (m_project.open && text && SameText(text, m_project.path))
+        if (m_project.open && text && vt::SameFile(text, m_project.path))
             for (const std::string& f : m_project.openFiles)
                 if (FileExists(f))
                     files.push_back(f);
@@ -1280,7 +1281,7 @@ private:
             // A project its build would refuse is said at its open (a new one lists nothing yet).
             const std::string damage = Damage();
             if (!damage.empty() && !fresh)
-                SendRecord(m_owner, CU_REC_WARNING, path, 0, "warning: " + damage);
+                SendRecord(m_owner, CU_REC_WARNING, m_project.path, 0, "warning: " + damage);
         }
         return true;
     }
@@ -1961,7 +1962,9 @@ BOOL ProjectMgr::RunWizard(DWORD kind, void* record, DWORD size)
 }
 
 // Copies a project file with the files it lists that lie in its folder; other files stay where
-// they are, named by their full paths. The IDE's keys travel with the copy.
+// they are, the first project's files, and their entries are written for the copy's folder (the
+// relative half made for the first folder would name another file, or none, from there). The
+// IDE's keys travel with the copy.
 bool ProjectMgr::CopyProject(const std::string& source, const std::string& target, const char* templateNote,
                              const std::function<void(vt::ProfileText&)>& edit, std::string* failed)
 {
@@ -1980,14 +1983,16 @@ bool ProjectMgr::CopyProject(const std::string& source, const std::string& targe
     Project from;
     if (!from.Load(source))
         return fail(source, FileExists(source) ? ERROR_INVALID_DATA : ERROR_FILE_NOT_FOUND);
-    std::string targetFolder = FolderOf(target);
+    const std::string targetFolder = vt::PathOnDisk(FolderOf(target));
     std::string bytes;
     if (DWORD error = vt::ReadUserFile(source.c_str(), bytes))
         return fail(source, error);
-    if (edit) {
+    {
         vt::ProfileText copy;
         copy.Parse(bytes);
-        edit(copy);
+        if (edit)
+            edit(copy);
+        from.EntriesFor(targetFolder, copy);
         if (copy.Changed())
             bytes = copy.Text();
     }

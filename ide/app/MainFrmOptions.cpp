@@ -5,6 +5,7 @@
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/app/MainFrm.h"
+#include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
 #include "resources/ideres.h"
 #include "support/ui/CUMsgHandler.h"
@@ -148,11 +149,12 @@ void CMainFrame::OnFileNewProject()
     if (ShowNewProjectDialog(this, dlg) != IDOK)
         return;
     CWaitCursor wait;
-    CString strFolder = dlg.m_strLocation;
+    // The folder (which the dialog made) in its one form, as an opened project's.
+    CString strFolder = (LPCSTR)GetPathOnDisk(dlg.m_strLocation);
     if (strFolder.IsEmpty() || strFolder[strFolder.GetLength() - 1] != '\\')
         strFolder += '\\';
     const CString strOldPath = m_strProjectPath;
-    m_strProjectPath = dlg.m_strProjectPath;
+    m_strProjectPath = strFolder + dlg.m_strProjectPath.Mid(dlg.m_strProjectPath.ReverseFind('\\') + 1);
     // A project the component could not make is neither opened nor remembered anywhere.
     if (!m_wndProjectWnd.NewProject(strFolder, dlg.m_strProjectName, dlg.m_strPartNumber, dlg.m_nKind,
                                     dlg.m_bTemplate, dlg.m_bTemplate ? (LPCSTR)dlg.m_strTemplatePath : nullptr)) {

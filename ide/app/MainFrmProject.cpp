@@ -137,7 +137,9 @@ void CMainFrame::WriteOutputLog()
 
 BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
 {
-    CString strPath(lpszPath);
+    // The project in its one form, whatever the spelling it was named by (forward slashes, "..",
+    // a short name): its folder is the one the files it lists are compared with.
+    CString strPath = lpszPath ? (LPCSTR)GetPathOnDisk(lpszPath) : "";
     // A path the program cannot hold is refused before anything changes (the command line
     // and the recent list come here without the Open dialog).
     if (!vt::CheckChosenPath(m_hWnd, strPath))

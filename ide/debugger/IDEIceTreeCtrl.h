@@ -150,6 +150,8 @@ protected:
     I_IceWatch* Watch();
     BOOL IsWatchRow(HTREEITEM h);
     BOOL RegisterWatch(HTREEITEM hRow);
+    // Tells the user that the emulator took no watch of the name, and why where it can.
+    void SayRefused(const CString& strName);
     void AddMembers(ICE_WATCH_NODE node, HTREEITEM hRow);
     ICE_WATCH_NODE NodeOfRow(HTREEITEM h);
     BOOL FillRow(I_IceDebugItem* pItem, HTREEITEM h) override;

@@ -108,6 +108,14 @@ BOOL C_IDEIceWatchTreeCtrl::IsWatchRow(HTREEITEM h)
     return hTop && hTop != m_hEntryRow && IsWatchHandle(GetItemData(hTop));
 }
 
+void C_IDEIceWatchTreeCtrl::SayRefused(const CString& strName)
+{
+    // Not dropped without a word: a register has its own window.
+    MessageBoxById(GetSafeHwnd(), IDS_CAPTION_WARNING,
+                   IsRegisterName(m_pTarget, strName) ? IDS_WATCH_IS_REGISTER : IDS_WATCH_REFUSED,
+                   MB_OK | MB_ICONWARNING, (LPCSTR)strName);
+}
+
 BOOL C_IDEIceWatchTreeCtrl::InitColumns()
 {
     return InitColumnsWith({ "Value", "Address" });
@@ -200,8 +208,10 @@ BOOL C_IDEIceWatchTreeCtrl::RegisterWatch(HTREEITEM hRow)
     if (!pWatch || pWatch->Add(sz, &dwHandle) != 0)
         return FALSE;
     ICE_WATCH_NODE root = pWatch->GetRoot(dwHandle);
-    if (pWatch->Check(root, &a, &b) != 0)
+    if (pWatch->Check(root, &a, &b) != 0) {
+        pWatch->Release(dwHandle);
         return FALSE;
+    }
     SetItemData(hRow, dwHandle);
     DeleteChildren(hRow);
     AddMembers(root, hRow);
@@ -276,10 +286,7 @@ BOOL C_IDEIceWatchTreeCtrl::SetCellText(int nRow, int nColumn, LPCSTR lpszText)
             I_IceWatch* pWatch = Watch();
             if (!pWatch || pWatch->Add(lpszText, &dwHandle) != 0) {
                 m_pTarget->DeleteItem(m_nPageIndex, nIndex);
-                // Not dropped without a word: a register has its own window.
-                MessageBoxById(GetSafeHwnd(), IDS_CAPTION_WARNING,
-                               IsRegisterName(m_pTarget, strTrimmed) ? IDS_WATCH_IS_REGISTER : IDS_WATCH_REFUSED,
-                               MB_OK | MB_ICONWARNING, (LPCSTR)strTrimmed);
+                SayRefused(strTrimmed);
                 return FALSE;
             }
         }
@@ -443,9 +450,15 @@ void C_IDEIceWatchTreeCtrl::DropText(LPCSTR lpszText, CPoint point)
         if (m_pTarget->InsertItem(strText, m_nPageIndex, nIndex) != 0)
             return;
         HTREEITEM hNew = PlaceCopy(strText, ICE_NO_HANDLE, FALSE, h);
-        if (hNew) {
-            RegisterWatch(hNew);
+        if (hNew && RegisterWatch(hNew)) {
             m_nItemCount++;
+        } else {
+            // Not left as a row without a value: the item goes, and why is said as on the entry row.
+            if (hNew)
+                DeleteItem(hNew);
+            m_pTarget->DeleteItem(m_nPageIndex, nIndex);
+            if (hNew)
+                SayRefused(strText);
         }
     }
     m_nEntryIndex = m_nItemCount;

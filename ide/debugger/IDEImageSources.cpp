@@ -1,5 +1,6 @@
 #include "ide/debugger/IDEImageSources.h"
 #include "support/config/CUPath.h"
+#include "support/files/PathForms.h"
 #include "support/files/SafeFile.h"
 #include "support/files/UserFile.h"
 #include <cstring>
@@ -18,32 +19,11 @@ CString FullPath(LPCSTR lpszPath)
     return (LPCSTR)GetFullPath(lpszPath);
 }
 
-std::vector<CString> Parts(const CString& strPath)
-{
-    std::vector<CString> parts;
-    int nStart = 0;
-    for (int at = strPath.Find('\\'); at >= 0; nStart = at + 1, at = strPath.Find('\\', nStart))
-        parts.push_back(strPath.Mid(nStart, at - nStart));
-    if (nStart < strPath.GetLength())
-        parts.push_back(strPath.Mid(nStart));
-    return parts;
-}
-
-// A file's name relative to a folder ("..\defs.inc"); empty on another drive.
+// A file's name relative to a folder ("..\\defs.inc"); empty on another drive or share.
 CString RelativeName(const CString& strFile, const CString& strFolder)
 {
-    std::vector<CString> file = Parts(strFile), folder = Parts(strFolder);
-    size_t nSame = 0;
-    while (nSame < folder.size() && nSame + 1 < file.size() && file[nSame].CompareNoCase(folder[nSame]) == 0)
-        nSame++;
-    if (nSame == 0)
-        return CString();
-    CString strName;
-    for (size_t i = nSame; i < folder.size(); i++)
-        strName += "..\\";
-    for (size_t i = nSame; i < file.size(); i++)
-        strName += file[i] + (i + 1 < file.size() ? "\\" : "");
-    return strName;
+    const std::string strName = vt::RelativeToBase((LPCSTR)strFolder, (LPCSTR)strFile);
+    return strName == (LPCSTR)strFile ? CString() : CString(strName.c_str());
 }
 
 } // namespace
@@ -122,11 +102,17 @@ BOOL C_IDEImageSources::Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder, const 
     }
     // The first folder: where a source the project does not hold has the project's file of the
     // same relative name (the longest such name), relative to the project's folder or, for a
-    // workspace copied whole with its sources beside the project's folder, to the one above it.
+    // workspace copied whole with its sources beside the project's folder or above it, to the
+    // nearest folder above it that has one.
     CString strFrom, strBase;
-    const int nParent = strFolder.Left(strFolder.GetLength() - 1).ReverseFind('\\');
-    for (const CString& strUnder : { strFolder, nParent > 0 ? strFolder.Left(nParent + 1) : CString() }) {
-        for (size_t i = 0; i < others.size() && strFrom.IsEmpty() && !strUnder.IsEmpty(); i++) {
+    std::vector<CString> unders;
+    for (CString strUnder = strFolder; strUnder.GetLength() > 1;) {
+        unders.push_back(strUnder);
+        const int nParent = strUnder.Left(strUnder.GetLength() - 1).ReverseFind('\\');
+        strUnder = nParent > 0 ? strUnder.Left(nParent + 1) : CString();
+    }
+    for (const CString& strUnder : unders) {
+        for (size_t i = 0; i < others.size() && strFrom.IsEmpty(); i++) {
             const CString& strPath = others[i];
             for (int at = strPath.Find('\\'); at >= 0 && strFrom.IsEmpty(); at = strPath.Find('\\', at + 1))
                 if (held(FullPath(strUnder + strPath.Mid(at + 1)))) {

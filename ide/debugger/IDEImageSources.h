@@ -2,8 +2,8 @@
 // the project holds (its files, what they include or embed) is taken as it stands, wherever it
 // lies. A project folder copied after its build keeps a map that names the first folder's
 // sources: one the project does not hold, where the project holds a file of the same name
-// relative to its folder (or to the folder above it, where a workspace keeps its sources beside
-// the project's folder), is that file, and the emulator is given a map that names it, so that it
+// relative to its folder (or to a folder above it, where a workspace keeps its sources beside
+// the project's folder or higher up), is that file, and the emulator is given a map that names it, so that it
 // opens, marks and steps in the project's own files. Any other source stays as the map names it.
 #pragma once
 #include "afx/afx.h"

@@ -11,12 +11,22 @@ size_t CharLen(const char* p)
     return (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1]) ? 2 : 1;
 }
 
-size_t FirstBackslash(const std::string& s)
+size_t FirstBackslash(const std::string& s, size_t from = 0)
 {
-    for (size_t i = 0; i < s.size(); i += CharLen(s.c_str() + i))
+    for (size_t i = from; i < s.size(); i += CharLen(s.c_str() + i))
         if (s[i] == '\\')
             return i;
     return std::string::npos;
+}
+
+// Where the path's root ends: the backslash after "C:", or after "\\server\share" (a share is a
+// root as a drive is: nothing climbs out of it); npos where there is none.
+size_t RootEnd(const std::string& s)
+{
+    if (s.compare(0, 2, "\\\\") != 0)
+        return FirstBackslash(s);
+    size_t server = FirstBackslash(s, 2);
+    return server == std::string::npos || server == 2 ? std::string::npos : FirstBackslash(s, server + 1);
 }
 
 bool SameComponent(const std::string& a, const std::string& b)
@@ -108,8 +118,8 @@ std::string RelativeToBase(const std::string& base, const std::string& path)
 {
     std::string b = base;
     std::string p = path;
-    size_t bi = FirstBackslash(b);
-    size_t pi = FirstBackslash(p);
+    size_t bi = RootEnd(b);
+    size_t pi = RootEnd(p);
     if (bi == std::string::npos || bi != pi || !SameComponent(b.substr(0, bi), p.substr(0, pi)))
         return path;
     b.erase(0, bi + 1);

@@ -28,7 +28,7 @@ private:
 
 // The path relative to the base's folder (the base's parts before its last backslash: a file,
 // or a folder with its trailing backslash), with a "..\" for each folder to go up; the path as
-// given when its first part (the drive) is not the base's.
+// given when its root (the drive, or a share's "\\server\share") is not the base's.
 std::string RelativeToBase(const std::string& base, const std::string& path);
 
 } // namespace vt

@@ -145,6 +145,16 @@ std::vector<std::string> ProfileText::SectionNames() const
     return names;
 }
 
+std::vector<std::string> ProfileText::KeyNames(const std::string& section) const
+{
+    std::vector<std::string> names;
+    if (const Section* s = Find(section))
+        for (const Entry& e : s->entries)
+            if (e.hasValue)
+                names.push_back(e.name);
+    return names;
+}
+
 void ProfileText::Set(const std::string& section, const std::string& key, const std::string& value)
 {
     std::string stored = TrimLeft(value);

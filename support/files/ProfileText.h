@@ -23,6 +23,8 @@ public:
     // NULL when the key is not there.
     const std::string* Get(const std::string& section, const std::string& key) const;
     std::vector<std::string> SectionNames() const;
+    // The keys of the section that have a value, in the file's order.
+    std::vector<std::string> KeyNames(const std::string& section) const;
     // As WritePrivateProfileString with a value, with NULL for the value, and with NULL for
     // the key.
     void Set(const std::string& section, const std::string& key, const std::string& value);

@@ -584,6 +584,92 @@ TEST_F(SampleOpen, EntriesAreRelativeToTheProjectWhereTheyCanBe)
     }
 }
 
+// The sample's project file with the Application folder's entries given (the later folders go).
+void WriteProjectListing(const SampleCopy& sample, const std::string& path, const std::vector<std::string>& entries)
+{
+    const std::string base = vt::ReadFileBytes(sample.Project());
+    std::string text = base.substr(0, base.find("[Files.Application]")) + "[Files.Application]\r\n";
+    for (size_t i = 0; i < entries.size(); ++i)
+        text += "File" + std::to_string(i + 1) + "=" + entries[i] + "\r\n";
+    ASSERT_TRUE(vt::WriteFileBytes(path, text));
+}
+
+// A copy of a project (Duplicate Project, Save As Template, a new project from that template) made
+// beside folders of the same shape as the first one's: the file the project lists from outside its
+// folder stays the first project's file, listed without a word, not the file of that name beside
+// the copy; the file inside the folder is the copy's own.
+TEST(ProjectMgr, ACopyListsTheFilesOutsideItsFolderFromTheFirstPlace)
+{
+    SampleCopy sample;
+    OwnerWindow owner;
+    Component pm(owner.hwnd);
+    const std::string root = sample.dir.Path() + "\\", first = root + "w\\src\\b.asm";
+    for (const char* d : {"w", "w\\P", "w\\src", "backup", "backup\\src", "tmpl", "src", "old", "old\\src"})
+        ASSERT_TRUE(CreateDirectoryA((root + d).c_str(), nullptr)) << d;
+    ASSERT_TRUE(vt::WriteFileBytes(root + "w\\P\\a.asm", "        HALT\r\n"));
+    for (const char* b : {"w\\src\\b.asm", "backup\\src\\b.asm", "src\\b.asm", "old\\src\\b.asm"})
+        ASSERT_TRUE(vt::WriteFileBytes(root + b, "        NOP\r\n"));
+    WriteProjectListing(sample, root + "w\\P\\P.wbi", {"a.asm", "..\\src\\b.asm," + first});
+    ASSERT_TRUE(pm->OpenProject((root + "w\\P\\P.wbi").c_str()));
+    vt::ModalAnswerer boxes;
+    ASSERT_TRUE(pm->DuplicateProject((root + "backup\\P\\").c_str()));
+    ASSERT_TRUE(pm->SaveAsTemplate((root + "tmpl\\P.wbi.wbt").c_str(), 1, 1, 0));
+    ASSERT_TRUE(pm->CreateFromTemplate((root + "old\\P\\").c_str(), "P", "KV61B-S28", 1,
+                                       (root + "tmpl\\P.wbt").c_str()));
+    EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
+    for (const char* copy : {"backup\\P\\P.wbi", "tmpl\\P.wbt", "old\\P\\P.wbi"}) {
+        SCOPED_TRACE(copy);
+        ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));
+        owner.sent.clear();
+        const std::string path = root + copy;
+        ASSERT_TRUE(pm->OpenProject(path.c_str()));
+        EXPECT_EQ(std::vector<std::string>({path.substr(0, path.rfind('\\') + 1) + "a.asm", first}),
+                  Items(FolderNamed(pm.mgr, "Application")->GetFiles()));
+        for (const tagMessageRecord& r : owner.Records(CU_REC_WARNING))
+            ADD_FAILURE() << r.fileName << ": " << r.text;
+    }
+}
+
+// A project opened through another spelling of its path (forward slashes, "..", a short name)
+// stores a file of its folder by its relative path, and its duplicate takes its sources along.
+TEST(ProjectMgr, AProjectOpenedByAnySpellingOfItsPathKeepsItsEntriesRelative)
+{
+    SampleCopy sample;
+    OwnerWindow owner;
+    Component pm(owner.hwnd);
+    const std::string folder = sample.dir.Path() + "\\work space\\", project = folder + "P.wbi";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "a.asm", "        HALT\r\n"));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "c.asm", "        NOP\r\n"));
+    char shortName[MAX_PATH] = "";
+    ASSERT_NE(0u, GetShortPathNameA(folder.c_str(), shortName, MAX_PATH));
+    ASSERT_EQ(std::string::npos, std::string(shortName).find("work space")) << shortName;
+    std::string slashes = project;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    const struct {
+        const char* name;
+        std::string spelled;
+    } spellings[] = {
+        {"forward slashes", slashes},
+        {"a \"..\"", folder + "..\\work space\\P.wbi"},
+        {"a short name", shortName + std::string("P.wbi")},
+    };
+    int n = 0;
+    for (const auto& c : spellings) {
+        SCOPED_TRACE(c.name);
+        WriteProjectListing(sample, project, {"a.asm"});
+        ASSERT_TRUE(pm->OpenProject(c.spelled.c_str()));
+        C_CUStringList add = ListOf({folder + "c.asm"});
+        ASSERT_TRUE(pm->AddFiles(&add, "Application", nullptr));
+        ASSERT_TRUE(pm->SaveProject(nullptr));
+        EXPECT_EQ("c.asm", ReadKey(project, "Files.Application", "File2"));
+        const std::string dup = sample.dir.Path() + "\\dup" + std::to_string(++n) + "\\";
+        ASSERT_TRUE(pm->DuplicateProject(dup.c_str()));
+        EXPECT_EQ(std::vector<std::string>({"P.wbi", "a.asm", "c.asm"}), Tree(dup));
+        ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));
+    }
+}
+
 TEST_F(SampleOpen, BuildOnWorkerThreadAndItsOutputs)
 {
     EXPECT_TRUE(pm->IsReadyToBuild());

@@ -325,8 +325,9 @@ TEST_F(DebugLists, WatchExpressionsMembersValuesAndDeletion)
     EXPECT_EQ(0, watch->m_nEntryIndex);
 }
 
-// An expression typed on the entry row that the emulator cannot evaluate is not dropped without
-// a word: a register's name is told where its value is, any other name that it was not added.
+// An expression typed on the entry row, or dropped onto a watch row, that the emulator cannot
+// evaluate is not dropped without a word: a register's name is told where its value is, any other
+// name that it was not added.
 TEST_F(DebugLists, AWatchTheEmulatorRefusesIsSaidWhy)
 {
     auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(Tree(BAR_WATCH));
@@ -351,6 +352,22 @@ TEST_F(DebugLists, AWatchTheEmulatorRefusesIsSaidWhy)
         EXPECT_EQ(c.said, answerer.Last().text);
         EXPECT_EQ(0, watch->ItemRow(watch->m_hEntryRow)) << "no watch row";
         EXPECT_EQ(0, watch->m_nEntryIndex);
+    }
+    // Dropped onto a watch row, it is said alike, and no row without a value is left before it.
+    ASSERT_TRUE(watch->SetCellText(watch->ItemRow(watch->m_hEntryRow), 0, "COUNT"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("dropped ") + c.typed);
+        size_t nAsked = answerer.Count();
+        CRect rc;
+        watch->GetItemRect(watch->RowItem(0), &rc, LVIR_LABEL);
+        CString text = c.typed;
+        POINT pt = { rc.left + 2, rc.top + 2 };
+        watch->SendMessage(WM_ICE_WATCH_TEXT_DROPPED, (WPARAM)&text, (LPARAM)&pt);
+        ASSERT_EQ(nAsked + 1, answerer.Count());
+        EXPECT_EQ(c.said, answerer.Last().text);
+        EXPECT_STREQ("COUNT", (LPCSTR)watch->GetItemText(watch->RowItem(0)));
+        EXPECT_EQ(1, watch->ItemRow(watch->m_hEntryRow));
+        EXPECT_EQ(1, watch->m_nEntryIndex);
     }
 }
 

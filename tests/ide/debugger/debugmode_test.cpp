@@ -766,54 +766,69 @@ TEST_F(DebugMode, ACopyOfABuiltProjectIsDebuggedFromItsOwnSourcesBuiltAgainOrNot
     }
 }
 
-// A workspace laid out as a user lays it out (proj and src side by side), built and copied whole:
-// the copy's project, debugged without a build (No), shows the copy's source in place of the first
-// workspace's, and says so; the first workspace's source is not opened.
+// A workspace laid out as a user lays it out (proj and src side by side, or the project a folder
+// deeper), built and copied whole: the copy's project, debugged without a build (No), shows the
+// copy's source in place of the first workspace's, and says so; the first workspace's source is
+// not opened.
 TEST_F(DebugMode, ACopiedWorkspaceIsDebuggedFromItsOwnSources)
 {
     CMainFrame* p = frame.p;
-    ASSERT_TRUE(p->CloseProject(FALSE));
-    const std::string root = sample.dir.Path() + "\\", w = root + "w\\", copy = root + "wcopy\\";
-    for (const std::string& d : { w, w + "proj\\", w + "src\\" })
-        ::CreateDirectoryA(d.c_str(), nullptr);
-    ASSERT_TRUE(vt::WriteFileBytes(w + "src\\main.asm", "        LDI A, 5\r\nloop:   JMP loop\r\n"));
-    const std::string base = vt::ReadFileBytes(sample.Project());
-    ASSERT_TRUE(vt::WriteFileBytes(w + "proj\\Proj.wbi", base.substr(0, base.find("[Files.Application]"))
-                                                             + "[Files.Application]\r\nFile1=..\\src\\main.asm\r\n"));
-    ASSERT_TRUE(p->OpenProject((w + "proj\\Proj.wbi").c_str()));
-    frame.Command(ID_PROJECT_BUILD);
-    ASSERT_TRUE(BuildEnded(p));
-    ASSERT_FALSE(p->m_bBuildError);
-    ASSERT_TRUE(p->CloseProject(FALSE));
+    const struct {
+        const char* name;
+        std::string project, entry;
+    } layouts[] = {
+        { "w", "proj\\", "..\\src\\main.asm" },
+        { "d", "proj\\sub\\", "..\\..\\src\\main.asm" },
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.project);
+        ASSERT_TRUE(p->CloseProject(FALSE));
+        const std::string root = sample.dir.Path() + "\\", w = root + l.name + "\\",
+                          copy = root + l.name + "copy\\";
+        for (const std::string& d : { w, w + "proj\\", w + l.project, w + "src\\" })
+            ::CreateDirectoryA(d.c_str(), nullptr);
+        ASSERT_TRUE(vt::WriteFileBytes(w + "src\\main.asm", "        LDI A, 5\r\nloop:   JMP loop\r\n"));
+        const std::string base = vt::ReadFileBytes(sample.Project());
+        ASSERT_TRUE(vt::WriteFileBytes(w + l.project + "Proj.wbi", base.substr(0, base.find("[Files.Application]"))
+                                                                     + "[Files.Application]\r\nFile1=" + l.entry
+                                                                     + "\r\n"));
+        ASSERT_TRUE(p->OpenProject((w + l.project + "Proj.wbi").c_str()));
+        frame.Command(ID_PROJECT_BUILD);
+        ASSERT_TRUE(BuildEnded(p));
+        ASSERT_FALSE(p->m_bBuildError);
+        ASSERT_TRUE(p->CloseProject(FALSE));
 
-    vt::CopyTree(root + "w", root + "wcopy");
-    ASSERT_TRUE(p->OpenProject((copy + "proj\\Proj.wbi").c_str()));
-    answerer.Clear();
-    answerer.Queue(vt::ModalAnswer(IDNO));
-    frame.Command(ID_DEBUG_START);
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Last().text);
-    ASSERT_TRUE(p->IsDebugging());
-    EXPECT_NE(nullptr, p->FindOpenDocument((copy + "src\\main.asm").c_str()));
-    EXPECT_EQ(nullptr, p->FindOpenDocument((w + "src\\main.asm").c_str()));
-    EXPECT_EQ(std::vector<std::string>{ LowerText(copy + "src\\main.asm") + " | debugged in place of " + w
-                                        + "src\\main.asm, the file the image was built from" },
-              BuildWarnings(p));
-    // A double-click on the line opens the file it names.
-    const std::string shown = copy + "src\\main.asm";
-    CDocument* pShown = p->FindOpenDocument(shown.c_str());
-    ASSERT_TRUE(pShown);
-    pShown->OnCloseDocument();
-    ASSERT_EQ(nullptr, p->FindOpenDocument(shown.c_str()));
-    int nLine = 1;
-    for (POSITION pos = p->m_pBuildRecords->GetHeadPosition(); pos; nLine++)
-        if (strstr(p->m_pBuildRecords->GetNext(pos)->text, "debugged in place of"))
-            break;
-    C_MessageCtrl* page = p->GetMessageBar()->GetBuildPage();
-    page->GoToLine(nLine);
-    page->UpdateWindow();
-    outputtest::DoubleClickLine(page, nLine);
-    EXPECT_NE(nullptr, p->FindOpenDocument(shown.c_str()));
+        vt::CopyTree(root + l.name, root + l.name + "copy");
+        ASSERT_TRUE(p->OpenProject((copy + l.project + "Proj.wbi").c_str()));
+        answerer.Clear();
+        answerer.Queue(vt::ModalAnswer(IDNO));
+        frame.Command(ID_DEBUG_START);
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Last().text);
+        ASSERT_TRUE(p->IsDebugging());
+        EXPECT_NE(nullptr, p->FindOpenDocument((copy + "src\\main.asm").c_str()));
+        EXPECT_EQ(nullptr, p->FindOpenDocument((w + "src\\main.asm").c_str()));
+        EXPECT_EQ(std::vector<std::string>{ LowerText(copy + "src\\main.asm") + " | debugged in place of " + w
+                                            + "src\\main.asm, the file the image was built from" },
+                  BuildWarnings(p));
+        // A double-click on the line opens the file it names.
+        const std::string shown = copy + "src\\main.asm";
+        CDocument* pShown = p->FindOpenDocument(shown.c_str());
+        ASSERT_TRUE(pShown);
+        pShown->OnCloseDocument();
+        ASSERT_EQ(nullptr, p->FindOpenDocument(shown.c_str()));
+        int nLine = 1;
+        for (POSITION pos = p->m_pBuildRecords->GetHeadPosition(); pos; nLine++)
+            if (strstr(p->m_pBuildRecords->GetNext(pos)->text, "debugged in place of"))
+                break;
+        C_MessageCtrl* page = p->GetMessageBar()->GetBuildPage();
+        page->GoToLine(nLine);
+        page->UpdateWindow();
+        outputtest::DoubleClickLine(page, nLine);
+        EXPECT_NE(nullptr, p->FindOpenDocument(shown.c_str()));
+        p->OnCloseDebugger();
+        static_cast<CAsmIDEApp*>(AfxGetApp())->CloseAllDocuments(FALSE);
+    }
 }
 
 // A source of the project built in place deleted outside: Start Debugger asks to build first, as

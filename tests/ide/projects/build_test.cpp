@@ -419,7 +419,7 @@ TEST_F(Build, BuildTheSampleTiesItsWarningAndKeepsItsReportWindow)
 }
 
 // Report files are opened after a build that succeeded only: a failed build's listing is the
-// last good build's.
+// last good build's. A build changes nothing of the project, whatever it opened.
 TEST_F(Build, OnlyASuccessfulBuildOpensItsReports)
 {
     CMainFrame* p = Open(sample.Project());
@@ -451,6 +451,8 @@ TEST_F(Build, OnlyASuccessfulBuildOpensItsReports)
         EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(strListing.c_str()));
         EXPECT_EQ(step.error ? 0 : 1, reportCount());
         EXPECT_EQ(!step.error, p->FindOpenDocument(strListing.c_str()) != nullptr);
+        // Nothing of the project changed: closing it would not ask to save it.
+        EXPECT_FALSE(p->GetProjectWnd()->IsProjectModified());
     }
 }
 

@@ -84,8 +84,13 @@ TEST_F(Projects, OpenCloseAndReopenTheSample)
     EXPECT_TRUE(p->m_strProjectPath.IsEmpty());
     EXPECT_TRUE(p->GetProjectWnd()->IsWorkspaceEmpty());
     EXPECT_EQ("2.00", Value(sample.Project(), "VeltaneTool", "Version"));
-    ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
+    // Opened through another spelling of its path, the project is known by its one form.
+    std::string spelled = sample.Folder() + "..\\" + sample.Folder().substr(sample.dir.Path().size() + 1) + "SAMPLE.WBI";
+    std::replace(spelled.begin(), spelled.end(), '\\', '/');
+    ASSERT_TRUE(p->OpenProject(spelled.c_str()));
     EXPECT_TRUE(p->m_bProjectOpen);
+    EXPECT_EQ(sample.Project(), (LPCSTR)p->m_strProjectPath);
+    EXPECT_EQ(sample.Folder(), (LPCSTR)p->GetProjectWnd()->m_strProjectFolder);
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
 }
 

@@ -152,6 +152,24 @@ TEST(CUPath, MakeRelative)
     }
 }
 
+// A share is a root as a drive is: a path on another share (or server) is kept whole, where
+// "..\" would climb out of the share it is read back against.
+TEST(CUPath, MakeRelativeOnAShare)
+{
+    struct Case { const char* path; const char* result; };
+    const Case cases[] = {
+        {"\\\\server\\shareA\\proj\\x.asm", "x.asm"}, {"\\\\SERVER\\SHAREA\\lib\\x.asm", "..\\lib\\x.asm"},
+        {"\\\\server\\shareB\\proj\\x.asm", "\\\\server\\shareB\\proj\\x.asm"},
+        {"\\\\other\\shareA\\proj\\x.asm", "\\\\other\\shareA\\proj\\x.asm"},
+        {"\\\\server\\shareA", "\\\\server\\shareA"}, {"C:\\shareA\\proj\\x.asm", "C:\\shareA\\proj\\x.asm"},
+    };
+    for (const Case& c : cases) {
+        C_CUString path(c.path);
+        MakeRelativePath("\\\\server\\shareA\\proj\\P.wbi", path);
+        EXPECT_EQ(c.result, path) << c.path;
+    }
+}
+
 TEST(CUPath, Lists)
 {
     C_CUStringList source, dest;

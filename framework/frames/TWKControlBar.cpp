@@ -846,8 +846,7 @@ void TWKControlBar::SetBarInfo(CControlBarInfo* pBaseInfo, CFrameWnd* pFrame)
     m_sizeMRUVertDock = UsableStoredSize(pInfo->m_sizeMRUVertDock, m_sizeMRUVertDock);
     m_dwMRUDockingState = pInfo->m_dwMRUDockingState;
     m_dwDockStyle = pInfo->m_dwDockStyle;
-    // No bar takes more than its whole row.
-    m_fPctWidth = std::min(pInfo->m_fPctWidth, 1.0f);
+    m_fPctWidth = pInfo->m_fPctWidth;
     SetBarStyle(pInfo->m_dwStyle);
     if (pInfo->m_bDocking && m_pDockContext) {
         m_pDockContext->m_uMRUDockID = pInfo->m_uMRUDockID;

@@ -6,6 +6,7 @@
 #include "framework/frames/TWKDockBar.h"
 #include "framework/frames/TWKDockContext.h"
 #include "framework/frameworkres.h"
+#include <algorithm>
 #include <set>
 
 // ---------------------------------------------------------------------------
@@ -819,6 +820,19 @@ void TWKControlBar::GetBarInfo(CControlBarInfo* pBaseInfo)
     GetBarInfoEx(pInfo);
 }
 
+namespace {
+// A stored size the bar cannot be seen at (none, or a damaged negative one) leaves the bar's
+// own: taken, it came back as a line nobody can take hold of, and was saved so again. One
+// larger than the screen is cut to it.
+CSize UsableStoredSize(CSize stored, CSize own)
+{
+    const int cxMax = std::max(1, ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    const int cyMax = std::max(1, ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    return CSize(stored.cx < 1 ? own.cx : std::min((int)stored.cx, cxMax),
+                 stored.cy < 1 ? own.cy : std::min((int)stored.cy, cyMax));
+}
+} // namespace
+
 void TWKControlBar::SetBarInfo(CControlBarInfo* pBaseInfo, CFrameWnd* pFrame)
 {
     auto* pInfo = dynamic_cast<TWKControlBarInfo*>(pBaseInfo);
@@ -827,9 +841,9 @@ void TWKControlBar::SetBarInfo(CControlBarInfo* pBaseInfo, CFrameWnd* pFrame)
         return;
     }
     m_nMRUWidth = pInfo->m_nMRUWidth;
-    m_sizeMRUFloat = pInfo->m_sizeMRUFloat;
-    m_sizeMRUHorzDock = pInfo->m_sizeMRUHorzDock;
-    m_sizeMRUVertDock = pInfo->m_sizeMRUVertDock;
+    m_sizeMRUFloat = UsableStoredSize(pInfo->m_sizeMRUFloat, m_sizeMRUFloat);
+    m_sizeMRUHorzDock = UsableStoredSize(pInfo->m_sizeMRUHorzDock, m_sizeMRUHorzDock);
+    m_sizeMRUVertDock = UsableStoredSize(pInfo->m_sizeMRUVertDock, m_sizeMRUVertDock);
     m_dwMRUDockingState = pInfo->m_dwMRUDockingState;
     m_dwDockStyle = pInfo->m_dwDockStyle;
     m_fPctWidth = pInfo->m_fPctWidth;

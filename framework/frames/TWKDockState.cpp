@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include "afx/afxres.h"
 #include "framework/frames/TWKControlBar.h"
 #include "framework/frames/TWKControlBarManager.h"
@@ -54,6 +55,47 @@ BOOL ProfileSectionExists(CWinApp* pApp, LPCSTR lpszSection)
         ::RegCloseKey(hKey);
     ::RegCloseKey(hApp);
     return r == ERROR_SUCCESS;
+}
+
+// The bar sections of a profile name numbered from n on: those of the registry key's whole
+// list, where a damaged layout may have left gaps.
+std::vector<CString> BarSectionsFrom(CWinApp* pApp, LPCSTR lpszProfileName, int n)
+{
+    std::vector<CString> sections;
+    if (!pApp->m_pszRegistryKey) {
+        for (int i = n; ProfileSectionExists(pApp, SectionName(lpszProfileName, i)); i++)
+            sections.push_back(SectionName(lpszProfileName, i));
+        return sections;
+    }
+    HKEY hApp = pApp->GetAppRegistryKey();
+    if (!hApp)
+        return sections;
+    // The sections are keys beside each other under the profile name's parent key.
+    const CString strStem = CString(lpszProfileName) + "-Bar";
+    const int nSlash = strStem.ReverseFind('\\');
+    const CString strParent = nSlash < 0 ? CString() : strStem.Left(nSlash + 1);
+    const CString strName = strStem.Mid(nSlash + 1);
+    HKEY hParent = hApp;
+    if (nSlash >= 0 && ::RegOpenKeyExA(hApp, strStem.Left(nSlash), 0, KEY_READ, &hParent) != ERROR_SUCCESS)
+        hParent = nullptr;
+    for (DWORD i = 0; hParent; i++) {
+        char szKey[256];
+        DWORD cch = sizeof szKey;
+        if (::RegEnumKeyExA(hParent, i, szKey, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        if ((int)cch <= strName.GetLength() || _strnicmp(szKey, strName, strName.GetLength()) != 0)
+            continue;
+        const char* pszRest = szKey + strName.GetLength();
+        bool bNumber = strlen(pszRest) <= 9;
+        for (const char* p = pszRest; bNumber && *p; p++)
+            bNumber = *p >= '0' && *p <= '9';
+        if (bNumber && atoi(pszRest) >= n)
+            sections.push_back(strParent + szKey);
+    }
+    if (hParent && hParent != hApp)
+        ::RegCloseKey(hParent);
+    ::RegCloseKey(hApp);
+    return sections;
 }
 
 int PositiveOrZero(UINT n)
@@ -532,6 +574,10 @@ BOOL TWKDockState::SaveState(LPCSTR lpszProfileName)
     strSummary.Format("%s-Summary", lpszProfileName);
     TWKProfileStore summary(pApp, strSummary);
     WriteSummary(*this, summary, n);
+    // Nothing of a layout saved before stays: its sections beyond this one's would come back
+    // with a count gone wrong.
+    for (const CString& strOld : BarSectionsFrom(pApp, lpszProfileName, n))
+        TWKProfileStore(pApp, strOld).Clear();
     return TRUE;
 }
 
@@ -760,7 +806,13 @@ void TWKDockState::FinishBars()
         pFloatFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (pDockBar->GetDockedVisibleCount() > 0) {
             pFloatFrame->RecalcLayout(TRUE);
-            pFloatFrame->ShowWindow(SW_SHOWNA);
+            // A place saved on a larger screen, or damaged, leaves it whole on this one.
+            if (auto* pMini = dynamic_cast<TWKMiniDockFrameWnd*>(pFloatFrame))
+                pMini->KeepOnWorkArea();
+            // Under a hidden frame (a layout restored at start) it shows with the frame.
+            HWND hOwner = ::GetWindow(pFloatFrame->m_hWnd, GW_OWNER);
+            if (!hOwner || ::IsWindowVisible(hOwner))
+                pFloatFrame->ShowWindow(SW_SHOWNA);
         }
     }
 }

@@ -172,6 +172,10 @@ void TWKShowControlBar(CFrameWnd* pFrame, CControlBar* pBar, BOOL bShow, BOOL bD
     if (pBar && !bShared)
         if (TWKDockBar* pDock = TWKAsDockBar(pBar->m_pDockBar))
             pDock->SetAnchorBar(pBar);
+    // A floating bar shown again shows whole, wherever its frame was left.
+    if (bShow && !bDelay && pBar && pBar->m_hWnd && pBar->IsFloating())
+        if (auto* pFloat = dynamic_cast<TWKMiniDockFrameWnd*>(pBar->GetParentFrame()))
+            pFloat->KeepOnWorkArea();
 }
 
 TWKMiniDockFrameWnd* TWKLoneFloatingFrame(CControlBar* pBar, DWORD dwStyle)
@@ -261,6 +265,23 @@ void TWKFloatInNewFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint point, DWOR
 }
 
 // ---- saved layouts
+
+void TWKShowFloatsWithFrame(CFrameWnd* pFrame)
+{
+    // Floating frames restored while the frame was hidden show once it is on the screen: shown
+    // before it, a window manager took them for windows of their own, not the frame's, and put
+    // them behind it whenever it came up (a menu or a box opened).
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {
+        auto* pBar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        if (!pBar->m_hWnd || !pBar->IsDockBar() || !static_cast<CDockBar*>(pBar)->m_bFloating)
+            continue;
+        CFrameWnd* pHost = pBar->GetParentFrame();
+        if (pHost && pHost != pFrame && pHost->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)) && !pHost->IsWindowVisible()
+            && ::GetWindow(pHost->m_hWnd, GW_OWNER) == pFrame->m_hWnd
+            && static_cast<CDockBar*>(pBar)->GetDockedVisibleCount() > 0)
+            pHost->ShowWindow(SW_SHOWNA);
+    }
+}
 
 void TWKLoadBarState(CFrameWnd* pFrame, TWKControlBarManager* pManager, CPtrList* pCreatedBars,
                      LPCSTR lpszProfileName)

@@ -84,6 +84,8 @@ DWORD TWKFloatingStyle(CControlBar* pBar, DWORD dwStyle);
 void TWKLoadBarState(CFrameWnd* pFrame, TWKControlBarManager* pManager, CPtrList* pCreatedBars,
                      LPCSTR lpszProfileName);
 void TWKSaveBarState(CFrameWnd* pFrame, TWKControlBarManager* pManager, LPCSTR lpszProfileName);
+// The frame has come on the screen: the floating frames of its shown bars that waited for it show.
+void TWKShowFloatsWithFrame(CFrameWnd* pFrame);
 // The framework's dock state applied to or read from the frame; other states are left alone.
 void TWKSetDockState(CFrameWnd* pFrame, CDockState& state);
 void TWKGetDockState(CFrameWnd* pFrame, CDockState& state);

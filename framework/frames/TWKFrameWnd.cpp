@@ -37,6 +37,7 @@ IMPLEMENT_DYNCREATE(TWKFrameWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(TWKFrameWnd, CFrameWnd)
     ON_WM_CREATE()
+    ON_WM_WINDOWPOSCHANGED()
     ON_WM_CLOSE()
     ON_WM_ACTIVATE()
     ON_WM_NCACTIVATE()
@@ -440,4 +441,11 @@ TWKBmpMenuInfo* TWKFrameWnd::GetMenuInfo(HMENU hMenu) const
 {
     TWKBmpMenuPlugIn* p = GetBmpMenuPlugIn();
     return p ? p->GetMenuInfo(hMenu) : nullptr;
+}
+
+void TWKFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CFrameWnd::OnWindowPosChanged(lpwndpos);
+    if (lpwndpos->flags & SWP_SHOWWINDOW)
+        TWKShowFloatsWithFrame(this);
 }

@@ -234,8 +234,22 @@ BOOL TWKMDIChildWnd::OnNcActivate(BOOL bActive)
     return (BOOL)lResult;
 }
 
+void TWKMDIChildWnd::ActivateFrame(int nCmdShow)
+{
+    const BOOL bFirst = !m_bShownOnce;
+    m_bShownOnce = TRUE;
+    TWKMDIFrameWnd* pFrame = bFirst && !IsKindOf(RUNTIME_CLASS(TWKControlBarMDIChildWnd)) ? GetTWKMDIFrame() : nullptr;
+    if (pFrame && pFrame->PutInDocumentPlace(this) && nCmdShow == -1)
+        nCmdShow = SW_SHOWMAXIMIZED;
+    CMDIChildWnd::ActivateFrame(nCmdShow);
+}
+
 void TWKMDIChildWnd::OnDestroy()
 {
+    // The place its document comes back in when opened again.
+    if (!IsKindOf(RUNTIME_CLASS(TWKControlBarMDIChildWnd)))
+        if (TWKMDIFrameWnd* pFrame = GetTWKMDIFrame())
+            pFrame->KeepDocumentPlace(this);
     // A maximised child leaves its buttons in the main frame's menu row.
     if (IsZoomed())
         if (CWnd* pMain = AfxGetMainWnd())

@@ -34,6 +34,8 @@ public:
     using CMDIChildWnd::OnUpdateFrameMenu;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Shown the first time: in the place its document's window was left, where the main frame kept one.
+    void ActivateFrame(int nCmdShow = -1) override;
 
     // New virtual operations.
     virtual void ActivateFrameMenu(CWnd* pWnd);
@@ -49,6 +51,7 @@ protected:
     void ActivateFromClick(BOOL bFromParentNotify);
 
     BOOL m_bSystemPlaced = FALSE;   // created where the system chooses its place and size
+    BOOL m_bShownOnce = FALSE;      // activated as a frame before
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);

@@ -87,6 +87,7 @@ BEGIN_MESSAGE_MAP(TWKMDIFrameWnd, CMDIFrameWnd)
     ON_WM_ACTIVATE()
     ON_WM_ENTERIDLE()
     ON_WM_CREATE()
+    ON_WM_WINDOWPOSCHANGED()
     ON_WM_CLOSE()
     ON_REGISTERED_MESSAGE(WM_TWKGETMENU, OnGetMenu)
     TWK_WORKSPACE_COMMANDS()
@@ -610,6 +611,129 @@ void TWKMDIFrameWnd::HoldUsualPlace(HWND hChild)
     DelayRecalcLayout(FALSE);
 }
 
+namespace {
+const size_t kKeptDocumentPlaces = 32;
+
+// A place read back from the profile: a normal rectangle a window can have on this screen.
+BOOL IsUsableDocumentPlace(const WINDOWPLACEMENT& wp)
+{
+    const CRect rect(wp.rcNormalPosition);
+    const int cxMax = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), cyMax = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    return rect.Width() > 0 && rect.Height() > 0 && rect.Width() <= 4 * cxMax && rect.Height() <= 4 * cyMax
+           && rect.left > -4 * cxMax && rect.left < 4 * cxMax && rect.top > -4 * cyMax && rect.top < 4 * cyMax;
+}
+} // namespace
+
+void TWKMDIFrameWnd::KeepDocumentPlace(CMDIChildWnd* pChild)
+{
+    CDocument* pDoc = pChild ? pChild->GetActiveDocument() : nullptr;
+    WINDOWPLACEMENT wp = { sizeof wp };
+    if (!pDoc || pDoc->GetPathName().IsEmpty() || !pChild->GetWindowPlacement(&wp))
+        return;
+    // A window the area holds smaller than its own place (the frame made narrow) was left in
+    // its own place.
+    auto held = HeldPlaces().find(pChild->m_hWnd);
+    if (held != HeldPlaces().end() && held->second.placed == CRect(wp.rcNormalPosition))
+        wp.rcNormalPosition = held->second.own;
+    const CString strPath = pDoc->GetPathName();
+    auto& places = m_documentPlaces;
+    places.erase(std::remove_if(places.begin(), places.end(),
+                                [&](const std::pair<CString, WINDOWPLACEMENT>& p) {
+                                    return p.first.CompareNoCase(strPath) == 0;
+                                }),
+                 places.end());
+    places.insert(places.begin(), { strPath, wp });
+    if (places.size() > kKeptDocumentPlaces)
+        places.resize(kKeptDocumentPlaces);
+}
+
+BOOL TWKMDIFrameWnd::PutInDocumentPlace(CMDIChildWnd* pChild)
+{
+    CDocument* pDoc = pChild ? pChild->GetActiveDocument() : nullptr;
+    if (!pDoc || pDoc->GetPathName().IsEmpty())
+        return FALSE;
+    const CString strPath = pDoc->GetPathName();
+    auto it = std::find_if(m_documentPlaces.begin(), m_documentPlaces.end(),
+                           [&](const std::pair<CString, WINDOWPLACEMENT>& p) {
+                               return p.first.CompareNoCase(strPath) == 0;
+                           });
+    if (it == m_documentPlaces.end())
+        return FALSE;
+    const WINDOWPLACEMENT wp = it->second;
+    m_documentPlaces.erase(it);
+    const CRect own(wp.rcNormalPosition);
+    CRect rect = own, area;
+    if (m_hWndMDIClient && ::GetClientRect(m_hWndMDIClient, &area) && !area.IsRectEmpty())
+        rect = FitInside(own, area);
+    pChild->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    // Its own place, not one the system chose: an area too small for it now gives it back
+    // when it grows.
+    HeldPlaces().erase(pChild->m_hWnd);
+    CRect placed;
+    pChild->GetWindowRect(&placed);
+    ::MapWindowPoints(nullptr, m_hWndMDIClient, reinterpret_cast<LPPOINT>(&placed), 2);
+    if (placed != own)
+        HeldPlaces()[pChild->m_hWnd] = HeldPlace{ own, placed, FALSE };
+    return wp.showCmd == SW_SHOWMAXIMIZED;
+}
+
+void TWKMDIFrameWnd::SaveDocumentPlaces(LPCSTR lpszSection)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp || !lpszSection)
+        return;
+    // The windows open now, the one in front first.
+    std::vector<CMDIChildWnd*> open;
+    for (HWND h = m_hWndMDIClient ? ::GetWindow(m_hWndMDIClient, GW_CHILD) : nullptr; h;
+         h = ::GetWindow(h, GW_HWNDNEXT)) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(h);
+        if (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)) && !pWnd->IsKindOf(RUNTIME_CLASS(TWKControlBarMDIChildWnd)))
+            open.push_back(static_cast<CMDIChildWnd*>(pWnd));
+    }
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        KeepDocumentPlace(*it);
+    pApp->WriteProfileString(lpszSection, nullptr, nullptr);
+    int n = 0;
+    for (const auto& place : m_documentPlaces) {
+        CString strKey;
+        strKey.Format("Path%d", n);
+        pApp->WriteProfileString(lpszSection, strKey, place.first);
+        strKey.Format("Place%d", n);
+        WINDOWPLACEMENT wp = place.second;
+        wp.length = sizeof wp;
+        pApp->WriteProfileBinary(lpszSection, strKey, reinterpret_cast<BYTE*>(&wp), sizeof wp);
+        n++;
+    }
+    pApp->WriteProfileInt(lpszSection, "Count", n);
+}
+
+void TWKMDIFrameWnd::LoadDocumentPlaces(LPCSTR lpszSection)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp || !lpszSection)
+        return;
+    m_documentPlaces.clear();
+    const int nCount = std::min((int)pApp->GetProfileInt(lpszSection, "Count", 0), (int)kKeptDocumentPlaces);
+    for (int i = 0; i < nCount; i++) {
+        CString strKey;
+        strKey.Format("Path%d", i);
+        const CString strPath = pApp->GetProfileString(lpszSection, strKey, "");
+        strKey.Format("Place%d", i);
+        BYTE* pData = nullptr;
+        UINT nBytes = 0;
+        // A damaged entry is passed over: its document opens where the system puts it.
+        if (pApp->GetProfileBinary(lpszSection, strKey, &pData, &nBytes) && nBytes == sizeof(WINDOWPLACEMENT)
+            && !strPath.IsEmpty()) {
+            WINDOWPLACEMENT wp;
+            memcpy(&wp, pData, sizeof wp);
+            wp.length = sizeof wp;
+            if (IsUsableDocumentPlace(wp))
+                m_documentPlaces.push_back({ strPath, wp });
+        }
+        delete[] pData;
+    }
+}
+
 void TWKMDIFrameWnd::RecalcLayout(BOOL bNotify)
 {
     if (m_bInRecalcLayout || !m_hWnd) {
@@ -979,4 +1103,11 @@ LRESULT TWKMDIFrameWnd::OnCommandHelp(WPARAM wParam, LPARAM lParam)
 TWKMDIFrameWnd* TWKAsMDIFrame(CWnd* pWnd)
 {
     return (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(TWKMDIFrameWnd))) ? static_cast<TWKMDIFrameWnd*>(pWnd) : nullptr;
+}
+
+void TWKMDIFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CMDIFrameWnd::OnWindowPosChanged(lpwndpos);
+    if (lpwndpos->flags & SWP_SHOWWINDOW)
+        TWKShowFloatsWithFrame(this);
 }

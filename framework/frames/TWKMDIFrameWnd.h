@@ -5,6 +5,8 @@
 #include "afx/afx.h"
 #include "framework/frames/TWKDockBar.h"
 #include "framework/frames/TWKMsgFilter.h"
+#include <utility>
+#include <vector>
 
 class TWKControlBarManager;
 class TWKMenuBar;
@@ -131,6 +133,17 @@ public:
     // A child the system has just placed: where the area is too small for a window's usual
     // size, the child gets that size once the area holds it (unless moved or sized before).
     void HoldUsualPlace(HWND hChild);
+
+    // Where the document windows were left, by their documents' paths: a document opened again
+    // comes back in its window's place, at its size, maximised where it was. A document window
+    // going away keeps its place here; the application profile keeps them across runs (written
+    // whole under the section, the places of the windows open then included).
+    void KeepDocumentPlace(CMDIChildWnd* pChild);
+    void SaveDocumentPlaces(LPCSTR lpszSection);
+    void LoadDocumentPlaces(LPCSTR lpszSection);
+    // A document window shown the first time takes the place kept for its document (then no
+    // longer kept), fitted into the MDI area; TRUE with the window left maximised there.
+    BOOL PutInDocumentPlace(CMDIChildWnd* pChild);
     void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     BOOL NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder) override;
@@ -139,6 +152,7 @@ public:
 
     // Handlers the application's frame calls from its own.
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnClose();
 
@@ -171,6 +185,9 @@ protected:
     afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    std::vector<std::pair<CString, WINDOWPLACEMENT>> m_documentPlaces;   // the latest first
 };
 
 // The window as the framework's MDI frame, or null.

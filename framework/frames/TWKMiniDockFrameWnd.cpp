@@ -61,6 +61,17 @@ void TWKMiniDockFrameWnd::PlaceOnWorkArea(int& x, int& y, CSize size)
     y = std::max((int)work.top, std::min(y, (int)work.bottom - (int)size.cy));
 }
 
+void TWKMiniDockFrameWnd::KeepOnWorkArea()
+{
+    CRect rect;
+    if (!m_hWnd || !::GetWindowRect(m_hWnd, &rect))
+        return;
+    int x = rect.left, y = rect.top;
+    PlaceOnWorkArea(x, y, rect.Size());
+    if (x != rect.left || y != rect.top)
+        SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TWKMiniDockFrameWnd::BringToTop()
 {
     SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -26,6 +26,10 @@ public:
     // Moves (x, y) so that a frame of the size lies on the work area of its screen.
     static void PlaceOnWorkArea(int& x, int& y, CSize size);
 
+    // Moves the frame, at its size, whole onto the work area of its screen (its caption and
+    // close button first where it is larger).
+    void KeepOnWorkArea();
+
 protected:
     void BringToTop();
     void ActivateTopParent();

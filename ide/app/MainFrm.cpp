@@ -381,6 +381,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     // The menus the menu bar shows.
     m_pToolBarMgr->SetMenuInfo(3, IDR_MAINFRAME, IDR_TEXTTYPE, IDR_DISASMTYPE);
 
+    LoadDocumentPlaces(MAINFRAME_DOCUMENT_PLACES);
     // Layout: the saved one unless the gate says no or it cannot be used.
     BOOL bDefault = MustResetBarState();
     if (!bDefault) {
@@ -727,6 +728,7 @@ void CMainFrame::RunClose()
         return;
     pWinApp->CloseAllDocuments(FALSE);
     SaveBarState(MAINFRAME_BARSTATE);
+    SaveDocumentPlaces(MAINFRAME_DOCUMENT_PLACES);
     auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
     if (pApp && pApp->m_pRecentProjectList)
         pApp->m_pRecentProjectList->WriteList();

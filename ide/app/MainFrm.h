@@ -63,6 +63,8 @@ enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101 };
 
 // The profile section of the dock and toolbar layout.
 #define MAINFRAME_BARSTATE "BarState\\BarState"
+// Where the document windows were left.
+#define MAINFRAME_DOCUMENT_PLACES "Document Windows"
 
 namespace vt { class ProfileText; }
 

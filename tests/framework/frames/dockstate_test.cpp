@@ -764,4 +764,213 @@ TEST(SavedLayout, ArchiveFormStoresWhatItLoads)
     EXPECT_EQ(first, store(loaded));
 }
 
+// The section of the profile holding the bar's record; empty when none does.
+std::string SectionOf(const std::string& profile, UINT nID)
+{
+    for (int i = 0; i < 32; i++) {
+        std::string section = profile + "-Bar" + std::to_string(i);
+        if ((UINT)AfxGetApp()->GetProfileInt(section.c_str(), "BarID", 0) == nID)
+            return section;
+    }
+    return "";
+}
+
+// A frame as the program has it at its start: its bars at their default places, not shown yet.
+struct HiddenLayoutFrame : LayoutFrame {
+    HiddenLayoutFrame()
+    {
+        if (!f.p)
+            return;
+        Defaults();
+        f.p->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    }
+    void Show()
+    {
+        f.p->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        f.p->RecalcLayout();
+        vt::PumpMessages();
+    }
+};
+
+// Sizes damaged as a disk or another program leaves them, loaded as at a start: a bar keeps a
+// size it can be seen and taken hold at (a size below one made the Project Workspace a line
+// nobody could reach, written so again at the exit), and one beyond the screen is cut to it.
+TEST(SavedLayout, DamagedSizesLeaveTheBarASizeItCanBeSeenAt)
+{
+    const std::string profile = ProfileOf("DamagedSizes"), again = ProfileOf("DamagedSizesAgain");
+    const CSize screen(::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    const struct {
+        const char* key;
+        int value;
+    } cases[] = {
+        { "MRUVertDockCX", -5 }, { "MRUVertDockCX", 0 }, { "MRUVertDockCX", 100000 }, { "MRUHorzDockCY", -1 },
+        { "MRUFloatCX", 100000 }, { "MRUFloatCY", -40 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+        DeleteProfile(profile);
+        {
+            LayoutFrame saved;
+            ASSERT_NE(nullptr, saved.f.p);
+            saved.Arrange();
+            // The Project Workspace alone in its row, the preview bar floating, as the program has them.
+            saved.f.p->FloatControlBar(saved.bars[0xE705], CPoint(500, 300));
+            saved.f.p->RecalcLayout();
+            saved.f.p->SaveBarState(profile.c_str());
+        }
+        const std::string section = SectionOf(profile, 0xE703);   // the Project Workspace, docked left
+        ASSERT_FALSE(section.empty());
+        WriteInts(section, { { c.key, c.value } });
+
+        HiddenLayoutFrame lf;
+        ASSERT_NE(nullptr, lf.f.p);
+        lf.f.p->LoadBarState(profile.c_str());
+        lf.Show();
+        TWKControlBar* pBar = lf.bars[0xE703];
+        CRect rect;
+        pBar->GetWindowRect(&rect);
+        EXPECT_GE(rect.Width(), 30) << "the bar's width on the screen";
+        for (CSize size : { pBar->m_sizeMRUVertDock, pBar->m_sizeMRUHorzDock, pBar->m_sizeMRUFloat }) {
+            EXPECT_TRUE(size.cx >= 1 && size.cx <= screen.cx) << size.cx;
+            EXPECT_TRUE(size.cy >= 1 && size.cy <= screen.cy) << size.cy;
+        }
+        // The exit writes back a size that can be used.
+        DeleteProfile(again);
+        lf.f.p->SaveBarState(again.c_str());
+        const int nSaved = (int)AfxGetApp()->GetProfileInt(SectionOf(again, 0xE703).c_str(), c.key, 0);
+        const int nMax = strstr(c.key, "CX") ? screen.cx : screen.cy;
+        EXPECT_TRUE(nSaved >= 1 && nSaved <= nMax) << nSaved;
+    }
+    DeleteProfile(profile);
+    DeleteProfile(again);
+}
+
+// A layout written over a larger one (and over a section an older one left past a gap) leaves
+// nothing of it: a count gone wrong finds no bar of the layout before, no old floating frame.
+TEST(SavedLayout, ALayoutIsWrittenWholeOverTheOneBefore)
+{
+    const std::string profile = ProfileOf("WrittenWhole");
+    DeleteProfile(profile);
+    const std::string stray = profile + "-Bar40";
+    {
+        LayoutFrame large;
+        ASSERT_NE(nullptr, large.f.p);
+        large.Arrange();
+        large.f.p->SaveBarState(profile.c_str());
+    }
+    ASSERT_EQ(15u, Dump(profile).size());
+    WriteInts(stray, { { "BarID", AFX_IDW_DOCKBAR_FLOAT }, { "Floating", 1 }, { "XPos", 10 }, { "YPos", 10 } });
+
+    vt::MainFrame small;
+    ASSERT_NE(nullptr, small.p);
+    small.p->DockControlBar(small.Bar(0xE703), AFX_IDW_DOCKBAR_LEFT);
+    small.p->RecalcLayout();
+    small.p->SaveBarState(profile.c_str());
+    const std::string summary = profile + "-Summary";
+    const int nBars = (int)AfxGetApp()->GetProfileInt(summary.c_str(), "Bars", -1);
+    ASSERT_GT(nBars, 0);
+    std::vector<std::string> dump = Dump(profile);
+    EXPECT_EQ((size_t)nBars + 1, dump.size()) << "sections of the layout before are left";
+
+    WriteInts(summary, { { "Bars", 41 } });
+    TWKDockState state;
+    ASSERT_TRUE(state.LoadState(profile.c_str()));
+    EXPECT_EQ(nBars, state.m_arrBarInfo.GetSize());
+    for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); i++)
+        EXPECT_FALSE(state.GetInfo(i)->m_bFloating) << "a floating frame of the layout before";
+    AfxGetApp()->WriteProfileString(stray.c_str(), nullptr, nullptr);
+    DeleteProfile(profile);
+}
+
+// The frame's work area: a floating frame lies on it whole, its caption and close button
+// within reach.
+::testing::AssertionResult WholeOnTheWorkArea(CWnd* pFloat)
+{
+    if (!pFloat || !pFloat->IsWindowVisible())
+        return ::testing::AssertionFailure() << "the floating frame is not shown";
+    CRect rect, work;
+    pFloat->GetWindowRect(&rect);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    CRect inside;
+    inside.IntersectRect(&rect, &work);
+    if (inside == rect)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the frame at (" << rect.left << ", " << rect.top << ") - (" << rect.right
+                                         << ", " << rect.bottom << "), the work area to (" << work.right << ", "
+                                         << work.bottom << ")";
+}
+
+// Floating bars saved where this screen does not reach come back whole on it, and so does one
+// shown again (View menu) after its frame was left partly off the screen.
+TEST(SavedLayout, FloatingFramesComeBackWholeOnTheScreen)
+{
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    const std::string profile = ProfileOf("WholeOnScreen");
+    const struct {
+        const char* what;
+        int savedCX, savedCY, x, y;
+    } cases[] = {
+        { "at the right edge of a larger screen", cx + 120, cy + 26, cx + 120 - 130, cy / 2 },
+        { "at x = 100000", cx, cy, 100000, 300 },
+        { "beyond the bottom right corner", cx, cy, cx - 5, cy - 5 },
+        { "above and left of the screen", cx, cy, -5000, -5000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutFrame lf;
+        ASSERT_NE(nullptr, lf.f.p);
+        lf.Defaults();
+        DeleteProfile(profile);
+        WriteInts(profile + "-Summary", { { "Bars", 1 }, { "ScreenCX", c.savedCX }, { "ScreenCY", c.savedCY } });
+        WriteInts(profile + "-Bar0", { { "BarID", AFX_IDW_DOCKBAR_FLOAT }, { "Floating", 1 }, { "Horz", 1 },
+                                       { "XPos", c.x }, { "YPos", c.y }, { "Bars", 2 }, { "Bar#0", (int)kFloat },
+                                       { "Bar#1", 0 } });
+        lf.f.p->LoadBarState(profile.c_str());
+        vt::PumpMessages();
+        ASSERT_TRUE(lf.bars[kFloat]->IsFloating());
+        CWnd* pFloat = lf.FloatFrame(kFloat);
+        EXPECT_TRUE(WholeOnTheWorkArea(pFloat));
+
+        // Left partly off the screen, hidden, and shown again.
+        CRect rect;
+        pFloat->GetWindowRect(&rect);
+        lf.f.p->ShowControlBar(lf.bars[kFloat], FALSE, FALSE);
+        pFloat->SetWindowPos(nullptr, cx - 40, cy - 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        lf.f.p->ShowControlBar(lf.bars[kFloat], TRUE, FALSE);
+        vt::PumpMessages();
+        EXPECT_TRUE(WholeOnTheWorkArea(lf.FloatFrame(kFloat))) << "shown again";
+    }
+    DeleteProfile(profile);
+}
+
+// A layout restored before the frame shows (as at a start) shows its floating frames once the
+// frame is on the screen, owned by it and above it: shown first, a window manager took them
+// for windows of their own and put them behind the frame whenever it came up.
+TEST(SavedLayout, FloatingFramesRestoredUnderAHiddenFrameShowWithIt)
+{
+    const std::string profile = ProfileOf("ShowWithFrame");
+    DeleteProfile(profile);
+    {
+        LayoutFrame saved;
+        ASSERT_NE(nullptr, saved.f.p);
+        saved.Arrange();
+        saved.f.p->SaveBarState(profile.c_str());
+    }
+    HiddenLayoutFrame lf;
+    ASSERT_NE(nullptr, lf.f.p);
+    lf.f.p->LoadBarState(profile.c_str());
+    vt::PumpMessages();
+    CWnd* pFloat = lf.FloatFrame(kFloat);
+    ASSERT_NE(nullptr, pFloat);
+    EXPECT_EQ(lf.f.p->m_hWnd, ::GetWindow(pFloat->m_hWnd, GW_OWNER));
+    EXPECT_FALSE(pFloat->IsWindowVisible()) << "shown before its frame";
+    lf.Show();
+    EXPECT_TRUE(pFloat->IsWindowVisible());
+    bool bAbove = false;
+    for (HWND h = ::GetWindow(lf.f.p->m_hWnd, GW_HWNDPREV); h && !bAbove; h = ::GetWindow(h, GW_HWNDPREV))
+        bAbove = h == pFloat->m_hWnd;
+    EXPECT_TRUE(bAbove) << "below its frame";
+    DeleteProfile(profile);
+}
+
 } // namespace

@@ -373,3 +373,82 @@ TEST_F(ChildFrames, FiltersSeeTheChildsMessagesAndTheCaptionStylesChooseThem)
 }
 
 } // namespace
+
+// A document opened again comes back in the place its window was left, also in a new run (the
+// places written to the profile and read back): its size and place, fitted into the area, and
+// maximised where it was. A damaged entry is passed over: its document opens where the system
+// puts it.
+TEST_F(ChildFrames, ADocumentOpenedAgainComesBackWhereItsWindowWasLeft)
+{
+    vt::TempDir dir;
+    const std::string a = dir.Write("a.txt", "a"), b = dir.Write("b.txt", "b"), c = dir.Write("c.txt", "c");
+    const std::string section = "Document Windows Test." + std::to_string(::GetCurrentProcessId());
+    CWinApp* pApp = AfxGetApp();
+    HWND hClient = frame->m_hWndMDIClient;
+    auto open = [&](const std::string& path) -> CMDIChildWnd* {
+        CDocument* pDoc = pTemplate->OpenDocumentFile(path.c_str());
+        EXPECT_NE(nullptr, pDoc) << path;
+        return pDoc ? frame->MDIGetActive() : nullptr;
+    };
+    auto place = [&](CMDIChildWnd* pChild) {
+        CRect rect;
+        pChild->GetWindowRect(&rect);
+        ::MapWindowPoints(nullptr, hClient, reinterpret_cast<LPPOINT>(&rect), 2);
+        return rect;
+    };
+    const CRect left(20, 30, 420, 290);
+    CMDIChildWnd* pA = open(a);
+    ASSERT_NE(nullptr, pA);
+    pA->MoveWindow(&left);
+    CMDIChildWnd* pC = open(c);
+    ASSERT_NE(nullptr, pC);
+    const CRect systems = place(pC);   // where the system puts a window next
+    pTemplate->CloseAllDocuments(FALSE);
+
+    // Opened again in this run.
+    pA = open(a);
+    ASSERT_NE(nullptr, pA);
+    EXPECT_EQ(left, place(pA));
+    CMDIChildWnd* pB = open(b);
+    ASSERT_NE(nullptr, pB);
+    frame->MDIMaximize(pB);
+    frame->SaveDocumentPlaces(section.c_str());   // the open windows with them
+    pTemplate->CloseAllDocuments(FALSE);
+
+    // A new run: the places as the profile has them, one of them damaged.
+    pApp->WriteProfileString(section.c_str(), "Path2", c.c_str());
+    BYTE cut[12] = {};
+    pApp->WriteProfileBinary(section.c_str(), "Place2", cut, sizeof cut);
+    pApp->WriteProfileInt(section.c_str(), "Count", 3);
+    frame->LoadDocumentPlaces(section.c_str());
+    pA = open(a);
+    ASSERT_NE(nullptr, pA);
+    EXPECT_EQ(left, place(pA));
+    EXPECT_FALSE(pA->IsZoomed());
+    pC = open(c);
+    ASSERT_NE(nullptr, pC);
+    EXPECT_FALSE(pC->IsZoomed());
+    EXPECT_EQ(systems.Size(), place(pC).Size());
+    pB = open(b);
+    ASSERT_NE(nullptr, pB);
+    EXPECT_TRUE(pB->IsZoomed()) << "left maximised";
+    pTemplate->CloseAllDocuments(FALSE);
+
+    // A place larger than the area now comes back inside it.
+    frame->SaveDocumentPlaces(section.c_str());
+    pApp->WriteProfileInt(section.c_str(), "Count", 1);
+    WINDOWPLACEMENT wp = { sizeof wp };
+    wp.showCmd = SW_SHOWNORMAL;
+    wp.rcNormalPosition = { 500, 400, 5500, 4400 };
+    pApp->WriteProfileString(section.c_str(), "Path0", a.c_str());
+    pApp->WriteProfileBinary(section.c_str(), "Place0", reinterpret_cast<BYTE*>(&wp), sizeof wp);
+    frame->LoadDocumentPlaces(section.c_str());
+    pA = open(a);
+    ASSERT_NE(nullptr, pA);
+    CRect area, inside, now = place(pA);
+    ::GetClientRect(hClient, &area);
+    inside.IntersectRect(&area, &now);
+    EXPECT_EQ(now, inside);
+    pTemplate->CloseAllDocuments(FALSE);
+    pApp->WriteProfileString(section.c_str(), nullptr, nullptr);
+}

@@ -202,7 +202,23 @@ TEST_F(MainWindow, AFloatedToolbarComesBackAsItWasFloated)
     vt::Capture captionFloated = CaptionRow(host);
     Stop();
 
+    // The Project Workspace's width as a damaged registry leaves it: the bar comes back one
+    // that can be seen and taken hold of, not a line.
+    bool damaged = false;
+    for (int i = 0; i < 64 && !damaged; i++) {
+        const std::string section = "BarState\\BarState-Bar" + std::to_string(i);
+        DWORD id = 0;
+        if (m_copy.ReadProfileInt(section, "BarID", &id) && id == IDW_PROJECT_BAR)
+            damaged = m_copy.WriteProfileInt(section, "MRUVertDockCX", static_cast<DWORD>(-5));
+    }
+    ASSERT_TRUE(damaged) << "no record of the Project Workspace";
+
     Start();
+    HWND workspace = FindBar(Id(), IDW_PROJECT_BAR, "Project Workspace");
+    ASSERT_NE(nullptr, workspace);
+    RECT rcWorkspace = {};
+    GetWindowRect(workspace, &rcWorkspace);
+    EXPECT_GE(rcWorkspace.right - rcWorkspace.left, 30) << "the Project Workspace's width";
     bar = FindBar(Id(), IDW_BUILD_TOOLBAR, "Build");
     ASSERT_NE(nullptr, bar);
     host = GetAncestor(bar, GA_ROOT);

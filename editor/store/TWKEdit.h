@@ -229,6 +229,9 @@ public:
     void SetLineEndType(int nType);
     int GetLineEndType() const { return m_nLineEndType; }
     int GetLineEndLength() const { return m_nLineEndLen; }
+    // The widest a line may become by an edit, its line end included: its text within the
+    // columns a loaded line's text may span, so that no line is cut again when it is read back.
+    int GetMaxLineWidth() const { return TWK_MAX_TEXT_COLUMNS + m_nLineEndLen; }
 
     // --- line list (no undo, no modified flag, no m_nLineCount) ---
     static TWKEditLine* NewLine(int nSize);

@@ -570,8 +570,10 @@ int TWKEdit::CheckInsertWidth(TWKEditPos pos, LPCSTR pszText, int nLength)
 
 int TWKEdit::CheckReplaceWidth(TWKEditPos from, TWKEditPos to, LPCSTR pszText, int nLength)
 {
-    const int nLimit = TWK_MAX_COLUMNS;
-    // The part of from's line before the text, and to's line from its end on.
+    // Text columns alone: a line's text is held within one limit whatever its line end (the last
+    // line has none, and a save may give it one).
+    const int nLimit = TWK_MAX_TEXT_COLUMNS;
+    // The part of from's line before the text, and to's line's text from its end on.
     const int nPrefix = WidthWithInsert(from.pLine, from.nOffset, "", 0, FALSE);
     LPCSTR pszRest = "";
     int nRest = 0;
@@ -580,7 +582,7 @@ int TWKEdit::CheckReplaceWidth(TWKEditPos from, TWKEditPos to, LPCSTR pszText, i
         int nVisible = VisibleEnd(to.pLine);
         int r = to.nOffset < 0 ? 0 : to.nOffset <= nVisible ? to.nOffset : nVisible;
         pszRest = to.pLine->pText + r;
-        nRest = to.pLine->nLength - r;
+        nRest = nVisible - r;
     }
     if (nLength <= 0)
         return AdvanceColumns(nPrefix, pszRest, nRest) > nLimit ? IDS_TWK_LINETOOLONG : 0;
@@ -589,14 +591,14 @@ int TWKEdit::CheckReplaceWidth(TWKEditPos from, TWKEditPos to, LPCSTR pszText, i
     ForEachPiece(pszText, nLength, m_nLineEndLen, m_nLineEndType, [&](LPCSTR p, int n, bool bEnd, bool bLast) {
         // A piece alone wider than the limit would be cut by the line builder.
         int w = AdvanceColumns(0, p, n);
-        if (w > nLimit - m_nLineEndLen)
+        if (w > nLimit)
             bTooWide = true;
         else
         {
             if (bFirst)
                 w = AdvanceColumns(nPrefix, p, n);
             if (bEnd)
-                bTooWide = w + m_nLineEndLen > nLimit;
+                bTooWide = w > nLimit;
             else if (bLast)
                 bTooWide = AdvanceColumns(w, pszRest, nRest) > nLimit;
         }
@@ -618,7 +620,7 @@ int TWKEdit::CheckColumnWidth(TWKEditPos pos, TWKEditLine* pBlock, int nWidth)
         int w = WidthWithInsert(pCur, nOffset, b->pText, nHave, TRUE) + (nWidth - nHave);
         if (!pCur || VisibleEnd(pCur) == pCur->nLength)
             w += m_nLineEndLen;
-        if (w > TWK_MAX_COLUMNS)
+        if (w > GetMaxLineWidth())
             return IDS_TWK_LINETOOLONG;
     }
     return 0;
@@ -1045,7 +1047,7 @@ int TWKEdit::InsertColumnText(TWKEditPos pos, LPCSTR pszText, int nLength, BOOL 
     // Every row is tested before the first one goes in.
     int rc = 0;
     ForEachPiece(pszCopy, nLength, m_nLineEndLen, m_nLineEndType, [&](LPCSTR p, int n, bool, bool) {
-        if (AdvanceColumns(0, p, n) > TWK_MAX_COLUMNS - m_nLineEndLen)
+        if (AdvanceColumns(0, p, n) > TWK_MAX_TEXT_COLUMNS)
             rc = IDS_TWK_LINETOOLONG;
         return rc == 0;
     });
@@ -1500,7 +1502,7 @@ int TWKEdit::JoinLineEx(TWKEditPos pos, BOOL bUndo, BOOL bCheckWidth)
     if (!pNext)
         return IDS_TWK_ENDOFFILE;
     int nFirst = bCheckWidth ? OffsetToColumn(pLine, pLine->nLength > pos.nOffset ? pLine->nLength : pos.nOffset) : 0;
-    if (bCheckWidth && nFirst + OffsetToColumn(pNext, pNext->nLength) > TWK_MAX_COLUMNS)
+    if (bCheckWidth && nFirst + OffsetToColumn(pNext, pNext->nLength) > GetMaxLineWidth())
         return IDS_TWK_LINETOOLONG;
 
     SetUndoGroup(TRUE);
@@ -1822,7 +1824,7 @@ int TWKEdit::ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszT
         const int nPut = m.pszText ? (int)strlen(pszPut) : nTextLength;
         if (!m.nLines && pLine->pText && from.nOffset >= 0 && from.nOffset <= to.nOffset &&
             to.nOffset <= VisibleEnd(pLine) &&
-            (long long)(pLine->nLength + nPut) * m_nTabSize + m_nLineEndLen <= TWK_MAX_COLUMNS - m_nLineEndLen &&
+            (long long)(pLine->nLength + nPut) * m_nTabSize <= TWK_MAX_TEXT_COLUMNS - m_nLineEndLen &&
             !(m.pszText ? strpbrk(pszPut, "\r\n") != NULL : bTextLines))
         {
             const int nOld = to.nOffset - from.nOffset;

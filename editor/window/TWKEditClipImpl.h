@@ -279,7 +279,7 @@ int TWKEditCore<Base>::InsertText(LPCSTR pszText, int nLength)
         if (nTaken == 0)
             return 0;
         CString strLine(pszTaken, nTaken);
-        if (pEdit->WidthWithInsert(pos.pLine, pos.nOffset, strLine, nTaken, TRUE) > TWK_MAX_COLUMNS)
+        if (pEdit->CheckInsertWidth(pos, strLine, nTaken))
             return IDS_TWK_LINETOOLONG;
         return pEdit->InsertString(pos, strLine, TRUE, TRUE);
     }
@@ -304,7 +304,7 @@ BOOL TWKEditCore<Base>::InsertTextBlock(LPCSTR pszText, BOOL bColumn, BOOL bUndo
                          : pEdit->InsertText(CaretPos(), pszText, nLength, bUndo, NULL)) == 0;
     else
     {
-        bDone = CaretLineWidth() + nLength < TWK_MAX_COLUMNS &&
+        bDone = CaretLineWidth() + nLength < pEdit->GetMaxLineWidth() &&
                 pEdit->InsertString(CaretPos(), pszText, TRUE, bUndo) == 0;
         if (bDone)
             m_nCaretCol =

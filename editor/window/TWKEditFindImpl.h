@@ -489,9 +489,9 @@ BOOL TWKEditCore<Base>::ReplacementFits(TWKEditLine* pLine, int nInsert)
     TWKEdit* pEdit = GetEdit();
     // No byte is wider than a tab: a line that cannot come near the limit
     // is not measured (Replace All asks for every match).
-    if ((long long)pLine->nLength * pEdit->m_nTabSize + nInsert < TWK_MAX_COLUMNS)
+    if ((long long)pLine->nLength * pEdit->m_nTabSize + nInsert < TWK_MAX_TEXT_COLUMNS)
         return TRUE;
-    return pEdit->OffsetToColumn(pLine, pLine->nLength) + nInsert < TWK_MAX_COLUMNS;
+    return pEdit->OffsetToColumn(pLine, pEdit->VisibleEnd(pLine)) + nInsert < TWK_MAX_TEXT_COLUMNS;
 }
 
 template <class Base>

@@ -25,10 +25,11 @@ template <class Base>
 int TWKEditCore<Base>::CaretLineWidth()
 {
     TWKEdit* pEdit = GetEdit();
-    int nWidth = pEdit->OffsetToColumn(m_pCaretLine, m_pCaretLine->nLength);
-    // The store fills the line up to a caret right of the text first.
-    int nFilled = m_nCaretCol + pEdit->m_nLineEndLen;
-    return nFilled > nWidth ? nFilled : nWidth;
+    int nWidth = pEdit->OffsetToColumn(m_pCaretLine, pEdit->VisibleEnd(m_pCaretLine));
+    // The store fills the line up to a caret right of the text first. The line end is counted
+    // on the last line too, which a save may end with one.
+    int nFilled = m_nCaretCol > nWidth ? m_nCaretCol : nWidth;
+    return nFilled + pEdit->GetLineEndLength();
 }
 
 template <class Base>
@@ -173,7 +174,7 @@ int TWKEditCore<Base>::InsertChar(char ch, BOOL bRedraw, BOOL bUndo)
     if (!pEdit || !m_pCaretLine)
         return 0;
     pEdit->SetUndoGroup(TRUE);
-    if (CaretLineWidth() >= TWK_MAX_COLUMNS)
+    if (CaretLineWidth() >= pEdit->GetMaxLineWidth())
     {
         pEdit->SetUndoGroup(FALSE);
         return IDS_TWK_LINETOOLONG;
@@ -213,7 +214,7 @@ int TWKEditCore<Base>::InsertString(LPCSTR pszText, BOOL bRedraw, BOOL bUndo)
         pszText = "";
     int nLen = (int)strlen(pszText);
     pEdit->SetUndoGroup(TRUE);
-    if (CaretLineWidth() + nLen >= TWK_MAX_COLUMNS)
+    if (CaretLineWidth() + nLen >= pEdit->GetMaxLineWidth())
     {
         pEdit->SetUndoGroup(FALSE);
         return IDS_TWK_LINETOOLONG;
@@ -554,8 +555,8 @@ void TWKEditCore<Base>::FindIndent(BOOL bUndo)
         m_nCaretCol = nTarget;
         return;
     }
-    int nWidth = pEdit->OffsetToColumn(pLine, pLine->nLength);
-    if (nWidth - nHave + nTarget >= TWK_MAX_COLUMNS)
+    int nWidth = pEdit->OffsetToColumn(pLine, pEdit->VisibleEnd(pLine));
+    if (nWidth - nHave + nTarget >= TWK_MAX_TEXT_COLUMNS)
         return;   // left out: the line would pass the column limit
     int nTab = pEdit->m_nTabSize;
     int nTabs = pEdit->m_bKeepTabs ? nTarget / nTab : 0;
@@ -583,7 +584,7 @@ int TWKEditCore<Base>::Tab(BOOL bRedraw, BOOL bUndo)
     int rc = 0;
     if (pEdit->m_bKeepTabs)
     {
-        if (CaretLineWidth() + nTab >= TWK_MAX_COLUMNS)
+        if (CaretLineWidth() + nTab >= pEdit->GetMaxLineWidth())
             return IDS_TWK_LINETOOLONG;
         rc = pEdit->InsertChar(pos, '\t', TRUE, bUndo);
         if (!rc)
@@ -593,7 +594,7 @@ int TWKEditCore<Base>::Tab(BOOL bRedraw, BOOL bUndo)
     {
         // The count comes from the byte offset, not the column.
         int k = nTab - pos.nOffset % nTab;
-        if (CaretLineWidth() + k >= TWK_MAX_COLUMNS)
+        if (CaretLineWidth() + k >= pEdit->GetMaxLineWidth())
             return IDS_TWK_LINETOOLONG;
         for (int i = 0; i < k && !rc; i++)
         {
@@ -682,7 +683,7 @@ int TWKEditCore<Base>::IndentLines(BOOL bUnindent, BOOL bRedraw, BOOL bUndo)
             continue;
         }
         // A line that would pass the column limit keeps its indentation.
-        if (pEdit->OffsetToColumn(p, p->nLength) + nTab >= TWK_MAX_COLUMNS)
+        if (pEdit->OffsetToColumn(p, pEdit->VisibleEnd(p)) + nTab >= TWK_MAX_TEXT_COLUMNS)
             continue;
         if (pEdit->m_bKeepTabs)
             pEdit->InsertChar(pos, '\t', TRUE, bUndo);

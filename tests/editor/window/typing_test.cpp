@@ -46,9 +46,10 @@ struct Host
     TypingCtrl ctrl;
     vt::CtrlHost host{&ctrl, 400, 300};
     TWKEdit* e;
-    explicit Host(const std::string& text, BOOL bKeepTabs = FALSE)
+    explicit Host(const std::string& text, BOOL bKeepTabs = FALSE, int nLineEnd = TWK_LINEEND_CRLF)
     {
         e = ctrl.GetEdit();
+        e->SetLineEndType(nLineEnd);
         e->SetTabSize(4);
         e->m_bKeepTabs = bKeepTabs;
         e->m_bAutoIndent = TRUE;
@@ -439,14 +440,22 @@ TEST(Typing, SavePoint)
 
 namespace {
 
-struct LimitCase { const char* name; std::string text; BOOL keepTabs; int col; std::function<int(Host&)> op; };
+struct LimitCase
+{
+    const char* name;
+    std::string text;
+    BOOL keepTabs;
+    int col;
+    std::function<int(Host&)> op;
+    int lineEnd = TWK_LINEEND_CRLF;   // the store's
+};
 
 // Each refuses with 22578; the text and the undo log stay as they were.
 void ExpectRefused(const std::vector<LimitCase>& cases)
 {
     for (const LimitCase& c : cases)
     {
-        Host h(c.text, c.keepTabs);
+        Host h(c.text, c.keepTabs, c.lineEnd);
         h.ctrl.PutCaret(1, c.col);
         std::string before = Text(h.e);
         int undoCount = h.e->GetUndoCount();
@@ -460,6 +469,7 @@ void ExpectRefused(const std::vector<LimitCase>& cases)
 const int kMax = TWK_MAX_COLUMNS;
 const std::string full(kMax - 2, 'a');    // with CR LF exactly the limit
 const std::string roomy(kMax - 5, 'a');   // room for three more columns
+const std::string nearly(kMax - 4, 'a');  // room for two more, whatever the line end
 
 } // namespace
 
@@ -478,6 +488,20 @@ TEST(Typing, ColumnLimitRefusalsOfTheWindow)
         {"Tab keeping tabs", roomy + "\r\nz", TRUE, 0, [](Host& h) { return h.ctrl.Tab(TRUE, TRUE); }},
         {"Tab with spaces", roomy + "\r\nz", FALSE, 0,
          [](Host& h) { return h.ctrl.Tab(TRUE, TRUE); }},
+        // One limit of a line's text whatever its line end: an LF line or the last line (none
+        // yet) is held to it as a CR LF line is, so that no line is cut when it is read back.
+        {"typing on a full LF line", full + "\nz", FALSE, 0,
+         [](Host& h) { vt::ModalAnswerer a; h.Char('x'); return a.Count() == 1 ? IDS_TWK_LINETOOLONG : 0; },
+         TWK_LINEEND_LF},
+        {"typing on a full last line", "z\r\n" + full, FALSE, 0,
+         [](Host& h) {
+             h.ctrl.PutCaret(2, 0);
+             vt::ModalAnswerer a;
+             h.Char('x');
+             return a.Count() == 1 ? IDS_TWK_LINETOOLONG : 0;
+         }},
+        {"pasting lines into an LF line", nearly + "\nz", FALSE, kMax - 4,
+         [](Host& h) { return h.ctrl.InsertText("xyz\nq", 5); }, TWK_LINEEND_LF},
     });
 }
 
@@ -493,6 +517,8 @@ TEST(Typing, ColumnLimitRefusalsOfTheStore)
              std::string t = "q\r\n" + std::string(TWK_MAX_COLUMNS, 'm') + "\r\nq";
              return h.e->InsertText(h.ctrl.CaretPosForTest(), t.c_str(), (int)t.size(), TRUE);
          }},
+        {"store InsertText, LF", nearly + "\nz", FALSE, kMax - 4,
+         [](Host& h) { return h.e->InsertText(h.ctrl.CaretPosForTest(), "xyz\nq", 5, TRUE); }, TWK_LINEEND_LF},
         {"store InsertColumnText", "z\r\n" + roomy + "\r\nz", FALSE, 0,
          [](Host& h) { return h.e->InsertColumnText(h.ctrl.CaretPosForTest(), "abcd\r\nefgh\r\n", 12, TRUE); }},
     });

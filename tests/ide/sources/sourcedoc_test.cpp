@@ -242,6 +242,31 @@ TEST_F(Source, SavingKeepsWrappedLongLinesWhole)
     }
 }
 
+// A line of an LF file typed up to the limit is held to the one limit of every line: the key
+// past it is refused with its reason, and the save (which writes CR LF) reads the text back as
+// it was, with no wrap notice and no line cut again.
+TEST_F(Source, TypingInAnLfFileStopsAtTheOneLimit)
+{
+    const std::string path = dir.Write("lf.asm", std::string(16381, 'x') + "\nend\n");
+    answerer.SetDefault(IDOK);
+    CAsmIDEDoc* pDoc = Open(path);
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    const size_t nBoxes = answerer.Count();
+    const int nLines = pDoc->m_Edit.GetLineCount();
+    pView->SendMessage(WM_KEYDOWN, VK_END, 1);
+    pView->SendMessage(WM_KEYUP, VK_END, 0xC0000001);
+    Type(pView, "yz");
+    ASSERT_EQ(nBoxes + 1, answerer.Count());
+    EXPECT_EQ("Cannot complete operation.  Maximum line length would be exceeded.", answerer.Last().text);
+    ASSERT_TRUE(pDoc->DoFileSave());
+    EXPECT_EQ(nBoxes + 1, answerer.Count()) << answerer.Last().text;
+    EXPECT_TRUE(std::string(16381, 'x') + "y\r\nend\r\n" == vt::ReadFileBytes(path))
+        << vt::ReadFileBytes(path).size() << " bytes";
+    EXPECT_EQ(nLines, pDoc->m_Edit.GetLineCount());
+    pDoc->OnCloseDocument();
+}
+
 // Files opened as File > Open opens them: a line of any length opens, wrapped, with the notice
 // naming the limit it is wrapped at, and is saved back whole; a file with a NUL byte, in its
 // first part or far on, is refused with that reason.

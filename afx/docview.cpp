@@ -7,6 +7,7 @@
 #include "afx/archive.h"
 #include "afx/cmdline.h"
 #include "support/files/FileIdentity.h"
+#include "support/files/UserFile.h"
 #include <algorithm>
 #include <vector>
 
@@ -181,10 +182,28 @@ void CDocument::ReleaseFile(CFile* pFile, BOOL bAbort)
 BOOL CDocument::SerializeFile(LPCSTR lpszPathName, BOOL bSaving)
 {
     const UINT nIDP = bSaving ? AFX_IDP_FAILED_TO_SAVE_DOC : AFX_IDP_FAILED_TO_OPEN_DOC;
-    const UINT nFlags = bSaving ? CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive
-                                : CFile::modeRead | CFile::shareDenyWrite;
     CFileException fe;
-    CFile* pFile = GetFile(lpszPathName, nFlags, &fe);
+    CFile* pFile = nullptr;
+    if (bSaving) {
+        pFile = GetFile(lpszPathName, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fe);
+    } else {
+        // A document is read through the one reader of a user's file: a name that leads to a
+        // device or a pipe is refused with why, where the read could wait for good.
+        HANDLE hFile = INVALID_HANDLE_VALUE;
+        const DWORD dwError = vt::OpenUserFile(lpszPathName, FILE_SHARE_READ, &hFile);
+        const std::string reason = vt::NotAFileReason(dwError);
+        if (!reason.empty()) {
+            AfxMessageBox(CString(lpszPathName) + "\n" + reason.c_str(), MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        if (dwError) {
+            fe.m_lOsError = (LONG)dwError;
+            fe.m_cause = CFileException::OsErrorToException((LONG)dwError);
+            fe.m_strFileName = lpszPathName;
+        } else {
+            pFile = new CFile(hFile);
+        }
+    }
     if (!pFile) {
         ReportSaveLoadException(lpszPathName, &fe, bSaving, nIDP);
         return FALSE;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "support/files/UserFile.h"
 #include "support/system/ApplicationBroker.h"
 
 namespace {
@@ -43,16 +44,10 @@ void TakeFromTable(WPARAM slot)
 
 void ReadOpenFileIni(WPARAM wParam)
 {
+    // The file the IDE hands over is read as any file a user names is.
     std::string text;
-    HANDLE file = CreateFileA((g_folder + "OpenFile.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        char buf[1024];
-        DWORD n = 0;
-        if (ReadFile(file, buf, sizeof(buf), &n, nullptr))
-            text.assign(buf, n);
-        CloseHandle(file);
-    }
+    if (vt::ReadUserFile((g_folder + "OpenFile.ini").c_str(), text) != 0)
+        text.clear();
     Log("INI " + std::to_string(static_cast<unsigned>(wParam)) + " " + text);
 }
 

@@ -5,8 +5,8 @@
 #include "ide/memory/IDEMemoryEdit.h"
 #include "resources/ideres.h"
 #include "support/files/ChosenPath.h"
+#include "support/ui/DirDialog.h"
 #include <algorithm>
-#include <shlobj.h>
 #include <string>
 #include <vector>
 
@@ -345,41 +345,9 @@ void C_IDEMemoryDumpDlg::OnFormatChange()
         m_nFormat = IsDlgButtonChecked(IDC_DUMP_WORD) ? DUMP_WORD : DUMP_BYTE;
 }
 
-// The folder the chooser is to open on, and whether its selection got there.
-struct BrowseStart {
-    LPCSTR pszFolder;
-    BOOL bReached;
-};
-
-// The chooser opens on the folder given (a path text), when there is one. Wine's chooser finds
-// the folder's place in its tree by the stored times of the folders along the path, and its own
-// reading of the path can update a folder's access time before the tree lists it: then the
-// selection misses and the chooser would open at the desktop. Asked once more, it finds it.
-static int CALLBACK BrowseStartProc(HWND hWnd, UINT uMsg, LPARAM lParam, LPARAM lpData)
-{
-    BrowseStart* pStart = (BrowseStart*)lpData;
-    if (!pStart)
-        return 0;
-    if (uMsg == BFFM_SELCHANGED) {
-        char szPath[MAX_PATH] = "";
-        pStart->bReached = SHGetPathFromIDListA((LPCITEMIDLIST)lParam, szPath)
-            && lstrcmpiA(szPath, pStart->pszFolder) == 0;
-    } else if (uMsg == BFFM_INITIALIZED) {
-        for (int nTry = 0; nTry < 2 && !pStart->bReached; nTry++)
-            ::SendMessageA(hWnd, BFFM_SETSELECTIONA, TRUE, (LPARAM)pStart->pszFolder);
-    }
-    return 0;
-}
-
 void C_IDEMemoryDumpDlg::OnBrowse()
 {
     m_strFolder.TrimRight('\\');
-    BROWSEINFOA bi;
-    memset(&bi, 0, sizeof(bi));
-    bi.hwndOwner = m_hWnd;
-    bi.ulFlags = BIF_RETURNONLYFSDIRS;
-    char szDisplay[MAX_PATH] = "";
-    bi.pszDisplayName = szDisplay;
     // The folder keeps the file name the last choice appended; a folder that does not exist
     // starts the chooser at no folder.
     CString strStart = m_strFolder;
@@ -388,28 +356,16 @@ void C_IDEMemoryDumpDlg::OnBrowse()
         strStart = strStart.Left(nName);
     strStart.TrimRight('\\');
     DWORD dwAttributes = strStart.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(strStart);
-    BrowseStart start = {strStart, FALSE};
-    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        bi.lpfn = BrowseStartProc;
-        bi.lParam = (LPARAM)&start;
-    }
-    if (LPITEMIDLIST pidl = SHBrowseForFolderA(&bi)) {
-        // Read whole, as the program's code page shows it: the check refuses a folder too long
-        // or named in another alphabet, where a short buffer had kept the last folder unsaid.
-        std::vector<wchar_t> wide(32768, 0);
-        BOOL bGot = SHGetPathFromIDListEx(pidl, wide.data(), (DWORD)wide.size(), GPFIDL_DEFAULT);
-        CoTaskMemFree(pidl);
-        std::string strChosen(wide.size() * 2, '\0');
-        strChosen.resize(bGot ? (size_t)std::max(0, WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, &strChosen[0],
-                                                                           (int)strChosen.size(), nullptr, nullptr) - 1)
-                              : 0);
-        if (!strChosen.empty()) {
-            if (strChosen.back() != '\\')
-                strChosen += '\\';
-            if (!vt::CheckChosenPath(m_hWnd, (strChosen + kDumpFileName).c_str()))
-                return;
-            m_strFolder = strChosen.c_str();
-        }
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES || !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        strStart.Empty();
+    // The program's folder chooser checks the dump's file in the folder chosen: one the program
+    // cannot write it in is refused while the chooser stays open.
+    C_DirDialog dlg(strStart, this);
+    dlg.m_strNameInFolder = kDumpFileName;
+    if (dlg.DoModal() == IDOK && !dlg.GetPath().empty()) {
+        m_strFolder = dlg.GetPath().c_str();
+        if (m_strFolder.Right(1) != "\\")
+            m_strFolder += '\\';
     }
     if (m_strFolder.Find(kDumpFileName) < 0)
         m_strFolder += kDumpFileName;

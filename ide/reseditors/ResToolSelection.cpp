@@ -1,5 +1,6 @@
 #include "ide/reseditors/ResToolSelection.h"
 #include "support/files/Box.h"
+#include "support/files/ChosenPath.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
 #include "resources/ideres.h"
@@ -64,8 +65,9 @@ BOOL C_ResToolSelection::C_ResSelListBox::IsProtected(const CString& strText) co
 
 BOOL C_ResToolSelection::C_ResSelListBox::IsKeptAsTyped(const CString& strText)
 {
+    // A typed program passes the one check of a chosen path, as one chosen with "..." does.
     if (C_ResToolSelection::CanStore(strText))
-        return TRUE;
+        return vt::CheckChosenPath(m_pOwner->m_hWnd, strText);
     CString strMessage;
     strMessage.Format("\"%s\" cannot be listed: an editor's text may not hold '=', ',' or ';', begin with '[' "
                       "or ';', or begin or end with a blank.",

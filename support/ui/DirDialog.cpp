@@ -115,9 +115,9 @@ std::string ShownFolder(HWND hFrame)
 
 } // namespace
 
-C_DirDialog::C_DirDialog(LPCSTR lpszDirectory)
+C_DirDialog::C_DirDialog(LPCSTR lpszDirectory, CWnd* pParentWnd)
     : CFileDialog(TRUE, NULL, InitialName(lpszDirectory).c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, NULL,
-                  NULL),
+                  pParentWnd),
       m_strPath(lpszDirectory)
 {
 }
@@ -148,7 +148,7 @@ void C_DirDialog::OnInitDone()
     }
 
     ::SendMessageA(hFrame, CDM_SETCONTROLTEXT, IDOK, (LPARAM) "Select");
-    ::SetWindowTextA(hFrame, "Select Directory");
+    ::SetWindowTextA(hFrame, m_ofn.lpstrTitle && *m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "Select Directory");
 
     g_pfnDirDialogFrameProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(hFrame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&C_DirDialog::DirDialogFrameProc)));
@@ -171,21 +171,28 @@ LRESULT CALLBACK C_DirDialog::DirDialogFrameProc(HWND hWnd, UINT message, WPARAM
             path.erase(path.size() - 1);
         else if (path.size() == 2 && path[1] == ':')
             path += "\\";
+        // The framework's dialog is the frame's child that carries a C_DirDialog.
+        C_DirDialog* pDlg = nullptr;
+        for (HWND hChild = ::GetWindow(hWnd, GW_CHILD); hChild && !pDlg; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+            CWnd* pWnd = CWnd::FromHandlePermanent(hChild);
+            if (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(C_DirDialog)))
+                pDlg = static_cast<C_DirDialog*>(pWnd);
+        }
         // The one check of a chosen path, over the dialog, which stays open where it is.
-        const std::string problem = vt::ChosenPathProblem(path.c_str());
+        std::string checked = path.c_str();
+        if (pDlg && !pDlg->m_strNameInFolder.empty()) {
+            if (checked.empty() || checked.back() != '\\')
+                checked += '\\';
+            checked += pDlg->m_strNameInFolder;
+        }
+        const std::string problem = vt::ChosenPathProblem(checked.c_str());
         if (!problem.empty()) {
             vt::ShowBox(hWnd, problem, "Error: ", MB_OK | MB_ICONERROR);
             return 0;
         }
         ::SetCurrentDirectoryA(path.c_str());
-        // The framework's dialog is the frame's child that carries a C_DirDialog.
-        for (HWND hChild = ::GetWindow(hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
-            CWnd* pWnd = CWnd::FromHandlePermanent(hChild);
-            if (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(C_DirDialog))) {
-                static_cast<C_DirDialog*>(pWnd)->m_strPath = path;
-                break;
-            }
-        }
+        if (pDlg)
+            pDlg->m_strPath = path;
         ::EndDialog(hWnd, IDOK);
         return 0;
     }

@@ -8,12 +8,18 @@ class C_DirDialog : public CFileDialog
 {
     DECLARE_DYNAMIC(C_DirDialog)
 public:
-    // lpszDirectory may be NULL or empty (the list then opens at the current drive's root).
-    explicit C_DirDialog(LPCSTR lpszDirectory);
+    // lpszDirectory may be NULL or empty (the list then opens at the current drive's root). The
+    // frame's title is m_ofn.lpstrTitle where the caller sets one, else "Select Directory".
+    explicit C_DirDialog(LPCSTR lpszDirectory, CWnd* pParentWnd = NULL);
     ~C_DirDialog() override;
 
     // The initial folder; after Select the folder that was shown (a drive root with its backslash).
     const C_CUString& GetPath() const { return m_strPath; }
+
+    // The longest name the caller makes in the chosen folder: the check of the choice is of the
+    // folder with it, so that a folder the program could not write that file in is refused while
+    // the chooser is still open. Empty: the folder alone is checked.
+    C_CUString m_strNameInFolder;
 
     void OnInitDone() override;
 

@@ -57,3 +57,19 @@ TEST(Document, FailedOpenReportsAndLeavesTheDocumentEmpty)
     EXPECT_EQ(2, cut.m_cleared);
     EXPECT_EQ(2u, answers.Count());
 }
+
+// A name that leads to no file on a disk (a device: a read of it could wait for good, or give
+// nothing) is refused with why, before anything is read; the document keeps what it had.
+TEST(Document, OpenOfWhatIsNoFileOnADiskSaysWhyAndReadsNothing)
+{
+    vt::TempDir dir;
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s /dev/null null.bin", dir.File("null.bin"), true));
+    vt::ModalAnswerer answers;
+    CNoteDoc doc;
+    doc.m_text = "old";
+    EXPECT_FALSE(doc.OnOpenDocument(dir.File("null.bin").c_str()));
+    ASSERT_EQ(1u, answers.Count());
+    EXPECT_NE(std::string::npos, answers.Last().text.find("a device, a pipe or a socket")) << answers.Last().text;
+    EXPECT_STREQ("old", doc.m_text);
+    EXPECT_EQ(0, doc.m_cleared);
+}

@@ -373,6 +373,23 @@ void ClickOnServer(HWND hwnd, POINT client, Button button)
     ClicksOnServer(hwnd, client, button, 1);
 }
 
+bool ClickAndTypeOnServer(HWND hwnd, POINT client, const std::string& text)
+{
+    POINT screen = ToScreen(hwnd, client);
+    CheckTarget(hwnd, screen);
+    POINT now;
+    bool there = GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+    // One run of the tool: the keys follow the click as a hand's do, whatever the program does
+    // meanwhile. The pointer's place printed at the end says the tool has done it all.
+    std::string line = std::string("mousemove ") + (there ? "" : "--sync ") + std::to_string(screen.x) + " " +
+                       std::to_string(screen.y) + " click 1 key --delay 20";
+    for (char ch : text)
+        line += std::string(" ") + ch;
+    line += " getmouselocation";
+    std::string done;
+    return RunServerTool(line, &done) && !done.empty();
+}
+
 void DoubleClickOnServer(HWND hwnd, POINT client)
 {
     ClicksOnServer(hwnd, client, Button::Left, 2);

@@ -52,6 +52,9 @@ bool ClickControl(HWND parent, const std::string& text);
 // own way; nothing is activated first. Returns once the server has taken it. Without an X
 // display or xdotool, sent as other input is.
 void ClickOnServer(HWND hwnd, POINT client, Button button = Button::Left);
+// A left click pressed so, and the text (letters and digits) typed on the server right after
+// it, as a hand types at once after a click; false where there is no X display or no xdotool.
+bool ClickAndTypeOnServer(HWND hwnd, POINT client, const std::string& text);
 // Two left clicks pressed so, within the double-click time at the same point.
 void DoubleClickOnServer(HWND hwnd, POINT client);
 // Presses at `from`, moves there in `steps` moves, releases at `to` (client points).

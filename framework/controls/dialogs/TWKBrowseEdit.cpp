@@ -2,8 +2,8 @@
 #include "framework/frames/TWKFileSystem.h"
 #include "framework/frameworkres.h"
 #include "support/files/ChosenPath.h"
+#include "support/ui/DirDialog.h"
 #include <dlgs.h>
-#include <vector>
 
 namespace {
 const int kButtonWidth = 25;   // the edit gives up one pixel more, as a gap
@@ -295,69 +295,18 @@ void TWKDirSelectDlg::GetPath(CString& strPath) const
         strPath = strPath.Left(m_ofn.nFileOffset);
 }
 
-BOOL TWKDirSelectDlg::FolderPathFromItem(LPCITEMIDLIST pidl, CString& strPath)
+BOOL TWKDirSelectDlg::BrowseForFolder(CString& strPath)
 {
-    // Read whole, in the code page's form: the caller's check refuses a folder too long or named
-    // in another alphabet, where a short buffer had failed without a word.
-    std::vector<wchar_t> wide(32768, 0);
-    if (!pidl || !::SHGetPathFromIDListEx(pidl, wide.data(), (DWORD)wide.size(), GPFIDL_DEFAULT) || !wide[0])
+    // The program's one folder chooser: a folder it cannot use is refused with why while the
+    // chooser stays open.
+    CString strStart = m_strInitialDir.IsEmpty() ? TWKFileSystem().GetCurrentDirectory("") : m_strInitialDir;
+    C_DirDialog dlg(strStart, m_pParent);
+    if (!m_strTitle.IsEmpty())
+        dlg.m_ofn.lpstrTitle = m_strTitle;
+    if (dlg.DoModal() != IDOK || dlg.GetPath().empty())
         return FALSE;
-    std::vector<char> path(wide.size() * 2, 0);
-    if (!::WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, path.data(), (int)path.size(), nullptr, nullptr))
-        return FALSE;
-    strPath = path.data();
+    strPath = dlg.GetPath().c_str();
     if (strPath[strPath.GetLength() - 1] != '\\')
         strPath += '\\';
     return TRUE;
-}
-
-int CALLBACK TWKDirSelectDlg::BrowseCallback(HWND hWnd, UINT uMsg, LPARAM, LPARAM lpData)
-{
-    if (uMsg == BFFM_INITIALIZED && lpData)
-        ::SendMessageA(hWnd, BFFM_SETSELECTIONA, FALSE, lpData);
-    return 0;
-}
-
-BOOL TWKDirSelectDlg::BrowseForFolder(CString& strPath)
-{
-    strPath = m_strInitialDir;
-    IMalloc* pMalloc = nullptr;
-    if (FAILED(::SHGetMalloc(&pMalloc)) || !pMalloc)
-        return FALSE;
-    IShellFolder* pDesktop = nullptr;
-    if (FAILED(::SHGetDesktopFolder(&pDesktop)) || !pDesktop)
-    {
-        pMalloc->Release();
-        return FALSE;
-    }
-    if (strPath.IsEmpty())
-        strPath = TWKFileSystem().GetCurrentDirectory("");
-
-    BOOL bResult = FALSE;
-    WCHAR wide[MAX_PATH] = L"";
-    LPITEMIDLIST pidlStart = nullptr;
-    ULONG eaten = 0;
-    if (::MultiByteToWideChar(CP_ACP, 0, strPath, -1, wide, MAX_PATH) > 0 &&
-        SUCCEEDED(pDesktop->ParseDisplayName(NULL, NULL, wide, &eaten, &pidlStart, NULL)) && pidlStart)
-    {
-        char display[MAX_PATH] = "";
-        BROWSEINFOA bi = {};
-        bi.hwndOwner = m_pParent ? m_pParent->GetSafeHwnd() : NULL;
-        bi.pidlRoot = NULL;
-        bi.pszDisplayName = display;
-        bi.lpszTitle = m_strTitle;
-        bi.ulFlags = 0;
-        bi.lpfn = &TWKDirSelectDlg::BrowseCallback;
-        bi.lParam = (LPARAM)pidlStart;
-        LPITEMIDLIST pidlChosen = ::SHBrowseForFolderA(&bi);
-        if (pidlChosen)
-        {
-            bResult = FolderPathFromItem(pidlChosen, strPath);
-            pMalloc->Free(pidlChosen);
-        }
-        pMalloc->Free(pidlStart);
-    }
-    pDesktop->Release();
-    pMalloc->Release();
-    return bResult;
 }

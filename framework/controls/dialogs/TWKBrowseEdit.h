@@ -2,7 +2,6 @@
 // folder; and the folder picker they use.
 #pragma once
 #include <windows.h>
-#include <shlobj.h>
 #include "afx/afx.h"
 
 class TWKBrowseEditBase;
@@ -54,7 +53,7 @@ private:
     TWKBrowseButton* m_pButton = nullptr;
 };
 
-// Picks a folder: the shell's folder browser, or an old-style file dialog
+// Picks a folder: the program's folder chooser, or an old-style file dialog
 // showing only the folder and drive lists (bit 0 of the style).
 class TWKDirSelectDlg : public CFileDialog
 {
@@ -68,7 +67,7 @@ public:
 
     INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
-    // The shell's folder browser, starting at the initial folder (else the
+    // The program's folder chooser, starting at the initial folder (else the
     // current one); the chosen folder ends in a backslash.
     virtual BOOL BrowseForFolder(CString& strPath);
 
@@ -84,12 +83,8 @@ public:
     // dialog on systems before version 4).
     static WORD MergeDirStyle(WORD wCurrent, WORD wStyle);
 
-    // The file-system path of a shell item, with a trailing backslash.
-    static BOOL FolderPathFromItem(LPCITEMIDLIST pidl, CString& strPath);
-
 private:
     void Construct(WORD wDirStyle, LPCSTR lpszTitle, LPCSTR lpszInitialDir, CWnd* pParent);
-    static int CALLBACK BrowseCallback(HWND hWnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
 
     char m_szResult[260];
     CString m_strBrowsed;   // the folder browser's choice, whole

@@ -1022,79 +1022,40 @@ TEST_F(DumpDialog, EachByteIsTakenAtItsOwnAddressAsTheWindowShowsIt)
     }
 }
 
-// The text of the tree's selection in the folder chooser that shows on this thread, read when it
-// comes up; the chooser is then answered with its OK (the selection is chosen).
-struct FolderChooserWatch {
-    FolderChooserWatch() { s_self = this, m_hook = SetWindowsHookExA(WH_CBT, Proc, nullptr, GetCurrentThreadId()); }
-    ~FolderChooserWatch() { UnhookWindowsHookEx(m_hook), s_self = nullptr; }
-    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
-    {
-        if (code == HCBT_ACTIVATE && s_self) {
-            HWND box = (HWND)wParam;
-            char cls[32] = "";
-            GetClassNameA(box, cls, sizeof cls);
-            HWND tree = FindWindowExA(box, nullptr, "SysTreeView32", nullptr);
-            if (!strcmp(cls, "#32770") && tree) {
-                s_self->shown++;
-                PostMessageA(box, WM_COMMAND, IDOK, 0);
-            }
-        }
-        return CallNextHookEx(s_self ? s_self->m_hook : nullptr, code, wParam, lParam);
-    }
-    int shown = 0;
-    HHOOK m_hook;
-    static FolderChooserWatch* s_self;
-};
-FolderChooserWatch* FolderChooserWatch::s_self = nullptr;
-
-// A fresh folder in the shared documents folder (no other test writes there: the chooser below
-// also finds a folder by its times, which other tests' folders would change in the temporary
-// folder), removed with everything in it.
-struct QuietFolder {
-    QuietFolder()
-    {
-        char base[MAX_PATH] = "";
-        SHGetFolderPathA(nullptr, CSIDL_COMMON_DOCUMENTS | CSIDL_FLAG_CREATE, nullptr, 0, base);
-        path = std::string(base) + "\\" + vt::UniqueName("vt");
-        CreateDirectoryA(path.c_str(), nullptr);
-    }
-    ~QuietFolder() { vt::RemoveTree(path); }
-    std::string path;
-};
-
-// Sets a folder's last access time to long ago (a folder not read since it last changed).
-static bool AgeAccessTime(const std::string& path)
+// "..." opens the program's folder chooser at the folder chosen last (its file name left out),
+// so that Select there keeps it. A folder too deep for the dump's file in it is refused by the
+// chooser itself with why, and stays open: Cancel then keeps the folder of before.
+TEST_F(DumpDialog, TheFolderChooserStartsAtTheFolderChosenLastAndRefusesOneTooDeepForTheDump)
 {
-    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    SYSTEMTIME st = {2001, 1, 1, 1, 12, 0, 0, 0};
-    FILETIME ft;
-    bool ok = SystemTimeToFileTime(&st, &ft) && SetFileTime(h, nullptr, &ft, nullptr);
-    CloseHandle(h);
-    return ok;
-}
-
-// "..." opens the folder chooser at the folder chosen last (its file name left out), so that
-// OK there keeps it; also when a folder on its path was not read since it changed (the
-// chooser's own reading of the path then updates that folder's access time).
-TEST_F(DumpDialog, TheFolderChooserStartsAtTheFolderChosenLast)
-{
-    QuietFolder parent;
-    std::string chosen = parent.path + "\\last";
+    vt::TempDir dir;
+    const std::string chosen = dir.File("last");
     ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr)) << chosen;
+    // The folder fits, the dump's file in it does not.
+    const std::string deep = vt::PathOfLength(dir.Path(), vt::kMaxChosenPath - 6, "");
+    ASSERT_TRUE(vt::MakeFolderUtf8(deep));
     auto dlg = Open();
+    SetPropA(dlg->m_hWnd, "vt.answered", (HANDLE)1);   // the test's own dialog: no box to answer
+    vt::ModalAnswerer boxes;
     dlg->m_strFolder = (chosen + "\\").c_str();
-    for (int i = 0; i < 2; i++) {
-        ASSERT_TRUE(AgeAccessTime(parent.path)) << GetLastError();
-        FolderChooserWatch watch;
-        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DUMP_BROWSE, BN_CLICKED), 0);
-        EXPECT_EQ(1, watch.shown) << i;
-        CString name;
-        dlg->GetDlgItemText(IDC_DUMP_FILE, name);
-        EXPECT_STRCASEEQ((chosen + "\\MemDump.dat").c_str(), (LPCSTR)name) << i;
-    }
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DUMP_BROWSE, BN_CLICKED), 0);
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ("Select Directory", boxes.Last().caption);
+    CString name;
+    dlg->GetDlgItemText(IDC_DUMP_FILE, name);
+    EXPECT_STRCASEEQ((chosen + "\\MemDump.dat").c_str(), (LPCSTR)name);
+
+    boxes.Clear();
+    boxes.Queue(IDOK);       // Select in the deep folder
+    boxes.Queue(IDOK);       // the refusal
+    boxes.Queue(IDCANCEL);   // the chooser, still open
+    dlg->m_strFolder = (deep + "\\MemDump.dat").c_str();
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DUMP_BROWSE, BN_CLICKED), 0);
+    ASSERT_EQ(3u, boxes.Count()) << boxes.Last().text;
+    EXPECT_EQ("Error: ", boxes.Seen()[1].caption);
+    EXPECT_EQ(vt::ChosenPathProblem((deep + "\\MemDump.dat").c_str()), boxes.Seen()[1].text);
+    EXPECT_EQ("Select Directory", boxes.Seen()[2].caption);
+    dlg->GetDlgItemText(IDC_DUMP_FILE, name);
+    EXPECT_STRCASEEQ((deep + "\\MemDump.dat").c_str(), (LPCSTR)name);
     dlg->DestroyWindow();
 }
 

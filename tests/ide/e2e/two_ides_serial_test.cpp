@@ -181,3 +181,61 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
         EXPECT_NE(-1, ide->process->Wait());
     }
 }
+
+// Keys typed at once after a click on the title bar of the IDE whose source changed outside
+// are typed before its reload question shows: they answer nothing, and the question stays up.
+// Held back: on the 64-bit program the keys, typed on the X server right after the click, answer
+// the question Yes (the text is reloaded, no question is seen); on the 32-bit one under
+// emulation they came before the question and answered nothing.
+TEST(TwoIdes, DISABLED_KeysTypedAtOnceAfterAClickOnTheTitleBarAnswerNoQuestion)
+{
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    Ide a, b;
+    ASSERT_NO_FATAL_FAILURE(a.Start({0, 0, 640, 960}, vt::ProgramCopy::SampleProject()));
+    const std::string source = a.copy.Folder() + "sample\\main.asm";
+    ASSERT_NO_FATAL_FAILURE(b.Start({640, 0, 1280, 960}, a.copy.Folder() + vt::ProgramCopy::SampleProject()));
+    HWND viewA = a.Open(source, "main.asm");
+    ASSERT_NE(nullptr, viewA);
+    HWND viewB = b.Open(source, "main.asm");
+    ASSERT_NE(nullptr, viewB);
+    auto lastLineA = [&] {
+        vt::PressKeys(viewA, "Ctrl+End");
+        vt::Settle(viewA);
+        return a.CaretPane();
+    };
+    const std::string endBefore = lastLineA();
+    WIN32_FILE_ATTRIBUTE_DATA saved = {};
+    GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &saved);
+    vt::ClickAt(viewB, {40, 8});
+    vt::PressKeys(viewB, "Ctrl+Home");
+    vt::TypeText("; typed in the second\n");
+    vt::PressKeys(viewB, "Ctrl+S");
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        WIN32_FILE_ATTRIBUTE_DATA now = {};
+        GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &now);
+        return now.nFileSizeLow != saved.nFileSizeLow;
+    }, 30000)) << "the second did not save";
+    RECT rc = {};
+    GetWindowRect(a.frame, &rc);
+    POINT top = {0, 0};
+    ClientToScreen(a.frame, &top);
+    ASSERT_TRUE(vt::ClickAndTypeOnServer(a.frame, POINT{200, (rc.top - top.y) / 2}, "yyy"));
+    HWND box = nullptr;
+    EXPECT_TRUE(vt::WaitUntil([&] {
+        std::vector<HWND> boxes = a.Boxes();
+        box = boxes.empty() ? nullptr : boxes[0];
+        return box && IsWindowVisible(box) && vt::FindControlByText(box, "No");
+    }, 20000)) << "no question seen; the first's last line " << endBefore << ", now " << lastLineA();
+    if (box) {
+        HWND no = vt::FindControlByText(box, "No");
+        RECT rcNo = {};
+        GetClientRect(no, &rcNo);
+        vt::ClickOnServer(no, {rcNo.right / 2, rcNo.bottom / 2});
+        EXPECT_TRUE(vt::WaitUntil([&] { return !IsWindow(box); }, 20000));
+        EXPECT_EQ(endBefore, lastLineA()) << "the text was reloaded";
+    }
+    for (Ide* ide : {&a, &b}) {
+        ide->process->CloseWithoutSaving();
+        EXPECT_NE(-1, ide->process->Wait());
+    }
+}

@@ -5,7 +5,9 @@
 #include "afx/afx.h"
 #include "ide/reseditors/ResToolSelection.h"
 #include "resources/ideres.h"
+#include "support/files/ChosenPath.h"
 #include "tests/harness/harness.h"
+#include <algorithm>
 
 namespace {
 
@@ -131,14 +133,22 @@ TEST_F(ResSelection, AddRefuseDeleteAndMove)
 }
 
 // What the dialog accepts comes back after OK and reopening, unchanged and with no stray type;
-// what could not come back is refused with a message. Named cases, then seeded random names.
+// what could not come back, or names no program a file can be, is refused with a message.
+// Named cases, then seeded random names.
 TEST_F(ResSelection, WhatIsAcceptedComesBackAndTheRestIsRefused)
 {
     const std::string refusal = "cannot be listed: an editor's text may not hold '=', ',' or ';', begin with '[' or "
                                 "';', or begin or end with a blank.";
-    std::vector<std::string> names = { "C:\\Tools\\a=b.exe", "[Tools]\\Edit.exe", ";Edit.exe", "C:\\x,y.exe",
-                                       "C:\\x;y.exe", " lead.exe", "trail.exe ", "C:\\Tools\\[a]\\b.exe",
-                                       "C:\\My Tools\\E d.exe", "\"quoted\".exe" };
+    // Programs no file can be: a device's name, a name ending in a dot, a path too long.
+    std::string deep = "C:";
+    for (int i = 0; i < 10; ++i)
+        deep += "\\" + std::string(25, 'd');
+    const std::vector<std::string> noFile = { "C:\\Tools\\con.exe", "C:\\Tools.\\Edit.exe", "C:\\Tools\\Edit.exe.",
+                                              deep + "\\Edit.exe" };
+    std::vector<std::string> names = noFile;
+    names.insert(names.end(), { "C:\\Tools\\a=b.exe", "[Tools]\\Edit.exe", ";Edit.exe", "C:\\x,y.exe", "C:\\x;y.exe",
+                                " lead.exe", "trail.exe ", "C:\\Tools\\[a]\\b.exe", "C:\\My Tools\\E d.exe",
+                                "\"quoted\".exe" });
     unsigned state = 61;
     auto next = [&](unsigned n) {
         state = state * 1103515245u + 12345u;
@@ -158,13 +168,16 @@ TEST_F(ResSelection, WhatIsAcceptedComesBackAndTheRestIsRefused)
         SCOPED_TRACE("[" + name + "]");
         box.Clear();
         Add(name);
-        if (box.Count() == 1 && box.Last().text == "\"" + name + "\" " + refusal)
+        if (box.Count() == 1 && (box.Last().text == "\"" + name + "\" " + refusal ||
+                                 box.Last().text == vt::ChosenPathProblem(name.c_str())))
             continue;
         if (name.find_first_not_of(' ') == std::string::npos)
             continue;   // white space alone: the list editor drops the line itself
         ASSERT_EQ(0u, box.Count()) << box.Last().text;
         kept.push_back(name);
     }
+    for (const std::string& name : noFile)
+        EXPECT_EQ(kept.end(), std::find(kept.begin(), kept.end(), name)) << name;
     kept.push_back("");
     EXPECT_EQ(kept, Lines());
     EXPECT_LT(kept.size(), names.size()) << "some names are refused";

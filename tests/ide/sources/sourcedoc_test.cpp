@@ -1101,11 +1101,12 @@ TEST_F(Source, AFailedSaveAsLeavesANewTextAsItWasShown)
 
 // A save onto a name that cannot be a file here is refused where the name is taken, with why:
 // the file became a folder (a save asked "changed outside, overwrite it?", and Yes failed with
-// "Access denied"), or Save As chose a folder named in another alphabet. Nothing is written,
-// and the text stays as it was, marked modified. The refusal is an error's box, its caption too.
-// Held back: since the Save As dialog refuses a name itself and stays open, this case waits for
-// good on a box its answers do not reach; its cases are to be answered anew.
-TEST_F(Source, DISABLED_ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADeviceIsRefusedAsChosen)
+// "Access denied"); Save As of a name in a folder named in another alphabet, of a name the system
+// keeps for a device (a save to "nul.asm" wrote nothing and said it was saved) or of one ending
+// in a dot or a space (saved as "new.asm" without a word) is refused by the Save As dialog
+// itself, which stays open with its folder: the user cancels it there. Nothing is written, and
+// the text stays as it was, marked modified. The refusal is an error's box, its caption too.
+TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADeviceIsRefusedAsChosen)
 {
     const std::string path = dir.Write("a.asm", "one\r\n");
     CAsmIDEDoc* pDoc = Open(path);
@@ -1123,35 +1124,33 @@ TEST_F(Source, DISABLED_ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADevic
         return w;
     };
     struct Case {
-        const char* name;
+        std::string name;
         UINT nCommand;
-        std::vector<vt::ModalAnswer> answers;   // the Save As box's, then Yes to any question
+        std::vector<vt::ModalAnswer> answers;
         std::string said;
     };
     std::vector<Case> cases = {
-        {"Save, the file now a folder", ID_FILE_SAVE, {vt::ModalAnswer(IDYES)},
+        {"Save, the file now a folder", ID_FILE_SAVE, {vt::ModalAnswer(IDOK)},
          path + "\nThis name is a folder, not a file: the text cannot be saved under it. Choose another name."},
         {"Save As in a folder named in another alphabet", ID_FILE_SAVE_AS,
-         {vt::ModalAnswer(IDOK).TypeUtf8(vt::kFileNameBox, foreign + "\\c.asm"), vt::ModalAnswer(IDYES)},
+         {vt::ModalAnswer(IDOK).TypeUtf8(vt::kFileNameBox, foreign + "\\c.asm")},
          vt::AnsiFormOfUtf8(foreign) + "\\c.asm\nThe name of this file or of a folder on its path has characters "
                                        "outside the system's code page (shown as '?'): the program cannot use it. "
                                        "Rename the file or folder."},
     };
-    // A name the system keeps for a device (a save to "nul.asm" wrote nothing and said it was
-    // saved), one ending in a dot (saved as "new.asm" without a word).
     for (const char* name : {"new.asm.", "con.asm", "nul.asm", "b.asm "})
-        cases.push_back({name, ID_FILE_SAVE_AS,
-                         {vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, dir.File(name)), vt::ModalAnswer(IDYES),
-                          vt::ModalAnswer(IDYES)},
+        cases.push_back({name, ID_FILE_SAVE_AS, {vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, dir.File(name))},
                          vt::ChosenPathProblem(dir.File(name).c_str())});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         answerer.Clear();
         for (const vt::ModalAnswer& a : c.answers)
             answerer.Queue(a);
-        // The Save As dialog stays open with its refusal: closed then.
-        if (c.nCommand == ID_FILE_SAVE_AS)
+        // The Save As dialog's refusal, then the dialog again, still open: cancelled there.
+        if (c.nCommand == ID_FILE_SAVE_AS) {
+            answerer.Queue(IDOK);
             answerer.Queue(IDCANCEL);
+        }
         wchar_t before[MAX_PATH] = {}, after[MAX_PATH] = {};
         GetCurrentDirectoryW(MAX_PATH, before);
         pView->SendMessage(WM_COMMAND, c.nCommand);
@@ -1165,14 +1164,20 @@ TEST_F(Source, DISABLED_ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADevic
         for (const vt::ModalSeen& box : answerer.Seen())
             seen.push_back(vt::UnwrapPaths(box.text));
         ASSERT_FALSE(seen.empty());
-        // The refusal: the last box of an error, as its icon says (the system's own box may ask
-        // first whether to replace a device's name it takes for a file).
+        // The refusal: the one box of an error, as its caption says.
         size_t nError = seen.size();
         for (size_t i = 0; i < seen.size(); i++)
             if (answerer.Seen()[i].caption == "Error: ")
                 nError = i;
         ASSERT_LT(nError, seen.size()) << seen[0];
         EXPECT_EQ(c.said, seen[nError]);
+        if (c.nCommand == ID_FILE_SAVE_AS) {
+            // Over the Save As dialog, which came back with the name's folder and was cancelled.
+            ASSERT_EQ(3u, seen.size()) << seen.back();
+            EXPECT_EQ(1u, nError);
+            EXPECT_EQ(answerer.Seen()[0].caption, answerer.Seen()[2].caption);
+            EXPECT_EQ(IDCANCEL, answerer.Seen()[2].answer);
+        }
         EXPECT_STRCASEEQ(path.c_str(), pDoc->GetPathName());
         EXPECT_TRUE(pDoc->IsModified());
         CString strTitle;

@@ -41,12 +41,7 @@ struct Known {
     const char* file;
     int count;
 };
-const Known kKnown[] = {
-    { "chooser", "framework/controls/dialogs/TWKBrowseEdit.cpp", 1 },
-    { "chooser", "ide/memory/IDEMemoryDumpDlg.cpp", 1 },
-    { "reader", "afx/docview.cpp", 1 },
-    { "reader", "components/BrokerReceiver/BrokerReceiver.cpp", 1 },
-};
+const std::vector<Known> kKnown = {};
 
 // The raw calls: a name called, or (a type, a flag) any use of it. A CreateFile is a read when
 // its arguments ask for read access.
@@ -292,7 +287,7 @@ TEST(Doors, EachRawCallIsInItsDoorsHome)
                 found[{ call.door, file }].push_back(call);
     }
     static const std::map<std::string, std::string> kDoorName = {
-        { "box", "a message box (the one way: support/ui/MsgBoxEx)" },
+        { "box", "a message box (the one way: support/files/Box)" },
         { "chooser", "a system file or folder dialog (the one chooser: afx/commdlg, support/ui/DirDialog)" },
         { "reader", "a read of a file (the one reader of a user's file: support/files)" },
     };

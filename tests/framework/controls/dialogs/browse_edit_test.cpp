@@ -240,60 +240,32 @@ TEST(DirSelectDlg, PathIsCutAtTheFileNameOffset)
     EXPECT_EQ(2 | 0x10, dlg.GetDirStyle());
 }
 
-TEST(DirSelectDlg, ShellItemsBecomePathsWithABackslash)
+// Without the old-style bit the picker is the program's one folder chooser, under the picker's
+// title: it opens in the initial folder and answers it with a backslash.
+TEST(DirSelectDlg, FolderChooserShowsTheTitleAndAnswersAFolderWithABackslash)
 {
     vt::TempDir dir;
-    IShellFolder* pDesktop = nullptr;
-    ASSERT_TRUE(SUCCEEDED(::SHGetDesktopFolder(&pDesktop)));
-    std::string root = CurrentFolder().substr(0, 3);
-    for (const std::string& path : { dir.Path(), dir.Path() + "\\", root })
-    {
-        WCHAR wide[MAX_PATH];
-        ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-        LPITEMIDLIST pidl = nullptr;
-        ULONG eaten = 0;
-        ASSERT_TRUE(SUCCEEDED(pDesktop->ParseDisplayName(NULL, NULL, wide, &eaten, &pidl, NULL))) << path;
-        CString folder;
-        EXPECT_TRUE(TWKDirSelectDlg::FolderPathFromItem(pidl, folder));
-        std::string expected = path.back() == '\\' ? path : path + "\\";
-        EXPECT_EQ(Lower(expected), Lower((LPCSTR)folder));
-        ::CoTaskMemFree(pidl);
-    }
-    CString untouched = "x";
-    EXPECT_FALSE(TWKDirSelectDlg::FolderPathFromItem(NULL, untouched));
-    EXPECT_STREQ("x", untouched);
-    pDesktop->Release();
-}
-
-// Wine's folder browser moves to the initial selection only now and then
-// (some runs end on the desktop), so this checks what our code hands the
-// browser and what it makes of the answer; the item-to-path step is checked
-// on its own above.
-TEST(DirSelectDlg, FolderBrowserShowsTheTitleAndAnswersAFolderWithABackslash)
-{
-    vt::TempDir dir;
+    const std::string here = CurrentFolder();
     int answer = IDOK;
-    std::string shown = "|";
+    std::string caption;
     vt::DialogWatcher watcher([&](HWND hDlg) {
-        for (HWND h = ::GetWindow(hDlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-            shown += Text(h) + "|";
+        caption = Text(hDlg);
         ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), (LPARAM)::GetDlgItem(hDlg, answer));
     });
     TWKDirSelectDlg dlg(0, "Pick a folder", dir.Path().c_str(), NULL);
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ(1, watcher.Count());
-    EXPECT_NE(std::string::npos, shown.find("|Pick a folder|"));
+    EXPECT_EQ("Pick a folder", caption);
     EXPECT_EQ(0xFFFF, dlg.m_ofn.nFileOffset);
     CString path;
     dlg.GetPath(path);
-    ASSERT_FALSE(path.IsEmpty());
-    EXPECT_EQ('\\', path[path.GetLength() - 1]);
-    EXPECT_TRUE(::GetFileAttributesA(path) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(Lower(dir.Path() + "\\"), Lower((LPCSTR)path));
 
     answer = IDCANCEL;
     TWKDirSelectDlg cancelled(0, "Pick a folder", NULL, NULL);
     EXPECT_EQ(IDCANCEL, cancelled.DoModal());
     EXPECT_EQ(2, watcher.Count());
+    ::SetCurrentDirectoryA(here.c_str());
 }
 
 TEST_F(BrowseDialog, FileDialogOpensInAFolderWithAnEmptyNameAndKeepsTheProcessFolder)

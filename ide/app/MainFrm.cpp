@@ -467,6 +467,11 @@ void CMainFrame::FinishStart()
         if (!strText.IsEmpty())
             AddBuildPageRecord(CU_REC_WARNING, nullptr, strText);
     }
+    NoteStartState();
+}
+
+void CMainFrame::NoteStartState()
+{
     // The frame as its start leaves it: what the close compares with.
     m_layoutValues.strAtStart = LayoutText();
     m_placeValues.strAtStart = PlaceText();
@@ -779,6 +784,9 @@ void CMainFrame::RunClose()
     // A command waits for its build in a loop of its own.
     if (m_bModalBuild)
         return;
+    // The layout as the user left it, compared with the start's before the project's close
+    // takes its buttons off the toolbars.
+    const std::string strLayoutNow = LayoutText();
     // The user may cancel a save question, or decline to write over a file changed outside.
     CAsmIDEDoc::CloseScope close(IDS_SOURCE_KEPT_OPEN_IDE);
     if (!CloseProject(FALSE))
@@ -791,7 +799,7 @@ void CMainFrame::RunClose()
     pWinApp->CloseAllDocuments(FALSE);
     // A second IDE of these settings may have written since this one read: what this one did
     // not change is not written over it.
-    if (m_layoutValues.NeedWrite(vt::ProfileTreeText("BarState", "BarState-"), LayoutText()))
+    if (m_layoutValues.NeedWrite(vt::ProfileTreeText("BarState", "BarState-"), strLayoutNow))
         SaveBarState(MAINFRAME_BARSTATE);
     auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
     if (pApp && pApp->m_pRecentProjectList)

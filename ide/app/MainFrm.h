@@ -104,6 +104,9 @@ public:
     BOOL RestoreBarState(LPCSTR lpszProfileName);
     // TRUE: the saved layout is not to be used (a crash, debugging, a new version).
     BOOL MustResetBarState();
+    // The layout, place and folder the start leaves (again once its project has opened): the
+    // close writes those changed since.
+    void NoteStartState();
 
     // Start-up and projects.
     // What the start leaves until the frame shows: the hidden preview bar floated and the

@@ -196,7 +196,7 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     // The first hides its Build toolbar; the second has its project on its recent list. Closed
     // in turn without saving what was typed: the layout is the first's, and the recent list
     // holds both projects, the second's last opened.
-    PostMessageA(a.frame, WM_COMMAND, ID_VIEW_BUILD_TOOLBAR, 0);
+    SendMessageA(a.frame, WM_COMMAND, ID_VIEW_BUILD_TOOLBAR, 0);
     for (Ide* ide : {&a, &b}) {
         ide->process->CloseWithoutSaving();
         EXPECT_NE(-1, ide->process->Wait());

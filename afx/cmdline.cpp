@@ -281,13 +281,101 @@ void CRecentFileList::ReadList()
         entry.Format(m_strEntryFormat, i + 1);
         m_arrNames[i] = pApp->GetProfileString(m_strSectionName, entry, "");
     }
+    m_read = Names();
+    m_bRead = TRUE;
 }
+
+std::vector<CString> CRecentFileList::Names() const
+{
+    std::vector<CString> names;
+    for (int i = 0; i < m_nSize; ++i)
+        if (!m_arrNames[i].IsEmpty())
+            names.push_back(m_arrNames[i]);
+    return names;
+}
+
+std::vector<CString> CRecentFileList::StoredNames() const
+{
+    std::vector<CString> names;
+    CWinApp* pApp = AfxGetApp();
+    for (int i = 0; pApp && i < m_nSize; ++i) {
+        CString entry;
+        entry.Format(m_strEntryFormat, i + 1);
+        CString name = pApp->GetProfileString(m_strSectionName, entry, "");
+        if (!name.IsEmpty())
+            names.push_back(name);
+    }
+    return names;
+}
+
+namespace {
+
+bool SameNames(const std::vector<CString>& a, const std::vector<CString>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].CompareNoCase(b[i]) != 0)
+            return false;
+    return true;
+}
+
+bool Holds(const std::vector<CString>& names, const CString& name)
+{
+    for (const CString& s : names)
+        if (s.CompareNoCase(name) == 0)
+            return true;
+    return false;
+}
+
+// Whether names[from...] appear in `in` in the same order.
+bool InOrder(const std::vector<CString>& names, size_t from, const std::vector<CString>& in)
+{
+    size_t j = 0;
+    for (size_t i = from; i < names.size(); ++i) {
+        while (j < in.size() && in[j].CompareNoCase(names[i]) != 0)
+            ++j;
+        if (j == in.size())
+            return false;
+        ++j;
+    }
+    return true;
+}
+
+} // namespace
 
 void CRecentFileList::WriteList()
 {
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return;
+    const std::vector<CString> stored = StoredNames();
+    if (m_bRead && !SameNames(stored, m_read)) {
+        const std::vector<CString> ours = Names();
+        std::vector<CString> merged;
+        if (!SameNames(ours, m_read)) {
+            // Each entry opened moved to the top: the ones opened are those before the rest,
+            // which keeps the order it was read in.
+            size_t nOpened = ours.size();
+            while (nOpened > 0 && InOrder(ours, nOpened - 1, m_read))
+                --nOpened;
+            merged.assign(ours.begin(), ours.begin() + (ptrdiff_t)nOpened);
+            // An entry of a list not full was removed here, not pushed off by a newer one.
+            const bool bFull = (int)ours.size() >= m_nSize;
+            for (const CString& name : stored)
+                if ((int)merged.size() < m_nSize && !Holds(merged, name) &&
+                    (bFull || Holds(ours, name) || !Holds(m_read, name)))
+                    merged.push_back(name);
+        } else {
+            merged = stored;
+        }
+        for (int i = 0; i < m_nSize; ++i)
+            m_arrNames[i] = i < (int)merged.size() ? merged[(size_t)i] : CString();
+        if (SameNames(merged, stored)) {
+            m_read = stored;
+            return;
+        }
+    }
     // The section is rewritten whole, so removed entries do not come back.
     pApp->WriteProfileString(m_strSectionName, nullptr, nullptr);
     for (int i = 0; i < m_nSize; ++i) {
@@ -297,4 +385,6 @@ void CRecentFileList::WriteList()
         entry.Format(m_strEntryFormat, i + 1);
         pApp->WriteProfileString(m_strSectionName, entry, m_arrNames[i]);
     }
+    m_read = Names();
+    m_bRead = TRUE;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include "afx/object.h"
 #include "afx/string.h"
+#include <vector>
 
 class CCmdUI;
 
@@ -57,6 +58,9 @@ public:
     // one disabled item.
     virtual void UpdateMenu(CCmdUI* pCmdUI);
     virtual void ReadList();
+    // Another program of these settings may have written the list since it was read: then the
+    // entries opened here since go to its top and those removed here go, the others as it is
+    // now; a list that changed nothing here is taken from it and not written.
     virtual void WriteList();
 
     int m_nSize;
@@ -66,6 +70,12 @@ public:
     UINT m_nStart;
     int m_nMaxDisplayLength;
     CString m_strOriginal;   // the item's text before the list replaced it
+
+private:
+    std::vector<CString> Names() const;
+    std::vector<CString> StoredNames() const;
+    BOOL m_bRead = FALSE;
+    std::vector<CString> m_read;   // the stored entries as last read or written
 };
 
 // Shortens a path to at most nMaxLength characters: "C:\...\name.ext";

@@ -613,6 +613,17 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
     if (!m_hWnd)
         return FALSE;
+    // Ctrl+A in a text box selects its whole text, so that what is typed next replaces it: the
+    // system's text box leaves it to its owner.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == 'A' && ::GetKeyState(VK_CONTROL) < 0 &&
+        ::GetKeyState(VK_MENU) >= 0 && ::GetKeyState(VK_SHIFT) >= 0 && ::IsChild(m_hWnd, pMsg->hwnd)) {
+        char szClass[16] = "";
+        ::GetClassNameA(pMsg->hwnd, szClass, sizeof szClass);
+        if (lstrcmpiA(szClass, "Edit") == 0) {
+            ::SendMessageA(pMsg->hwnd, EM_SETSEL, 0, -1);
+            return TRUE;
+        }
+    }
     // Dialogs inside other windows leave navigation to the top-level dialog
     // (IsDialogMessage there walks into child dialogs with WS_EX_CONTROLPARENT)
     // unless the parent is not a dialog at all.

@@ -21,6 +21,7 @@
 #define IDC_ABOUT_NOTICE1               34000
 #define IDC_ABOUT_NOTICE2               34001
 #define IDS_INSTANCE_REGISTRY_KEPT      34002   // the start went on without its registry entry
+#define IDS_LAYOUT_NOT_KEPT             34003   // the last run did not end normally: default layout
 
 // ---- Bars and toolbars (control-bar ids)
 #define IDW_FILE_TOOLBAR                0xE800  // = ID_VIEW_TOOLBAR
@@ -147,6 +148,7 @@
 #define IDC_FIND_SUBFOLDERS             1036
 #define IDS_FIND_NOT_FOUND              4108
 #define IDS_TOOL_EXECUTE_FAILED         4111
+#define IDS_TOOLS_FILE_DAMAGED          34100   // the user-tools file read only in part
 #define IDS_CAPTION_ERROR               40960   // the support library's "Error: " (support.rc)
 #define IDS_FIND_CAPTION                40963
 #define ID_TOOLS_USER_LAST              40050   // the frame routes user tools up to here (16)

@@ -498,6 +498,8 @@ BOOL CAsmIDEApp::StartWindowed(C_IDECommandLineInfo& cmdInfo, const char* pszCur
     C_CUString path;
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen &&
         MakeProjectPath(pszCurDir, cmdInfo.m_strFileName, path) && pFrame->OpenProject(path)) {
+        // Its Tools toolbar shows the project's tools now.
+        pFrame->NoteStartState();
         if (cmdInfo.m_bBuild)
             pFrame->SendMessage(WM_COMMAND, ID_PROJECT_BUILD);
         if (cmdInfo.m_bDebug)

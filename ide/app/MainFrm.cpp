@@ -21,6 +21,8 @@
 #include "support/config/CStringHelpers.h"
 #include "support/ui/CUMsgHandler.h"
 #include "support/config/CUPath.h"
+#include "framework/frames/TWKDockState.h"
+#include "ide/app/SharedSettings.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, TWKMDIFrameWnd)
 
@@ -382,6 +384,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     m_pToolBarMgr->SetMenuInfo(3, IDR_MAINFRAME, IDR_TEXTTYPE, IDR_DISASMTYPE);
 
     LoadDocumentPlaces(MAINFRAME_DOCUMENT_PLACES);
+    // What is stored of the values a second IDE shares, before this one changes any.
+    m_layoutValues.strStored = vt::ProfileTreeText("BarState", "BarState-");
+    m_placeValues.strStored = vt::ProfileTreeText("", "WindowPos");
+    m_folderValues.strStored = vt::ProfileTreeText("", "Directory");
+
     // Layout: the saved one unless the gate says no or it cannot be used.
     BOOL bDefault = MustResetBarState();
     if (!bDefault) {
@@ -453,6 +460,67 @@ void CMainFrame::FinishStart()
     HWND hFocus = ::GetFocus();
     if (!hFocus || hFocus == m_hWnd || hFocus == m_hWndMDIClient || !::IsChild(m_hWnd, hFocus))
         m_wndProjectWnd.FocusActivePage();
+    if (m_bLayoutNotKept) {
+        CString strText;
+        strText.LoadString(IDS_LAYOUT_NOT_KEPT);
+        AddBuildPageRecord(CU_REC_WARNING, nullptr, strText);
+    }
+    if (m_pToolsMgr) {
+        const CString strText = m_pToolsMgr->TakeLoadFailure();
+        if (!strText.IsEmpty())
+            AddBuildPageRecord(CU_REC_WARNING, nullptr, strText);
+    }
+    NoteStartState();
+}
+
+void CMainFrame::NoteStartState()
+{
+    // The frame as its start leaves it: what the close compares with.
+    m_layoutValues.strAtStart = LayoutText();
+    m_placeValues.strAtStart = PlaceText();
+    char szDir[260] = "";
+    m_folderValues.strAtStart = _getcwd(szDir, sizeof szDir) ? szDir : "";
+}
+
+std::string CMainFrame::LayoutText()
+{
+    // The dock state and the toolbar options, as the save would write them.
+    TWKDockState state(GetControlBarManager());
+    if (!state.GetDockState(this))
+        return std::string();
+    state.CleanBarIDs();
+    std::string text;
+    try {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        state.Serialize(ar);
+        ar.Close();
+        const ULONGLONG nLength = file.GetLength();
+        BYTE* pData = file.Detach();
+        if (pData)
+            text.assign(reinterpret_cast<const char*>(pData), (size_t)nLength);
+        free(pData);
+    } catch (CException* e) {
+        e->Delete();
+        return std::string();
+    }
+    if (m_pToolBarMgr) {
+        text += m_pToolBarMgr->IsToolTips() ? "T" : "t";
+        text += m_pToolBarMgr->IsCoolLook() ? "C" : "c";
+        text += m_pToolBarMgr->IsLargeBtns() ? "L" : "l";
+    }
+    return text;
+}
+
+std::string CMainFrame::PlaceText()
+{
+    WINDOWPLACEMENT wp = { sizeof wp };
+    if (!GetWindowPlacement(&wp))
+        return std::string();
+    char sz[80];
+    wsprintfA(sz, "%ld %ld %ld %ld %d", wp.rcNormalPosition.left, wp.rcNormalPosition.top,
+              wp.rcNormalPosition.right, wp.rcNormalPosition.bottom, IsZoomed() ? 1 : 0);
+    return sz;
 }
 
 LRESULT CMainFrame::OnFinishStart(WPARAM, LPARAM)
@@ -504,11 +572,16 @@ BOOL CMainFrame::MustResetBarState()
     CString strVersion;
     strVersion.LoadString(IDS_VERSION);
     CWinApp* pApp = AfxGetApp();
-    int nNormalExit = (int)pApp->GetProfileInt("", "NormalExitApp", 0);
+    int nNormalExit = (int)pApp->GetProfileInt("", "NormalExitApp", -1);
     int nEnteredDebug = (int)pApp->GetProfileInt("", "EnteredDebug", 0);
+    // Another IDE of these settings that runs wrote its 0 at its start, and its debugging is
+    // its own: neither says the last run crashed.
+    const bool bOther = vt::OtherIdeRunning();
+    vt::MarkIdeRunning(true);
     // A crash before the next normal close leaves 0.
     pApp->WriteProfileInt("", "NormalExitApp", 0);
-    BOOL bReset = nNormalExit == 0 || nEnteredDebug == 1;
+    m_bLayoutNotKept = !bOther && (nNormalExit == 0 || nEnteredDebug == 1);
+    BOOL bReset = m_bLayoutNotKept || nNormalExit == -1;
     if (!bReset)
         bReset = pApp->GetProfileString("Version", "Version", "1.0") != strVersion;
     if (!bReset)
@@ -525,6 +598,8 @@ void CMainFrame::SaveBarState(LPCSTR lpszProfileName)
 {
     TWKMDIFrameWnd::SaveBarState(lpszProfileName);
     m_pToolBarMgr->SaveState(lpszProfileName);
+    if (strcmp(lpszProfileName, MAINFRAME_BARSTATE) == 0)
+        m_layoutValues.strStored = vt::ProfileTreeText("BarState", "BarState-");
 }
 
 BOOL CMainFrame::RestoreBarState(LPCSTR lpszProfileName)
@@ -717,6 +792,9 @@ void CMainFrame::RunClose()
     // A command waits for its build in a loop of its own.
     if (m_bModalBuild)
         return;
+    // The layout as the user left it, compared with the start's before the project's close
+    // takes its buttons off the toolbars.
+    const std::string strLayoutNow = LayoutText();
     // The user may cancel a save question, or decline to write over a file changed outside.
     CAsmIDEDoc::CloseScope close(IDS_SOURCE_KEPT_OPEN_IDE);
     if (!CloseProject(FALSE))
@@ -727,7 +805,10 @@ void CMainFrame::RunClose()
     if (!pWinApp->SaveAllModified())
         return;
     pWinApp->CloseAllDocuments(FALSE);
-    SaveBarState(MAINFRAME_BARSTATE);
+    // A second IDE of these settings may have written since this one read: what this one did
+    // not change is not written over it.
+    if (m_layoutValues.NeedWrite(vt::ProfileTreeText("BarState", "BarState-"), strLayoutNow))
+        SaveBarState(MAINFRAME_BARSTATE);
     SaveDocumentPlaces(MAINFRAME_DOCUMENT_PLACES);
     auto* pApp = dynamic_cast<CAsmIDEApp*>(AfxGetApp());
     if (pApp && pApp->m_pRecentProjectList)
@@ -735,17 +816,23 @@ void CMainFrame::RunClose()
     // From here on no update handler touches a command.
     m_bClosing = TRUE;
     WINDOWPLACEMENT wp = { sizeof wp };
-    if (GetWindowPlacement(&wp)) {
-        pWinApp->WriteProfileInt("WindowPos", "Left", wp.rcNormalPosition.left);
-        pWinApp->WriteProfileInt("WindowPos", "Top", wp.rcNormalPosition.top);
-        pWinApp->WriteProfileInt("WindowPos", "Right", wp.rcNormalPosition.right);
-        pWinApp->WriteProfileInt("WindowPos", "Bottom", wp.rcNormalPosition.bottom);
+    if (m_placeValues.NeedWrite(vt::ProfileTreeText("", "WindowPos"), PlaceText())) {
+        if (GetWindowPlacement(&wp)) {
+            pWinApp->WriteProfileInt("WindowPos", "Left", wp.rcNormalPosition.left);
+            pWinApp->WriteProfileInt("WindowPos", "Top", wp.rcNormalPosition.top);
+            pWinApp->WriteProfileInt("WindowPos", "Right", wp.rcNormalPosition.right);
+            pWinApp->WriteProfileInt("WindowPos", "Bottom", wp.rcNormalPosition.bottom);
+        }
+        pWinApp->WriteProfileInt("WindowPos", "IsMaximized", IsZoomed() ? 1 : 0);
     }
-    pWinApp->WriteProfileInt("WindowPos", "IsMaximized", IsZoomed() ? 1 : 0);
     char szDir[260] = "";
-    if (_getcwd(szDir, sizeof szDir))
+    if (_getcwd(szDir, sizeof szDir) && m_folderValues.NeedWrite(vt::ProfileTreeText("", "Directory"), szDir))
         pWinApp->WriteProfileString("Directory", "Working", szDir);
-    pWinApp->WriteProfileInt("", "NormalExitApp", 1);
+    // The last IDE of these settings to end marks the normal exit: one still running that
+    // crashes then shows at the next start.
+    vt::MarkIdeRunning(false);
+    if (!vt::OtherIdeRunning())
+        pWinApp->WriteProfileInt("", "NormalExitApp", 1);
     RemoveWheelHook();
     TWKMDIFrameWnd::OnClose();
 }

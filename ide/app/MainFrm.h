@@ -109,6 +109,9 @@ public:
     BOOL RestoreBarState(LPCSTR lpszProfileName);
     // TRUE: the saved layout is not to be used (a crash, debugging, a new version).
     BOOL MustResetBarState();
+    // The layout, place and folder the start leaves (again once its project has opened): the
+    // close writes those changed since.
+    void NoteStartState();
 
     // Start-up and projects.
     // What the start leaves until the frame shows: the hidden preview bar floated and the
@@ -456,6 +459,22 @@ protected:
     BOOL m_bLeftSinceCheck = TRUE;       // the frame was deactivated since the posted check ran
     BOOL m_bRefreshing = FALSE;          // RefreshDocuments is asking its questions
     BOOL m_bDefaultLayoutAtStart = FALSE; // the start made the default layout
+    BOOL m_bLayoutNotKept = FALSE;       // the start set the layout of a run that crashed aside
+
+    // Values another IDE of these settings writes too: as this frame last read or wrote them,
+    // and its own at the end of its start. The close writes those it changed, and those no
+    // other IDE wrote meanwhile.
+    struct SharedValues {
+        std::string strStored;
+        std::string strAtStart;
+        BOOL NeedWrite(const std::string& strStoredNow, const std::string& strOursNow) const
+        {
+            return strStoredNow == strStored || strOursNow != strAtStart;
+        }
+    };
+    SharedValues m_layoutValues, m_placeValues, m_folderValues;
+    std::string LayoutText();
+    std::string PlaceText();
 
 public:
     // ---- debug side (MainFrmDebug.cpp)

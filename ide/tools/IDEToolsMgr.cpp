@@ -1,4 +1,5 @@
 #include "ide/tools/IDEToolsMgr.h"
+#include "resources/ideres.h"
 #include <vector>
 #include "framework/controls/dialogs/TWKUserTool.h"
 #include "framework/controls/dialogs/TWKUserToolsDlg.h"
@@ -174,8 +175,55 @@ BOOL C_IDEToolsMgr::Load(LPCSTR lpszListFile, LPCSTR lpszSection, LPCSTR lpszKey
     if (!m_pToolBar)
         return FALSE;
     LoadProjectTools(lpszListFile, lpszSection, lpszKeyPrefix);
-    m_bToolsUnread = IsReadFailure(ReadUserTools(m_strToolsFile, m_userTools));
+    ReadToolsFile();
     return TRUE;
+}
+
+std::string C_IDEToolsMgr::ToolsFileStamp() const
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!::GetFileAttributesExA(m_strToolsFile, GetFileExInfoStandard, &data))
+        return std::string();
+    char sz[64];
+    wsprintfA(sz, "%08lX%08lX %lu", data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime,
+              data.nFileSizeLow);
+    return sz;
+}
+
+BOOL C_IDEToolsMgr::ToolsFileChanged() const
+{
+    return ToolsFileStamp() != m_strToolsStamp;
+}
+
+DWORD C_IDEToolsMgr::ReadToolsFile()
+{
+    const std::string strStamp = ToolsFileStamp();
+    CObArray read;
+    const DWORD dwError = ReadUserTools(m_strToolsFile, read);
+    if (IsReadFailure(dwError)) {
+        // The tools read before stay; the file is read again before it is written.
+        DeleteUserTools(&read);
+        m_bToolsUnread = TRUE;
+        return dwError;
+    }
+    DeleteUserTools(&m_userTools);
+    m_userTools.Append(read);
+    m_bToolsUnread = FALSE;
+    m_bToolsDamaged = dwError == ERROR_INVALID_DATA;
+    m_strToolsStamp = strStamp;
+    return dwError;
+}
+
+CString C_IDEToolsMgr::TakeLoadFailure()
+{
+    CString strText;
+    if (!m_bToolsDamaged || m_bDamageSaid)
+        return strText;
+    m_bDamageSaid = TRUE;
+    CString strFormat;
+    strFormat.LoadString(IDS_TOOLS_FILE_DAMAGED);
+    strText.Format(strFormat, (LPCSTR)m_strToolsFile, (int)m_userTools.GetSize());
+    return strText;
 }
 
 BOOL C_IDEToolsMgr::IsReadFailure(DWORD dwError)
@@ -287,28 +335,86 @@ BOOL C_IDEToolsMgr::GetToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)
     return TRUE;
 }
 
+namespace {
+
+bool SameTool(const TWKUserTool& a, const TWKUserTool& b)
+{
+    return a.bWait == b.bWait && a.nShowCmd == b.nShowCmd && a.strMenuText == b.strMenuText &&
+           a.strCommand == b.strCommand && a.strArguments == b.strArguments && a.strInitialDir == b.strInitialDir;
+}
+
+bool HoldsTool(const CObArray& tools, const TWKUserTool& tool)
+{
+    for (INT_PTR i = 0; i < tools.GetSize(); ++i)
+        if (SameTool(*static_cast<const TWKUserTool*>(tools[i]), tool))
+            return true;
+    return false;
+}
+
+bool SameTools(const CObArray& a, const CObArray& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (INT_PTR i = 0; i < a.GetSize(); ++i)
+        if (!SameTool(*static_cast<const TWKUserTool*>(a[i]), *static_cast<const TWKUserTool*>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void C_IDEToolsMgr::Customize()
 {
     HWND hOwner = m_pFrame ? m_pFrame->GetSafeHwnd() : nullptr;
     // The tools file is written whole after the dialog: tools it holds that could not be read
-    // at the start are read first, and while it cannot be read the tools are not edited.
-    if (m_bToolsUnread) {
-        const DWORD dwError = ReadUserTools(m_strToolsFile, m_userTools);
+    // at the start, or that another IDE wrote since, are read first, and while it cannot be
+    // read the tools are not edited.
+    if (m_bToolsUnread || ToolsFileChanged()) {
+        const DWORD dwError = ReadToolsFile();
         if (IsReadFailure(dwError)) {
             vt::ReportNotRead(hOwner, m_strToolsFile, dwError);
             return;
         }
-        m_bToolsUnread = FALSE;
     }
+    CObArray before;
+    for (INT_PTR i = 0; i < m_userTools.GetSize(); ++i)
+        before.Add(new TWKUserTool(*static_cast<TWKUserTool*>(m_userTools[i])));
     TWKUserToolsDlg dlg(m_pFrame);
     dlg.pTools = &m_userTools;
-    if (dlg.DoModal() != IDOK)
+    const BOOL bOK = dlg.DoModal() == IDOK;
+    const bool bChanged = !SameTools(before, m_userTools);
+    // A damaged file is kept until the user saves a list of his own.
+    if (!bOK || (m_bToolsDamaged && !bChanged)) {
+        DeleteUserTools(&before);
         return;
+    }
+    // Tools another IDE added while the dialog was open are kept beside the user's.
+    if (ToolsFileChanged()) {
+        CObArray now;
+        const DWORD dwRead = ReadUserTools(m_strToolsFile, now);
+        if (dwRead == 0 || dwRead == ERROR_INVALID_DATA) {
+            for (INT_PTR i = 0; i < now.GetSize(); ++i) {
+                auto* pTool = static_cast<TWKUserTool*>(now[i]);
+                if (HoldsTool(before, *pTool) || HoldsTool(m_userTools, *pTool)) {
+                    delete pTool;
+                    continue;
+                }
+                m_userTools.Add(pTool);
+            }
+            now.RemoveAll();
+        }
+        DeleteUserTools(&now);
+    }
+    DeleteUserTools(&before);
     DWORD dwError = 0;
     if (m_userTools.GetSize() > 0)
         dwError = WriteUserTools(m_strToolsFile, m_userTools);
     else if (!::DeleteFileA(m_strToolsFile) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
         dwError = ::GetLastError();
+    if (!dwError) {
+        m_bToolsDamaged = FALSE;
+        m_strToolsStamp = ToolsFileStamp();
+    }
     vt::ReportNotSaved(hOwner, m_strToolsFile, dwError);
 }
 

@@ -3,6 +3,7 @@
 // user tools of "Tools.cfg".
 #pragma once
 #include "afx/afx.h"
+#include <string>
 
 class TWKCustomToolBar;
 
@@ -47,6 +48,9 @@ public:
     void GiveToolMnemonics(HMENU hTools);
     BOOL GetToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
     void Customize();
+    // Why the tools file read at Load gave only part of its tools (it is damaged), once;
+    // empty when nothing is to be said.
+    CString TakeLoadFailure();
     BOOL ExecuteUserTool(UINT nID);
 
     int GetToolCount() const { return m_nBuiltIn + m_nProject; }
@@ -71,6 +75,16 @@ protected:
     int m_nBuiltIn = 0;
     int m_nProject = 0;
     UINT m_nFirstID, m_nLastID, m_nFirstUserID, m_nCustomizeID;
+    // The tools file read again into the user tools; its error, as ReadUserTools gives it.
+    DWORD ReadToolsFile();
+    // The file as last read or written: another IDE may have written it since.
+    BOOL ToolsFileChanged() const;
+    std::string ToolsFileStamp() const;
+
     // The tools file was there at Load but could not be read.
     BOOL m_bToolsUnread = FALSE;
+    // It was read only in part: it stays as it is until the user saves a new list.
+    BOOL m_bToolsDamaged = FALSE;
+    BOOL m_bDamageSaid = FALSE;
+    std::string m_strToolsStamp;
 };

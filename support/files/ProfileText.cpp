@@ -57,28 +57,46 @@ void ProfileText::Parse(const std::string& bytes)
         m_bom = bytes.substr(0, 3);
         pos = 3;
     }
-    const Entry* previous = nullptr;
+    m_eol = "\r\n";
+    bool bFirstEnd = true;
+    bool previousNameless = false;
     while (pos < bytes.size()) {
         size_t end = bytes.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = bytes.size();
         std::string line = Trim(bytes.substr(pos, end - pos));
-        pos = bytes.find_first_not_of("\r\n", end);
-        if (pos == std::string::npos)
-            pos = bytes.size();
-        if (line.empty())
+        // One line end: CR LF, LF or CR.
+        size_t next = end;
+        if (next < bytes.size() && bytes[next] == '\r')
+            ++next;
+        if (next < bytes.size() && bytes[next] == '\n' && (next == end || bytes[end] == '\r'))
+            ++next;
+        if (bFirstEnd && next > end) {
+            m_eol = bytes.substr(end, next - end);
+            bFirstEnd = false;
+        }
+        const std::string raw = bytes.substr(pos, next - pos);
+        pos = next;
+        if (line.empty()) {
+            Entry blank;
+            blank.blank = true;
+            blank.raw = raw;
+            m_sections.back().entries.push_back(blank);
             continue;
+        }
         if (line[0] == '[') {
             size_t close = line.find(']');
             if (close != std::string::npos) {
                 Section s;
                 s.name = line.substr(1, close - 1);
+                s.raw = raw;
                 m_sections.push_back(s);
-                previous = nullptr;
+                previousNameless = false;
                 continue;
             }
         }
         Entry e;
+        e.raw = raw;
         size_t equals = line.find('=');
         if (equals == std::string::npos)
             e.name = line;
@@ -88,27 +106,41 @@ void ProfileText::Parse(const std::string& bytes)
             e.hasValue = true;
         }
         // A run of lines without a key name keeps only its first.
-        if (e.name.empty() && previous && previous->name.empty())
+        if (e.name.empty() && previousNameless)
             continue;
+        previousNameless = e.name.empty();
         m_sections.back().entries.push_back(e);
-        previous = &m_sections.back().entries.back();
     }
 }
 
 std::string ProfileText::Text() const
 {
     std::string out = m_bom;
+    // A line after the file's last one, which had no end, starts a line of its own.
+    auto append = [&](const std::string& line) {
+        if (out.size() > m_bom.size() && out.back() != '\n' && out.back() != '\r')
+            out += m_eol;
+        out += line;
+    };
     for (const Section& s : m_sections) {
         if (!s.name.empty())
-            out += "[" + s.name + "]\r\n";
+            append(s.raw.empty() ? "[" + s.name + "]" + m_eol : s.raw);
         for (const Entry& e : s.entries) {
-            out += e.name;
-            if (e.hasValue)
-                out += "=" + e.value;
-            out += "\r\n";
+            if (!e.raw.empty())
+                append(e.raw);
+            else if (!e.blank)
+                append(e.name + (e.hasValue ? "=" + e.value : std::string()) + m_eol);
         }
     }
     return out;
+}
+
+size_t ProfileText::Section::EndOfKeys() const
+{
+    size_t n = entries.size();
+    while (n > 0 && entries[n - 1].blank)
+        --n;
+    return n;
 }
 
 ProfileText::Section* ProfileText::Find(const std::string& section)
@@ -119,6 +151,7 @@ ProfileText::Section* ProfileText::Find(const std::string& section)
             return &s;
     return nullptr;
 }
+
 
 const ProfileText::Section* ProfileText::Find(const std::string& section) const
 {
@@ -167,10 +200,11 @@ void ProfileText::Set(const std::string& section, const std::string& key, const 
     }
     std::string name = Trim(key);
     for (Entry& e : s->entries)
-        if (Same(e.name, name)) {
+        if (!e.blank && Same(e.name, name)) {
             if (!e.hasValue || e.value != stored) {
                 e.value = stored;
                 e.hasValue = true;
+                e.raw.clear();
                 m_changed = true;
             }
             return;
@@ -179,7 +213,7 @@ void ProfileText::Set(const std::string& section, const std::string& key, const 
     e.name = name;
     e.value = stored;
     e.hasValue = true;
-    s->entries.push_back(e);
+    s->entries.insert(s->entries.begin() + (ptrdiff_t)s->EndOfKeys(), e);
     m_changed = true;
 }
 
@@ -191,7 +225,7 @@ void ProfileText::DeleteKey(const std::string& section, const std::string& key)
         if (s.name.empty() || !Same(s.name, sectionName))
             continue;
         for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
-            if (Same(it->name, name)) {
+            if (!it->blank && Same(it->name, name)) {
                 s.entries.erase(it);
                 m_changed = true;
                 return;
@@ -213,9 +247,39 @@ void ProfileText::DeleteSection(const std::string& section)
 void ProfileText::SetSection(const std::string& section, const std::vector<std::string>& lines)
 {
     std::string name = Trim(section);
+    // The keys as the section holds them now: those written again alike keep their lines.
+    const bool wasChanged = m_changed;
+    std::vector<Entry> old;
+    int sections = 0;
+    for (const Section& s : m_sections)
+        if (!s.name.empty() && Same(s.name, name))
+            ++sections;
+    if (const Section* first = Find(section))
+        old.assign(first->entries.begin(), first->entries.begin() + (ptrdiff_t)first->EndOfKeys());
+    SetKeys(section, lines);
+    Section* now = Find(section);
+    if (!now)
+        return;
+    const size_t count = now->EndOfKeys();
+    bool same = sections == 1 && count == old.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = now->entries[i];
+        if (i < old.size() && old[i].hasValue && old[i].name == e.name && old[i].value == e.value)
+            e.raw = old[i].raw;
+        else
+            same = false;
+    }
+    if (same)
+        m_changed = wasChanged;
+}
+
+void ProfileText::SetKeys(const std::string& section, const std::vector<std::string>& lines)
+{
+    std::string name = Trim(section);
     for (Section& s : m_sections)
-        if (!s.name.empty() && Same(s.name, name) && !s.entries.empty()) {
-            s.entries.clear();
+        if (!s.name.empty() && Same(s.name, name) && s.EndOfKeys() > 0) {
+            // The blank lines after it stay.
+            s.entries.erase(s.entries.begin(), s.entries.begin() + (ptrdiff_t)s.EndOfKeys());
             m_changed = true;
         }
     for (const std::string& line : lines) {

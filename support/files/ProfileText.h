@@ -1,7 +1,9 @@
 // An ini-format file edited in memory as the platform's private-profile functions edit it on
-// disk, so that the whole result can be written at once (SafeFile.h) and still look exactly
-// as a file those functions wrote: lines trimmed, blank lines dropped, comments and unknown
-// sections kept in place, new keys at the end of their section, new sections at the end.
+// disk, so that the whole result can be written at once (SafeFile.h): comments and unknown
+// sections kept in place, new keys at the end of their section, new sections at the end. The
+// file's own layout stays where its values did not change: its lines as they were, blank lines
+// and line ends with them (a file under version control shows only the lines changed); lines
+// written anew are trimmed and end as the file's first line does.
 #pragma once
 #include <windows.h>
 #include <functional>
@@ -40,16 +42,24 @@ private:
     struct Entry {
         std::string name, value;
         bool hasValue = false;
+        bool blank = false;
+        std::string raw;   // the line as read, with its end; empty once changed
     };
     struct Section {
         std::string name;
+        std::string raw;   // the heading as read
         std::vector<Entry> entries;
+        // Where a new key goes: before the blank lines that end the section.
+        size_t EndOfKeys() const;
     };
     Section* Find(const std::string& section);
+    // SetSection's keys, each set in turn.
+    void SetKeys(const std::string& section, const std::vector<std::string>& lines);
     const Section* Find(const std::string& section) const;
 
     std::vector<Section> m_sections;
     std::string m_bom;
+    std::string m_eol = "\r\n";
     bool m_changed = false;
 };
 

@@ -3,6 +3,8 @@
 #include "afx/afx.h"
 #include "afx/afxres.h"
 #include "tests/harness/harness.h"
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -198,6 +200,62 @@ TEST(RecentFileMenu, LoadStdProfileSettingsReadsTheListAndPreviewPages)
     pApp->AddToRecentFileList("C:\\x\\second.asm");
     pApp->SaveStdProfileSettings();
     EXPECT_STREQ("C:\\x\\second.asm", pApp->GetProfileString("Recent File List", "File1"));
+}
+
+// Two programs of one profile, each with its list read at its start, written in turn: the one
+// written last keeps what the other wrote and puts its own changes over it.
+TEST(RecentFileList, ASecondProgramsListIsKeptWhereThisOneChangedNothing)
+{
+    const char kSection[] = "Shared Recent List";
+    CWinApp* pApp = AfxGetApp();
+    auto stored = [&] {
+        std::string s;
+        for (int i = 1; i <= 4; i++)
+            s += std::string(pApp->GetProfileString(kSection, ("F" + std::to_string(i)).c_str(), "")) + ";";
+        return s;
+    };
+    auto start = [&](const std::vector<std::string>& names) {
+        pApp->WriteProfileString(kSection, nullptr, nullptr);
+        for (size_t i = 0; i < names.size(); i++)
+            pApp->WriteProfileString(kSection, ("F" + std::to_string(i + 1)).c_str(), names[i].c_str());
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> atStart;
+        std::function<void(CRecentFileList&)> first, second;
+        const char* result;
+    } cases[] = {
+        { "each opened one", {"C:\\a", "C:\\b"},
+          [](CRecentFileList& l) { l.Add("C:\\x"); }, [](CRecentFileList& l) { l.Add("C:\\y"); },
+          "C:\\y;C:\\x;C:\\a;C:\\b;" },
+        { "the second changed nothing", {"C:\\a", "C:\\b"},
+          [](CRecentFileList& l) { l.Add("C:\\b"); }, [](CRecentFileList&) {}, "C:\\b;C:\\a;;;" },
+        { "the second took one to the top and removed one", {"C:\\a", "C:\\b", "C:\\c"},
+          [](CRecentFileList& l) { l.Add("C:\\x"); },
+          [](CRecentFileList& l) { l.Add("C:\\c"); l.Remove(2); },
+          "C:\\c;C:\\x;C:\\a;;" },
+        { "a full list", {"C:\\a", "C:\\b", "C:\\c", "C:\\d"},
+          [](CRecentFileList& l) { l.Add("C:\\x"); l.Add("C:\\y"); },
+          [](CRecentFileList& l) { l.Add("C:\\z"); }, "C:\\z;C:\\y;C:\\x;C:\\a;" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.atStart);
+        CRecentFileList first(ID_FILE_MRU_FILE1, kSection, "F%d", 4), second(ID_FILE_MRU_FILE1, kSection, "F%d", 4);
+        first.ReadList();
+        second.ReadList();
+        c.first(first);
+        c.second(second);
+        first.WriteList();
+        second.WriteList();
+        EXPECT_EQ(c.result, stored());
+        // The list shown is the one written.
+        std::string shown;
+        for (int i = 0; i < 4; i++)
+            shown += std::string(second[i]) + ";";
+        EXPECT_EQ(c.result, shown);
+    }
+    pApp->WriteProfileString(kSection, nullptr, nullptr);
 }
 
 } // namespace

@@ -1344,9 +1344,10 @@ TEST_F(SampleOpen, ASaveWritesTheFileAsReadNotAsFoundOnDisk)
     const std::string path = sample.Project();
     ASSERT_TRUE(pm->SaveProject(nullptr));
     const std::string saved = vt::ReadFileBytes(path);
-    ASSERT_NE(std::string::npos, saved.find("[VeltaneTool]\r\nVersion=2.00\r\nMEDIATYPE=1\r\nAPPStart=1\r\n"
-                                            "ImageSize=4\r\nHASSYSDISK=1\r\nSYSSIZE=1\r\n"));
-    ASSERT_NE(std::string::npos, saved.find("[Project]\r\nMessageDump=Sample.log\r\n"));
+    // In the file's own layout (LF, blank lines between the sections).
+    ASSERT_NE(std::string::npos, saved.find("[VeltaneTool]\nVersion=2.00\nMEDIATYPE=1\nAPPStart=1\n"
+                                            "ImageSize=4\nHASSYSDISK=1\nSYSSIZE=1\n\n"));
+    ASSERT_NE(std::string::npos, saved.find("[Project]\nMessageDump=Sample.log\n"));
 
     ASSERT_TRUE(DeleteFileA(path.c_str()));
     ASSERT_TRUE(pm->SaveProject(nullptr));
@@ -1363,7 +1364,25 @@ TEST_F(SampleOpen, ASaveWritesTheFileAsReadNotAsFoundOnDisk)
     answerer.Queue(pins);
     ASSERT_TRUE(pm->RunWizard(4, nullptr, 0));
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(saved + "[Wizards]\r\nPinMap=P0=LED\r\n", vt::ReadFileBytes(path));
+    EXPECT_EQ(saved + "[Wizards]\nPinMap=P0=LED\n", vt::ReadFileBytes(path));
     ASSERT_TRUE(pm->SaveProject(nullptr));
-    EXPECT_EQ(saved + "[Wizards]\r\nPinMap=P0=LED\r\n", vt::ReadFileBytes(path));
+    EXPECT_EQ(saved + "[Wizards]\nPinMap=P0=LED\n", vt::ReadFileBytes(path));
+}
+
+// A project under version control: a save changes only the lines of the values that changed,
+// the file's blank lines between its sections and its line ends kept (the sample's are LF).
+TEST_F(SampleOpen, ASaveKeepsTheFilesLayoutWhereItsValuesDidNotChange)
+{
+    const std::string path = sample.Project();
+    const std::string before = vt::ReadFileBytes(path);
+    ASSERT_NE(std::string::npos, before.find("ScriptMode=2\n\n[Device]\n")) << "no blank line between its sections";
+    I_PMProjectOptions* options = pm->GetProject()->GetOptions();
+    options->SetMaxErrors(7);
+    ASSERT_TRUE(pm->ApplyOptions(options));
+    options->Release();
+    ASSERT_TRUE(pm->EndSettingsEdit(TRUE));
+    ASSERT_TRUE(pm->SaveProject(nullptr));
+    std::string expected = before;
+    expected.replace(expected.find("MaxErrors=100\n"), 14, "MaxErrors=7\n");
+    EXPECT_EQ(expected, vt::ReadFileBytes(path));
 }

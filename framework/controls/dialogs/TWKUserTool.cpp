@@ -176,8 +176,17 @@ bool OwnsEachToolOnce(const CObArray& tools)
 
 BOOL LoadUserTools(LPCSTR pszFile, CObArray& tools)
 {
+    // A damaged file adds nothing here.
     const INT_PTR before = tools.GetSize();
-    return ReadUserTools(pszFile, tools) == 0 && tools.GetSize() > before;
+    CObArray read;
+    if (ReadUserTools(pszFile, read) != 0)
+    {
+        DeleteUserTools(&read);
+        return FALSE;
+    }
+    tools.RemoveAll();
+    tools.Append(read);
+    return tools.GetSize() > before;
 }
 
 DWORD ReadUserTools(LPCSTR pszFile, CObArray& tools)
@@ -189,7 +198,7 @@ DWORD ReadUserTools(LPCSTR pszFile, CObArray& tools)
         const DWORD error = ::GetLastError();
         return error ? error : ERROR_FILE_NOT_FOUND;
     }
-    // Read apart and handed over whole: a damaged file adds nothing and frees what it made.
+    // Read apart and handed over whole: of a damaged file, the tools read whole before the damage.
     CObArray loaded;
     std::unordered_set<const CObject*> seen;
     DWORD error = 0;
@@ -220,14 +229,14 @@ DWORD ReadUserTools(LPCSTR pszFile, CObArray& tools)
         error = pFile && pFile->m_lOsError > 0 ? (DWORD)pFile->m_lOsError : ERROR_INVALID_DATA;
         e->Delete();
     }
-    if (error)
+    if (error && error != ERROR_INVALID_DATA)
     {
         DeleteUserTools(&loaded);
         return error;
     }
     tools.RemoveAll();
     tools.Append(loaded);
-    return 0;
+    return error;
 }
 
 BOOL SaveUserTools(LPCSTR pszFile, CObArray& tools)

@@ -46,7 +46,8 @@ public:
 BOOL LoadUserTools(LPCSTR pszFile, CObArray& tools);
 // The same, saying why not: 0 when the file was read (the array then holds its tools),
 // ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when there is none, ERROR_INVALID_DATA when
-// it is damaged, otherwise the system's error for a file that is there but could not be read.
+// it is damaged (the array then holds the whole tools before the damage), otherwise the
+// system's error for a file that is there but could not be read.
 DWORD ReadUserTools(LPCSTR pszFile, CObArray& tools);
 // TRUE when the whole array was written; the old file is replaced only then.
 BOOL SaveUserTools(LPCSTR pszFile, CObArray& tools);

@@ -14,6 +14,7 @@
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/output/IndicatorEditCtrl.h"
 #include "ide/projects/IDEProjectWnd.h"
+#include "ide/app/SharedSettings.h"
 
 using namespace vt;
 
@@ -170,6 +171,118 @@ TEST(MainFrame, LayoutGateChoosesSavedOrDefaultLayout)
             EXPECT_EQ(0, ProfileInt("", "EnteredDebug"));
             EXPECT_EQ("1.00.004", ProfileString("Version", "Version"));
         }
+    }
+}
+
+// The Build page's lines, one a line.
+std::string BuildLines(CMainFrame* p)
+{
+    C_MessageCtrl* pBuild = p->GetMessageBar()->GetBuildPage();
+    std::string s;
+    for (int i = 1; i <= pBuild->GetLineCountShown(); i++)
+        s += std::string(pBuild->GetLineText(i)) + "\n";
+    return s;
+}
+
+// Another IDE of these settings, running: a process started as it is (never run), marked as one.
+struct OtherIde {
+    vt::ChildProcess process;
+    OtherIde()
+    {
+        char szSelf[MAX_PATH] = "";
+        ::GetModuleFileNameA(nullptr, szSelf, MAX_PATH);
+        EXPECT_TRUE(process.Start(szSelf, std::string("\"") + szSelf + "\" --gtest_list_tests", CREATE_SUSPENDED));
+        vt::MarkIdeRunning(true, process.Process());
+        // Its start wrote its 0.
+        AfxGetApp()->WriteProfileInt("", "NormalExitApp", 0);
+    }
+};
+
+// A second IDE starts while the first runs: the first one's 0 is no crash, and the saved layout
+// comes back without a word; the one that ends while the other runs leaves the 0, so that a
+// crash of the other still shows. A start after a crash says the layout was set aside.
+TEST(MainFrame, ASecondIdeIsNoCrashAndTheLastToEndMarksTheNormalExit)
+{
+    ForgetLayout();
+    {
+        MainFrame f;
+        ASSERT_TRUE(f.p);
+        f.Command(ID_VIEW_BUILD_TOOLBAR);
+        f.Close();
+    }
+    ASSERT_EQ(1, ProfileInt("", "NormalExitApp"));
+    const char kNotKept[] = "The last run did not end normally";
+    {
+        OtherIde other;
+        MainFrame f;
+        ASSERT_TRUE(f.p);
+        EXPECT_FALSE(f.Visible(IDW_BUILD_TOOLBAR)) << "the saved layout was set aside";
+        EXPECT_EQ(std::string::npos, BuildLines(f.p).find(kNotKept)) << BuildLines(f.p);
+        f.Close();
+        EXPECT_EQ(0, ProfileInt("", "NormalExitApp"));
+    }
+    // The other ended without its close: a crash.
+    {
+        MainFrame f;
+        ASSERT_TRUE(f.p);
+        EXPECT_TRUE(f.Visible(IDW_BUILD_TOOLBAR));
+        EXPECT_NE(std::string::npos, BuildLines(f.p).find(kNotKept)) << BuildLines(f.p);
+        f.Close();
+    }
+    EXPECT_EQ(1, ProfileInt("", "NormalExitApp"));
+    // A first start (nothing stored) is no crash either.
+    SetGate(-1, 0, "1.00.004");
+    MainFrame f;
+    ASSERT_TRUE(f.p);
+    EXPECT_EQ(std::string::npos, BuildLines(f.p).find(kNotKept)) << BuildLines(f.p);
+}
+
+// The stored layout's section of a bar.
+std::string StoredBarSection(UINT nBarID)
+{
+    for (int i = 0; i < 40; i++) {
+        std::string section = std::string(kBarState) + "-Bar" + std::to_string(i);
+        if (ProfileInt(section.c_str(), "BarID") == (int)nBarID)
+            return section;
+    }
+    return std::string();
+}
+
+// What another IDE wrote while this one ran (its layout, its place) stays when this one did not
+// change its own; what this one changed is written.
+TEST(MainFrame, TheCloseWritesOnlyWhatThisIdeChangedOverWhatAnotherWrote)
+{
+    ForgetLayout();
+    SetGate(1, 0, "1.00.004");
+    {
+        MainFrame first;
+        ASSERT_TRUE(first.p);
+        first.Close();
+    }
+    for (bool bChange : {false, true}) {
+        SCOPED_TRACE(bChange ? "changed here" : "unchanged here");
+        MainFrame f;
+        ASSERT_TRUE(f.p);
+        ASSERT_TRUE(f.Visible(IDW_BUILD_TOOLBAR));
+        // The other's layout (the Build toolbar hidden) and place, written while this one runs.
+        const std::string section = StoredBarSection(IDW_BUILD_TOOLBAR);
+        ASSERT_FALSE(section.empty());
+        AfxGetApp()->WriteProfileInt(section.c_str(), "Visible", 0);
+        AfxGetApp()->WriteProfileInt("WindowPos", "Left", 77);
+        if (bChange) {
+            f.Command(ID_VIEW_DEBUG_TOOLBAR);
+            f.p->SetWindowPos(nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        f.Close();
+        EXPECT_EQ(bChange ? 20 : 77, ProfileInt("WindowPos", "Left"));
+        MainFrame again;
+        ASSERT_TRUE(again.p);
+        EXPECT_EQ(bChange, again.Visible(IDW_BUILD_TOOLBAR));
+        if (bChange)
+            again.Command(ID_VIEW_DEBUG_TOOLBAR);
+        else
+            again.Command(ID_VIEW_BUILD_TOOLBAR);
+        again.Close();
     }
 }
 

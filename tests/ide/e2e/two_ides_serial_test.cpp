@@ -1,6 +1,7 @@
-// Two IDEs side by side on one project, as a user runs them under a window manager: a source
-// saved in one is changed on disk for the other, which asks once whether to reload it when it
-// is activated; the question is answered by a click, and both keep taking input and painting.
+// Two IDEs of one program folder side by side, as a user runs them under a window manager: a
+// source saved in one is changed on disk for the other, which asks once whether to reload it
+// when it is activated; the question is answered by a click, and both keep taking input and
+// painting. Each changes something of its own and they end in turn: neither loses the other's.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
 #include "tests/harness/user_input.h"
+#include "resources/ideres.h"
 
 namespace {
 
@@ -19,14 +21,13 @@ using vt::detail::ClassOf;
 using vt::detail::Descendants;
 using vt::detail::WindowText;
 
-// One IDE: its program-folder copy, its process, its frame placed at `place`.
+// One IDE: its process, started from the program-folder copy, its frame placed at `place`.
 struct Ide {
-    vt::ProgramCopy copy;
     std::unique_ptr<vt::IdeProcess> process;
     HWND frame = nullptr;
     HWND status = nullptr;
 
-    void Start(const RECT& place, const std::string& project)
+    void Start(const vt::ProgramCopy& copy, const RECT& place, const std::string& project)
     {
         copy.WriteFramePlace(place);
         ASSERT_NO_FATAL_FAILURE(vt::StartIde(copy, &process, &frame, project));
@@ -72,16 +73,33 @@ bool TypingShows(HWND view)
     return vt::WaitUntil([&] { return vt::CaptureWindow(view).bits != before.bits; }, 20000);
 }
 
+// Whether the layout stored holds the bar hidden.
+bool StoredHidden(const vt::ProgramCopy& copy, DWORD barId)
+{
+    DWORD count = 0;
+    copy.ReadProfileInt("BarState\\BarState-Summary", "Bars", &count);
+    for (DWORD i = 0; i < count; i++) {
+        const std::string section = "BarState\\BarState-Bar" + std::to_string(i);
+        DWORD id = 0, visible = 1;
+        if (copy.ReadProfileInt(section, "BarID", &id) && id == barId)
+            return copy.ReadProfileInt(section, "Visible", &visible) && visible == 0;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
 {
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    vt::ProgramCopy copy;
     Ide a, b;
-    ASSERT_NO_FATAL_FAILURE(a.Start({0, 0, 640, 960}, vt::ProgramCopy::SampleProject()));
-    const std::string project = a.copy.Folder() + vt::ProgramCopy::SampleProject();
-    const std::string source = a.copy.Folder() + "sample\\main.asm";
-    ASSERT_NO_FATAL_FAILURE(b.Start({640, 0, 1280, 960}, project));
+    ASSERT_NO_FATAL_FAILURE(a.Start(copy, {0, 0, 640, 960}, vt::ProgramCopy::SampleProject()));
+    // The second on a project of its own, beside the first's.
+    const std::string project = copy.Folder() + "sample\\Second.wbi";
+    ASSERT_TRUE(CopyFileA((copy.Folder() + vt::ProgramCopy::SampleProject()).c_str(), project.c_str(), FALSE));
+    const std::string source = copy.Folder() + "sample\\main.asm";
+    ASSERT_NO_FATAL_FAILURE(b.Start(copy, {640, 0, 1280, 960}, project));
     HWND viewA = a.Open(source, "main.asm");
     ASSERT_NE(nullptr, viewA) << "main.asm did not open in the first; boxes in the first " << a.Boxes().size()
                               << ", in the second " << b.Boxes().size() << "; foreground: "
@@ -175,11 +193,22 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     EXPECT_TRUE(TypingShows(viewB)) << "the second does not paint";
     EXPECT_TRUE(a.Boxes().empty()) << BoxText(a.Boxes()[0]);
 
-    // Closed without saving what was typed.
+    // The first hides its Build toolbar; the second has its project on its recent list. Closed
+    // in turn without saving what was typed: the layout is the first's, and the recent list
+    // holds both projects, the second's last opened.
+    SendMessageA(a.frame, WM_COMMAND, ID_VIEW_BUILD_TOOLBAR, 0);
     for (Ide* ide : {&a, &b}) {
         ide->process->CloseWithoutSaving();
         EXPECT_NE(-1, ide->process->Wait());
     }
+    EXPECT_TRUE(StoredHidden(copy, IDW_BUILD_TOOLBAR)) << "the second wrote its layout over the first's";
+    std::string first, second;
+    copy.ReadProfileString("Recent Project List", "Project1", &first);
+    copy.ReadProfileString("Recent Project List", "Project2", &second);
+    EXPECT_EQ(0, lstrcmpiA(project.c_str(), first.c_str())) << first;
+    EXPECT_EQ(0, lstrcmpiA((copy.Folder() + vt::ProgramCopy::SampleProject()).c_str(), second.c_str())) << second;
+    DWORD normalExit = 0;
+    EXPECT_TRUE(copy.ReadProfileInt("", "NormalExitApp", &normalExit) && normalExit == 1);
 }
 
 // Keys typed at once after a click on the title bar of the IDE whose source changed outside

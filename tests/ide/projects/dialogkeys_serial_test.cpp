@@ -330,6 +330,48 @@ TEST_F(DialogKeys, TabVisitsEveryControlOfEachDialogOnce)
     }
 }
 
+BOOL CALLBACK CollectEdit(HWND hWnd, LPARAM lParam)
+{
+    char cls[16] = "";
+    ::GetClassNameA(hWnd, cls, sizeof cls);
+    const LONG style = ::GetWindowLongA(hWnd, GWL_STYLE);
+    if (!lstrcmpiA(cls, "Edit") && ::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd) && !(style & ES_READONLY))
+        reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+// Ctrl+A in a text box of each dialog (a combo box's too) selects its whole text, so that what
+// is typed next replaces it.
+TEST_F(DialogKeys, CtrlASelectsTheWholeTextOfEachTextBox)
+{
+    int nBoxes = 0;
+    for (const auto& d : kDialogs) {
+        ChoosingDialog dlg(d.nID, frame.p);
+        ASSERT_TRUE(dlg.Create(d.nID, frame.p)) << d.name;
+        SetPropA(dlg.m_hWnd, "vt.answered", (HANDLE)1);
+        dlg.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(vt::BringToFront(dlg.m_hWnd)) << d.name;
+        std::vector<HWND> edits;
+        ::EnumChildWindows(dlg.m_hWnd, CollectEdit, reinterpret_cast<LPARAM>(&edits));
+        for (HWND hEdit : edits) {
+            ::SetWindowTextA(hEdit, "old text");
+            ::SetFocus(hEdit);
+            ::SendMessageA(hEdit, EM_SETSEL, 3, 3);
+            vt::SettleInApp();
+            ASSERT_EQ(hEdit, ::GetFocus()) << d.name;
+            EXPECT_TRUE(vt::PressKeys("Ctrl+A"));
+            vt::SettleInApp();
+            DWORD nStart = 1, nEnd = 0;
+            ::SendMessageA(hEdit, EM_GETSEL, (WPARAM)&nStart, (LPARAM)&nEnd);
+            EXPECT_EQ(0u, nStart) << d.name << " " << Name(::GetParent(hEdit)) << " " << Name(hEdit);
+            EXPECT_EQ(8u, nEnd) << d.name << " " << Name(::GetParent(hEdit)) << " " << Name(hEdit);
+            nBoxes++;
+        }
+        dlg.DestroyWindow();
+    }
+    EXPECT_GT(nBoxes, 10);
+}
+
 // The focus mark: the program's dialogs as their templates make them, New Project with its
 // template row (shown when templates are at hand), and Project Options with its page tabs.
 TEST_F(DialogKeys, OnlyTheControlWithTheFocusShowsIt)

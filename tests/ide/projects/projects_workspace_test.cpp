@@ -788,9 +788,10 @@ TEST_F(Workspace, SaveProjectAsksAboutADeletedFileAndWritesItWhole)
     frame.Command(ID_FILE_SAVE_PROJECT);
     ASSERT_EQ(0u, answerer.Count()) << answerer.Last().text;
     const std::string saved = ReadAll(path);
-    ASSERT_NE(std::string::npos, saved.find("[VeltaneTool]\r\nVersion=2.00\r\nMEDIATYPE=1\r\nAPPStart=1\r\n"
-                                            "ImageSize=4\r\nHASSYSDISK=1\r\nSYSSIZE=1\r\n"));
-    ASSERT_NE(std::string::npos, saved.find("MessageDump=Sample.log\r\n"));
+    // In the file's own layout (LF, blank lines between the sections).
+    ASSERT_NE(std::string::npos, saved.find("[VeltaneTool]\nVersion=2.00\nMEDIATYPE=1\nAPPStart=1\n"
+                                            "ImageSize=4\nHASSYSDISK=1\nSYSSIZE=1\n\n"));
+    ASSERT_NE(std::string::npos, saved.find("MessageDump=Sample.log\n"));
     const std::string question = path + " has been deleted or moved outside the IDE. Save it again under this name?";
 
     ASSERT_TRUE(DeleteFileA(path.c_str()));
@@ -1233,7 +1234,7 @@ TEST_F(Workspace, DuplicateSavesTheDocumentsOpenNow)
         const std::string section = OpenFilesSection(original);
         for (const char* name : {"main.asm", "sound.asm"})
             EXPECT_EQ(std::count(step.listed.begin(), step.listed.end(), name) != 0,
-                      section.find(std::string("=") + name + "\r\n") != std::string::npos) << section;
+                      section.find(std::string("=") + name + "\n") != std::string::npos) << section;
         EXPECT_EQ(original, ReadAll(target + "\\Sample.wbi"));
         frame.p->OnFileSaveProject();
         EXPECT_EQ(original, ReadAll(path));

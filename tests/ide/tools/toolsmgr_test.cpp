@@ -1,6 +1,7 @@
 #include "tests/ide/app/mainframe_fixture.h"
 #include "framework/controls/dialogs/TWKUserTool.h"
 #include "ide/tools/IDEToolsMgr.h"
+#include "framework/frameworkres.h"
 #include "support/config/CUPath.h"
 #include "tests/harness/held_file.h"
 #include "tests/harness/small_disk.h"
@@ -259,6 +260,127 @@ TEST(ToolsMgr, CustomizeSaysAFailedSaveAndNeverWritesOverToolsItCouldNotRead)
         GTEST_SKIP() << "the full disk needs mounting a tmpfs, which only root may do";
     const std::string path = disk.Path() + "\\Tools.cfg";
     check(path, [&] { disk.Fill(); }, [] {}, true);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> ToolNames(const CObArray& tools)
+{
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; i < tools.GetSize(); ++i)
+        names.push_back((LPCSTR) static_cast<const TWKUserTool*>(tools[i])->strMenuText);
+    return names;
+}
+
+void SaveTools(const std::string& path, std::initializer_list<const char*> names)
+{
+    CObArray tools;
+    for (const char* name : names) {
+        auto* t = new TWKUserTool;
+        t->strMenuText = name;
+        t->strCommand = "notepad.exe";
+        tools.Add(t);
+    }
+    ASSERT_TRUE(SaveUserTools(path.c_str(), tools));
+    DeleteUserTools(&tools);
+}
+
+std::vector<std::string> ToolsInFile(const std::string& path)
+{
+    CObArray tools;
+    EXPECT_EQ(0u, ReadUserTools(path.c_str(), tools)) << path;
+    std::vector<std::string> names = ToolNames(tools);
+    DeleteUserTools(&tools);
+    return names;
+}
+
+// The user's change in the dialog: a tool added.
+vt::ModalAnswer AddMine()
+{
+    return vt::ModalAnswer(IDOK)
+        .Click(IDC_TWK_TOOLS_ADD)
+        .Type(IDC_TWK_TOOLS_MENU_TEXT, "Mine")
+        .Type(IDC_TWK_TOOLS_COMMAND, "mine.exe");
+}
+
+// A second IDE of the program folder adds a tool after this one read the file: this one's
+// Customize shows it and its OK keeps it beside the user's own.
+TEST(ToolsMgr, CustomizeKeepsAToolAnotherIdeAddedSinceTheStart)
+{
+    MainFrame f;
+    vt::TempDir dir;
+    const std::string path = dir.File("Tools.cfg");
+    SaveTools(path, {"First"});
+    C_IDEToolsMgr mgr(f.p, f.ToolBar(IDW_TOOLS_TOOLBAR), path.c_str(), ID_TOOLS_PREDEFINED_FIRST,
+                      ID_TOOLS_PREDEFINED_LAST, ID_TOOLS_USER_FIRST, ID_TOOLS_CUSTOMIZE);
+    mgr.Load();
+    ASSERT_EQ(std::vector<std::string>({"First"}), ToolNames(mgr.GetUserTools()));
+    // The other IDE's Customize, a moment later (a time of its own on the file).
+    SaveTools(path, {"First", "Other"});
+    FILETIME later = {};
+    GetSystemTimeAsFileTime(&later);
+    later.dwHighDateTime += 1;
+    HANDLE hFile = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+    SetFileTime(hFile, nullptr, nullptr, &later);
+    CloseHandle(hFile);
+    vt::ModalAnswerer boxes;
+    boxes.Queue(AddMine());
+    mgr.Customize();
+    EXPECT_EQ(1u, boxes.Count());
+    EXPECT_EQ(std::vector<std::string>({"First", "Other", "Mine"}), ToolNames(mgr.GetUserTools()));
+    EXPECT_EQ(std::vector<std::string>({"First", "Other", "Mine"}), ToolsInFile(path));
+}
+
+// A tools file cut short or overwritten with other bytes: the tools read whole before the damage
+// are shown, the file is named once, and it stays as it is until the user saves a list of his own
+// (an OK without a change, or Cancel, writes nothing).
+TEST(ToolsMgr, ADamagedToolsFileIsSaidKeptAndReadAsFarAsItGoes)
+{
+    MainFrame f;
+    vt::TempDir dir;
+    const std::string path = dir.File("Tools.cfg");
+    SaveTools(path, {"First", "Second"});
+    const std::string whole = vt::ReadFileBytes(path);
+    std::string noise(whole.size(), '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = (char)(i * 37 + 11);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> read;
+    } cases[] = {
+        {"cut short", whole.substr(0, whole.size() - 10), {"First"}},
+        {"other bytes", noise, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(vt::WriteFileBytes(path, c.bytes));
+        C_IDEToolsMgr mgr(f.p, f.ToolBar(IDW_TOOLS_TOOLBAR), path.c_str(), ID_TOOLS_PREDEFINED_FIRST,
+                          ID_TOOLS_PREDEFINED_LAST, ID_TOOLS_USER_FIRST, ID_TOOLS_CUSTOMIZE);
+        mgr.Load();
+        EXPECT_EQ(c.read, ToolNames(mgr.GetUserTools()));
+        const std::string said = (LPCSTR)mgr.TakeLoadFailure();
+        EXPECT_EQ(0u, said.find(path + " could not be read whole")) << said;
+        EXPECT_NE(std::string::npos, said.find(std::to_string(c.read.size()) + " user tools")) << said;
+        EXPECT_TRUE(mgr.TakeLoadFailure().IsEmpty()) << "said twice";
+        {
+            vt::ModalAnswerer boxes(IDOK);
+            mgr.Customize();
+            boxes.SetDefault(IDCANCEL);
+            mgr.Customize();
+            EXPECT_EQ(2u, boxes.Count());
+        }
+        EXPECT_EQ(c.bytes, vt::ReadFileBytes(path));
+        vt::ModalAnswerer boxes;
+        boxes.Queue(AddMine());
+        mgr.Customize();
+        std::vector<std::string> saved = c.read;
+        saved.push_back("Mine");
+        EXPECT_EQ(saved, ToolsInFile(path));
+    }
 }
 
 } // namespace

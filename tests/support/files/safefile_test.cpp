@@ -74,21 +74,22 @@ void InMemory(vt::ProfileText& t, const Edit& e)
 
 } // namespace
 
-// The text in memory gives the very bytes the profile functions give: comments, blank lines,
-// odd spacing, unknown and repeated sections, a byte-order mark, and an unchanged file left alone.
+// A file as the profile functions write it (CR LF, no blank lines, lines trimmed): the text in
+// memory gives the very bytes the profile functions give: comments, unknown and repeated
+// sections, a byte-order mark, and an unchanged file left alone.
 TEST(ProfileText, EditsGiveTheBytesOfTheProfileFunctions)
 {
     struct Case {
         const char* start;
         std::vector<Edit> edits;
     } cases[] = {
-        {"; top\n\n  [S1] \n k1 = v1 \n\n\n;c\nnoeq\n=ev\n=ev2\n  \n[S2]\nA=1\n\n[s1]\nk9=9\n\n",
+        {"; top\r\n[S1]\r\nk1=v1\r\n;c\r\nnoeq\r\n=ev\r\n[S2]\r\nA=1\r\n[s1]\r\nk9=9\r\n",
          {{"S1", "k2", "x"}, {"S3", "n", "1"}, {"s1", "k1", "  lead"}, {"S2", nullptr, nullptr}}},
         {"[A]\r\nx=1\r\n[s1]\r\nq=1\r\n[S1]\r\nr=2\r\n", {{"S1", nullptr, "a=1|b = 2|noeq", true}, {"A", "x", nullptr}}},
         {"[A]\nx=1\n", {{"A", "x", "1"}}},   // unchanged: left as it is, line ends and all
         {"", {{"A", "x", "1"}, {"B", "y", "2"}, {"N", nullptr, "", true}}},
-        {"\xEF\xBB\xBF[A]\nx=1\n", {{"A", "y", "2"}, {"A", "x", ""}}},
-        {"[Files.Other]\nFile1=a\nFile3=c\n[Keep]\nz=0\n[Files.Other.Gone]\nFile1=g\n",
+        {"\xEF\xBB\xBF[A]\r\nx=1\r\n", {{"A", "y", "2"}, {"A", "x", ""}}},
+        {"[Files.Other]\r\nFile1=a\r\nFile3=c\r\n[Keep]\r\nz=0\r\n[Files.Other.Gone]\r\nFile1=g\r\n",
          {{"Files.Other", nullptr, "File1=a|File2=c", true}, {"Files.Other.Gone", nullptr, nullptr},
           {"Files.New", nullptr, "File1=n", true}, {"Project", "Kind", "1"}}},
     };
@@ -107,6 +108,49 @@ TEST(ProfileText, EditsGiveTheBytesOfTheProfileFunctions)
             InMemory(t, e);
         ASSERT_EQ(0u, t.Save(memory.c_str()));
         EXPECT_EQ(vt::ReadFileBytes(platform), vt::ReadFileBytes(memory)) << "case " << n;
+    }
+}
+
+// A file of the user's own layout (blank lines between sections, spacing, LF line ends, a last
+// line without an end, lines without a key name) keeps it where its values did not change: a
+// file under version control shows only the lines changed. New lines are trimmed, end as the
+// file's first line does, and new keys go before the blank lines that end their section.
+TEST(ProfileText, AnEditKeepsTheFilesOwnLayoutWhereItsValuesDidNotChange)
+{
+    const struct {
+        const char* start;
+        std::vector<Edit> edits;
+        const char* result;
+    } cases[] = {
+        {"[Project]\r\nPartNumber = K1\r\nKind=0\r\n\r\n[Files.Source]\r\nFile1=a.asm\r\n\r\n[OpenFiles]\r\n"
+         "File1=a.asm\r\n",
+         {{"Project", "Kind", "1"}, {"Files.Source", "File2", "b.asm"}, {"N", "k", " v"}, {"OpenFiles", nullptr, nullptr}},
+         "[Project]\r\nPartNumber = K1\r\nKind=1\r\n\r\n[Files.Source]\r\nFile1=a.asm\r\nFile2=b.asm\r\n\r\n[N]\r\nk=v\r\n"},
+        {"[A]\nx=1\n\n[B]\ny=2", {{"B", "z", "3"}, {"A", "x", "5"}}, "[A]\nx=5\n\n[B]\ny=2\nz=3\n"},
+        {"; top\n\n  [S1] \n k1 = v1 \n\n\n;c\nnoeq\n=ev\n\n=ev2\n  \n[S2]\nA=1\n\n[s1]\nk9=9\n\n",
+         {{"S1", "k2", "x"}, {"S3", "n", "1"}, {"s1", "k1", "  lead"}, {"S2", nullptr, nullptr}},
+         "; top\n\n  [S1] \nk1=lead\n\n\n;c\nnoeq\n=ev\nk2=x\n\n  \n[s1]\nk9=9\n\n[S3]\nn=1\n"},
+        {"[S]\r\n a=1\r\n\r\nb=2\r\n\r\n[T]\r\n", {{"S", nullptr, "c=3", true}}, "[S]\r\nc=3\r\n\r\n[T]\r\n"},
+    };
+    vt::TempDir dir;
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        const std::string path = dir.Write("l" + std::to_string(n) + ".ini", c.start);
+        vt::ProfileText t;
+        ASSERT_EQ(0u, t.Load(path.c_str()));
+        for (const Edit& e : c.edits)
+            InMemory(t, e);
+        ASSERT_EQ(0u, t.Save(path.c_str()));
+        EXPECT_EQ(c.result, vt::ReadFileBytes(path)) << "case " << n;
+        // Read back, the values are those set.
+        vt::ProfileText back;
+        ASSERT_EQ(0u, back.Load(path.c_str()));
+        for (const Edit& e : c.edits) {
+            if (e.key && e.value) {
+                ASSERT_TRUE(back.Get(e.section, e.key)) << "case " << n << " " << e.key;
+            }
+        }
     }
 }
 

@@ -124,12 +124,23 @@ TEST(UserTools, EmptyBrokenAndMissingFiles)
         Bytes({ 0x01, 0x00, 0x00, 0x00 }),
         Bytes({ 0x02, 0x00 }) + kOneTool.substr(2) + Bytes({ 0x00, 0x00 }),
     };
-    for (const std::string& bytes : broken)
+    // The whole tools before the damage.
+    const int whole[] = { 0, 0, 0, 0, 1, 1, 0, 0, 1 };
+    static_assert(sizeof whole / sizeof whole[0] == sizeof broken / sizeof broken[0], "one count a file");
+    for (size_t i = 0; i < sizeof broken / sizeof broken[0]; ++i)
     {
+        const std::string& bytes = broken[i];
         std::string path = dir.Write("broken.cfg", bytes);
         CObArray loaded;
         EXPECT_FALSE(LoadUserTools(path.c_str(), loaded)) << bytes.size();
         EXPECT_EQ(0, loaded.GetSize());   // a damaged file adds nothing
+        DeleteUserTools(&loaded);
+        // Read as what can be read of it.
+        EXPECT_EQ((DWORD)ERROR_INVALID_DATA, ReadUserTools(path.c_str(), loaded)) << i;
+        ASSERT_EQ(whole[i], loaded.GetSize()) << i;
+        if (whole[i]) {
+            EXPECT_EQ("Calculator", std::string(static_cast<TWKUserTool*>(loaded[0])->strMenuText));
+        }
         DeleteUserTools(&loaded);
     }
     // What the loader refuses is not saved either.

@@ -219,10 +219,11 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
 TEST(TwoIdes, DISABLED_KeysTypedAtOnceAfterAClickOnTheTitleBarAnswerNoQuestion)
 {
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    vt::ProgramCopy copy;
     Ide a, b;
-    ASSERT_NO_FATAL_FAILURE(a.Start({0, 0, 640, 960}, vt::ProgramCopy::SampleProject()));
-    const std::string source = a.copy.Folder() + "sample\\main.asm";
-    ASSERT_NO_FATAL_FAILURE(b.Start({640, 0, 1280, 960}, a.copy.Folder() + vt::ProgramCopy::SampleProject()));
+    ASSERT_NO_FATAL_FAILURE(a.Start(copy, {0, 0, 640, 960}, vt::ProgramCopy::SampleProject()));
+    const std::string source = copy.Folder() + "sample\\main.asm";
+    ASSERT_NO_FATAL_FAILURE(b.Start(copy, {640, 0, 1280, 960}, copy.Folder() + vt::ProgramCopy::SampleProject()));
     HWND viewA = a.Open(source, "main.asm");
     ASSERT_NE(nullptr, viewA);
     HWND viewB = b.Open(source, "main.asm");

@@ -203,6 +203,8 @@ std::string AnsiFormOfUtf8(const std::string& path);
 std::string UnwrapPaths(const std::string& text);
 
 std::string ReadFileBytes(const std::string& path);
+// How often `what` stands in `text` (overlapping times counted).
+size_t CountOf(const std::string& text, const std::string& what);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // Removes the folder and everything in it, names outside the code page and paths over
 // MAX_PATH included.

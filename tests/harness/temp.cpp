@@ -65,6 +65,14 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
     return path;
 }
 
+size_t CountOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); !what.empty() && at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
 std::string ReadFileBytes(const std::string& path) {
     // Shared for writing and deleting too: a test that reads a file while the program saves it
     // (a new file moved over the old one) must not make that save fail.

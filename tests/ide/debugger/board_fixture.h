@@ -64,14 +64,7 @@ public:
     std::string File(const char* f) const { return m_dir.File(f); }
     std::string Trace() const { return ReadFileBytes(m_dir.File("trace.log")); }
     // How often the trace holds that text.
-    size_t Count(const std::string& what) const
-    {
-        std::string t = Trace();
-        size_t n = 0;
-        for (size_t at = t.find(what); at != std::string::npos; at = t.find(what, at + 1))
-            n++;
-        return n;
-    }
+    size_t Count(const std::string& what) const { return vt::CountOf(Trace(), what); }
 
 private:
     static std::vector<std::string> Lines(const std::string& text)

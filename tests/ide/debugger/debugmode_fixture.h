@@ -59,14 +59,7 @@ public:
     }
     std::string Trace() const { return vt::ReadFileBytes(m_dir.File("trace.log")); }
     // How often the trace holds that text.
-    size_t Count(const std::string& what) const
-    {
-        std::string t = Trace();
-        size_t n = 0;
-        for (size_t at = t.find(what); at != std::string::npos; at = t.find(what, at + 1))
-            n++;
-        return n;
-    }
+    size_t Count(const std::string& what) const { return vt::CountOf(Trace(), what); }
     // A switch of the board's configuration (ZComSim.ini), taken when the manager starts it.
     void SetSwitch(const char* key, const std::string& value) const
     {

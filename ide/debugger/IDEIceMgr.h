@@ -82,8 +82,6 @@ public:
     void CloseDebug();
     BOOL IsDebugging() const { return m_bDebugging; }
     BOOL IsRunning() const { return m_bRunning; }
-    // A step was started and its stop message has not come yet.
-    BOOL IsStepping() const { return m_bStepping; }
     BOOL IsWriting() const { return m_bWriting; }
     // The board reads a download's files (the main window answers meanwhile).
     BOOL IsLoading() const { return m_Connector.IsLoading(); }
@@ -178,7 +176,6 @@ private:
     BOOL SwitchToOtherPart(CString& strPart);
 
     BOOL m_bRunning = FALSE;
-    BOOL m_bStepping = FALSE;
     BOOL m_bWriting = FALSE;
     BOOL m_bDebugging = FALSE;
     BOOL m_bLoadImage = TRUE;

@@ -577,11 +577,15 @@ BOOL CMainFrame::MustResetBarState()
     // Another IDE of these settings that runs wrote its 0 at its start, and its debugging is
     // its own: neither says the last run crashed.
     const bool bOther = vt::OtherIdeRunning();
+    // A 0 this process left (a frame of its own before this one) is no crash of a last run:
+    // the layout is made anew as ever, but not said to be lost.
+    const bool bHere = vt::MarkedRunningHere();
     vt::MarkIdeRunning(true);
     // A crash before the next normal close leaves 0.
     pApp->WriteProfileInt("", "NormalExitApp", 0);
-    m_bLayoutNotKept = !bOther && (nNormalExit == 0 || nEnteredDebug == 1);
-    BOOL bReset = m_bLayoutNotKept || nNormalExit == -1;
+    const bool bCrashed = !bOther && (nNormalExit == 0 || nEnteredDebug == 1);
+    m_bLayoutNotKept = bCrashed && !bHere;
+    BOOL bReset = bCrashed || nNormalExit == -1;
     if (!bReset)
         bReset = pApp->GetProfileString("Version", "Version", "1.0") != strVersion;
     if (!bReset)

@@ -119,6 +119,12 @@ void MarkIdeRunning(bool bRunning, HANDLE hProcess)
     pApp->WriteProfileString(kRunningSection, strId.c_str(), bRunning ? StartTimeOf(hProcess).c_str() : nullptr);
 }
 
+bool MarkedRunningHere()
+{
+    CWinApp* pApp = AfxGetApp();
+    return pApp && !pApp->GetProfileString(kRunningSection, std::to_string(::GetCurrentProcessId()).c_str(), "").IsEmpty();
+}
+
 std::string ProfileTreeText(LPCSTR lpszSection, LPCSTR lpszPrefix)
 {
     CWinApp* pApp = AfxGetApp();

@@ -10,6 +10,8 @@ namespace vt {
 bool OtherIdeRunning();
 // The process (this one when none is given) as running, or no longer running, with these settings.
 void MarkIdeRunning(bool bRunning, HANDLE hProcess = ::GetCurrentProcess());
+// Whether this very process has marked itself running already (a frame it made before this one).
+bool MarkedRunningHere();
 
 // The stored values of the profile's section and its subkeys whose names begin with the
 // prefix, as one text (names, types and data, in name order); empty when there are none.

@@ -353,10 +353,8 @@ TEST_F(Startup, CloseWritesThePositionLayoutAndLists)
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_CURRENT_USER, (m_copy.ProfileKey() + "\\Recent Project List").c_str(), &key));
     RegSetValueExA(key, "Project1", 0, REG_SZ, reinterpret_cast<const BYTE*>(project.c_str()), project.size() + 1);
-    Start();
-    // What the program read at the start it writes back at the close.
-    RegDeleteValueA(key, "Project1");
     RegCloseKey(key);
+    Start();
     WINDOWPLACEMENT wp = {sizeof wp};
     ASSERT_TRUE(GetWindowPlacement(m_frame, &wp));
     bool zoomed = IsZoomed(m_frame) != FALSE;
@@ -379,6 +377,8 @@ TEST_F(Startup, CloseWritesThePositionLayoutAndLists)
     std::string text;
     EXPECT_TRUE(m_copy.ReadProfileString("Directory", "Working", &text));
     EXPECT_TRUE(m_copy.HasProfileKey("BarState\\BarState-Summary"));
+    // The list as read, the opened project on top (a list this IDE did not change is not
+    // written over what another IDE wrote since: its own test is the two IDEs').
     ASSERT_TRUE(m_copy.ReadProfileString("Recent Project List", "Project1", &text));
     EXPECT_EQ(project, text);
 }

@@ -511,7 +511,8 @@ TEST_F(Projects, NamesOutsideTheCodePageAndOverlongEntriesAreRefusedNamedAndKept
     std::string text = ReadAll(sample.Project());
     EXPECT_EQ(std::string::npos, text.find("con.asm")) << text;
     EXPECT_EQ(std::string::npos, text.find("com1.asm")) << text;
-    EXPECT_NE(std::string::npos, text.find("=caf\xE9.asm\r\n")) << text;
+    // The entry a line of its own, ended as the sample's lines are.
+    EXPECT_NE(std::string::npos, text.find("=caf\xE9.asm\n")) << text;
     EXPECT_EQ(std::string::npos, text.find('?')) << text;
     ASSERT_TRUE(p->CloseProject(FALSE));
 

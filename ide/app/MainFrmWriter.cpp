@@ -76,10 +76,9 @@ int CMainFrame::RunWriter(FARPROC pfn, const WriterArgs& args)
         job.nResult = CallWriter(job.pfn, job.args);
     } else {
         // Like a modal box: the frame paints and shows the progress, and takes no command
-        // until the component returns. A close asked for meanwhile comes after it.
-        const BOOL bWasEnabled = IsWindowEnabled();
-        const HWND hFocus = ::GetFocus();
-        EnableWindow(FALSE);
+        // until the component returns (its keys and clicks are dropped). A close asked for
+        // meanwhile comes after it. The frame is not disabled: a box the component shows over
+        // it would close onto a disabled owner, and the system would give the activation away.
         std::vector<MSG> held;
         for (;;) {
             MSG msg;
@@ -88,6 +87,11 @@ int CMainFrame::RunWriter(FARPROC pfn, const WriterArgs& args)
                     held.push_back(msg);
                     continue;
                 }
+                const bool bInput = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                                    (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) ||
+                                    (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCXBUTTONDBLCLK);
+                if (bInput)
+                    continue;
                 ::TranslateMessage(&msg);
                 ::DispatchMessageA(&msg);
             }
@@ -95,9 +99,6 @@ int CMainFrame::RunWriter(FARPROC pfn, const WriterArgs& args)
                 break;
         }
         ::CloseHandle(hThread);
-        EnableWindow(bWasEnabled);
-        if (hFocus && ::IsWindow(hFocus) && ::IsWindowEnabled(hFocus))
-            ::SetFocus(hFocus);
         for (const MSG& msg : held) {
             if (msg.message == WM_QUIT)
                 ::PostQuitMessage((int)msg.wParam);

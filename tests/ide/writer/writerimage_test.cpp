@@ -173,7 +173,9 @@ TEST_F(ImageFixture, TheWriteShowsItsProgressWhileItWorksAndSaysItsEnd)
     KillTimer(nullptr, timer);
     EXPECT_EQ(0u, boxes.Count()) << (boxes.Count() ? boxes.Last().text : "");
     EXPECT_TRUE(s_while.seen) << "the frame showed nothing while the component worked";
-    EXPECT_FALSE(s_while.enabled);
+    // Not disabled (its input is dropped instead): a box the component shows closes onto an
+    // owner that can take the activation back.
+    EXPECT_TRUE(s_while.enabled);
     EXPECT_TRUE(s_while.progressShown);
     EXPECT_TRUE(f.p->IsWindowEnabled());
     EXPECT_FALSE(f.p->GetProgressCtrl()->IsWindowVisible());

@@ -71,6 +71,7 @@ BEGIN_MESSAGE_MAP(C_IDEIceTreeCtrl, TWKTreeCtrl)
     ON_WM_KEYDOWN()
     ON_WM_VSCROLL()
     ON_WM_DESTROY()
+    ON_WM_PAINT()
     ON_EN_UPDATE(TWKLIST_ID_EDIT, OnEditUpdate)
 END_MESSAGE_MAP()
 
@@ -282,6 +283,77 @@ void C_IDEIceTreeCtrl::DeleteChildren(HTREEITEM h)
 {
     while (HTREEITEM hChild = GetChildItem(h))
         DeleteItem(hChild);
+}
+
+// ---- showing what changed
+
+CString C_IDEIceTreeCtrl::RowSignature(int nRow)
+{
+    HTREEITEM h = RowItem(nRow);
+    if (!h)
+        return CString();
+    CString str = GetItemText(h);
+    str += CanEditCell(nRow, 1) ? "\x01e" : "\x01r";
+    for (int c = 1; c < GetColumnCount(); c++) {
+        CString strCell;
+        GetCellText(nRow, c, strCell);
+        str += '\x01';
+        str += strCell;
+    }
+    return str;
+}
+
+std::vector<CString> C_IDEIceTreeCtrl::ShownRowSignatures()
+{
+    std::vector<CString> rows;
+    for (int n = GetTopIndex(), nLast = n + GetCountPerPage(); n <= nLast && RowItem(n); n++)
+        rows.push_back(RowSignature(n));
+    return rows;
+}
+
+void C_IDEIceTreeCtrl::OnPaint()
+{
+    CRect rcUpdate, rcClient;
+    ::GetUpdateRect(m_hWnd, &rcUpdate, FALSE);
+    GetClientRect(&rcClient);
+    TWKTreeCtrl::OnPaint();
+    // A whole paint is what the rows show from now on (a row painted alone is its value of now).
+    if (rcUpdate == rcClient && !IsBusy()) {
+        m_ShownRows = ShownRowSignatures();
+        m_nShownTop = GetTopIndex();
+        m_bPaintedBusy = FALSE;
+    }
+}
+
+int C_IDEIceTreeCtrl::ShowChangedRows()
+{
+    if (!GetSafeHwnd())
+        return 0;
+    // A hidden page reads nothing now: it paints whole, with the values of then, when shown.
+    if (!IsWindowVisible()) {
+        m_ShownRows.clear();
+        m_nShownTop = -1;
+        Invalidate(FALSE);
+        return -1;
+    }
+    int nTop = GetTopIndex();
+    std::vector<CString> rows = ShownRowSignatures();
+    int nChanged = 0;
+    if (m_bPaintedBusy || nTop != m_nShownTop || rows.size() != m_ShownRows.size()) {
+        Invalidate(FALSE);
+        nChanged = -1;
+    } else {
+        for (size_t i = 0; i < rows.size(); i++)
+            if (rows[i] != m_ShownRows[i]) {
+                InvalidateItem(nTop + (int)i, FALSE, FALSE, FALSE, FALSE);
+                nChanged++;
+            }
+    }
+    m_ShownRows.swap(rows);
+    m_nShownTop = nTop;
+    m_bPaintedBusy = FALSE;
+    UpdateWindow();
+    return nChanged;
 }
 
 // ---- cells
@@ -543,6 +615,9 @@ void C_IDEIceTreeCtrl::PickItemColors(TWKListPaintContext* pCtx)
 {
     int nRow = pCtx->m_item.iItem;
     int nColumn = pCtx->m_nColumn;
+    // Rows painted grey while the target ran are painted again at its stop.
+    if (IsBusy())
+        m_bPaintedBusy = TRUE;
     if (nColumn == 0)
         pCtx->m_crText = CanEditCell(nRow, 1) ? RGB(0, 0, 255) : RGB(255, 0, 0);
     else

@@ -8,6 +8,7 @@
 #include "framework/controls/list/TWKTreeCtrl.h"
 #include "components/include/IceInterface.h"
 #include <initializer_list>
+#include <vector>
 
 class C_IDEIceUIMgr;
 class I_ZIceMgr;
@@ -67,6 +68,10 @@ public:
     I_IceDebugPage* GetPage() const { return m_pPage; }
     const CString& GetPageName() const { return m_strPageName; }
     int GetItemCountKept() const { return m_nItemCount; }
+    // After a stop or a write: repaints the shown rows whose texts or colours differ from what
+    // was last shown, and nothing else; a hidden tree is only marked to paint whole when shown.
+    // The rows repainted (-1: the whole tree).
+    int ShowChangedRows();
 
     I_IceDebugTarget* m_pTarget;
     int m_nPageIndex;
@@ -80,6 +85,13 @@ protected:
     // "Name", value columns of 100 pixels, an empty last column of 0; then the saved widths.
     BOOL InitColumnsWith(std::initializer_list<const char*> values);
     BOOL IsBusy();
+    // What a row shows: its texts and what its colours depend on.
+    CString RowSignature(int nRow);
+    std::vector<CString> ShownRowSignatures();
+    // The shown rows' signatures from the top row, as last compared; the tree's top row then.
+    std::vector<CString> m_ShownRows;
+    int m_nShownTop = -1;
+    BOOL m_bPaintedBusy = FALSE;
     // The list tab this tree is a page of (NULL when none).
     class C_IDEListTab* OwnerTab();
     HTREEITEM InsertIceRow(I_IceDebugItem* pItem, HTREEITEM hParent, HTREEITEM hAfter);
@@ -98,6 +110,7 @@ protected:
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnEditUpdate();
     afx_msg void OnDestroy();
+    afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 };
 
@@ -153,6 +166,8 @@ protected:
     // Tells the user that the emulator took no watch of the name, and why where it can.
     void SayRefused(const CString& strName);
     void AddMembers(ICE_WATCH_NODE node, HTREEITEM hRow);
+    // Whether the row's children are the node's members, by name, to any depth.
+    BOOL MembersShown(ICE_WATCH_NODE node, HTREEITEM hRow);
     ICE_WATCH_NODE NodeOfRow(HTREEITEM h);
     BOOL FillRow(I_IceDebugItem* pItem, HTREEITEM h) override;
     BOOL AppendEntryRow();

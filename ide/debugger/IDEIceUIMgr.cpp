@@ -349,10 +349,8 @@ void C_IDEIceUIMgr::UpdateDebugWindows(BOOL bStopped, BOOL bReloadHistory)
     }
     for (int i = 0; i < 5; i++) {
         C_IDEListTab* pTab = Tab(i);
-        if (pTab->GetSafeHwnd() && (i < 3 || pTab->GetPageCount() > 0)) {
-            pTab->Invalidate(TRUE);
-            pTab->UpdateWindow();
-        }
+        if (pTab->GetSafeHwnd() && (i < 3 || pTab->GetPageCount() > 0))
+            pTab->ShowChangedPages();
     }
     m_MemoryTab.Reload();
 }

@@ -170,6 +170,23 @@ void C_IDEIceWatchTreeCtrl::AddMembers(ICE_WATCH_NODE node, HTREEITEM hRow)
     }
 }
 
+BOOL C_IDEIceWatchTreeCtrl::MembersShown(ICE_WATCH_NODE node, HTREEITEM hRow)
+{
+    I_IceWatch* pWatch = Watch();
+    int nCount = 0;
+    if (!pWatch || !node || pWatch->GetMemberCount(node, &nCount) != 0 || pWatch->IsClosed(node))
+        nCount = 0;
+    HTREEITEM hChild = GetChildItem(hRow);
+    for (int i = 0; i < nCount; i++, hChild = GetNextSiblingItem(hChild)) {
+        const char* pszName = nullptr;
+        ICE_WATCH_NODE member = nullptr;
+        if (!hChild || pWatch->GetMember(node, i, &pszName, &member) != 0
+            || GetItemText(hChild) != (pszName ? pszName : "") || !MembersShown(member, hChild))
+            return FALSE;
+    }
+    return hChild == nullptr;
+}
+
 ICE_WATCH_NODE C_IDEIceWatchTreeCtrl::NodeOfRow(HTREEITEM h)
 {
     I_IceWatch* pWatch = Watch();
@@ -407,6 +424,9 @@ BOOL C_IDEIceWatchTreeCtrl::RefreshWatch()
         DWORD dwExtra = 0;
         if (pWatch->GetKind(dwHandle, &nKind, &dwExtra) != 0)
             return FALSE;
+        // Member rows that are still the watch's members stay: only their values are read again.
+        if (nKind == ICE_WATCH_MEMBERS ? MembersShown(pWatch->GetRoot(dwHandle), h) : !GetChildItem(h))
+            continue;
         BOOL bExpanded = IsItemExpanded(h);
         DeleteChildren(h);
         if (nKind == ICE_WATCH_MEMBERS) {

@@ -160,6 +160,21 @@ void C_IDEListTab::ActivateFirstPage()
         GetTabControl()->InvalidateTab(0);
 }
 
+void C_IDEListTab::ShowChangedPages()
+{
+    BOOL bOthers = FALSE;
+    for (int i = 0; i < GetTabCount(); i++) {
+        if (C_IDEIceTreeCtrl* pTree = GetPageTree(i))
+            pTree->ShowChangedRows();
+        else
+            bOthers = TRUE;
+    }
+    if (bOthers || GetTabCount() == 0) {
+        Invalidate(TRUE);
+        UpdateWindow();
+    }
+}
+
 C_IDEIceTreeCtrl* C_IDEListTab::GetPageTree(int nIndex)
 {
     LPCTSTR lpszLabel = nullptr;

@@ -51,6 +51,9 @@ public:
     C_IDEIceTreeCtrl* GetActivePageTree();
     int GetDisplayFormat();
     void SetDisplayFormat(int nFormat);
+    // After a stop or a write: each tree page repaints the rows that changed; other pages
+    // paint again.
+    void ShowChangedPages();
 
     // The image list every page tree shares (NULL before the first tab window).
     static CImageList* GetSharedImages();

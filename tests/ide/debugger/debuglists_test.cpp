@@ -3,6 +3,7 @@
 // formats, and the memory dump. The board's trace tells what reached it.
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <algorithm>
 #include "components/ToyTarget/ToyTarget.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEIceTreeCtrl.h"
@@ -323,6 +324,100 @@ TEST_F(DebugLists, WatchExpressionsMembersValuesAndDeletion)
     EXPECT_EQ(1u, board.Count("watch 18 Release"));
     EXPECT_EQ(0, watch->ItemRow(watch->m_hEntryRow));
     EXPECT_EQ(0, watch->m_nEntryIndex);
+}
+
+// Records the part of a window each paint redraws (its update region's box), whatever sends
+// the paint.
+class PaintSpy {
+public:
+    explicit PaintSpy(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd())
+    {
+        s_spies.push_back(this);
+        m_old = (WNDPROC)::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, (LONG_PTR)&PaintSpy::Proc);
+    }
+    ~PaintSpy()
+    {
+        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, (LONG_PTR)m_old);
+        s_spies.erase(std::find(s_spies.begin(), s_spies.end(), this));
+    }
+    std::vector<CRect> paints;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        for (PaintSpy* spy : s_spies) {
+            if (spy->m_hWnd != hWnd)
+                continue;
+            CRect rc;
+            if (msg == WM_PAINT && ::GetUpdateRect(hWnd, &rc, FALSE))
+                spy->paints.push_back(rc);
+            return ::CallWindowProcA(spy->m_old, hWnd, msg, wParam, lParam);
+        }
+        return 0;
+    }
+    static std::vector<PaintSpy*> s_spies;
+    HWND m_hWnd;
+    WNDPROC m_old = nullptr;
+};
+std::vector<PaintSpy*> PaintSpy::s_spies;
+
+// A stop reads every watch again but repaints only the rows whose text changed: many watches
+// that kept their values cost no paint (the whole list was painted at every stop); a page
+// that is not shown paints once, whole and right, when it is.
+TEST_F(DebugLists, AStopRepaintsOnlyTheWatchRowsThatChanged)
+{
+    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(Tree(BAR_WATCH));
+    ASSERT_TRUE(watch);
+    for (const char* name : { "COUNT", "LED_PORT", "PLAY", "Beep", "loop", "spare" })
+        ASSERT_TRUE(watch->SetCellText(watch->ItemRow(watch->m_hEntryRow), 0, name)) << name;
+    watch->Expand(watch->RowItem(0), TVE_EXPAND);
+    vt::PumpMessages();
+    ASSERT_TRUE(watch->IsWindowVisible());
+    HTREEITEM low = watch->GetChildItem(watch->RowItem(0));
+    ASSERT_TRUE(low);
+    int lowRow = watch->ItemRow(low);
+    std::vector<std::string> before;
+    for (int r = 0; r < watch->GetItemCount(); r++)
+        before.push_back(Cell(watch, r, 1));
+
+    PaintSpy spy(watch);
+    for (int i = 0; i < 3; i++) {
+        ASSERT_TRUE(ice->StepOver());
+        WaitStop();
+        vt::PumpMessages();
+    }
+    EXPECT_EQ(0u, spy.paints.size()) << "three stops, nothing changed in the watches";
+    EXPECT_EQ(low, watch->GetChildItem(watch->RowItem(0))) << "the member rows stay";
+
+    // A member written: its row alone is painted again, with its new value.
+    ASSERT_TRUE(watch->SetCellText(lowRow, 1, "0x3C"));
+    vt::PumpMessages();
+    CRect rcLow;
+    watch->GetItemRect(low, &rcLow, LVIR_BOUNDS);
+    ASSERT_EQ(1u, spy.paints.size());
+    EXPECT_EQ(rcLow.top, spy.paints[0].top);
+    EXPECT_EQ(rcLow.bottom, spy.paints[0].bottom);
+    EXPECT_NE(std::string::npos, Cell(watch, lowRow, 1).find("3C")) << Cell(watch, lowRow, 1);
+    for (int r = 0; r < watch->GetItemCount(); r++)
+        if (r != lowRow) {
+            EXPECT_EQ(before[(size_t)r], Cell(watch, r, 1)) << r;
+        }
+
+    // The bar hidden: stops and writes paint nothing; shown again, the list paints whole.
+    spy.paints.clear();
+    frame.p->ShowControlBar(ui->GetListBar(BAR_WATCH), FALSE, FALSE);
+    vt::PumpMessages();
+    ASSERT_TRUE(watch->SetCellText(lowRow, 1, "0x2A"));
+    ASSERT_TRUE(ice->StepOver());
+    WaitStop();
+    vt::PumpMessages();
+    EXPECT_EQ(0u, spy.paints.size());
+    vt::ShowBar(frame.p, ui->GetListBar(BAR_WATCH));
+    CRect rcClient;
+    watch->GetClientRect(&rcClient);
+    ASSERT_FALSE(spy.paints.empty());
+    EXPECT_EQ(rcClient.Height(), spy.paints.back().Height());
+    EXPECT_NE(std::string::npos, Cell(watch, lowRow, 1).find("2A")) << Cell(watch, lowRow, 1);
 }
 
 // An expression typed on the entry row, or dropped onto a watch row, that the emulator cannot

@@ -756,18 +756,22 @@ public:
         DWORD error = SaveKeepingOpenFiles();
         if (!error && !CopyProject(m_project.path, target + NameOf(m_project.path), nullptr, nullptr, &failed))
             error = GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
+        // The folder as the user chose it, without the backslash the copy's names are made with,
+        // and the next sentence on a line of its own: "...\dup\. These files" on one line was
+        // broken by the box at that last backslash.
+        const std::string shown = target.size() > 3 ? target.substr(0, target.size() - 1) : target;
         if (!error) {
             // The duplicate lists them as the project does; the user is told they did not come.
             if (!m_notCopied.empty()) {
-                std::string text = "The project was duplicated to " + target +
-                                   ". These files it lists were not there to copy:";
+                std::string text = "The project was duplicated to " + shown +
+                                   ".\nThese files it lists were not there to copy:";
                 for (const std::string& f : m_notCopied)
                     text += "\n" + f;
                 vt::ShowBox(m_owner, text, "Warning: ", MB_OK | MB_ICONWARNING);
             }
             return TRUE;
         }
-        std::string text = failed + "\nThe project could not be duplicated to " + target + ".\n" +
+        std::string text = failed + "\nThe project could not be duplicated to " + shown + ".\n" +
                            vt::SystemErrorText(error);
         vt::ShowBox(m_owner, text.c_str(), "Error: ", MB_OK | MB_ICONERROR);
         SetLastError(error);

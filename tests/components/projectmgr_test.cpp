@@ -353,7 +353,9 @@ TEST(ProjectMgr, AFailedDuplicateSaysWhyAndLeavesNoCopy)
         const std::string file = failed.empty() ? text.substr(0, text.find('\n')) : failed;
         EXPECT_EQ(0u, file.find(failed.empty() ? target : failed)) << text;
         EXPECT_EQ("Error: ", boxes.Last().caption);
-        EXPECT_EQ(file + "\nThe project could not be duplicated to " + target + ".\n" + vt::SystemErrorText(error),
+        // The folder is named as chosen, without the backslash its files are named with.
+        const std::string folder = target.substr(0, target.size() - 1);
+        EXPECT_EQ(file + "\nThe project could not be duplicated to " + folder + ".\n" + vt::SystemErrorText(error),
                   text);
         return error;
     };
@@ -421,7 +423,8 @@ TEST_F(SampleOpen, ADuplicateSaysWhichListedFilesWereNotThereToCopy)
     std::string text = boxes.Last().text;
     for (char& c : text)
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    std::string want = "the project was duplicated to " + again + ". these files it lists were not there to copy:";
+    std::string want = "the project was duplicated to " + again.substr(0, again.size() - 1) +
+                       ".\nthese files it lists were not there to copy:";
     for (const char* name : {"notes.txt", "tone.wav"})
         want += "\n" + sample.Folder() + name;
     for (char& c : want)

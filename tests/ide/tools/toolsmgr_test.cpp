@@ -39,6 +39,27 @@ HMENU ToolsPopup(CMainFrame* p)
     return nullptr;
 }
 
+std::vector<std::string> ToolNames(const CObArray& tools)
+{
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; i < tools.GetSize(); ++i)
+        names.push_back((LPCSTR) static_cast<const TWKUserTool*>(tools[i])->strMenuText);
+    return names;
+}
+
+void SaveTools(const std::string& path, std::initializer_list<const char*> names)
+{
+    CObArray tools;
+    for (const char* name : names) {
+        auto* t = new TWKUserTool;
+        t->strMenuText = name;
+        t->strCommand = "notepad.exe";
+        tools.Add(t);
+    }
+    ASSERT_TRUE(SaveUserTools(path.c_str(), tools));
+    DeleteUserTools(&tools);
+}
+
 TEST(ToolsMgr, WithoutProjectOnlyTheCalculatorAndADefaultListOfTwentyGivesFourteenBesideIt)
 {
     ASSERT_FALSE(CalcPath().empty()) << "calc.exe is installed in the Windows folder";
@@ -215,15 +236,7 @@ TEST(ToolsMgr, CustomizeSaysAFailedSaveAndNeverWritesOverToolsItCouldNotRead)
     vt::TempDir dir;
     auto check = [&](const std::string& path, std::function<void()> hold, std::function<void()> release,
                      bool readable) {
-        CObArray tools;
-        for (const char* name : {"First", "Second"}) {
-            auto* t = new TWKUserTool;
-            t->strMenuText = name;
-            t->strCommand = "notepad.exe";
-            tools.Add(t);
-        }
-        ASSERT_TRUE(SaveUserTools(path.c_str(), tools));
-        DeleteUserTools(&tools);
+        ASSERT_NO_FATAL_FAILURE(SaveTools(path, {"First", "Second"}));
         const std::string old = vt::ReadFileBytes(path);
         C_IDEToolsMgr mgr(f.p, f.ToolBar(IDW_TOOLS_TOOLBAR), path.c_str(), ID_TOOLS_PREDEFINED_FIRST,
                           ID_TOOLS_PREDEFINED_LAST, ID_TOOLS_USER_FIRST, ID_TOOLS_CUSTOMIZE);
@@ -260,31 +273,6 @@ TEST(ToolsMgr, CustomizeSaysAFailedSaveAndNeverWritesOverToolsItCouldNotRead)
         GTEST_SKIP() << "the full disk needs mounting a tmpfs, which only root may do";
     const std::string path = disk.Path() + "\\Tools.cfg";
     check(path, [&] { disk.Fill(); }, [] {}, true);
-}
-
-} // namespace
-
-namespace {
-
-std::vector<std::string> ToolNames(const CObArray& tools)
-{
-    std::vector<std::string> names;
-    for (INT_PTR i = 0; i < tools.GetSize(); ++i)
-        names.push_back((LPCSTR) static_cast<const TWKUserTool*>(tools[i])->strMenuText);
-    return names;
-}
-
-void SaveTools(const std::string& path, std::initializer_list<const char*> names)
-{
-    CObArray tools;
-    for (const char* name : names) {
-        auto* t = new TWKUserTool;
-        t->strMenuText = name;
-        t->strCommand = "notepad.exe";
-        tools.Add(t);
-    }
-    ASSERT_TRUE(SaveUserTools(path.c_str(), tools));
-    DeleteUserTools(&tools);
 }
 
 std::vector<std::string> ToolsInFile(const std::string& path)

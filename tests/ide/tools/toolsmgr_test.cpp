@@ -369,6 +369,24 @@ TEST(ToolsMgr, ADamagedToolsFileIsSaidKeptAndReadAsFarAsItGoes)
         saved.push_back("Mine");
         EXPECT_EQ(saved, ToolsInFile(path));
     }
+    // One that is there but cannot be read at all (a folder of that name) is said at the start
+    // with the reason, and is left as it is.
+    vt::TempDir other;
+    const std::string folder = other.File("Tools.cfg");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    C_IDEToolsMgr mgr(f.p, f.ToolBar(IDW_TOOLS_TOOLBAR), folder.c_str(), ID_TOOLS_PREDEFINED_FIRST,
+                      ID_TOOLS_PREDEFINED_LAST, ID_TOOLS_USER_FIRST, ID_TOOLS_CUSTOMIZE);
+    mgr.Load();
+    EXPECT_EQ(0, mgr.GetUserTools().GetSize());
+    const std::string said = (LPCSTR)mgr.TakeLoadFailure();
+    EXPECT_EQ(0u, said.find(folder + " could not be read (")) << said;
+    EXPECT_NE(std::string::npos, said.find("kept as it is")) << said;
+    EXPECT_TRUE(mgr.TakeLoadFailure().IsEmpty()) << "said twice";
+    vt::ModalAnswerer boxes;
+    mgr.Customize();
+    EXPECT_EQ(1u, boxes.Count());
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
 }
 
 } // namespace

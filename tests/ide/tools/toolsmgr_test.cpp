@@ -123,6 +123,37 @@ TEST(ToolsMgr, WithoutProjectOnlyTheCalculatorAndADefaultListOfTwentyGivesFourte
     EXPECT_NE(std::find(ids.begin(), ids.end(), ID_TOOLS_CUSTOMIZE), ids.end());
 }
 
+// A floating Tools toolbar left at the screen's right edge that a project's tools make longer
+// stays whole on the screen: it grew to the right, its close button past the edge.
+TEST(ToolsMgr, AFloatingToolbarMadeLongerStaysWholeOnTheScreen)
+{
+    ASSERT_FALSE(CalcPath().empty()) << "calc.exe is installed in the Windows folder";
+    MainFrame f;
+    C_IDEToolsMgr* pMgr = f.p->GetToolsMgr();
+    TWKCustomToolBar* pBar = f.ToolBar(IDW_TOOLS_TOOLBAR);
+    ASSERT_TRUE(pMgr && pBar);
+    f.p->FloatControlBar(pBar, CPoint(100, 100));
+    vt::PumpMessages();
+    ASSERT_TRUE(pBar->IsFloating());
+    CFrameWnd* pFloat = pBar->GetParentFrame();
+    CRect before, work;
+    pFloat->GetWindowRect(&before);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    pFloat->SetWindowPos(nullptr, work.right - before.Width(), before.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    vt::TempDir dir;
+    std::string list = "[Tools]\r\n";
+    for (int i = 1; i <= 8; ++i)
+        list += "DefaultTool" + std::to_string(i) + "=" + CalcPath() + ",Tool " + std::to_string(i) + "\r\n";
+    pMgr->RefreshToolBar(dir.Write("tools.lst", list).c_str(), "Tools", "DefaultTool");
+    vt::PumpMessages();
+    CRect after;
+    pFloat->GetWindowRect(&after);
+    EXPECT_GT(after.Width(), before.Width()) << "the toolbar did not grow";
+    EXPECT_LE(after.right, work.right);
+    EXPECT_GE(after.left, work.left);
+}
+
 // A tool's image for large buttons (the toolbar's alone) is its icon on the button face, as the
 // other buttons' images are: the parts the icon leaves clear show the face, not white squares.
 TEST(ToolsMgr, TheLargeImagesAreTheIconsOnTheButtonFace)

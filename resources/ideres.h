@@ -149,6 +149,7 @@
 #define IDS_FIND_NOT_FOUND              4108
 #define IDS_TOOL_EXECUTE_FAILED         4111
 #define IDS_TOOLS_FILE_DAMAGED          34100   // the user-tools file read only in part
+#define IDS_TOOLS_FILE_UNREAD           34101   // the user-tools file not read at all
 #define IDS_CAPTION_ERROR               40960   // the support library's "Error: " (support.rc)
 #define IDS_FIND_CAPTION                40963
 #define ID_TOOLS_USER_LAST              40050   // the frame routes user tools up to here (16)

@@ -49,6 +49,23 @@ void TWKMiniDockFrameWnd::RecalcLayoutAt(int x, int y, BOOL)
     m_bInRecalcLayout = FALSE;
 }
 
+void TWKMiniDockFrameWnd::RecalcLayout(BOOL bNotify)
+{
+    // Bars that grow after their place was chosen (buttons a project brings to a toolbar
+    // restored at the screen's edge) widen the frame to the right and down: one that lay whole
+    // on the screen is kept whole, one the user left partly off it stays where it is.
+    CRect rect;
+    bool bWhole = false;
+    if (m_hWnd && !m_bInRecalcLayout && ::GetWindowRect(m_hWnd, &rect)) {
+        int x = rect.left, y = rect.top;
+        PlaceOnWorkArea(x, y, rect.Size());
+        bWhole = x == rect.left && y == rect.top;
+    }
+    CMiniDockFrameWnd::RecalcLayout(bNotify);
+    if (bWhole)
+        KeepOnWorkArea();
+}
+
 void TWKMiniDockFrameWnd::PlaceOnWorkArea(int& x, int& y, CSize size)
 {
     // The work area of the screen the frame would mostly be on.

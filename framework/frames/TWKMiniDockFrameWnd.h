@@ -20,6 +20,9 @@ public:
     // step, so a bar floated at a point shows there at its final size.
     virtual void RecalcLayoutAt(int x, int y, BOOL bNotify);
 
+    // Lays the frame out at its bars' size where it is; a frame whole on the screen stays so.
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
     // The first docked bar, the one the caption drags and toggles.
     CControlBar* GetFirstDockedBar();
 

@@ -204,6 +204,7 @@ DWORD C_IDEToolsMgr::ReadToolsFile()
         // The tools read before stay; the file is read again before it is written.
         DeleteUserTools(&read);
         m_bToolsUnread = TRUE;
+        m_dwUnreadError = dwError;
         return dwError;
     }
     DeleteUserTools(&m_userTools);
@@ -217,10 +218,19 @@ DWORD C_IDEToolsMgr::ReadToolsFile()
 CString C_IDEToolsMgr::TakeLoadFailure()
 {
     CString strText;
-    if (!m_bToolsDamaged || m_bDamageSaid)
+    if ((!m_bToolsDamaged && !m_bToolsUnread) || m_bDamageSaid)
         return strText;
     m_bDamageSaid = TRUE;
     CString strFormat;
+    if (m_bToolsUnread) {
+        // A file that could not be read at all (a folder, no access) holds tools nobody sees.
+        std::string strReason = vt::SystemErrorText(m_dwUnreadError);
+        while (!strReason.empty() && (strReason.back() == '.' || isspace((unsigned char)strReason.back())))
+            strReason.pop_back();
+        strFormat.LoadString(IDS_TOOLS_FILE_UNREAD);
+        strText.Format(strFormat, (LPCSTR)m_strToolsFile, strReason.c_str());
+        return strText;
+    }
     strFormat.LoadString(IDS_TOOLS_FILE_DAMAGED);
     strText.Format(strFormat, (LPCSTR)m_strToolsFile, (int)m_userTools.GetSize());
     return strText;

@@ -81,8 +81,9 @@ protected:
     BOOL ToolsFileChanged() const;
     std::string ToolsFileStamp() const;
 
-    // The tools file was there at Load but could not be read.
+    // The tools file was there at Load but could not be read, and why.
     BOOL m_bToolsUnread = FALSE;
+    DWORD m_dwUnreadError = 0;
     // It was read only in part: it stays as it is until the user saves a new list.
     BOOL m_bToolsDamaged = FALSE;
     BOOL m_bDamageSaid = FALSE;

@@ -193,6 +193,17 @@ void ProfileText::Set(const std::string& section, const std::string& key, const 
     std::string stored = TrimLeft(value);
     Section* s = Find(section);
     if (!s) {
+        // Set apart from the one before by a blank line where the file sets its sections apart so.
+        auto endsBlank = [](const Section& x) { return !x.entries.empty() && x.entries.back().blank; };
+        bool bApart = false;
+        for (size_t i = 0; i + 1 < m_sections.size() && !bApart; ++i)
+            bApart = !m_sections[i].name.empty() && endsBlank(m_sections[i]);
+        if (bApart && !endsBlank(m_sections.back())) {
+            Entry blank;
+            blank.blank = true;
+            blank.raw = m_eol;
+            m_sections.back().entries.push_back(blank);
+        }
         Section added;
         added.name = Trim(section);
         m_sections.push_back(added);

@@ -1367,9 +1367,10 @@ TEST_F(SampleOpen, ASaveWritesTheFileAsReadNotAsFoundOnDisk)
     answerer.Queue(pins);
     ASSERT_TRUE(pm->RunWizard(4, nullptr, 0));
     ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(saved + "[Wizards]\nPinMap=P0=LED\n", vt::ReadFileBytes(path));
+    // A section added is set apart as the file's own sections are.
+    EXPECT_EQ(saved + "\n[Wizards]\nPinMap=P0=LED\n", vt::ReadFileBytes(path));
     ASSERT_TRUE(pm->SaveProject(nullptr));
-    EXPECT_EQ(saved + "[Wizards]\nPinMap=P0=LED\n", vt::ReadFileBytes(path));
+    EXPECT_EQ(saved + "\n[Wizards]\nPinMap=P0=LED\n", vt::ReadFileBytes(path));
 }
 
 // A project under version control: a save changes only the lines of the values that changed,

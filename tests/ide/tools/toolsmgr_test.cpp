@@ -39,6 +39,27 @@ HMENU ToolsPopup(CMainFrame* p)
     return nullptr;
 }
 
+std::vector<std::string> ToolNames(const CObArray& tools)
+{
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; i < tools.GetSize(); ++i)
+        names.push_back((LPCSTR) static_cast<const TWKUserTool*>(tools[i])->strMenuText);
+    return names;
+}
+
+void SaveTools(const std::string& path, std::initializer_list<const char*> names)
+{
+    CObArray tools;
+    for (const char* name : names) {
+        auto* t = new TWKUserTool;
+        t->strMenuText = name;
+        t->strCommand = "notepad.exe";
+        tools.Add(t);
+    }
+    ASSERT_TRUE(SaveUserTools(path.c_str(), tools));
+    DeleteUserTools(&tools);
+}
+
 TEST(ToolsMgr, WithoutProjectOnlyTheCalculatorAndADefaultListOfTwentyGivesFourteenBesideIt)
 {
     ASSERT_FALSE(CalcPath().empty()) << "calc.exe is installed in the Windows folder";
@@ -100,6 +121,37 @@ TEST(ToolsMgr, WithoutProjectOnlyTheCalculatorAndADefaultListOfTwentyGivesFourte
     EXPECT_EQ(ids.front(), ID_TOOLS_PREDEFINED_FIRST);
     EXPECT_EQ(ids[1], 0);
     EXPECT_NE(std::find(ids.begin(), ids.end(), ID_TOOLS_CUSTOMIZE), ids.end());
+}
+
+// A floating Tools toolbar left at the screen's right edge that a project's tools make longer
+// stays whole on the screen: it grew to the right, its close button past the edge.
+TEST(ToolsMgr, AFloatingToolbarMadeLongerStaysWholeOnTheScreen)
+{
+    ASSERT_FALSE(CalcPath().empty()) << "calc.exe is installed in the Windows folder";
+    MainFrame f;
+    C_IDEToolsMgr* pMgr = f.p->GetToolsMgr();
+    TWKCustomToolBar* pBar = f.ToolBar(IDW_TOOLS_TOOLBAR);
+    ASSERT_TRUE(pMgr && pBar);
+    f.p->FloatControlBar(pBar, CPoint(100, 100));
+    vt::PumpMessages();
+    ASSERT_TRUE(pBar->IsFloating());
+    CFrameWnd* pFloat = pBar->GetParentFrame();
+    CRect before, work;
+    pFloat->GetWindowRect(&before);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    pFloat->SetWindowPos(nullptr, work.right - before.Width(), before.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    vt::TempDir dir;
+    std::string list = "[Tools]\r\n";
+    for (int i = 1; i <= 8; ++i)
+        list += "DefaultTool" + std::to_string(i) + "=" + CalcPath() + ",Tool " + std::to_string(i) + "\r\n";
+    pMgr->RefreshToolBar(dir.Write("tools.lst", list).c_str(), "Tools", "DefaultTool");
+    vt::PumpMessages();
+    CRect after;
+    pFloat->GetWindowRect(&after);
+    EXPECT_GT(after.Width(), before.Width()) << "the toolbar did not grow";
+    EXPECT_LE(after.right, work.right);
+    EXPECT_GE(after.left, work.left);
 }
 
 // A tool's image for large buttons (the toolbar's alone) is its icon on the button face, as the
@@ -215,15 +267,7 @@ TEST(ToolsMgr, CustomizeSaysAFailedSaveAndNeverWritesOverToolsItCouldNotRead)
     vt::TempDir dir;
     auto check = [&](const std::string& path, std::function<void()> hold, std::function<void()> release,
                      bool readable) {
-        CObArray tools;
-        for (const char* name : {"First", "Second"}) {
-            auto* t = new TWKUserTool;
-            t->strMenuText = name;
-            t->strCommand = "notepad.exe";
-            tools.Add(t);
-        }
-        ASSERT_TRUE(SaveUserTools(path.c_str(), tools));
-        DeleteUserTools(&tools);
+        ASSERT_NO_FATAL_FAILURE(SaveTools(path, {"First", "Second"}));
         const std::string old = vt::ReadFileBytes(path);
         C_IDEToolsMgr mgr(f.p, f.ToolBar(IDW_TOOLS_TOOLBAR), path.c_str(), ID_TOOLS_PREDEFINED_FIRST,
                           ID_TOOLS_PREDEFINED_LAST, ID_TOOLS_USER_FIRST, ID_TOOLS_CUSTOMIZE);
@@ -260,31 +304,6 @@ TEST(ToolsMgr, CustomizeSaysAFailedSaveAndNeverWritesOverToolsItCouldNotRead)
         GTEST_SKIP() << "the full disk needs mounting a tmpfs, which only root may do";
     const std::string path = disk.Path() + "\\Tools.cfg";
     check(path, [&] { disk.Fill(); }, [] {}, true);
-}
-
-} // namespace
-
-namespace {
-
-std::vector<std::string> ToolNames(const CObArray& tools)
-{
-    std::vector<std::string> names;
-    for (INT_PTR i = 0; i < tools.GetSize(); ++i)
-        names.push_back((LPCSTR) static_cast<const TWKUserTool*>(tools[i])->strMenuText);
-    return names;
-}
-
-void SaveTools(const std::string& path, std::initializer_list<const char*> names)
-{
-    CObArray tools;
-    for (const char* name : names) {
-        auto* t = new TWKUserTool;
-        t->strMenuText = name;
-        t->strCommand = "notepad.exe";
-        tools.Add(t);
-    }
-    ASSERT_TRUE(SaveUserTools(path.c_str(), tools));
-    DeleteUserTools(&tools);
 }
 
 std::vector<std::string> ToolsInFile(const std::string& path)
@@ -381,6 +400,24 @@ TEST(ToolsMgr, ADamagedToolsFileIsSaidKeptAndReadAsFarAsItGoes)
         saved.push_back("Mine");
         EXPECT_EQ(saved, ToolsInFile(path));
     }
+    // One that is there but cannot be read at all (a folder of that name) is said at the start
+    // with the reason, and is left as it is.
+    vt::TempDir other;
+    const std::string folder = other.File("Tools.cfg");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    C_IDEToolsMgr mgr(f.p, f.ToolBar(IDW_TOOLS_TOOLBAR), folder.c_str(), ID_TOOLS_PREDEFINED_FIRST,
+                      ID_TOOLS_PREDEFINED_LAST, ID_TOOLS_USER_FIRST, ID_TOOLS_CUSTOMIZE);
+    mgr.Load();
+    EXPECT_EQ(0, mgr.GetUserTools().GetSize());
+    const std::string said = (LPCSTR)mgr.TakeLoadFailure();
+    EXPECT_EQ(0u, said.find(folder + " could not be read (")) << said;
+    EXPECT_NE(std::string::npos, said.find("kept as it is")) << said;
+    EXPECT_TRUE(mgr.TakeLoadFailure().IsEmpty()) << "said twice";
+    vt::ModalAnswerer boxes;
+    mgr.Customize();
+    EXPECT_EQ(1u, boxes.Count());
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
 }
 
 } // namespace

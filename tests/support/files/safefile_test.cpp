@@ -131,6 +131,9 @@ TEST(ProfileText, AnEditKeepsTheFilesOwnLayoutWhereItsValuesDidNotChange)
          {{"S1", "k2", "x"}, {"S3", "n", "1"}, {"s1", "k1", "  lead"}, {"S2", nullptr, nullptr}},
          "; top\n\n  [S1] \nk1=lead\n\n\n;c\nnoeq\n=ev\nk2=x\n\n  \n[s1]\nk9=9\n\n[S3]\nn=1\n"},
         {"[S]\r\n a=1\r\n\r\nb=2\r\n\r\n[T]\r\n", {{"S", nullptr, "c=3", true}}, "[S]\r\nc=3\r\n\r\n[T]\r\n"},
+        // A section added after the last is set apart as the file sets its sections apart.
+        {"[A]\nx=1\n\n[B]\ny=2\n", {{"C", "k", "v"}}, "[A]\nx=1\n\n[B]\ny=2\n\n[C]\nk=v\n"},
+        {"[A]\nx=1\n[B]\ny=2\n", {{"C", "k", "v"}}, "[A]\nx=1\n[B]\ny=2\n[C]\nk=v\n"},
     };
     vt::TempDir dir;
     int n = 0;

@@ -38,6 +38,25 @@ DWORD WINAPI RunDownload(void* p)
     return 0;
 }
 
+// Waits for the read, handling the window's messages meanwhile (paints, menus, keys) but not
+// its idle work: that frees the temporary window and menu objects that the start, further up
+// this thread's stack, still holds.
+void WaitAnswering(HANDLE hThread)
+{
+    for (;;) {
+        MSG msg;
+        while (::WaitForSingleObject(hThread, 0) == WAIT_TIMEOUT && ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!AfxPumpMessage()) {
+                // A quit waits for the read; the pump has posted it again for the main loop.
+                ::WaitForSingleObject(hThread, INFINITE);
+                return;
+            }
+        }
+        if (::MsgWaitForMultipleObjectsEx(1, &hThread, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0 + 1)
+            return;
+    }
+}
+
 } // namespace
 
 std::vector<char> IceFileList(const CString& strObj, const CString& strSecond)
@@ -266,7 +285,7 @@ BOOL C_IDEIceConnector::Download(HWND hWnd, CString& strObj, CString& strSecond,
     m_bLoading = TRUE;
     HANDLE hThread = ::CreateThread(nullptr, 0, &RunDownload, &job, 0, nullptr);
     if (hThread) {
-        AfxWaitPumping(hThread, nullptr, nullptr, INFINITE, TRUE);
+        WaitAnswering(hThread);
         ::CloseHandle(hThread);
     } else {
         RunDownload(&job);

@@ -77,8 +77,12 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         && !QueuesDebugCommand(nID)) {
         if (nCode == (int)CN_UPDATE_COMMAND_UI && !pHandlerInfo)
             static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
-        else if (nCode == CN_COMMAND && !pHandlerInfo)
+        else if (nCode == CN_COMMAND && !pHandlerInfo) {
             ::MessageBeep(MB_ICONEXCLAMATION);
+            CString strText;
+            strText.LoadString(IDS_DEBUG_STARTING);
+            SetMessageText(strText);
+        }
         return TRUE;
     }
     // The file tree's commands and popup ranges belong to the project window.

@@ -571,12 +571,12 @@ TEST_F(HeldBoard, StepKeysPressedWhileAStepRunsAreCarriedOutInTurn)
     ASSERT_TRUE(vt::BringToFront(frame.hWnd));
     vt::SettleInApp();
     ASSERT_TRUE(vt::PressKeys("F10"));
-    ASSERT_TRUE(vt::WaitInApp([&] { return ice->IsStepping(); }));
+    ASSERT_TRUE(vt::WaitInApp([&] { return ice->IsRunning(); }));
     // Two more while the board holds the first: neither is lost.
     ASSERT_TRUE(vt::PressKeys("F10"));
     ASSERT_TRUE(vt::PressKeys("F10"));
     vt::SettleInApp();
-    ASSERT_TRUE(ice->IsStepping());
+    ASSERT_TRUE(ice->IsRunning());
     EXPECT_TRUE(StepsEnded(3)) << board.Count("18 StepOver") << " steps";
     vt::SettleInApp();
     EXPECT_EQ(3u, board.Count("18 StepOver"));

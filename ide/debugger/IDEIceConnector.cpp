@@ -39,8 +39,8 @@ DWORD WINAPI RunDownload(void* p)
 }
 
 // Waits for the read, handling the window's messages meanwhile (paints, menus, keys) but not
-// its idle work: that frees the temporary window and menu objects that the start, further up
-// this thread's stack, still holds.
+// its idle work: the idle update of menus and bars, run while the frame refuses every command,
+// left the debugging menu out of reach after the start.
 void WaitAnswering(HANDLE hThread)
 {
     for (;;) {

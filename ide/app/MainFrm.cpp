@@ -743,6 +743,11 @@ void CMainFrame::OnClose()
     // box), and a second close taken there would destroy the frame under the first.
     if (m_bInClose)
         return;
+    // The board reads a download on the frame's behalf: the close is refused until it is done.
+    if (m_pIceMgr && m_pIceMgr->IsLoading()) {
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
     m_bInClose = TRUE;
     const HWND hWnd = m_hWnd;
     RunClose();

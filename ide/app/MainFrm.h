@@ -18,6 +18,7 @@
 #include "resources/ideres.h"
 #include "support/system/ApplicationBroker.h"
 #include "support/text/CUString.h"
+#include <deque>
 #include <map>
 #include <string>
 
@@ -531,6 +532,15 @@ private:
     // The project's build downloaded (and run) by the emulator.
     void DownloadBuild(DownloadOperation pfnDownload);
     UINT m_nDebugUpdateID = 0;   // the debug command being updated or run
+    // Steps and runs pressed while a step or a download was under way, carried out in turn
+    // as each ends: a key the user pressed is not lost.
+    std::deque<UINT> m_queuedDebugCommands;
+    // The board is busy with what comes before such a command: a step, or reading a download.
+    BOOL IsDebugWaitingForBoard();
+    BOOL QueuesDebugCommand(UINT nID);
+    // The next command pressed meanwhile, once the board is free; one that cannot run now
+    // (the program runs freely, debugging ended) is refused with a beep, the rest with it.
+    void RunQueuedDebugCommand();
     CString ProjectPart();
     DWORD ProjectIncremental();
     BOOL IsChildFrameActive();

@@ -71,6 +71,20 @@ const Wizard kWizards[] = { { ID_PROJECT_WIZARD1, 1 }, { ID_PROJECT_WIZARD2, 2 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    // While the board reads a download the window answers, but nothing may change what it
+    // reads or who holds it: the commands are off (a step or Run waits for the start instead).
+    if (m_pIceMgr && m_pIceMgr->IsLoading() && (nCode == CN_COMMAND || nCode == (int)CN_UPDATE_COMMAND_UI)
+        && !QueuesDebugCommand(nID)) {
+        if (nCode == (int)CN_UPDATE_COMMAND_UI && !pHandlerInfo)
+            static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
+        else if (nCode == CN_COMMAND && !pHandlerInfo) {
+            ::MessageBeep(MB_ICONEXCLAMATION);
+            CString strText;
+            strText.LoadString(IDS_DEBUG_STARTING);
+            SetMessageText(strText);
+        }
+        return TRUE;
+    }
     // The file tree's commands and popup ranges belong to the project window.
     if (C_IDEProjectWnd::IsOwnCommand(nID) && m_wndProjectWnd.m_hWnd
         && m_wndProjectWnd.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))

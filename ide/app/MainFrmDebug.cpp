@@ -6,6 +6,7 @@
 #include "ide/app/MainFrm.h"
 #include "ide/app/AsmIDE.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/FileIdentity.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/app/ChildFrm.h"
 #include "ide/debugger/IDEIceMgr.h"
@@ -110,7 +111,8 @@ BOOL CMainFrame::OnDebugCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
             if (m_bClosing)
                 return TRUE;
             m_nDebugUpdateID = nID;
-            pCmdUI->Enable(!(m_dwEnforceDisable & cmd.dwEnforce) && m_pIceMgr && (this->*cmd.pfnEnabled)());
+            pCmdUI->Enable(!(m_dwEnforceDisable & cmd.dwEnforce) && m_pIceMgr
+                           && ((this->*cmd.pfnEnabled)() || QueuesDebugCommand(nID)));
             if (nID >= ID_VIEW_DEBUG_REGISTER && nID <= ID_VIEW_DEBUG_CALLSTACK) {
                 CControlBar* pBar = GetControlBar(nID + 0x6625);
                 pCmdUI->SetCheck(pBar && pBar->IsVisible());
@@ -121,6 +123,15 @@ BOOL CMainFrame::OnDebugCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
             return FALSE;
         if (pHandlerInfo)
             return TRUE;
+        if (QueuesDebugCommand(nID)) {
+            // Pressed while the board was busy: carried out when it is free (a key held down
+            // repeats; a long run of them is not kept).
+            if (m_queuedDebugCommands.size() < 64)
+                m_queuedDebugCommands.push_back(nID);
+            else
+                ::MessageBeep(MB_ICONEXCLAMATION);
+            return TRUE;
+        }
         m_nDebugUpdateID = nID;
         if (cmd.pfnRun)
             (this->*cmd.pfnRun)();
@@ -129,6 +140,41 @@ BOOL CMainFrame::OnDebugCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
         return TRUE;
     }
     return FALSE;
+}
+
+// ---- commands pressed while the board is busy
+
+BOOL CMainFrame::IsDebugWaitingForBoard()
+{
+    return m_pIceMgr && (m_pIceMgr->IsLoading() || m_pIceMgr->IsStepping());
+}
+
+BOOL CMainFrame::QueuesDebugCommand(UINT nID)
+{
+    // The steps and Run: what follows a step or the start. Stop, and the rest, act at once.
+    if (nID != ID_DEBUG_STEP_INTO && nID != ID_DEBUG_STEP_OVER && nID != ID_DEBUG_STEP_OUT && nID != ID_DEBUG_RUN)
+        return FALSE;
+    return IsDebugWaitingForBoard() && !m_bBuilding && (IsDebugging() || m_pIceMgr->IsLoading());
+}
+
+void CMainFrame::RunQueuedDebugCommand()
+{
+    while (!m_queuedDebugCommands.empty() && !IsDebugWaitingForBoard()) {
+        UINT nID = m_queuedDebugCommands.front();
+        m_queuedDebugCommands.pop_front();
+        const DebugCommand* pCmd = nullptr;
+        for (const DebugCommand& cmd : s_debugCommands)
+            if (cmd.nID == nID)
+                pCmd = &cmd;
+        m_nDebugUpdateID = nID;
+        if (!pCmd || !pCmd->pfnIce || (m_dwEnforceDisable & pCmd->dwEnforce) || !(this->*pCmd->pfnEnabled)()) {
+            m_queuedDebugCommands.clear();
+            ::MessageBeep(MB_ICONEXCLAMATION);
+            return;
+        }
+        if (GateDebugAction(&CMainFrame::RunDebugAction, pCmd->nGateArg))
+            (m_pIceMgr->*pCmd->pfnIce)();
+    }
 }
 
 // ---- enabling rules
@@ -272,6 +318,8 @@ void CMainFrame::RunStartDebug(int)
 
 void CMainFrame::OnDebugStop()
 {
+    // A stop also drops the steps pressed ahead of it.
+    m_queuedDebugCommands.clear();
     if (m_pIceMgr->IsBusy())
         m_pIceMgr->Stop();
 }
@@ -422,8 +470,10 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
     if (IsDebugging()) {
         if (m_pIceMgr->ReloadDebug(strPart, strObj, strSecond, wFlags, ProjectIncremental())) {
             SayDebuggedSources(nullptr);
+            RunQueuedDebugCommand();
             return TRUE;
         }
+        m_queuedDebugCommands.clear();
         SayDebugNotStarted(this, m_pIceMgr, strObj);
         return FALSE;
     }
@@ -446,6 +496,8 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
     }
     // A new debugging session starts without a history position, started or not.
     CAsmIDEDoc::MoveHistoryMarker(nullptr, 0);
+    // The steps pressed during the start follow it; a start that failed refuses them.
+    RunQueuedDebugCommand();
     return bStarted;
 }
 
@@ -468,14 +520,22 @@ void CMainFrame::SayDebuggedSources(LPCSTR lpszChanged)
     const ULONGLONG built = LastWrite(connector.GetDownloadedFile());
     const CString strChanged = lpszChanged ? CString((LPCSTR)GetFullPath(lpszChanged)) : CString();
     strText.LoadString(IDS_DEBUG_TEXT_DIFFERS);
+    // Only a modified document's text differs from its file: the others are not looked for
+    // (a look for an open document compares files).
+    std::vector<CDocument*> modified;
+    for (CDocument* pOpen : C_IDEProjectWnd::GetTextDocuments())
+        if (pOpen->IsModified())
+            modified.push_back(pOpen);
     for (const CString& strShown : connector.GetShownSources()) {
         if (lpszChanged && strShown.CompareNoCase(strChanged) != 0)
             continue;
         if (std::any_of(m_saidDiffering.begin(), m_saidDiffering.end(),
                         [&](const CString& strSaid) { return strSaid.CompareNoCase(strShown) == 0; }))
             continue;
-        CDocument* pDoc = FindOpenDocument(strShown);
-        if (built && (LastWrite(strShown) > built || (pDoc && pDoc->IsModified()))) {
+        if (built && (LastWrite(strShown) > built
+                      || std::any_of(modified.begin(), modified.end(), [&](CDocument* pDoc) {
+                             return vt::SameFile((LPCSTR)pDoc->GetPathName(), (LPCSTR)strShown);
+                         }))) {
             AddBuildPageRecord(CU_REC_WARNING, strShown, strText);
             m_saidDiffering.push_back(strShown);
         }
@@ -498,6 +558,7 @@ void CMainFrame::StartDebugAfterBuild(LPCSTR lpszPort)
 
 void CMainFrame::OnCloseDebugger()
 {
+    m_queuedDebugCommands.clear();
     if (m_pIceMgr)
         m_pIceMgr->CloseDebug();
     SwapMenu(IsChildFrameActive() ? IDR_TEXTTYPE : IDR_MAINFRAME);
@@ -606,6 +667,7 @@ LRESULT CMainFrame::OnIceTargetStopped(WPARAM wParam, LPARAM lParam)
 {
     if (m_pIceMgr)
         m_pIceMgr->OnTargetStopped(wParam, lParam);
+    RunQueuedDebugCommand();
     return 0;
 }
 

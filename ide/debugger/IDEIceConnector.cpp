@@ -1,6 +1,7 @@
 // The broker holder and the connector to the opened emulator board.
 #include "ide/debugger/IDEIceConnector.h"
 #include <cstring>
+#include <string>
 #include <vector>
 #include "ide/debugger/IDEIcePortDlg.h"
 #include "ide/debugger/IDEImageSources.h"
@@ -8,6 +9,55 @@
 #include "support/config/CUPath.h"
 #include "support/text/CUStringList.h"
 #include "support/text/TextHelpers.h"
+
+namespace {
+
+// A download as the board is asked for it, and its answers: the board reads the object, the map
+// and the sources on a thread of its own, so that the main window paints and opens its menus
+// while a program of real size is read.
+struct DownloadJob {
+    I_IceDevice* pIce = nullptr;
+    HWND hWnd = nullptr;
+    std::vector<char> files;
+    std::string map, obj;
+    BYTE flags = 0;
+    BOOL bListing = FALSE;
+    int nMode = 0;
+    char listing[ICE_PATH_SIZE] = "";
+    int nDownload = -1;
+    int nListing = -1;
+};
+
+DWORD WINAPI RunDownload(void* p)
+{
+    auto* job = static_cast<DownloadJob*>(p);
+    job->nDownload = job->pIce->Download(job->hWnd, job->files.data(), job->map.c_str(), job->flags, job->bListing,
+                                         job->nMode);
+    if (job->nDownload == 0 && job->bListing)
+        job->nListing = job->pIce->WriteListing(job->obj.c_str(), job->listing);
+    return 0;
+}
+
+// Waits for the read, handling the window's messages meanwhile (paints, menus, keys) but not
+// its idle work: the idle update of menus and bars, run while the frame refuses every command,
+// left the debugging menu out of reach after the start.
+void WaitAnswering(HANDLE hThread)
+{
+    for (;;) {
+        MSG msg;
+        while (::WaitForSingleObject(hThread, 0) == WAIT_TIMEOUT && ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!AfxPumpMessage()) {
+                // A quit waits for the read; the pump has posted it again for the main loop.
+                ::WaitForSingleObject(hThread, INFINITE);
+                return;
+            }
+        }
+        if (::MsgWaitForMultipleObjectsEx(1, &hThread, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0 + 1)
+            return;
+    }
+}
+
+} // namespace
 
 std::vector<char> IceFileList(const CString& strObj, const CString& strSecond)
 {
@@ -221,21 +271,39 @@ BOOL C_IDEIceConnector::Download(HWND hWnd, CString& strObj, CString& strSecond,
 
     m_strObj.Empty();
     m_bListingReady = FALSE;
-    if (m_pIce->Download(hWnd, files.data(), strMap, (BYTE)(wFlags & 0xFF), bListing, nMode) != 0) {
+    DownloadJob job;
+    job.pIce = m_pIce;
+    job.hWnd = hWnd;
+    job.files = files;
+    job.map = (LPCSTR)strMap;
+    job.obj = (LPCSTR)strObj;
+    job.flags = (BYTE)(wFlags & 0xFF);
+    job.bListing = bListing;
+    job.nMode = nMode;
+    lstrcpynA(job.listing, m_strListing, ICE_PATH_SIZE);
+    // The commands wait meanwhile (the frame asks IsLoading): nothing changes what is read.
+    m_bLoading = TRUE;
+    HANDLE hThread = ::CreateThread(nullptr, 0, &RunDownload, &job, 0, nullptr);
+    if (hThread) {
+        WaitAnswering(hThread);
+        ::CloseHandle(hThread);
+    } else {
+        RunDownload(&job);
+    }
+    m_bLoading = FALSE;
+    if (job.nDownload != 0) {
         m_strFailure.Format("the board refused the download on %s", (LPCSTR)m_strPort);
         m_strOpenPart.Empty();
         return FALSE;
     }
     RefreshStatus();
     if (bListing) {
-        char listing[ICE_PATH_SIZE] = "";
-        lstrcpynA(listing, m_strListing, ICE_PATH_SIZE);
-        if (m_pIce->WriteListing(strObj, listing) != 0) {
+        if (job.nListing != 0) {
             m_strOpenPart.Empty();
             return FALSE;
         }
-        listing[ICE_PATH_SIZE - 1] = 0;
-        SetListingFile(listing);
+        job.listing[ICE_PATH_SIZE - 1] = 0;
+        SetListingFile(job.listing);
     }
     m_bDownloaded = TRUE;
     m_dwDownloaded |= wFlags;

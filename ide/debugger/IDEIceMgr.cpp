@@ -433,6 +433,7 @@ BOOL C_IDEIceMgr::ReloadDebug(CString& strPart, CString& strObj, CString& strSec
 void C_IDEIceMgr::CloseDebug()
 {
     m_bDebugging = FALSE;
+    m_bStepping = FALSE;
     StopAll();
     Restart();
     m_bRunning = FALSE;
@@ -494,6 +495,7 @@ BOOL C_IDEIceMgr::Step(int (I_IceDevice::*pfnStep)(), BOOL bAllowed)
     if (!bAllowed || !m_pIce)
         return FALSE;
     m_bRunning = TRUE;
+    m_bStepping = TRUE;
     if (m_pUIMgr)
         m_pUIMgr->UpdateDebugWindows(FALSE, FALSE);
     // The stop message ends the step.
@@ -502,6 +504,7 @@ BOOL C_IDEIceMgr::Step(int (I_IceDevice::*pfnStep)(), BOOL bAllowed)
         return TRUE;
     }
     m_bRunning = FALSE;
+    m_bStepping = FALSE;
     if (m_pUIMgr)
         m_pUIMgr->UpdateDebugWindows(TRUE, FALSE);
     return FALSE;
@@ -548,6 +551,7 @@ BOOL C_IDEIceMgr::Stop()
         return FALSE;
     PostProgress(2, nullptr);
     m_bRunning = FALSE;
+    m_bStepping = FALSE;
     if (m_bDebugging && m_pUIMgr)
         m_pUIMgr->UpdateDebugWindows(TRUE, TRUE);
     if (m_bOtherRun) {
@@ -563,6 +567,7 @@ BOOL C_IDEIceMgr::OnTargetStopped(WPARAM, LPARAM)
 {
     PostProgress(2, nullptr);
     m_bRunning = FALSE;
+    m_bStepping = FALSE;
     m_bOtherRun = FALSE;
     m_Connector.RefreshStatus();
     if (m_bDebugging && m_pUIMgr)

@@ -82,6 +82,8 @@ public:
     void CloseDebug();
     BOOL IsDebugging() const { return m_bDebugging; }
     BOOL IsRunning() const { return m_bRunning; }
+    // A step was started and its stop message has not come yet.
+    BOOL IsStepping() const { return m_bStepping; }
     BOOL IsWriting() const { return m_bWriting; }
     // The board reads a download's files (the main window answers meanwhile).
     BOOL IsLoading() const { return m_Connector.IsLoading(); }
@@ -176,6 +178,7 @@ private:
     BOOL SwitchToOtherPart(CString& strPart);
 
     BOOL m_bRunning = FALSE;
+    BOOL m_bStepping = FALSE;
     BOOL m_bWriting = FALSE;
     BOOL m_bDebugging = FALSE;
     BOOL m_bLoadImage = TRUE;

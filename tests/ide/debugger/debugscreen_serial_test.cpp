@@ -533,5 +533,87 @@ TEST_F(DebugScreen, BarsShownFromTheViewMenuLeaveEveryShownBarRoom)
     }
 }
 
+// The board holds each step and each download until the test lets it go: keys are pressed, for
+// real, while one is under way.
+class HeldBoard : public DebugScreen {
+protected:
+    HeldBoard()
+    {
+        const std::string pid = std::to_string(::GetCurrentProcessId());
+        board.SetSwitch("HoldSteps", "VtHeldSteps" + pid);
+        board.SetSwitch("HoldDownload", "VtHeldDownload" + pid);
+        steps = ::CreateEventA(nullptr, FALSE, FALSE, ("VtHeldSteps" + pid).c_str());
+        download = ::CreateEventA(nullptr, TRUE, FALSE, ("VtHeldDownload" + pid).c_str());
+    }
+    ~HeldBoard() override
+    {
+        ::CloseHandle(steps);
+        ::CloseHandle(download);
+    }
+    // Lets the board's steps end until the trace holds that many and the board is free.
+    bool StepsEnded(size_t count)
+    {
+        return vt::WaitInApp(
+            [&] {
+                ::SetEvent(steps);
+                return board.Count("18 StepOver") == count && !ice->IsBusy();
+            },
+            20000);
+    }
+
+    HANDLE steps = nullptr, download = nullptr;
+};
+
+TEST_F(HeldBoard, StepKeysPressedWhileAStepRunsAreCarriedOutInTurn)
+{
+    ::SetEvent(download);
+    ASSERT_TRUE(frame.p->StartDebug(nullptr));
+    ASSERT_TRUE(vt::BringToFront(frame.hWnd));
+    vt::SettleInApp();
+    ASSERT_TRUE(vt::PressKeys("F10"));
+    ASSERT_TRUE(vt::WaitInApp([&] { return ice->IsRunning(); }));
+    // Two more while the board holds the first: neither is lost.
+    ASSERT_TRUE(vt::PressKeys("F10"));
+    ASSERT_TRUE(vt::PressKeys("F10"));
+    vt::SettleInApp();
+    ASSERT_TRUE(ice->IsRunning());
+    EXPECT_TRUE(StepsEnded(3)) << board.Count("18 StepOver") << " steps";
+    vt::SettleInApp();
+    EXPECT_EQ(3u, board.Count("18 StepOver"));
+}
+
+// The timer of the next test: it runs only where the window answers while the board reads.
+struct StartWatch {
+    HANDLE download = nullptr;
+    C_IDEIceMgr* ice = nullptr;
+    int stage = 0;   // 1: F10 pressed during the read, 2: taken and the board let go
+};
+StartWatch s_watch;
+
+void CALLBACK WatchTheStart(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (s_watch.stage == 0 && s_watch.ice->IsLoading()) {
+        s_watch.stage = 1;
+        vt::PressKeys("F10");
+    } else if (s_watch.stage == 1 && !HIWORD(::GetQueueStatus(QS_INPUT))) {
+        s_watch.stage = 2;
+        ::SetEvent(s_watch.download);
+    }
+}
+
+TEST_F(HeldBoard, TheWindowAnswersWhileTheDebuggerStartsAndAStepPressedThenFollowsTheStart)
+{
+    ASSERT_TRUE(vt::BringToFront(frame.hWnd));
+    vt::SettleInApp();
+    s_watch = StartWatch{ download, ice, 0 };
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &WatchTheStart);
+    BOOL bStarted = frame.p->StartDebug(nullptr);
+    ::KillTimer(nullptr, timer);
+    ASSERT_TRUE(bStarted);
+    EXPECT_EQ(2, s_watch.stage) << "the window did not answer while the board read";
+    EXPECT_TRUE(StepsEnded(1)) << board.Count("18 StepOver") << " steps";
+    EXPECT_TRUE(frame.p->IsDebugging());
+}
+
 } // namespace
 

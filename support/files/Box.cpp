@@ -99,7 +99,7 @@ BoxGuard::~BoxGuard()
 bool BoxGuard::TypedBefore(const MSG& msg)
 {
     const BoxGuard* p = t_pGuard;
-    return p && IsKey(msg.message) && (!p->m_bTakesKeys || (LONG)(msg.time - p->m_dwShown) < 0);
+    return p && IsKey(msg.message) && (!p->m_bSeen || (LONG)(msg.time - p->m_dwReady) < 0);
 }
 
 // The settle starts at the box's first paint taken from the queue (or, for a box painted at
@@ -112,15 +112,16 @@ void BoxGuard::NoteSeen(const MSG& msg)
     if (!paint && !(::IsWindowVisible(m_hBox) && !::GetUpdateRect(m_hBox, nullptr, FALSE)))
         return;
     m_bSeen = true;
+    m_dwReady = ::GetTickCount() + kBoxSettle;
     m_uSettle = ::SetTimer(nullptr, 0, kBoxSettle, &BoxGuard::OnSettled);
-    if (!m_uSettle)
-        TakeKeys();
 }
 
-void BoxGuard::TakeKeys()
+// Says so on the box once the settle has passed (the keys are judged by their time alone).
+void BoxGuard::NoteReady()
 {
-    m_bTakesKeys = true;
-    m_dwShown = ::GetTickCount();
+    if (!m_bSeen || m_bReadySaid || (LONG)(::GetTickCount() - m_dwReady) < 0 || !::IsWindow(m_hBox))
+        return;
+    m_bReadySaid = true;
     ::SetPropA(m_hBox, kBoxKeys, reinterpret_cast<HANDLE>(2));
 }
 
@@ -130,8 +131,9 @@ void CALLBACK BoxGuard::OnSettled(HWND, UINT, UINT_PTR id, DWORD)
     for (BoxGuard* p = t_pGuard; p; p = p->m_pOuter)
         if (p->m_uSettle == id) {
             p->m_uSettle = 0;
-            if (p->m_hBox && ::IsWindow(p->m_hBox))
-                p->TakeKeys();
+            p->NoteReady();
+            if (!p->m_bReadySaid && ::IsWindow(p->m_hBox))
+                p->m_uSettle = ::SetTimer(nullptr, 0, 10, &BoxGuard::OnSettled);
         }
 }
 
@@ -153,8 +155,8 @@ LRESULT CALLBACK BoxGuard::OnActivate(int nCode, WPARAM wParam, LPARAM lParam)
             MSG msg;
             while (::PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE | PM_NOYIELD)) {
             }
-            if (p->m_bTakesKeys)
-                p->m_dwShown = ::GetTickCount();
+            if (p->m_bSeen && (LONG)(::GetTickCount() - p->m_dwReady) > 0)
+                p->m_dwReady = ::GetTickCount();
         }
     }
     return ::CallNextHookEx(p ? p->m_hActivateHook : nullptr, nCode, wParam, lParam);
@@ -169,6 +171,7 @@ LRESULT CALLBACK BoxGuard::OnGetMessage(int nCode, WPARAM wParam, LPARAM lParam)
     if (p && nCode == HC_ACTION && lParam) {
         auto* msg = reinterpret_cast<MSG*>(lParam);
         p->NoteSeen(*msg);
+        p->NoteReady();
         if (TypedBefore(*msg))
             msg->message = WM_NULL;
     }

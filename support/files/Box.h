@@ -50,7 +50,7 @@ private:
     static LRESULT CALLBACK OnGetMessage(int nCode, WPARAM wParam, LPARAM lParam);
     static void CALLBACK OnSettled(HWND, UINT, UINT_PTR id, DWORD);
     void NoteSeen(const MSG& msg);
-    void TakeKeys();
+    void NoteReady();
 
     BoxGuard* m_pOuter;
     HWND m_hOwner;
@@ -58,9 +58,9 @@ private:
     HHOOK m_hActivateHook;
     HHOOK m_hGetMessageHook;
     bool m_bSeen = false;         // the box has painted: the settle runs
-    UINT_PTR m_uSettle = 0;       // its timer
-    bool m_bTakesKeys = false;
-    DWORD m_dwShown = 0;          // keys pressed from then on are answers
+    DWORD m_dwReady = 0;          // keys pressed from then on are answers
+    UINT_PTR m_uSettle = 0;       // the settle's timer
+    bool m_bReadySaid = false;    // kBoxKeys says it takes keys
 };
 
 } // namespace vt

@@ -77,18 +77,20 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
     return ShowBox(owner, std::string(text ? text : ""), caption, type);
 }
 
-BoxGuard::BoxGuard(HWND owner) : m_pOuter(t_pGuard), m_hOwner(owner), m_dwShown(::GetTickCount())
+BoxGuard::BoxGuard(HWND owner) : m_pOuter(t_pGuard), m_hOwner(owner)
 {
     const DWORD dwThread = ::GetCurrentThreadId();
     m_hActivateHook = ::SetWindowsHookExA(WH_CBT, &BoxGuard::OnActivate, nullptr, dwThread);
-    m_hFilterHook = ::SetWindowsHookExA(WH_MSGFILTER, &BoxGuard::Filter, nullptr, dwThread);
+    m_hGetMessageHook = ::SetWindowsHookExA(WH_GETMESSAGE, &BoxGuard::OnGetMessage, nullptr, dwThread);
     t_pGuard = this;
 }
 
 BoxGuard::~BoxGuard()
 {
-    if (m_hFilterHook)
-        ::UnhookWindowsHookEx(m_hFilterHook);
+    if (m_uSettle)
+        ::KillTimer(nullptr, m_uSettle);
+    if (m_hGetMessageHook)
+        ::UnhookWindowsHookEx(m_hGetMessageHook);
     if (m_hActivateHook)
         ::UnhookWindowsHookEx(m_hActivateHook);
     t_pGuard = m_pOuter;
@@ -97,7 +99,42 @@ BoxGuard::~BoxGuard()
 bool BoxGuard::TypedBefore(const MSG& msg)
 {
     const BoxGuard* p = t_pGuard;
-    return p && IsKey(msg.message) && (LONG)(msg.time - p->m_dwShown) < 0;
+    return p && IsKey(msg.message) && (!p->m_bSeen || (LONG)(msg.time - p->m_dwReady) < 0);
+}
+
+// The settle starts at the box's first paint taken from the queue (or, for a box painted at
+// once outside its loop, at the first message after it).
+void BoxGuard::NoteSeen(const MSG& msg)
+{
+    if (m_bSeen || !m_hBox || !::IsWindow(m_hBox))
+        return;
+    const bool paint = msg.message == WM_PAINT && (msg.hwnd == m_hBox || ::IsChild(m_hBox, msg.hwnd));
+    if (!paint && !(::IsWindowVisible(m_hBox) && !::GetUpdateRect(m_hBox, nullptr, FALSE)))
+        return;
+    m_bSeen = true;
+    m_dwReady = ::GetTickCount() + kBoxSettle;
+    m_uSettle = ::SetTimer(nullptr, 0, kBoxSettle, &BoxGuard::OnSettled);
+}
+
+// Says so on the box once the settle has passed (the keys are judged by their time alone).
+void BoxGuard::NoteReady()
+{
+    if (!m_bSeen || m_bReadySaid || (LONG)(::GetTickCount() - m_dwReady) < 0 || !::IsWindow(m_hBox))
+        return;
+    m_bReadySaid = true;
+    ::SetPropA(m_hBox, kBoxKeys, reinterpret_cast<HANDLE>(2));
+}
+
+void CALLBACK BoxGuard::OnSettled(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    for (BoxGuard* p = t_pGuard; p; p = p->m_pOuter)
+        if (p->m_uSettle == id) {
+            p->m_uSettle = 0;
+            p->NoteReady();
+            if (!p->m_bReadySaid && ::IsWindow(p->m_hBox))
+                p->m_uSettle = ::SetTimer(nullptr, 0, 10, &BoxGuard::OnSettled);
+        }
 }
 
 // A box is activated as it is shown (and again when a box over it closes). The keys waiting in
@@ -109,6 +146,7 @@ LRESULT CALLBACK BoxGuard::OnActivate(int nCode, WPARAM wParam, LPARAM lParam)
         auto hWnd = reinterpret_cast<HWND>(wParam);
         if (!p->m_hBox && hWnd != p->m_hOwner && !(::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD)) {
             p->m_hBox = hWnd;
+            ::SetPropA(hWnd, kBoxKeys, reinterpret_cast<HANDLE>(1));
             PlaceOver(hWnd, p->m_hOwner);
         }
         // Only the box's own activations: the owner's as the box closes hands the keys typed
@@ -117,21 +155,27 @@ LRESULT CALLBACK BoxGuard::OnActivate(int nCode, WPARAM wParam, LPARAM lParam)
             MSG msg;
             while (::PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE | PM_NOYIELD)) {
             }
-            p->m_dwShown = ::GetTickCount();
+            if (p->m_bSeen && (LONG)(::GetTickCount() - p->m_dwReady) > 0)
+                p->m_dwReady = ::GetTickCount();
         }
     }
     return ::CallNextHookEx(p ? p->m_hActivateHook : nullptr, nCode, wParam, lParam);
 }
 
-// Every message of a box's loop passes here before the box sees it. A key's time is when it
-// was pressed: one pressed before the box showed is dropped, whenever it comes.
-LRESULT CALLBACK BoxGuard::Filter(int nCode, WPARAM wParam, LPARAM lParam)
+// Every message the thread takes while a box is up passes here, whatever loop takes it (the
+// system's box, a dialog's, the framework's): a key pressed before the box took keys is
+// taken as nothing.
+LRESULT CALLBACK BoxGuard::OnGetMessage(int nCode, WPARAM wParam, LPARAM lParam)
 {
     BoxGuard* p = t_pGuard;
-    if (p && (nCode == MSGF_DIALOGBOX || nCode == MSGF_MESSAGEBOX) && lParam &&
-        TypedBefore(*reinterpret_cast<const MSG*>(lParam)))
-        return 1;
-    return ::CallNextHookEx(p ? p->m_hFilterHook : nullptr, nCode, wParam, lParam);
+    if (p && nCode == HC_ACTION && lParam) {
+        auto* msg = reinterpret_cast<MSG*>(lParam);
+        p->NoteSeen(*msg);
+        p->NoteReady();
+        if (TypedBefore(*msg))
+            msg->message = WM_NULL;
+    }
+    return ::CallNextHookEx(p ? p->m_hGetMessageHook : nullptr, nCode, wParam, lParam);
 }
 
 } // namespace vt

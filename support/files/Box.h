@@ -18,9 +18,22 @@ int ShowBox(HWND owner, const std::string& text, const char* caption, UINT type)
 int ShowBox(HWND owner, const char* text, const char* caption, UINT type);
 
 // While one lives on a thread, the next window the thread activates (the box) is placed over
-// owner (when it has one) within the screen, and the box takes no key pressed before it was
-// shown: keys typed into the text a moment before a question showed are no answer to it.
-// ShowBox uses one; a box made as a dialog of its own lives under one too. Nests.
+// owner (when it has one) within the screen, and the box takes no key pressed before it could
+// be read: keys typed into the text a moment before a question showed are no answer to it. The
+// system activates a box before it is on the screen and paints it before the screen shows it,
+// so the box takes keys only a settle after its first paint, faster than anyone reads a
+// question and answers it. ShowBox uses one; a box made as a dialog of its own lives under one
+// too. Nests.
+const UINT kBoxSettle = 250;   // ms
+
+// Whether a window takes keys: a box under a guard carries a property that says when it does
+// (tests wait on it before they type), any other window takes them at once.
+constexpr const char* kBoxKeys = "VtBoxKeys";   // 1 while it settles, 2 once it takes keys
+inline bool TakesKeys(HWND hwnd)
+{
+    return ::GetPropA(hwnd, kBoxKeys) != reinterpret_cast<HANDLE>(1);
+}
+
 class BoxGuard
 {
 public:
@@ -29,19 +42,25 @@ public:
     BoxGuard(const BoxGuard&) = delete;
     BoxGuard& operator=(const BoxGuard&) = delete;
 
-    // A key message pressed before the thread's current box showed: the box drops it.
+    // A key message pressed before the thread's current box took keys: the box drops it.
     static bool TypedBefore(const MSG& msg);
 
 private:
     static LRESULT CALLBACK OnActivate(int nCode, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK Filter(int nCode, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK OnGetMessage(int nCode, WPARAM wParam, LPARAM lParam);
+    static void CALLBACK OnSettled(HWND, UINT, UINT_PTR id, DWORD);
+    void NoteSeen(const MSG& msg);
+    void NoteReady();
 
     BoxGuard* m_pOuter;
     HWND m_hOwner;
     HWND m_hBox = nullptr;
     HHOOK m_hActivateHook;
-    HHOOK m_hFilterHook;
-    DWORD m_dwShown;   // when a window of the thread was last activated
+    HHOOK m_hGetMessageHook;
+    bool m_bSeen = false;         // the box has painted: the settle runs
+    DWORD m_dwReady = 0;          // keys pressed from then on are answers
+    UINT_PTR m_uSettle = 0;       // the settle's timer
+    bool m_bReadySaid = false;    // kBoxKeys says it takes keys
 };
 
 } // namespace vt

@@ -1,11 +1,12 @@
 // Drives the dialog boxes that code under test runs modally on this thread: a thread timer finds
-// the box and runs the test's step on it from inside the box's own modal loop.
+// the box once it takes keys and runs the test's step on it from inside the box's own modal loop.
 #pragma once
 #include <windows.h>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
+#include "support/files/Box.h"
 
 namespace uitest {
 
@@ -41,7 +42,7 @@ private:
         char cls[64] = "";
         ::GetClassNameA(hWnd, cls, sizeof cls);
         if (std::string(cls) == "#32770" && ::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd) &&
-            !self->m_done.count(hWnd)) {
+            vt::TakesKeys(hWnd) && !self->m_done.count(hWnd)) {
             self->m_found = hWnd;
             return FALSE;
         }

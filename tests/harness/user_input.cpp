@@ -1,4 +1,5 @@
 #include "tests/harness/user_input.h"
+#include "support/files/Box.h"
 #include "tests/harness/box_work.h"
 #include <cctype>
 #include <cstdio>
@@ -539,6 +540,8 @@ bool PressKeys(HWND hwnd, const std::string& chord)
         return GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &info) && info.hwndFocus &&
                TopOf(info.hwndFocus) == front;
     }, 3000);
+    // A box takes keys a moment after it shows, as its reader can first read it.
+    WaitUntil([&] { return TakesKeys(front) && TakesKeys(TopOf(hwnd)); }, 5000);
     // Another program reads the pointer's crossing events (a click's move, the window
     // manager's focus) when it gets to them, and takes the modifiers' state from the X server
     // there: one sent only through SendInput can be let go before the key arrives, and Alt+F

@@ -101,7 +101,7 @@ TEST_F(Closing, AnAltF4WhileTheCloseWaitsForTheSearchIsNotRunInsideIt)
     // (from the window manager, on a loaded machine late). Keys pressed in between were lost,
     // and the box stayed up for good (the second Alt+F4 refused, a close running).
     ASSERT_TRUE(vt::BringToFront(box)) << "the box did not come to the front";
-    ASSERT_TRUE(vt::PressKeys("Enter"));
+    ASSERT_TRUE(vt::PressKeys(box, "Enter"));
     ASSERT_TRUE(vt::PressKeys("Alt+F4"));
     // The program ends, the close's box not shown again.
     HWND again = nullptr;

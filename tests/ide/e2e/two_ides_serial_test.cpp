@@ -51,7 +51,38 @@ struct Ide {
                 boxes.push_back(hwnd);
         return boxes;
     }
+    // The question shown with that button, waited for; null when none comes.
+    HWND Question(const char* button) const
+    {
+        HWND box = nullptr;
+        vt::WaitUntil([&] {
+            std::vector<HWND> boxes = Boxes();
+            box = boxes.empty() ? nullptr : boxes[0];
+            return box && IsWindowVisible(box) && vt::FindControlByText(box, button);
+        }, 20000);
+        return box && vt::FindControlByText(box, button) ? box : nullptr;
+    }
 };
+
+// A point of the frame's title bar (the window manager's), in its client's coordinates.
+POINT TitleBar(HWND frame)
+{
+    RECT rc = {};
+    GetWindowRect(frame, &rc);
+    POINT top = {0, 0};
+    ClientToScreen(frame, &top);
+    return POINT{200, (rc.top - top.y) / 2};
+}
+
+// A click on the box's button, as a user's: whether the box then went.
+bool ClickedAway(HWND box, const char* button)
+{
+    HWND hwnd = vt::FindControlByText(box, button);
+    RECT rc = {};
+    GetClientRect(hwnd, &rc);
+    vt::ClickOnServer(hwnd, {rc.right / 2, rc.bottom / 2});
+    return vt::WaitUntil([&] { return !IsWindow(box); }, 20000);
+}
 
 // The static texts of a box, one per line.
 std::string BoxText(HWND box)
@@ -71,6 +102,21 @@ bool TypingShows(HWND view)
     vt::PressKeys(view, "Ctrl+End");
     vt::TypeText("x");
     return vt::WaitUntil([&] { return vt::CaptureWindow(view).bits != before.bits; }, 20000);
+}
+
+// A line typed at the top of the view and saved: whether the file changed.
+bool SavedALine(HWND view, const std::string& path, const char* line)
+{
+    auto size = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA now = {};
+        GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &now);
+        return now.nFileSizeLow;
+    };
+    const DWORD before = size();
+    vt::PressKeys(view, "Ctrl+Home");
+    vt::TypeText(line);
+    vt::PressKeys(view, "Ctrl+S");
+    return vt::WaitUntil([&] { return size() != before; }, 30000);
 }
 
 // Whether the layout stored holds the bar hidden.
@@ -112,36 +158,19 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     const std::string endBefore = a.CaretPane();
 
     // In the second: a line typed at the top, saved.
-    WIN32_FILE_ATTRIBUTE_DATA saved = {};
-    GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &saved);
     vt::ClickAt(viewB, {40, 8});
-    vt::PressKeys(viewB, "Ctrl+Home");
-    vt::TypeText("; typed in the second\n");
-    vt::PressKeys(viewB, "Ctrl+S");
-    ASSERT_TRUE(vt::WaitUntil([&] {
-        WIN32_FILE_ATTRIBUTE_DATA now = {};
-        GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &now);
-        return now.nFileSizeLow != saved.nFileSizeLow;
-    }, 30000)) << "the second did not save";
+    ASSERT_TRUE(SavedALine(viewB, source, "; typed in the second\n")) << "the second did not save";
 
     // A click into the first: it asks, once, and a click on Yes reloads the text.
     vt::ClickOnServer(viewA, {40, 8});
-    HWND box = nullptr;
-    ASSERT_TRUE(vt::WaitUntil([&] {
-        std::vector<HWND> boxes = a.Boxes();
-        box = boxes.empty() ? nullptr : boxes[0];
-        return box && IsWindowVisible(box) && vt::FindControlByText(box, "Yes");
-    }, 30000)) << "no question";
+    HWND box = a.Question("Yes");
+    ASSERT_TRUE(box) << "no question";
     EXPECT_EQ("File " + source + " has been modified outside IDE, reload it ?", vt::UnwrapPaths(BoxText(box)));
     // Activating the first again asks nothing more while the question stands.
     vt::ClickOnServer(viewA, {40, 8});
     vt::Settle(box);
     EXPECT_EQ(1u, a.Boxes().size()) << "asked twice";
-    HWND yes = vt::FindControlByText(box, "Yes");
-    RECT rcYes = {};
-    GetClientRect(yes, &rcYes);
-    vt::ClickOnServer(yes, {rcYes.right / 2, rcYes.bottom / 2});
-    EXPECT_TRUE(vt::WaitUntil([&] { return !IsWindow(box); }, 20000)) << "the click on Yes did nothing";
+    EXPECT_TRUE(ClickedAway(box, "Yes")) << "the click on Yes did nothing";
     EXPECT_TRUE(a.Boxes().empty());
     // The reloaded text is a line longer.
     vt::PressKeys(viewA, "Ctrl+End");
@@ -153,39 +182,16 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     // title bar, a line typed and saved there, a click on the first's title bar: each click
     // on the first asks. Answered No: the first keeps its text, and the next save changes the
     // file again.
-    auto titleBar = [](HWND frame, int x) {
-        RECT rc = {};
-        GetWindowRect(frame, &rc);
-        POINT top = {0, 0};
-        ClientToScreen(frame, &top);
-        return POINT{x, (rc.top - top.y) / 2};
-    };
-    const POINT titleA = titleBar(a.frame, 200), titleB = titleBar(b.frame, 200);
+    const POINT titleA = TitleBar(a.frame), titleB = TitleBar(b.frame);
     for (int round = 1; round <= kTitleClicks; round++) {
         SCOPED_TRACE("round " + std::to_string(round));
-        GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &saved);
         vt::ClickOnServer(b.frame, titleB);
         ASSERT_TRUE(vt::WaitUntil([&] { return GetForegroundWindow() == b.frame; }, 20000)) << "the second not active";
-        vt::PressKeys(viewB, "Ctrl+Home");
-        vt::TypeText("; again\n");
-        vt::PressKeys(viewB, "Ctrl+S");
-        ASSERT_TRUE(vt::WaitUntil([&] {
-            WIN32_FILE_ATTRIBUTE_DATA now = {};
-            GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &now);
-            return now.nFileSizeLow != saved.nFileSizeLow;
-        }, 30000)) << "the second did not save";
+        ASSERT_TRUE(SavedALine(viewB, source, "; again\n")) << "the second did not save";
         vt::ClickOnServer(a.frame, titleA);
-        box = nullptr;
-        ASSERT_TRUE(vt::WaitUntil([&] {
-            std::vector<HWND> boxes = a.Boxes();
-            box = boxes.empty() ? nullptr : boxes[0];
-            return box && IsWindowVisible(box) && vt::FindControlByText(box, "No");
-        }, 20000)) << "no question after a click on the title bar";
-        HWND no = vt::FindControlByText(box, "No");
-        RECT rcNo = {};
-        GetClientRect(no, &rcNo);
-        vt::ClickOnServer(no, {rcNo.right / 2, rcNo.bottom / 2});
-        ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindow(box); }, 20000)) << "the click on No did nothing";
+        box = a.Question("No");
+        ASSERT_TRUE(box) << "no question after a click on the title bar";
+        ASSERT_TRUE(ClickedAway(box, "No")) << "the click on No did nothing";
     }
 
     // Both take keys and paint them.
@@ -212,11 +218,8 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
 }
 
 // Keys typed at once after a click on the title bar of the IDE whose source changed outside
-// are typed before its reload question shows: they answer nothing, and the question stays up.
-// Held back: on the 64-bit program the keys, typed on the X server right after the click, answer
-// the question Yes (the text is reloaded, no question is seen); on the 32-bit one under
-// emulation they came before the question and answered nothing.
-TEST(TwoIdes, DISABLED_KeysTypedAtOnceAfterAClickOnTheTitleBarAnswerNoQuestion)
+// are typed before its reload question is seen: they answer nothing, and the question stays up.
+TEST(TwoIdes, KeysTypedAtOnceAfterAClickOnTheTitleBarAnswerNoQuestion)
 {
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     vt::ProgramCopy copy;
@@ -234,34 +237,13 @@ TEST(TwoIdes, DISABLED_KeysTypedAtOnceAfterAClickOnTheTitleBarAnswerNoQuestion)
         return a.CaretPane();
     };
     const std::string endBefore = lastLineA();
-    WIN32_FILE_ATTRIBUTE_DATA saved = {};
-    GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &saved);
     vt::ClickAt(viewB, {40, 8});
-    vt::PressKeys(viewB, "Ctrl+Home");
-    vt::TypeText("; typed in the second\n");
-    vt::PressKeys(viewB, "Ctrl+S");
-    ASSERT_TRUE(vt::WaitUntil([&] {
-        WIN32_FILE_ATTRIBUTE_DATA now = {};
-        GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &now);
-        return now.nFileSizeLow != saved.nFileSizeLow;
-    }, 30000)) << "the second did not save";
-    RECT rc = {};
-    GetWindowRect(a.frame, &rc);
-    POINT top = {0, 0};
-    ClientToScreen(a.frame, &top);
-    ASSERT_TRUE(vt::ClickAndTypeOnServer(a.frame, POINT{200, (rc.top - top.y) / 2}, "yyy"));
-    HWND box = nullptr;
-    EXPECT_TRUE(vt::WaitUntil([&] {
-        std::vector<HWND> boxes = a.Boxes();
-        box = boxes.empty() ? nullptr : boxes[0];
-        return box && IsWindowVisible(box) && vt::FindControlByText(box, "No");
-    }, 20000)) << "no question seen; the first's last line " << endBefore << ", now " << lastLineA();
+    ASSERT_TRUE(SavedALine(viewB, source, "; typed in the second\n")) << "the second did not save";
+    ASSERT_TRUE(vt::ClickAndTypeOnServer(a.frame, TitleBar(a.frame), "yyy"));
+    HWND box = a.Question("No");
+    EXPECT_TRUE(box) << "no question seen; the first's last line " << endBefore << ", now " << lastLineA();
     if (box) {
-        HWND no = vt::FindControlByText(box, "No");
-        RECT rcNo = {};
-        GetClientRect(no, &rcNo);
-        vt::ClickOnServer(no, {rcNo.right / 2, rcNo.bottom / 2});
-        EXPECT_TRUE(vt::WaitUntil([&] { return !IsWindow(box); }, 20000));
+        EXPECT_TRUE(ClickedAway(box, "No"));
         EXPECT_EQ(endBefore, lastLineA()) << "the text was reloaded";
     }
     for (Ide* ide : {&a, &b}) {

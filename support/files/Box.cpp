@@ -77,7 +77,7 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
     return ShowBox(owner, std::string(text ? text : ""), caption, type);
 }
 
-BoxGuard::BoxGuard(HWND owner) : m_pOuter(t_pGuard), m_hOwner(owner)
+BoxGuard::BoxGuard(HWND owner) : m_pOuter(t_pGuard), m_hOwner(owner), m_dwMade(::GetTickCount())
 {
     const DWORD dwThread = ::GetCurrentThreadId();
     m_hActivateHook = ::SetWindowsHookExA(WH_CBT, &BoxGuard::OnActivate, nullptr, dwThread);
@@ -99,7 +99,13 @@ BoxGuard::~BoxGuard()
 bool BoxGuard::TypedBefore(const MSG& msg)
 {
     const BoxGuard* p = t_pGuard;
-    return p && IsKey(msg.message) && (!p->m_bSeen || (LONG)(msg.time - p->m_dwReady) < 0);
+    if (!p || !IsKey(msg.message))
+        return false;
+    // No window of its own came up (refused, or shown by another thread): only the keys typed
+    // before it was asked for are no answer.
+    if (!p->m_hBox)
+        return (LONG)(msg.time - p->m_dwMade) < 0;
+    return !p->m_bSeen || (LONG)(msg.time - p->m_dwReady) < 0;
 }
 
 // The settle starts at the box's first paint taken from the queue (or, for a box painted at
@@ -113,6 +119,8 @@ void BoxGuard::NoteSeen(const MSG& msg)
         return;
     m_bSeen = true;
     m_dwReady = ::GetTickCount() + kBoxSettle;
+    if (m_uSettle)
+        ::KillTimer(nullptr, m_uSettle);
     m_uSettle = ::SetTimer(nullptr, 0, kBoxSettle, &BoxGuard::OnSettled);
 }
 
@@ -148,6 +156,10 @@ LRESULT CALLBACK BoxGuard::OnActivate(int nCode, WPARAM wParam, LPARAM lParam)
             p->m_hBox = hWnd;
             ::SetPropA(hWnd, kBoxKeys, reinterpret_cast<HANDLE>(1));
             PlaceOver(hWnd, p->m_hOwner);
+            // A box painted at once (not from the queue) is seen at the next message: the
+            // timer brings one soon, so that the settle is not counted from a user's first key.
+            if (!p->m_uSettle)
+                p->m_uSettle = ::SetTimer(nullptr, 0, 10, &BoxGuard::OnSettled);
         }
         // Only the box's own activations: the owner's as the box closes hands the keys typed
         // then on to it.

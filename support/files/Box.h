@@ -57,6 +57,7 @@ private:
     HWND m_hBox = nullptr;
     HHOOK m_hActivateHook;
     HHOOK m_hGetMessageHook;
+    DWORD m_dwMade;               // when the box was asked for
     bool m_bSeen = false;         // the box has painted: the settle runs
     DWORD m_dwReady = 0;          // keys pressed from then on are answers
     UINT_PTR m_uSettle = 0;       // the settle's timer

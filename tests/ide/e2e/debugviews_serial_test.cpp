@@ -235,9 +235,25 @@ TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheAction
         GetClientRect(frame, &client);
         // The frame lays the bars out at its idle time after they show: under emulation, beside
         // other work, that can come after the wait above.
+        // The board's read at the start takes no idle time: the layout can come after it.
         HWND memoryBar = FindChild(frame, 0xE712, nullptr);
-        vt::WaitUntil([&] { return GetWindowRect(memoryBar, &memory) && memory.right - memory.left > client.right / 2; },
-                      30000);
+        auto overlap = [&] {
+            std::vector<RECT> seen;
+            for (UINT id : kLayoutBars) {
+                HWND bar = FindChild(frame, id, nullptr);
+                RECT r, both;
+                if (!bar || !IsWindowVisible(bar) || !GetWindowRect(bar, &r))
+                    continue;
+                for (const RECT& other : seen)
+                    if (IntersectRect(&both, &r, &other))
+                        return true;
+                seen.push_back(r);
+            }
+            return false;
+        };
+        vt::WaitUntil([&] {
+            return GetWindowRect(memoryBar, &memory) && memory.right - memory.left > client.right / 2 && !overlap();
+        }, 30000);
         ASSERT_TRUE(GetWindowRect(memoryBar, &memory));
         const std::string places = BarPlaces(frame);
         EXPECT_GT(memory.right - memory.left, client.right / 2) << "the Memory bar has a row of its own\n" << places;

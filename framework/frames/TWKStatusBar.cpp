@@ -648,7 +648,9 @@ void TWKCustomStatusBar::RepositionPaneControls()
         int x, cx, y, cy;
         place(rect.left, rect.right, rectWnd.Width(), TWKSB_KEEPWIDTH, x, cx);
         place(rect.top, rect.bottom, rectWnd.Height(), TWKSB_KEEPHEIGHT, y, cy);
-        pWnd->SetWindowPos(nullptr, x, y, cx, cy, SWP_NOZORDER);
+        ScreenToClient(&rectWnd);
+        if (rectWnd != CRect(x, y, x + cx, y + cy))
+            pWnd->SetWindowPos(nullptr, x, y, cx, cy, SWP_NOZORDER);
     }
 }
 
@@ -804,8 +806,10 @@ LRESULT TWKCustomStatusBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
         GetClientRect(&rectClient);
         m_pProgress->GetWindowRect(&rect);
         ScreenToClient(&rect);
-        m_pProgress->SetWindowPos(nullptr, 0, 0, rectClient.right - rect.left, rect.Height(),
-                                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The frame lays its bars out again and again: a move that changes nothing is left out.
+        if (rect.right != rectClient.right)
+            m_pProgress->SetWindowPos(nullptr, 0, 0, rectClient.right - rect.left, rect.Height(),
+                                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
         RepositionPaneControls();
     }

@@ -257,7 +257,13 @@ void C_IDEHeaderCtrl::RecalcLayout()
     for (POSITION pos = m_buttons.GetHeadPosition(); pos;) {
         auto* pButton = static_cast<C_IDEHeadButton*>(m_buttons.GetNext(pos));
         int w = pButton->m_bVisible ? pButton->m_nWidth : 0;
-        pButton->MoveWindow(x, client.top, w, client.Height(), FALSE);
+        // Only the buttons that move: a header of many buttons is laid out again at each
+        // button added or shown, and each move costs the system a round of work.
+        CRect now;
+        pButton->GetWindowRect(&now);
+        ScreenToClient(&now);
+        if (now != CRect(x, client.top, x + w, client.bottom))
+            pButton->MoveWindow(x, client.top, w, client.Height(), FALSE);
         x += w;
     }
 }

@@ -90,7 +90,14 @@ void TWKWndBtn::AdjustSize()
 void TWKWndBtn::SetPos(int x, int y)
 {
     TWKStdBtn::SetPos(x, y);
-    if (HWND hWnd = m_bShown ? WndHandle() : nullptr)
+    HWND hWnd = m_bShown ? WndHandle() : nullptr;
+    if (!hWnd)
+        return;
+    // The bar places its buttons at every layout: a window already in place is left alone.
+    RECT rect;
+    ::GetWindowRect(hWnd, &rect);
+    ::MapWindowPoints(nullptr, ::GetParent(hWnd), reinterpret_cast<POINT*>(&rect), 2);
+    if (rect.left != m_x || rect.top != WndTop())
         ::SetWindowPos(hWnd, nullptr, m_x, WndTop(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

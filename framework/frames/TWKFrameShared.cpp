@@ -105,7 +105,77 @@ TWKChildPlaces::TWKChildPlaces(CWnd* pFrame)
             places.emplace_back(hChild, ChildRect(hChild));
 }
 
-void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChildPlaces& before)
+namespace {
+
+// The changed region (frame client coordinates) redrawn in one window, or only in its frame.
+void RedrawPart(HWND hFrame, HWND hWnd, const CRgn& rgnChanged, UINT nFlags, BOOL bFrameOnly = FALSE)
+{
+    POINT pt = {0, 0};
+    ::MapWindowPoints(hWnd, hFrame, &pt, 1);
+    CRgn rgn;
+    rgn.CreateRectRgn(0, 0, 0, 0);
+    rgn.CopyRgn(&rgnChanged);
+    rgn.OffsetRgn(-pt.x, -pt.y);
+    if (bFrameOnly) {
+        CRect rcClient;
+        ::GetClientRect(hWnd, &rcClient);
+        CRgn rgnClient;
+        rgnClient.CreateRectRgnIndirect(&rcClient);
+        rgn.CombineRgn(&rgn, &rgnClient, RGN_DIFF);
+    }
+    ::RedrawWindow(hWnd, nullptr, (HRGN)rgn.m_hObject, RDW_INVALIDATE | RDW_ERASE | nFlags);
+}
+
+// Everything in the changed region paints again. The windows inside a document's frame in
+// the MDI area keep their place in it: their client areas paint again, their scroll bars are
+// left as the move copied them (themed bars take milliseconds each to draw, and twenty open
+// documents' bars cost more than all the rest of a layout).
+void RedrawChanged(HWND hFrame, const CRgn& rgnChanged, HWND hMDIClient)
+{
+    if (!hMDIClient || !::IsChild(hFrame, hMDIClient)) {
+        ::RedrawWindow(hFrame, nullptr, (HRGN)rgnChanged.m_hObject,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        return;
+    }
+    TWKRedrawAroundDocuments(hFrame, hMDIClient, rgnChanged, TRUE);
+}
+
+} // namespace
+
+void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChanged, BOOL bDocuments)
+{
+    // The frame does not clip its children: its erase would cover the documents' windows,
+    // which are not all painted again.
+    CRgn rgnFrame;
+    rgnFrame.CreateRectRgn(0, 0, 0, 0);
+    rgnFrame.CopyRgn(&rgnChanged);
+    CRect rcArea;
+    ::GetWindowRect(hMDIClient, &rcArea);
+    ::MapWindowPoints(nullptr, hFrame, reinterpret_cast<LPPOINT>(&rcArea), 2);
+    CRgn rgnArea;
+    rgnArea.CreateRectRgnIndirect(&rcArea);
+    rgnFrame.CombineRgn(&rgnFrame, &rgnArea, RGN_DIFF);
+    ::RedrawWindow(hFrame, nullptr, (HRGN)rgnFrame.m_hObject, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_NOCHILDREN);
+    for (HWND hChild = ::GetWindow(hFrame, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        if (hChild != hMDIClient) {
+            RedrawPart(hFrame, hChild, rgnChanged, RDW_FRAME | RDW_ALLCHILDREN);
+            continue;
+        }
+        // The area clips its children: its erase leaves the documents' windows alone.
+        RedrawPart(hFrame, hChild, rgnChanged, RDW_FRAME | RDW_NOCHILDREN);
+        if (!bDocuments)
+            continue;
+        for (HWND hDoc = ::GetWindow(hChild, GW_CHILD); hDoc; hDoc = ::GetWindow(hDoc, GW_HWNDNEXT)) {
+            // The document's frame erases its client area over its windows (it does not clip
+            // them): only its caption and edges, then what is inside.
+            RedrawPart(hFrame, hDoc, rgnChanged, RDW_FRAME | RDW_NOCHILDREN, TRUE);
+            for (HWND hIn = ::GetWindow(hDoc, GW_CHILD); hIn; hIn = ::GetWindow(hIn, GW_HWNDNEXT))
+                RedrawPart(hFrame, hIn, rgnChanged, RDW_ALLCHILDREN);
+        }
+    }
+}
+
+void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChildPlaces& before, HWND hMDIClient)
 {
     HWND hWnd = pFrame->m_hWnd;
     // A hidden frame has nothing on the screen to redraw: its showing paints it whole, and
@@ -143,8 +213,7 @@ void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChi
         addChanged(after, before);
         CRect rectBox;
         if (rgnChanged.GetRgnBox(&rectBox) != NULLREGION)
-            ::RedrawWindow(hWnd, nullptr, (HRGN)rgnChanged.m_hObject,
-                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            RedrawChanged(hWnd, rgnChanged, hMDIClient);
     } else {
         ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }

@@ -743,7 +743,7 @@ void TWKMDIFrameWnd::RecalcLayout(BOOL bNotify)
     TWKChildPlaces before(this);
     CMDIFrameWnd::RecalcLayout(bNotify);
     KeepChildrenInside(m_hWndMDIClient);
-    TWKRedrawAfterLayout(this, m_rectLastInside, before);
+    TWKRedrawAfterLayout(this, m_rectLastInside, before, m_hWndMDIClient);
 }
 
 void TWKMDIFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState)

@@ -13,6 +13,7 @@
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/IDEDisAsmView.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
+#include "framework/frames/TWKFrameShared.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "support/config/CStringHelpers.h"
@@ -570,8 +571,16 @@ void CMainFrame::OnCloseDebugger()
 void CMainFrame::RepaintAfterLayoutChange()
 {
     // The bars went and came in several steps with no paint between them: the MDI area was
-    // moved with parts it had not painted yet. Everything inside the frame paints again.
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    // moved with parts it had not painted yet. The frame, its bars and the area paint again;
+    // the documents' windows kept their place in the area, and each layout has had what of
+    // them moved or came into view painted (twenty open sources painted again whole cost
+    // more than the rest of a big project's start).
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    ScreenToClient(&rcWindow);
+    CRgn rgnAll;
+    rgnAll.CreateRectRgnIndirect(&rcWindow);
+    TWKRedrawAroundDocuments(m_hWnd, m_hWndMDIClient, rgnAll, FALSE);
 }
 
 BOOL CMainFrame::IsChildFrameActive()

@@ -60,6 +60,8 @@ int C_IDEMemoryEditWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!m_MemoryEdit.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, rcEmpty, this, 0))
         return -1;
+    // The columns are laid out once, not at each button.
+    C_IDEHeaderCtrl::HeldLayout held(m_Header);
     m_Header.m_pFont = &m_MemoryEdit.m_font;
     m_Header.SendMessage(WM_SETFONT, (WPARAM)m_MemoryEdit.m_font.GetSafeHandle(), FALSE);
     m_Header.InsertButton(-1, "Address", 20);
@@ -101,6 +103,7 @@ void C_IDEMemoryEditWnd::LayOut()
         nWidth = 5 * w;
     }
     nColumns = std::min(nColumns, 16);
+    C_IDEHeaderCtrl::HeldLayout held(m_Header);
     m_Header.SetButtonWidth(0, 10 * w);
     int nUsed = 10 * w;
     for (int i = 1; i <= 16; ++i) {

@@ -209,13 +209,14 @@ BOOL C_IDEHeaderCtrl::InsertButton(int nIndex, LPCSTR lpszText, int nWidth)
     }
     if (m_pFont)
         pButton->SendMessage(WM_SETFONT, (WPARAM)m_pFont->GetSafeHandle(), FALSE);
+    pButton->m_rcPlaced = CRect(0, 0, nWidth, 20);
     POSITION pos = nIndex >= 0 ? m_buttons.FindIndex(nIndex) : nullptr;
     if (pos)
         m_buttons.InsertBefore(pos, pButton);
     else
         m_buttons.AddTail(pButton);
     RecalcLayout();
-    RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Invalidate();
     return TRUE;
 }
 
@@ -224,7 +225,13 @@ BOOL C_IDEHeaderCtrl::ChangeButton(int nIndex, bool bRelayout, const std::functi
     C_IDEHeadButton* pButton = GetButton(nIndex);
     if (!pButton)
         return FALSE;
+    const int nWidth = pButton->m_nWidth;
+    const BOOL bVisible = pButton->m_bVisible;
+    const COLORREF crFace = pButton->m_crFace;
     change(pButton);
+    // The same again (a layout that found nothing new) moves and paints nothing.
+    if (pButton->m_nWidth == nWidth && pButton->m_bVisible == bVisible && pButton->m_crFace == crFace)
+        return TRUE;
     if (bRelayout)
         RecalcLayout();
     Invalidate();
@@ -251,21 +258,30 @@ void C_IDEHeaderCtrl::RecalcLayout()
 {
     if (!m_hWnd)
         return;
+    if (m_nHeld > 0) {
+        m_bLayoutPending = TRUE;
+        return;
+    }
+    m_bLayoutPending = FALSE;
     CRect client;
     GetClientRect(&client);
     int x = client.left;
     for (POSITION pos = m_buttons.GetHeadPosition(); pos;) {
         auto* pButton = static_cast<C_IDEHeadButton*>(m_buttons.GetNext(pos));
         int w = pButton->m_bVisible ? pButton->m_nWidth : 0;
-        // Only the buttons that move: a header of many buttons is laid out again at each
-        // button added or shown, and each move costs the system a round of work.
-        CRect now;
-        pButton->GetWindowRect(&now);
-        ScreenToClient(&now);
-        if (now != CRect(x, client.top, x + w, client.bottom))
-            pButton->MoveWindow(x, client.top, w, client.Height(), FALSE);
+        CRect rc(x, client.top, x + w, client.bottom);
+        if (rc != pButton->m_rcPlaced || !pButton->m_hWnd) {
+            pButton->MoveWindow(rc.left, rc.top, rc.Width(), rc.Height(), FALSE);
+            pButton->m_rcPlaced = rc;
+        }
         x += w;
     }
+}
+
+C_IDEHeaderCtrl::HeldLayout::~HeldLayout()
+{
+    if (--m_strip.m_nHeld == 0 && m_strip.m_bLayoutPending)
+        m_strip.RecalcLayout();
 }
 
 void C_IDEHeaderCtrl::OnSize(UINT nType, int cx, int cy)

@@ -56,6 +56,8 @@ public:
     int m_nWidth;
     BOOL m_bVisible = TRUE;
     COLORREF m_crFace = 0;   // 0: the drawing context's background colour
+    // Where the strip last put the window: a layout moves only the buttons that change place.
+    CRect m_rcPlaced;
 
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
@@ -79,6 +81,18 @@ public:
     BOOL ShowButton(int nIndex, BOOL bShow);
     BOOL SetButtonColor(int nIndex, COLORREF crFace);
     void RecalcLayout();
+    // Changes made while one is alive are laid out once, when the last one goes.
+    class HeldLayout
+    {
+    public:
+        explicit HeldLayout(C_IDEHeaderCtrl& strip) : m_strip(strip) { m_strip.m_nHeld++; }
+        ~HeldLayout();
+        HeldLayout(const HeldLayout&) = delete;
+        HeldLayout& operator=(const HeldLayout&) = delete;
+
+    private:
+        C_IDEHeaderCtrl& m_strip;
+    };
     int GetButtonCount() const { return (int)m_buttons.GetCount(); }
     C_IDEHeadButton* GetButton(int nIndex) const;
 
@@ -94,4 +108,6 @@ protected:
     BOOL ChangeButton(int nIndex, bool bRelayout, const std::function<void(C_IDEHeadButton*)>& change);
 
     CObList m_buttons;
+    int m_nHeld = 0;
+    BOOL m_bLayoutPending = FALSE;
 };

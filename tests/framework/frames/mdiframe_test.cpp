@@ -174,6 +174,78 @@ TEST_F(MainFrameBars, FirstLayoutRedrawsTheFrameLaterOnesOnlyMarkedBars)
     EXPECT_EQ((std::vector<int>{ 0, 0, 0 }), paints());
 }
 
+// A document's window in the MDI area, a view with both scroll bars in it, counting the
+// view's paints of its client area and of its frame (the bars).
+struct DocumentView {
+    static inline int s_nPaints = 0, s_nFramePaints = 0;
+    static LRESULT CALLBACK ViewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_PAINT)
+            s_nPaints++;
+        else if (message == WM_NCPAINT)
+            s_nFramePaints++;
+        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    }
+    static LRESULT CALLBACK DocProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return ::DefMDIChildProcA(hWnd, message, wParam, lParam);
+    }
+    HWND hDoc = nullptr;
+    HWND hView = nullptr;
+    DocumentView(HWND hClient, int nAt)
+    {
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSA wc = {};
+            wc.lpfnWndProc = DocProc;
+            wc.hInstance = ::GetModuleHandleA(nullptr);
+            wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+            wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+            wc.lpszClassName = "vt_mdi_document";
+            ::RegisterClassA(&wc);
+            wc.lpfnWndProc = ViewProc;
+            wc.lpszClassName = "vt_mdi_document_view";
+            ::RegisterClassA(&wc);
+            registered = true;
+        }
+        MDICREATESTRUCTA mcs = {};
+        mcs.szClass = "vt_mdi_document";
+        mcs.szTitle = "document";
+        mcs.hOwner = ::GetModuleHandleA(nullptr);
+        mcs.x = 10 + 30 * nAt;
+        mcs.y = 10 + 30 * nAt;
+        mcs.cx = 300;
+        mcs.cy = 200;
+        mcs.style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+        hDoc = reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+        RECT rc = {};
+        ::GetClientRect(hDoc, &rc);
+        hView = ::CreateWindowExA(WS_EX_CLIENTEDGE, "vt_mdi_document_view", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                                  0, 0, rc.right, rc.bottom, hDoc, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    }
+};
+
+// The bars made room: the MDI area moved with its documents, whose windows paint their
+// client areas again, not their scroll bars (a themed bar takes milliseconds to draw, and a
+// big project's twenty open documents' bars cost more than the rest of a layout).
+TEST_F(MainFrameBars, AMovedMDIAreaRepaintsItsDocumentsButNotTheirScrollBars)
+{
+    DocumentView first(frame->m_hWndMDIClient, 0), second(frame->m_hWndMDIClient, 1);
+    ASSERT_TRUE(first.hView && second.hView);
+    PaintAll();
+    const CRect rectBefore = InParent(CWnd::FromHandle(frame->m_hWndMDIClient));
+    DocumentView::s_nPaints = DocumentView::s_nFramePaints = 0;
+    frame->ShowControlBar(project, FALSE, FALSE);
+    frame->ShowControlBar(preview, FALSE, FALSE);
+    ASSERT_NE(rectBefore.left, InParent(CWnd::FromHandle(frame->m_hWndMDIClient)).left);
+    PaintAll();
+    EXPECT_EQ(2, DocumentView::s_nPaints);
+    EXPECT_EQ(0, DocumentView::s_nFramePaints);
+    EXPECT_FALSE(HasUpdate(first.hDoc) || HasUpdate(second.hDoc) || HasUpdate(frame->m_hWndMDIClient));
+    ::SendMessageA(frame->m_hWndMDIClient, WM_MDIDESTROY, (WPARAM)first.hDoc, 0);
+    ::SendMessageA(frame->m_hWndMDIClient, WM_MDIDESTROY, (WPARAM)second.hDoc, 0);
+}
+
 TEST_F(MainFrameBars, ShowControlBarAtOnceOrAtIdleTime)
 {
     TWKDockBar* left = Dock(AFX_IDW_DOCKBAR_LEFT);

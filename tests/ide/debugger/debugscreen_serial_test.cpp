@@ -382,19 +382,75 @@ TEST_F(DebugScreen, TheDebugToolbarsActionsShowTheirImagesAndTips)
     EXPECT_GE(bar->CommandToIndex(led), 0);
 }
 
+// The scroll-bar paints of the given windows while one is alive.
+class FramePaints {
+public:
+    explicit FramePaints(const std::vector<HWND>& windows)
+    {
+        s_windows = windows;
+        s_count = 0;
+        m_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, Count, nullptr, ::GetCurrentThreadId());
+    }
+    ~FramePaints() { ::UnhookWindowsHookEx(m_hook); }
+    int Take()
+    {
+        int n = s_count;
+        s_count = 0;
+        return n;
+    }
+
+private:
+    static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam)
+    {
+        auto* msg = reinterpret_cast<CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && msg->message == WM_NCPAINT
+            && std::find(s_windows.begin(), s_windows.end(), msg->hwnd) != s_windows.end())
+            s_count++;
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline std::vector<HWND> s_windows;
+    static inline int s_count = 0;
+    HHOOK m_hook;
+};
+
+// Entering debug mode again (the stored debug layout) the open documents keep their windows in
+// the MDI area: their text paints again, their scroll bars are not drawn again (a themed bar
+// takes milliseconds: twenty open sources' bars were a third of a big project's start), and
+// the screen shows what a full repaint would.
 TEST_F(DebugScreen, EnteringAndLeavingDebugModeLeaveNothingUnpainted)
 {
-    // main.asm in a window of its own size, the rest of the MDI area empty.
-    CDocument* doc = static_cast<CAsmIDEApp*>(AfxGetApp())->OpenNewDocument("Text", main.c_str());
+    // main.asm in a window of its own size, two small documents in the corner the bars leave.
+    auto* pApp = static_cast<CAsmIDEApp*>(AfxGetApp());
+    std::vector<HWND> views;
+    int nAt = 0;
+    for (const char* name : { "sound.asm", "notes.txt" }) {
+        CDocument* pOther = pApp->OpenNewDocument("Text", (sample.Folder() + name).c_str());
+        ASSERT_TRUE(pOther) << name;
+        POSITION pos = pOther->GetFirstViewPosition();
+        CView* pView = pOther->GetNextView(pos);
+        ASSERT_TRUE(pView);
+        views.push_back(pView->m_hWnd);
+        pView->GetParentFrame()->SetWindowPos(nullptr, 10 + 20 * nAt, 10 + 20 * nAt, 260, 160,
+                                              SWP_NOZORDER | SWP_NOACTIVATE);
+        nAt++;
+    }
+    CDocument* doc = pApp->OpenNewDocument("Text", main.c_str());
     ASSERT_TRUE(doc);
     HWND client = frame.p->m_hWndMDIClient;
     vt::PumpMessages();
     ASSERT_EQ(0, vt::PixelsARepaintChanges(client));
+    int nStarts = 0;
     for (UINT nID : { (UINT)ID_DEBUG_START, (UINT)ID_DEBUG_CLOSE, (UINT)ID_DEBUG_START, (UINT)ID_DEBUG_CLOSE }) {
         SCOPED_TRACE(nID == ID_DEBUG_START ? "entered" : "left");
+        const BOOL bAgain = nID == ID_DEBUG_START && nStarts++ > 0;
+        FramePaints paints(views);
         frame.Command(nID);
         vt::PumpMessages();
+        ::RedrawWindow(frame.hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         ASSERT_EQ(nID == ID_DEBUG_START, !!frame.p->IsDebugging());
+        if (bAgain) {
+            EXPECT_EQ(0, paints.Take()) << "the documents' scroll bars were drawn again";
+        }
         EXPECT_EQ(0, vt::PixelsARepaintChanges(client));
     }
 }

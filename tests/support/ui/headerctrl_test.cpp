@@ -109,6 +109,66 @@ TEST_F(HeaderStrip, InsertShowAndWidthLayOutFromLeftToRight)
     EXPECT_EQ(30, r.Height());
 }
 
+// The moves of the strip's buttons while one is alive (a window's place set through the
+// system, which a layout that moves nothing does not call).
+class ButtonMoves {
+public:
+    explicit ButtonMoves(HWND strip)
+    {
+        s_strip = strip;
+        s_count = 0;
+        m_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, Count, nullptr, ::GetCurrentThreadId());
+    }
+    ~ButtonMoves() { ::UnhookWindowsHookEx(m_hook); }
+    int Take()
+    {
+        int n = s_count;
+        s_count = 0;
+        return n;
+    }
+
+private:
+    static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam)
+    {
+        auto* msg = reinterpret_cast<CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && msg->message == WM_WINDOWPOSCHANGING && ::GetParent(msg->hwnd) == s_strip)
+            s_count++;
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline HWND s_strip = nullptr;
+    static inline int s_count = 0;
+    HHOOK m_hook;
+};
+
+TEST_F(HeaderStrip, ALayoutMovesOnlyTheButtonsThatChangePlace)
+{
+    for (const char* name : {"A", "B", "C", "D", "E", "F"})
+        ASSERT_TRUE(strip.InsertButton(-1, name, 20));
+    ButtonMoves moves(strip.m_hWnd);
+    // Changes held together: each button moved once, to its last place.
+    {
+        C_IDEHeaderCtrl::HeldLayout held(strip);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_TRUE(strip.SetButtonWidth(i, 30));
+            EXPECT_TRUE(strip.ShowButton(i, i != 2));
+        }
+        EXPECT_EQ(0, moves.Take()) << "moved before the changes were all made";
+    }
+    EXPECT_EQ(6, moves.Take());
+    const std::vector<std::string> settled = {"A 0-30", "B 30-60", "C 60-60", "D 60-90", "E 90-120", "F 120-150"};
+    EXPECT_EQ(settled, Layout());
+    // The same again moves nothing; a change at the end moves the last button only.
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(strip.SetButtonWidth(i, 30));
+        EXPECT_TRUE(strip.ShowButton(i, i != 2));
+        EXPECT_TRUE(strip.SetButtonColor(i, 0));
+    }
+    EXPECT_EQ(0, moves.Take());
+    EXPECT_TRUE(strip.SetButtonWidth(5, 10));
+    EXPECT_EQ(1, moves.Take());
+    EXPECT_EQ("F 120-130", Layout().back());
+}
+
 TEST_F(HeaderStrip, AButtonWhoseWindowFailsIsNotKept)
 {
     C_IDEHeaderCtrl unmade;   // no window: its buttons cannot be made

@@ -54,6 +54,14 @@ std::string BarPlaces(HWND frame)
     return places;
 }
 
+// The frame's thread has taken a sent message: it is back in its message loop, whatever
+// it was busy with.
+bool Answers(HWND frame)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result) != 0;
+}
+
 // Start Debugger; the debug layout once the Register, Watch and Memory bars show.
 std::string EnterDebugMode(HWND frame)
 {
@@ -63,10 +71,14 @@ std::string EnterDebugMode(HWND frame)
             << std::hex << id;
     // The bars may show a moment before the frame has laid them out (seen under emulation
     // with a window manager: a shown bar still 0x0, or the bars of the layout before still in
-    // place): the layout is read once it holds with the three bars shown and laid out.
+    // place): the layout is read once it holds with the three bars shown and laid out, each
+    // read after the frame has answered (a frame busy past a few seconds counts as hung to a
+    // settle, which then returns at once: on loaded cores it read a layout half made).
     std::string places;
     vt::WaitUntil([&] {
         vt::Settle(frame);
+        if (!Answers(frame))
+            return false;
         std::string now = BarPlaces(frame);
         bool same = now == places;
         places = now;
@@ -123,10 +135,12 @@ TEST(DebugViewsE2E, TheDebugBarsAreMadeWhenWantedAndKeepTheirLayout)
     // A first start makes none of them; its default layout saves the debug layout.
     std::string firstEntry;
     WithProgram(copy, [&](HWND frame) {
+        // Saved once the start has shown the frame: after the window shows.
+        EXPECT_TRUE(vt::PollUntil([&] { return copy.HasProfileKey("BarState\\DebugBarState-Summary"); }))
+            << "the debug layout";
         vt::Settle(frame);
         for (UINT id : kDebugBars)
             EXPECT_EQ(nullptr, FindChild(frame, id, nullptr)) << std::hex << id << ": not made before debugging";
-        EXPECT_TRUE(copy.HasProfileKey("BarState\\DebugBarState-Summary")) << "the debug layout";
         // The first entry after a reset: the default debug layout.
         firstEntry = EnterDebugMode(frame);
         LeaveDebugMode(frame);

@@ -7,6 +7,7 @@
 #include "tests/ide/debugger/gutter_marks.h"
 #include "tests/harness/menu_step.h"
 #include "tests/harness/repaint_check.h"
+#include "tests/harness/sent_count.h"
 #include "tests/harness/text_grid.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/app_loop.h"
@@ -382,37 +383,6 @@ TEST_F(DebugScreen, TheDebugToolbarsActionsShowTheirImagesAndTips)
     EXPECT_GE(bar->CommandToIndex(led), 0);
 }
 
-// The scroll-bar paints of the given windows while one is alive.
-class FramePaints {
-public:
-    explicit FramePaints(const std::vector<HWND>& windows)
-    {
-        s_windows = windows;
-        s_count = 0;
-        m_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, Count, nullptr, ::GetCurrentThreadId());
-    }
-    ~FramePaints() { ::UnhookWindowsHookEx(m_hook); }
-    int Take()
-    {
-        int n = s_count;
-        s_count = 0;
-        return n;
-    }
-
-private:
-    static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam)
-    {
-        auto* msg = reinterpret_cast<CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && msg->message == WM_NCPAINT
-            && std::find(s_windows.begin(), s_windows.end(), msg->hwnd) != s_windows.end())
-            s_count++;
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static inline std::vector<HWND> s_windows;
-    static inline int s_count = 0;
-    HHOOK m_hook;
-};
-
 // Entering debug mode again (the stored debug layout) the open documents keep their windows in
 // the MDI area: their text paints again, their scroll bars are not drawn again (a themed bar
 // takes milliseconds: twenty open sources' bars were a third of a big project's start), and
@@ -443,7 +413,10 @@ TEST_F(DebugScreen, EnteringAndLeavingDebugModeLeaveNothingUnpainted)
     for (UINT nID : { (UINT)ID_DEBUG_START, (UINT)ID_DEBUG_CLOSE, (UINT)ID_DEBUG_START, (UINT)ID_DEBUG_CLOSE }) {
         SCOPED_TRACE(nID == ID_DEBUG_START ? "entered" : "left");
         const BOOL bAgain = nID == ID_DEBUG_START && nStarts++ > 0;
-        FramePaints paints(views);
+        // The scroll-bar paints of the documents' views.
+        vt::SentCount paints([&](const CWPSTRUCT& msg) {
+            return msg.message == WM_NCPAINT && std::find(views.begin(), views.end(), msg.hwnd) != views.end();
+        });
         frame.Command(nID);
         vt::PumpMessages();
         ::RedrawWindow(frame.hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "support/ui/IDEHeaderCtrl.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/sent_count.h"
 #include <string>
 #include <vector>
 
@@ -109,42 +110,16 @@ TEST_F(HeaderStrip, InsertShowAndWidthLayOutFromLeftToRight)
     EXPECT_EQ(30, r.Height());
 }
 
-// The moves of the strip's buttons while one is alive (a window's place set through the
-// system, which a layout that moves nothing does not call).
-class ButtonMoves {
-public:
-    explicit ButtonMoves(HWND strip)
-    {
-        s_strip = strip;
-        s_count = 0;
-        m_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, Count, nullptr, ::GetCurrentThreadId());
-    }
-    ~ButtonMoves() { ::UnhookWindowsHookEx(m_hook); }
-    int Take()
-    {
-        int n = s_count;
-        s_count = 0;
-        return n;
-    }
-
-private:
-    static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam)
-    {
-        auto* msg = reinterpret_cast<CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && msg->message == WM_WINDOWPOSCHANGING && ::GetParent(msg->hwnd) == s_strip)
-            s_count++;
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static inline HWND s_strip = nullptr;
-    static inline int s_count = 0;
-    HHOOK m_hook;
-};
-
 TEST_F(HeaderStrip, ALayoutMovesOnlyTheButtonsThatChangePlace)
 {
     for (const char* name : {"A", "B", "C", "D", "E", "F"})
         ASSERT_TRUE(strip.InsertButton(-1, name, 20));
-    ButtonMoves moves(strip.m_hWnd);
+    // The moves of the strip's buttons (a window's place set through the system, which a layout
+    // that moves nothing does not call).
+    const HWND hStrip = strip.m_hWnd;
+    vt::SentCount moves([hStrip](const CWPSTRUCT& msg) {
+        return msg.message == WM_WINDOWPOSCHANGING && ::GetParent(msg.hwnd) == hStrip;
+    });
     // Changes held together: each button moved once, to its last place.
     {
         C_IDEHeaderCtrl::HeldLayout held(strip);

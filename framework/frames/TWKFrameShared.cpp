@@ -144,6 +144,11 @@ void RedrawChanged(HWND hFrame, const CRgn& rgnChanged, HWND hMDIClient)
 
 void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChanged, BOOL bDocuments)
 {
+    // No document open: one pass over everything.
+    if (!::GetWindow(hMDIClient, GW_CHILD)) {
+        ::RedrawWindow(hFrame, nullptr, (HRGN)rgnChanged.m_hObject, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        return;
+    }
     // The frame does not clip its children: its erase would cover the documents' windows,
     // which are not all painted again.
     CRgn rgnFrame;
@@ -155,23 +160,18 @@ void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChang
     CRgn rgnArea;
     rgnArea.CreateRectRgnIndirect(&rcArea);
     rgnFrame.CombineRgn(&rgnFrame, &rgnArea, RGN_DIFF);
-    ::RedrawWindow(hFrame, nullptr, (HRGN)rgnFrame.m_hObject, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_NOCHILDREN);
-    for (HWND hChild = ::GetWindow(hFrame, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
-        if (hChild != hMDIClient) {
-            RedrawPart(hFrame, hChild, rgnChanged, RDW_FRAME | RDW_ALLCHILDREN);
-            continue;
-        }
-        // The area clips its children: its erase leaves the documents' windows alone.
-        RedrawPart(hFrame, hChild, rgnChanged, RDW_FRAME | RDW_NOCHILDREN);
-        if (!bDocuments)
-            continue;
-        for (HWND hDoc = ::GetWindow(hChild, GW_CHILD); hDoc; hDoc = ::GetWindow(hDoc, GW_HWNDNEXT)) {
-            // The document's frame erases its client area over its windows (it does not clip
-            // them): only its caption and edges, then what is inside.
-            RedrawPart(hFrame, hDoc, rgnChanged, RDW_FRAME | RDW_NOCHILDREN, TRUE);
-            for (HWND hIn = ::GetWindow(hDoc, GW_CHILD); hIn; hIn = ::GetWindow(hIn, GW_HWNDNEXT))
-                RedrawPart(hFrame, hIn, rgnChanged, RDW_ALLCHILDREN);
-        }
+    // The frame and the bars around the area in one pass (the bars lie beside the area).
+    ::RedrawWindow(hFrame, nullptr, (HRGN)rgnFrame.m_hObject, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    // The area clips its children: its erase leaves the documents' windows alone.
+    RedrawPart(hFrame, hMDIClient, rgnChanged, RDW_FRAME | RDW_NOCHILDREN);
+    if (!bDocuments)
+        return;
+    for (HWND hDoc = ::GetWindow(hMDIClient, GW_CHILD); hDoc; hDoc = ::GetWindow(hDoc, GW_HWNDNEXT)) {
+        // The document's frame erases its client area over its windows (it does not clip
+        // them): only its caption and edges, then what is inside.
+        RedrawPart(hFrame, hDoc, rgnChanged, RDW_FRAME | RDW_NOCHILDREN, TRUE);
+        for (HWND hIn = ::GetWindow(hDoc, GW_CHILD); hIn; hIn = ::GetWindow(hIn, GW_HWNDNEXT))
+            RedrawPart(hFrame, hIn, rgnChanged, RDW_ALLCHILDREN);
     }
 }
 

@@ -666,10 +666,13 @@ void Settle(HWND hwnd, DWORD ms)
 {
     // Input waits in the thread's queue behind sent messages: a thread that answers a sent
     // message twice, a little apart, with its queue drained between, has taken what came before.
+    // Not SMTO_ABORTIFHUNG: Wine counts a thread busy for five seconds as hung, and a loaded
+    // run's frame can be that busy; the limit is left to guard against a real hang.
     DWORD_PTR result;
     for (int i = 0; i < 3; i++) {
         PumpMessages();
-        SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &result);
+        if (!SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, ms, &result))
+            break;
         Sleep(15);
     }
     PumpMessages();

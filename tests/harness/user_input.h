@@ -107,7 +107,7 @@ private:
 bool WaitUntil(const std::function<bool()>& done, DWORD ms = 10000);
 // Waits until the window's thread has taken what is queued for it so far: it answers a sent
 // message and has no input waiting that arrived before. Use WaitUntil for effects.
-void Settle(HWND hwnd, DWORD ms = 5000);
+void Settle(HWND hwnd, DWORD ms = 60000);
 
 // ---- eyes
 

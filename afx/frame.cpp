@@ -331,10 +331,16 @@ void CFrameWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UI
     RepositionBars(this, nIDFirst, nIDLast, nIDLeftOver, nFlags, lpRectParam, lpRectClient, bStretch);
 }
 
-void CFrameWnd::RecalcLayout(BOOL)
+void CFrameWnd::RecalcLayout(BOOL bNotify)
 {
     if (m_bInRecalcLayout || !m_hWnd)
         return;
+    // A minimised frame has no room to lay out in: squeezed into nothing, its toolbars lost
+    // their places in their rows. Its restore lays it out again; until then the layout waits.
+    if (IsIconic()) {
+        DelayRecalcLayout(bNotify);
+        return;
+    }
     m_bInRecalcLayout = TRUE;
     m_nIdleFlags &= ~(idleLayout | idleNotify);
     if (GetStyle() & FWS_SNAPTOBARS) {
@@ -373,7 +379,7 @@ void CFrameWnd::OnIdleUpdateCmdUIWork()
         m_nIdleFlags &= ~idleTitle;
         OnUpdateFrameTitle(TRUE);
     }
-    if (m_nIdleFlags & idleLayout) {
+    if ((m_nIdleFlags & idleLayout) && !IsIconic()) {
         RecalcLayout((m_nIdleFlags & idleNotify) != 0);
         UpdateWindow();
     }

@@ -214,7 +214,7 @@ TWKControlBar* TWKFrameWnd::GetControlBarByID(UINT nID)
 
 void TWKFrameWnd::RecalcLayout(BOOL bNotify)
 {
-    if (m_bInRecalcLayout || !m_hWnd) {
+    if (m_bInRecalcLayout || !m_hWnd || IsIconic()) {
         CFrameWnd::RecalcLayout(bNotify);
         return;
     }

@@ -736,7 +736,7 @@ void TWKMDIFrameWnd::LoadDocumentPlaces(LPCSTR lpszSection)
 
 void TWKMDIFrameWnd::RecalcLayout(BOOL bNotify)
 {
-    if (m_bInRecalcLayout || !m_hWnd) {
+    if (m_bInRecalcLayout || !m_hWnd || IsIconic()) {
         CMDIFrameWnd::RecalcLayout(bNotify);
         return;
     }

@@ -164,6 +164,33 @@ TEST_F(ManagerTest, LargeButtonsAndBackLeaveEveryToolBarWhereItWas)
         EXPECT_EQ(before[i], WindowRect(pMgr->GetToolBar(ids[i]))) << "toolbar " << ids[i];
 }
 
+// A layout asked for while the frame is minimised (a build that ends meanwhile shows its
+// output) had no room: every toolbar was pushed to the start of its row, and the restored
+// frame showed them there. Restored, each toolbar is where the user left it.
+TEST_F(ManagerTest, ALayoutWhileMinimisedLeavesEveryToolBarWhereItWas)
+{
+    DefaultLayout();
+    TWKCustomToolBar* pTools = pMgr->GetToolBar(kToolsBar);
+    CRect rect = WindowRect(pTools);
+    rect.OffsetRect(200, 0);
+    frame.p->DockControlBar(pTools, AFX_IDW_DOCKBAR_TOP, &rect);
+    frame.p->RecalcLayout();
+    const UINT ids[] = { kFileBar, kBuildBar, kToolsBar };
+    std::vector<CRect> before;
+    for (UINT nID : ids)
+        before.push_back(WindowRect(pMgr->GetToolBar(nID)));
+    ASSERT_EQ(rect.left, before[2].left);
+    frame.p->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(frame.p->IsIconic());
+    frame.p->RecalcLayout();
+    frame.p->DelayRecalcLayout();
+    frame.p->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    frame.p->ShowWindow(SW_RESTORE);
+    ASSERT_FALSE(frame.p->IsIconic());
+    for (size_t i = 0; i < before.size(); i++)
+        EXPECT_EQ(before[i], WindowRect(pMgr->GetToolBar(ids[i]))) << "toolbar " << ids[i];
+}
+
 TEST_F(ManagerTest, ToolTipsAndCoolLookReachEveryToolBar)
 {
     DefaultLayout();

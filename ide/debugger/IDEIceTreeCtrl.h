@@ -72,6 +72,12 @@ public:
     // was last shown, and nothing else; a hidden tree is only marked to paint whole when shown.
     // The rows repainted (-1: the whole tree).
     int ShowChangedRows();
+    // The next ShowChangedRows repaints the whole tree (its rows were made anew).
+    void ForgetShownRows()
+    {
+        m_ShownRows.clear();
+        m_nShownTop = -1;
+    }
 
     I_IceDebugTarget* m_pTarget;
     int m_nPageIndex;

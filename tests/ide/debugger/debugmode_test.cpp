@@ -8,6 +8,8 @@
 #include "framework/frames/TWKDockBar.h"
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/IDEListTab.h"
+#include "ide/debugger/IDEIceTreeCtrl.h"
+#include "ide/memory/IDEMemoryEditWnd.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -663,6 +665,46 @@ TEST_F(DebugMode, TheShownMemoryPageReadsTheBoardAfterAnAction)
         vt::PumpMessages();
         EXPECT_EQ(shown, cell3());
     }
+}
+
+// A start after a close meets the board's pages as they were: their windows are kept, not made
+// again (most of a start's cost), and show the pages as new ones would: the watch added in the
+// first session with the entry row after it, the memory page's blocks from the top.
+TEST_F(DebugMode, AStartAfterACloseKeepsThePagesWindowsAndShowsThePagesAnew)
+{
+    CMainFrame* p = frame.p;
+    ASSERT_TRUE(p->StartDebug(nullptr));
+    vt::PumpMessages();
+    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(p->GetIceUIMgr());
+    ASSERT_TRUE(ui);
+    auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(2));
+    auto pageWindows = [&] {
+        std::vector<HWND> windows;
+        for (int i = 0; i < 5; i++)
+            for (int n = 0; n < ui->GetListTab(i)->GetPageCount(); n++)
+                if (C_IDEIceTreeCtrl* pTree = ui->GetListTab(i)->GetPageTree(n))
+                    windows.push_back(pTree->m_hWnd);
+        for (int n = 0; n < memory->GetAgentCount(); n++)
+            windows.push_back(memory->GetAgent(n)->GetWindow()->m_hWnd);
+        return windows;
+    };
+    const std::vector<HWND> first = pageWindows();
+    ASSERT_LE(5u, first.size());
+    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(1)->GetPageTree(0));
+    ASSERT_TRUE(watch);
+    ASSERT_TRUE(watch->SetCellText(watch->ItemRow(watch->m_hEntryRow), 0, "COUNT"));
+    C_IDEMemoryEdit& edit = memory->GetAgent(0)->GetWindow()->m_MemoryEdit;
+    edit.m_nTop = 2;
+    p->OnCloseDebugger();
+    ASSERT_TRUE(p->StartDebug(nullptr));
+    vt::PumpMessages();
+    EXPECT_EQ(first, pageWindows());
+    watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(1)->GetPageTree(0));
+    ASSERT_TRUE(watch);
+    EXPECT_EQ(1, watch->GetItemCountKept());
+    EXPECT_STREQ("COUNT", (LPCSTR)watch->GetItemText(watch->RowItem(0)));
+    EXPECT_EQ(1, watch->ItemRow(watch->m_hEntryRow)) << "the entry row follows the watch";
+    EXPECT_EQ(0, memory->GetAgent(0)->GetWindow()->m_MemoryEdit.m_nTop);
 }
 
 std::string LowerText(std::string s)

@@ -367,7 +367,7 @@ void C_IDEIceUIMgr::UpdateDebugWindows(BOOL bStopped, BOOL bReloadHistory)
     for (int i = 0; i < 5; i++) {
         C_IDEListTab* pTab = Tab(i);
         if (pTab->GetSafeHwnd() && (i < 3 || pTab->GetPageCount() > 0))
-            pTab->ShowChangedPages();
+            pTab->ShowChangedPages(!m_bHoldPaints);
     }
     m_MemoryTab.Reload();
 }

@@ -187,18 +187,19 @@ void C_IDEListTab::ActivateFirstPage()
         GetTabControl()->InvalidateTab(0);
 }
 
-void C_IDEListTab::ShowChangedPages()
+void C_IDEListTab::ShowChangedPages(BOOL bPaintNow)
 {
     BOOL bOthers = FALSE;
     for (int i = 0; i < GetTabCount(); i++) {
         if (C_IDEIceTreeCtrl* pTree = GetPageTree(i))
-            pTree->ShowChangedRows();
+            pTree->ShowChangedRows(bPaintNow);
         else
             bOthers = TRUE;
     }
     if (bOthers || GetTabCount() == 0) {
         Invalidate(TRUE);
-        UpdateWindow();
+        if (bPaintNow)
+            UpdateWindow();
     }
 }
 

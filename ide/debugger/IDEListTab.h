@@ -73,8 +73,8 @@ public:
     int GetDisplayFormat();
     void SetDisplayFormat(int nFormat);
     // After a stop or a write: each tree page repaints the rows that changed; other pages
-    // paint again.
-    void ShowChangedPages();
+    // paint again. Without bPaintNow the repaint is left to the next paint.
+    void ShowChangedPages(BOOL bPaintNow = TRUE);
 
     // The image list every page tree shares (NULL before the first tab window).
     static CImageList* GetSharedImages();

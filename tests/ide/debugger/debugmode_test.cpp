@@ -4,6 +4,7 @@
 // and stepping with the board's stop message.
 #include "tests/ide/debugger/debugmode_fixture.h"
 #include "tests/ide/output/output_test_support.h"
+#include "tests/harness/sent_count.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "framework/frames/TWKDockBar.h"
 #include "ide/debugger/IDEIceUIMgr.h"
@@ -11,6 +12,7 @@
 #include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/memory/IDEMemoryEditWnd.h"
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 #include "ide/debugger/IDEDisAsmDoc.h"
@@ -705,6 +707,38 @@ TEST_F(DebugMode, AStartAfterACloseKeepsThePagesWindowsAndShowsThePagesAnew)
     EXPECT_STREQ("COUNT", (LPCSTR)watch->GetItemText(watch->RowItem(0)));
     EXPECT_EQ(1, watch->ItemRow(watch->m_hEntryRow)) << "the entry row follows the watch";
     EXPECT_EQ(0, memory->GetAgent(0)->GetWindow()->m_MemoryEdit.m_nTop);
+}
+
+// The debug lists paint once at a start, with the frame's repaint after it: painted during the
+// start as well, each shown list painted twice.
+TEST_F(DebugMode, EachShownDebugListPaintsOnceAtAStart)
+{
+    CMainFrame* p = frame.p;
+    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(p->GetIceUIMgr());
+    ASSERT_TRUE(ui);
+    for (int nStart = 0; nStart < 2; nStart++) {
+        SCOPED_TRACE(nStart == 0 ? "first start" : "start after a close");
+        std::map<HWND, int> paints;
+        vt::SentCount painted([&](const CWPSTRUCT& msg) {
+            if (msg.message == WM_PAINT && dynamic_cast<C_IDEIceTreeCtrl*>(CWnd::FromHandlePermanent(msg.hwnd)))
+                paints[msg.hwnd]++;
+            return false;
+        });
+        frame.Command(ID_DEBUG_START);
+        ::RedrawWindow(frame.hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ASSERT_TRUE(p->IsDebugging());
+        int nShown = 0;
+        for (int i = 0; i < 5; i++)
+            for (int n = 0; n < ui->GetListTab(i)->GetPageCount(); n++)
+                if (C_IDEIceTreeCtrl* pTree = ui->GetListTab(i)->GetPageTree(n))
+                    if (pTree->IsWindowVisible()) {
+                        nShown++;
+                        EXPECT_EQ(1, paints[pTree->m_hWnd]) << (LPCSTR)pTree->GetPageName();
+                    }
+        EXPECT_LE(2, nShown) << "the Register and Watch lists";
+        p->OnCloseDebugger();
+        vt::PumpMessages();
+    }
 }
 
 std::string LowerText(std::string s)

@@ -479,10 +479,16 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
         return FALSE;
     }
     // The debug bars are made before the editing layout is saved: leaving restores it with them.
-    if (auto* pUIMgr = dynamic_cast<C_IDEIceUIMgr*>(m_pIceUIMgr))
+    auto* pUIMgr = dynamic_cast<C_IDEIceUIMgr*>(m_pIceUIMgr);
+    if (pUIMgr)
         pUIMgr->EnsureBars();
     SaveBarState(MAINFRAME_BARSTATE);
+    // The frame paints whole after the start (RepaintAfterLayoutChange): the lists paint then.
+    if (pUIMgr)
+        pUIMgr->HoldListPaints(TRUE);
     BOOL bStarted = m_pIceMgr->StartDebug(strPart, strObj, strSecond, wFlags, ProjectIncremental(), lpszPort);
+    if (pUIMgr)
+        pUIMgr->HoldListPaints(FALSE);
     if (bStarted) {
         AfxGetApp()->WriteProfileInt("", "EnteredDebug", 1);
         // The frame's swap gives the debug menu while debugging.

@@ -325,7 +325,7 @@ void C_IDEIceTreeCtrl::OnPaint()
     }
 }
 
-int C_IDEIceTreeCtrl::ShowChangedRows()
+int C_IDEIceTreeCtrl::ShowChangedRows(BOOL bPaintNow)
 {
     if (!GetSafeHwnd())
         return 0;
@@ -352,7 +352,8 @@ int C_IDEIceTreeCtrl::ShowChangedRows()
     m_ShownRows.swap(rows);
     m_nShownTop = nTop;
     m_bPaintedBusy = FALSE;
-    UpdateWindow();
+    if (bPaintNow)
+        UpdateWindow();
     return nChanged;
 }
 

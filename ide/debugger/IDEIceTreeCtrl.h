@@ -70,8 +70,14 @@ public:
     int GetItemCountKept() const { return m_nItemCount; }
     // After a stop or a write: repaints the shown rows whose texts or colours differ from what
     // was last shown, and nothing else; a hidden tree is only marked to paint whole when shown.
-    // The rows repainted (-1: the whole tree).
-    int ShowChangedRows();
+    // The rows repainted (-1: the whole tree). Without bPaintNow they are left to the next paint.
+    int ShowChangedRows(BOOL bPaintNow = TRUE);
+    // The next ShowChangedRows repaints the whole tree (its rows were made anew).
+    void ForgetShownRows()
+    {
+        m_ShownRows.clear();
+        m_nShownTop = -1;
+    }
 
     I_IceDebugTarget* m_pTarget;
     int m_nPageIndex;

@@ -321,11 +321,28 @@ void C_IDEIceUIMgr::SetDebugTarget(I_IceDebugTarget* pTarget, BOOL bRebuild)
         return;
     C_IDEListTab* tabs[5] = { &m_MemoryTab, &m_VariableTab, &m_WatchTab, &m_OptionTab, &m_StackTab };
     if (bRebuild) {
-        for (C_IDEListTab* pTab : tabs)
-            pTab->RemoveAllPages();
+        // The target's pages as the tabs would take them: the same pages as held (a start after
+        // a close, a reload) keep their windows, filled anew.
+        std::vector<C_IDEListTab::HeldPage> offered[5];
         RouteDebugPages(pTarget, [&](int nTab, I_IceDebugPage* pPage, int nIndex, UINT nID) {
-            return tabs[nTab]->AddPage(pTarget, pPage, nIndex, nID);
+            if (!tabs[nTab]->TakesPage(pPage))
+                return FALSE;
+            offered[nTab].push_back(C_IDEListTab::PageKey(pTarget, pPage, nIndex, nID));
+            return TRUE;
         });
+        BOOL bHeld = TRUE;
+        for (int i = 0; i < 5; i++)
+            bHeld = bHeld && tabs[i]->HoldsPages(offered[i]);
+        if (bHeld) {
+            for (C_IDEListTab* pTab : tabs)
+                pTab->RefillPages();
+        } else {
+            for (C_IDEListTab* pTab : tabs)
+                pTab->RemoveAllPages();
+            RouteDebugPages(pTarget, [&](int nTab, I_IceDebugPage* pPage, int nIndex, UINT nID) {
+                return tabs[nTab]->AddPage(pTarget, pPage, nIndex, nID);
+            });
+        }
     }
     for (C_IDEListTab* pTab : tabs)
         if (pTab->GetPageCount() > 0)
@@ -350,7 +367,7 @@ void C_IDEIceUIMgr::UpdateDebugWindows(BOOL bStopped, BOOL bReloadHistory)
     for (int i = 0; i < 5; i++) {
         C_IDEListTab* pTab = Tab(i);
         if (pTab->GetSafeHwnd() && (i < 3 || pTab->GetPageCount() > 0))
-            pTab->ShowChangedPages();
+            pTab->ShowChangedPages(!m_bHoldPaints);
     }
     m_MemoryTab.Reload();
 }

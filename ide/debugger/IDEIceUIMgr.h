@@ -59,6 +59,9 @@ public:
     // places and hidden, as outside debugging. FALSE when one could not be made.
     BOOL EnsureBars();
     BOOL HasBars() const { return m_bBarsMade; }
+    // While held, the lists' refreshes leave their repaint to the next paint: the frame paints
+    // itself whole after a debug start, and a list painted during the start paints again then.
+    void HoldListPaints(BOOL bHold) { m_bHoldPaints = bHold; }
     // While the bars are being made they are not shown to the user yet: what a bar does
     // when it first shows (fill itself, make its inner window) waits.
     BOOL IsMakingBars() const { return m_bMakingBars; }
@@ -138,5 +141,6 @@ private:
     BOOL m_bBarsMade = FALSE;
     BOOL m_bMakingBars = FALSE;
     BOOL m_bBarsFailed = FALSE;
+    BOOL m_bHoldPaints = FALSE;
     BOOL m_bArrowShown = FALSE;   // ShowLocation has run: the arrow view belongs to this manager
 };

@@ -115,11 +115,38 @@ BOOL C_IDEListTab::AddPage(I_IceDebugTarget* pTarget, I_IceDebugPage* pPage, int
     if (pPage->GetItemCount() > 0 || pPage->GetType() == ICE_PAGE_WATCH)
         pTree->FillFromPage(pPage);
     pTree->FitColumns();
+    m_Held.push_back(PageKey(pTarget, pPage, nIndex, nID));
     return TRUE;
+}
+
+C_IDEListTab::HeldPage C_IDEListTab::PageKey(I_IceDebugTarget* pTarget, I_IceDebugPage* pPage, int nIndex, UINT nID)
+{
+    return { pTarget, pPage, nIndex, nID, PageName(pPage, 160), pPage->IsShown() ? TRUE : FALSE };
+}
+
+void C_IDEListTab::RefillPages()
+{
+    for (int i = 0; i < GetTabCount(); i++) {
+        C_IDEIceTreeCtrl* pTree = GetPageTree(i);
+        if (!pTree)
+            continue;
+        if (s_drag.pSource == pTree || s_drag.pDropTree == pTree)
+            s_drag = DragState();
+        // As a removed page saves its widths and a new one reads them.
+        pTree->SaveColumnWidths();
+        pTree->DeleteAllItems();
+        pTree->m_nItemCount = 0;
+        pTree->ForgetShownRows();
+        I_IceDebugPage* pPage = pTree->GetPage();
+        if (pPage->GetItemCount() > 0 || pPage->GetType() == ICE_PAGE_WATCH)
+            pTree->FillFromPage(pPage);
+        pTree->FitColumns();
+    }
 }
 
 void C_IDEListTab::RemoveAllPages()
 {
+    m_Held.clear();
     if (!GetSafeHwnd() || GetTabCount() == 0)
         return;
     if (GetTabControl())
@@ -160,18 +187,19 @@ void C_IDEListTab::ActivateFirstPage()
         GetTabControl()->InvalidateTab(0);
 }
 
-void C_IDEListTab::ShowChangedPages()
+void C_IDEListTab::ShowChangedPages(BOOL bPaintNow)
 {
     BOOL bOthers = FALSE;
     for (int i = 0; i < GetTabCount(); i++) {
         if (C_IDEIceTreeCtrl* pTree = GetPageTree(i))
-            pTree->ShowChangedRows();
+            pTree->ShowChangedRows(bPaintNow);
         else
             bOthers = TRUE;
     }
     if (bOthers || GetTabCount() == 0) {
         Invalidate(TRUE);
-        UpdateWindow();
+        if (bPaintNow)
+            UpdateWindow();
     }
 }
 
@@ -523,7 +551,7 @@ BEGIN_MESSAGE_MAP(C_IDEMemoryListTab, C_IDEListTab)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-BOOL C_IDEMemoryListTab::AddPage(I_IceDebugTarget*, I_IceDebugPage* pPage, int nIndex, UINT nID)
+BOOL C_IDEMemoryListTab::AddPage(I_IceDebugTarget* pTarget, I_IceDebugPage* pPage, int nIndex, UINT nID)
 {
     if (!pPage || !GetSafeHwnd())
         return FALSE;
@@ -545,11 +573,23 @@ BOOL C_IDEMemoryListTab::AddPage(I_IceDebugTarget*, I_IceDebugPage* pPage, int n
     pAgent->AttachWindow(pWnd);
     pAgent->BindPage(pPage);
     m_Agents.push_back(std::move(pAgent));
+    m_Held.push_back(PageKey(pTarget, pPage, nIndex, nID));
     return TRUE;
+}
+
+void C_IDEMemoryListTab::RefillPages()
+{
+    // The pages' show flags are those they were added with: the same tabs stay.
+    for (auto& pAgent : m_Agents) {
+        I_IceDebugPage* pPage = pAgent->GetPage();
+        pAgent->Snapshot(pPage->IsShown());
+        pAgent->BindPage(pPage);
+    }
 }
 
 void C_IDEMemoryListTab::RemoveAllPages()
 {
+    m_Held.clear();
     if (GetSafeHwnd())
         for (int i = GetTabCount() - 1; i >= 0; i--)
             DeleteTab(i);

@@ -34,6 +34,27 @@ public:
 
     virtual BOOL AddPage(I_IceDebugTarget* pTarget, I_IceDebugPage* pPage, int nIndex, UINT nID);
     virtual void RemoveAllPages();
+    // A page as it was added. A rebuild that offers the very pages the tab holds fills their
+    // windows anew instead of making them again: making them is most of a debug start's cost.
+    struct HeldPage {
+        I_IceDebugTarget* pTarget;
+        I_IceDebugPage* pPage;
+        int nIndex;
+        UINT nID;
+        CString strName;
+        BOOL bShown;
+        bool operator==(const HeldPage& o) const
+        {
+            return pTarget == o.pTarget && pPage == o.pPage && nIndex == o.nIndex && nID == o.nID
+                   && strName == o.strName && bShown == o.bShown;
+        }
+    };
+    static HeldPage PageKey(I_IceDebugTarget* pTarget, I_IceDebugPage* pPage, int nIndex, UINT nID);
+    // Whether AddPage would take the page (given its window is made).
+    virtual BOOL TakesPage(I_IceDebugPage* pPage) { return pPage && pPage->IsShown() && GetSafeHwnd(); }
+    BOOL HoldsPages(const std::vector<HeldPage>& pages) const { return pages == m_Held; }
+    // Each held page's window shows its page again as a new one would.
+    virtual void RefillPages();
     virtual BOOL InitTab() { return TRUE; }
     virtual BOOL CanDragItem(UINT /*nID*/, HTREEITEM /*hItem*/) { return FALSE; }
     virtual BOOL IsDropTarget() { return FALSE; }
@@ -52,8 +73,8 @@ public:
     int GetDisplayFormat();
     void SetDisplayFormat(int nFormat);
     // After a stop or a write: each tree page repaints the rows that changed; other pages
-    // paint again.
-    void ShowChangedPages();
+    // paint again. Without bPaintNow the repaint is left to the next paint.
+    void ShowChangedPages(BOOL bPaintNow = TRUE);
 
     // The image list every page tree shares (NULL before the first tab window).
     static CImageList* GetSharedImages();
@@ -77,6 +98,7 @@ protected:
     C_IDEIceUIMgr* m_pUIMgr;
     CImageList* m_pDragImage = nullptr;
     CFont m_TabFont;
+    std::vector<HeldPage> m_Held;
 };
 
 class C_IDEVariableListTab : public C_IDEListTab
@@ -162,6 +184,8 @@ public:
     using C_IDEListTab::C_IDEListTab;
     BOOL AddPage(I_IceDebugTarget* pTarget, I_IceDebugPage* pPage, int nIndex, UINT nID) override;
     void RemoveAllPages() override;
+    BOOL TakesPage(I_IceDebugPage* pPage) override { return pPage && GetSafeHwnd(); }
+    void RefillPages() override;
     BOOL AllowsEditing() override { return TRUE; }
     BOOL HasDisplayFormat() override { return FALSE; }
     BOOL Reload() override;

@@ -4,11 +4,15 @@
 // and stepping with the board's stop message.
 #include "tests/ide/debugger/debugmode_fixture.h"
 #include "tests/ide/output/output_test_support.h"
+#include "tests/harness/sent_count.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "framework/frames/TWKDockBar.h"
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/IDEListTab.h"
+#include "ide/debugger/IDEIceTreeCtrl.h"
+#include "ide/memory/IDEMemoryEditWnd.h"
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 #include "ide/debugger/IDEDisAsmDoc.h"
@@ -663,6 +667,77 @@ TEST_F(DebugMode, TheShownMemoryPageReadsTheBoardAfterAnAction)
         vt::PumpMessages();
         EXPECT_EQ(shown, cell3());
     }
+}
+
+// At a start each shown debug list paints once, with the frame's repaint after it (painted during
+// the start as well, each painted twice). A start after a close meets the board's pages as they
+// were: their windows are kept, not made again (most of a start's cost), and show the pages as
+// new ones would: the watch added in the first session with the entry row after it, the memory
+// page's blocks from the top.
+TEST_F(DebugMode, EachShownListPaintsOnceAtAStartAndAStartAfterACloseKeepsThePagesWindows)
+{
+    CMainFrame* p = frame.p;
+    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(p->GetIceUIMgr());
+    ASSERT_TRUE(ui);
+    auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(2));
+    auto trees = [&] {
+        std::vector<C_IDEIceTreeCtrl*> pages;
+        for (int i = 0; i < 5; i++)
+            for (int n = 0; n < ui->GetListTab(i)->GetPageCount(); n++)
+                if (C_IDEIceTreeCtrl* pTree = ui->GetListTab(i)->GetPageTree(n))
+                    pages.push_back(pTree);
+        return pages;
+    };
+    auto pageWindows = [&] {
+        std::vector<HWND> windows;
+        for (C_IDEIceTreeCtrl* pTree : trees())
+            windows.push_back(pTree->m_hWnd);
+        for (int n = 0; n < memory->GetAgentCount(); n++)
+            windows.push_back(memory->GetAgent(n)->GetWindow()->m_hWnd);
+        return windows;
+    };
+    auto start = [&] {
+        std::map<HWND, int> paints;
+        vt::SentCount painted([&](const CWPSTRUCT& msg) {
+            if (msg.message == WM_PAINT && dynamic_cast<C_IDEIceTreeCtrl*>(CWnd::FromHandlePermanent(msg.hwnd)))
+                paints[msg.hwnd]++;
+            return false;
+        });
+        frame.Command(ID_DEBUG_START);
+        ::RedrawWindow(frame.hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        int nShown = 0;
+        for (C_IDEIceTreeCtrl* pTree : trees())
+            if (pTree->IsWindowVisible()) {
+                nShown++;
+                EXPECT_EQ(1, paints[pTree->m_hWnd]) << (LPCSTR)pTree->GetPageName();
+            }
+        EXPECT_LE(2, nShown) << "the Register and Watch lists";
+    };
+    {
+        SCOPED_TRACE("first start");
+        start();
+    }
+    ASSERT_TRUE(p->IsDebugging());
+    const std::vector<HWND> first = pageWindows();
+    ASSERT_LE(5u, first.size());
+    auto* watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(1)->GetPageTree(0));
+    ASSERT_TRUE(watch);
+    ASSERT_TRUE(watch->SetCellText(watch->ItemRow(watch->m_hEntryRow), 0, "COUNT"));
+    memory->GetAgent(0)->GetWindow()->m_MemoryEdit.m_nTop = 2;
+    p->OnCloseDebugger();
+    vt::PumpMessages();
+    {
+        SCOPED_TRACE("start after a close");
+        start();
+    }
+    ASSERT_TRUE(p->IsDebugging());
+    EXPECT_EQ(first, pageWindows());
+    watch = dynamic_cast<C_IDEIceWatchTreeCtrl*>(ui->GetListTab(1)->GetPageTree(0));
+    ASSERT_TRUE(watch);
+    EXPECT_EQ(1, watch->GetItemCountKept());
+    EXPECT_STREQ("COUNT", (LPCSTR)watch->GetItemText(watch->RowItem(0)));
+    EXPECT_EQ(1, watch->ItemRow(watch->m_hEntryRow)) << "the entry row follows the watch";
+    EXPECT_EQ(0, memory->GetAgent(0)->GetWindow()->m_MemoryEdit.m_nTop);
 }
 
 std::string LowerText(std::string s)

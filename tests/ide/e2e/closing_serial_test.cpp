@@ -267,6 +267,15 @@ HWND WaitForBoxOver(HWND frame, DWORD processId)
     return box;
 }
 
+// A menu's item by its letters, the menu's Alt held on the server as a hand holds it (one sent
+// only through the queue can be let go before its letter arrives on a loaded machine).
+void MenuItemByLetters(HWND frame, DWORD processId, const char* menu, const char* letter)
+{
+    ASSERT_TRUE(vt::PressKeys(frame, menu));
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(processId) != nullptr; })) << menu;
+    ASSERT_TRUE(vt::PressKeys(letter));
+}
+
 } // namespace
 
 // A user who types on at once after the key that closes a box or dialog: the key typed next
@@ -277,7 +286,7 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
     Start();
     auto newText = [&](const char* name) {
         HWND text = nullptr;
-        FileMenuLetter(m_frame, Id(), "N");
+        MenuItemByLetters(m_frame, Id(), "Alt+F", "N");
         EXPECT_TRUE(vt::WaitUntil([&] { return (text = vt::FindDocumentFrame(m_frame, name)) != nullptr; })) << name;
         EXPECT_TRUE(text && vt::WaitUntil([&] { return TypingReachesText(text); })) << name;
         return text;
@@ -291,7 +300,7 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
     ASSERT_TRUE(text2);
     vt::TypeText("y");
     ASSERT_TRUE(vt::WaitUntil([&] { return marked(text2); }));
-    ASSERT_TRUE(vt::PressKeys("Ctrl+F4"));
+    ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+F4"));
     ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "no question came";
     ASSERT_TRUE(vt::KeysOnServer("n x"));
     EXPECT_TRUE(vt::WaitUntil([&] { return marked(text1); })) << "the question: " << WindowText(text1);
@@ -302,12 +311,7 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         const char* text;
         std::function<void()> open;
     } cases[] = {
-        {"About", "text3", [&] {
-             ASSERT_TRUE(vt::BringToFront(m_frame));
-             ASSERT_TRUE(vt::PressKeys("Alt+H"));
-             ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(Id()) != nullptr; }));
-             ASSERT_TRUE(vt::PressKeys("A"));
-         }},
+        {"About", "text3", [&] { MenuItemByLetters(m_frame, Id(), "Alt+H", "A"); }},
         {"Find", "text4", [&] { ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+F")); }},
     };
     for (const Case& c : cases) {

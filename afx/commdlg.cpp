@@ -240,7 +240,11 @@ INT_PTR CFileDialog::DoModal()
 
     CDialog* pOld = t_pDlgInit;
     t_pDlgInit = this;
-    BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    BOOL ok;
+    {
+        vt::OwnerHandover handover;   // the system's dialog hides itself as it closes
+        ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    }
     t_pDlgInit = pOld;
     if (m_bAskOverwrite)
         m_ofn.Flags |= OFN_OVERWRITEPROMPT;
@@ -511,6 +515,9 @@ CFindReplaceDialog* CFindReplaceDialog::GetNotifier(LPARAM lParam)
 
 BOOL CFindReplaceDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // Cancel destroys the dialog: the window it came over takes the keys before it goes.
+    if (LOWORD(wParam) == IDCANCEL)
+        vt::HandOverToOwner(m_hWnd);
     if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
         return FALSE;
     return CDialog::OnCommand(wParam, lParam);

@@ -421,6 +421,9 @@ INT_PTR CDialog::DoModal()
     if (!lpTemplate)
         return -1;
 
+    // A window of the dialog's that closes while it is up (a box of its own) hands the
+    // activation back too; the dialog itself does below.
+    vt::OwnerHandover handover;
     HWND hWndOwner = GetModalOwner();
     BOOL bEnableOwner = FALSE;
     if (hWndOwner && ::IsWindowEnabled(hWndOwner)) {

@@ -216,6 +216,10 @@ LRESULT CALLBACK CFileDialog::FrameProc(HWND hWnd, UINT message, WPARAM wParam, 
         }
     } else if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
         pThis->m_strChosen.clear();
+    } else if (message == WM_WINDOWPOSCHANGING && lParam &&
+               (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)) {
+        // The system's dialog hides itself as it closes: the owner takes the keys first.
+        vt::HandOverToOwner(hWnd);
     } else if (message == WM_NCDESTROY) {
         ::RemoveWindowSubclass(hWnd, &CFileDialog::FrameProc, uId);
     }
@@ -240,11 +244,7 @@ INT_PTR CFileDialog::DoModal()
 
     CDialog* pOld = t_pDlgInit;
     t_pDlgInit = this;
-    BOOL ok;
-    {
-        vt::OwnerHandover handover;   // the system's dialog hides itself as it closes
-        ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
-    }
+    BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
     t_pDlgInit = pOld;
     if (m_bAskOverwrite)
         m_ofn.Flags |= OFN_OVERWRITEPROMPT;

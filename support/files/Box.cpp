@@ -108,14 +108,11 @@ void HandOverToOwner(HWND hBox)
         (::GetWindowLongA(hBox, GWL_STYLE) & WS_CHILD))
         return;
     // Only an owner of this thread that can take keys: another thread's window would not
-    // become the active one, and a disabled owner still has a box of its own up. The owner
-    // becomes the foreground window, as the system's own close would make it once the box had
-    // gone: made only the thread's active window, it took no keys while another thread's
-    // window was the foreground (the desktop, as the window manager moved the focus).
+    // become the active one, and a disabled owner still has a box of its own up.
     HWND hOwner = ::GetWindow(hBox, GW_OWNER);
     if (hOwner && ::GetWindowThreadProcessId(hOwner, nullptr) == ::GetCurrentThreadId() &&
         ::IsWindowVisible(hOwner) && ::IsWindowEnabled(hOwner) && !::IsIconic(hOwner))
-        ::SetForegroundWindow(hOwner);
+        ::SetActiveWindow(hOwner);
 }
 
 BoxGuard::BoxGuard(HWND owner) : m_pOuter(t_pGuard), m_hOwner(owner), m_dwMade(::GetTickCount())

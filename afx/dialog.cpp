@@ -421,8 +421,9 @@ INT_PTR CDialog::DoModal()
     if (!lpTemplate)
         return -1;
 
-    // A window of the dialog's that closes while it is up (a box of its own) hands the
-    // activation back too; the dialog itself does below.
+    // Held while the dialog is up, as a box holds it: a window of the dialog's own that closes
+    // hands the activation back too. Without it the faster (64-bit) program still lost the key
+    // typed at once after About's Escape; the dialog itself hands it back below.
     vt::OwnerHandover handover;
     HWND hWndOwner = GetModalOwner();
     BOOL bEnableOwner = FALSE;

@@ -216,6 +216,10 @@ LRESULT CALLBACK CFileDialog::FrameProc(HWND hWnd, UINT message, WPARAM wParam, 
         }
     } else if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
         pThis->m_strChosen.clear();
+    } else if (message == WM_WINDOWPOSCHANGING && lParam &&
+               (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)) {
+        // The system's dialog hides itself as it closes: the owner takes the keys first.
+        vt::HandOverToOwner(hWnd);
     } else if (message == WM_NCDESTROY) {
         ::RemoveWindowSubclass(hWnd, &CFileDialog::FrameProc, uId);
     }
@@ -511,6 +515,9 @@ CFindReplaceDialog* CFindReplaceDialog::GetNotifier(LPARAM lParam)
 
 BOOL CFindReplaceDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // Cancel destroys the dialog: the window it came over takes the keys before it goes.
+    if (LOWORD(wParam) == IDCANCEL)
+        vt::HandOverToOwner(m_hWnd);
     if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
         return FALSE;
     return CDialog::OnCommand(wParam, lParam);

@@ -2,6 +2,7 @@
 #include "afx/focuscue.h"
 #include "afx/app.h"
 #include "afx/module.h"
+#include "support/files/Box.h"
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -420,6 +421,10 @@ INT_PTR CDialog::DoModal()
     if (!lpTemplate)
         return -1;
 
+    // Held while the dialog is up, as a box holds it: a window of the dialog's own that closes
+    // hands the activation back too. Without it the faster (64-bit) program still lost the key
+    // typed at once after About's Escape; the dialog itself hands it back below.
+    vt::OwnerHandover handover;
     HWND hWndOwner = GetModalOwner();
     BOOL bEnableOwner = FALSE;
     if (hWndOwner && ::IsWindowEnabled(hWndOwner)) {
@@ -443,13 +448,15 @@ INT_PTR CDialog::DoModal()
             ::ShowWindow(hWnd, SW_SHOWNORMAL);
         RunModalLoop();
     }
-    if (m_hWnd)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                       SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    // The owner is enabled and activated while the dialog still shows: hidden first, the dialog
+    // stayed the active window until the system had hidden it, and took the keys typed meanwhile.
     if (bEnableOwner)
         ::EnableWindow(hWndOwner, TRUE);
     if (hWndOwner && m_hWnd && ::GetActiveWindow() == m_hWnd)
         ::SetActiveWindow(hWndOwner);
+    if (m_hWnd)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     if (m_hWnd)
         DestroyWindow();
     m_bModal = FALSE;
@@ -925,7 +932,11 @@ INT_PTR CPropertySheet::DoModal()
 
     CPropertySheet* pOld = t_pSheetInit;
     t_pSheetInit = this;
-    INT_PTR r = ::PropertySheetA(&psh);
+    INT_PTR r;
+    {
+        vt::OwnerHandover handover;   // the system's sheet hides itself as it closes
+        r = ::PropertySheetA(&psh);
+    }
     t_pSheetInit = pOld;
     if (m_hWnd && !::IsWindow(m_hWnd))
         Detach();

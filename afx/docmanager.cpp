@@ -5,6 +5,7 @@
 #include "afx/docview.h"
 #include "afx/frame.h"
 #include "afx/cmdline.h"
+#include "support/files/Box.h"
 #include "afx/afxres.h"
 #include "afx/commdlg.h"
 #include <vector>
@@ -344,7 +345,12 @@ void CWinApp::OnFilePrintSetup()
     pd.hwndOwner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
     pd.Flags = PD_PRINTSETUP;
     GetPrinterDeviceDefaults(&pd);
-    if (::PrintDlgA(&pd)) {
+    BOOL bChosen;
+    {
+        vt::OwnerHandover handover;   // the system's dialog hides itself as it closes
+        bChosen = ::PrintDlgA(&pd);
+    }
+    if (bChosen) {
         // The dialog may hand back new blocks for the chosen printer.
         if (m_hDevMode && m_hDevMode != pd.hDevMode)
             ::GlobalFree(m_hDevMode);

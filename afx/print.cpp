@@ -3,6 +3,7 @@
 #include "afx/app.h"
 #include "afx/frame.h"
 #include "afx/afxres.h"
+#include "support/files/Box.h"
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
@@ -32,6 +33,7 @@ INT_PTR CPrintDialog::DoModal()
         ::DeleteDC(m_pd.hDC);
         m_pd.hDC = nullptr;
     }
+    vt::OwnerHandover handover;   // the system's dialog hides itself as it closes
     return ::PrintDlgA(&m_pd) ? IDOK : IDCANCEL;
 }
 

@@ -1946,8 +1946,13 @@ BOOL ProjectMgr::RunWizard(DWORD kind, void* record, DWORD size)
     WizardDialogData data{info, current};
     // Cancelled, by the user or by the owner (asked right before the write, after the dialog:
     // another program may have written the file while it was open), it writes nothing.
-    if (DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_PM_WIZARD), m_owner, WizardProc,
-                        reinterpret_cast<LPARAM>(&data)) != IDOK ||
+    INT_PTR answer;
+    {
+        vt::OwnerHandover handover;   // the system's dialog hides itself as it closes
+        answer = DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_PM_WIZARD), m_owner, WizardProc,
+                                 reinterpret_cast<LPARAM>(&data));
+    }
+    if (answer != IDOK ||
         (m_owner && SendMessageA(m_owner, PM_WM_NOTIFY, PM_REQUEST_WRITE_PROJECT, 0) == PM_WRITE_REFUSED)) {
         SetLastError(ERROR_CANCELLED);
         return FALSE;

@@ -2302,8 +2302,13 @@ int Board::EditBreakpoints()
     }
     DialogState state;
     state.breakpoints = &copy;
-    if (DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_BREAKPOINTS), GetActiveWindow(), BreakpointDialogProc,
-                        reinterpret_cast<LPARAM>(&state)) != IDOK || !state.changed)
+    INT_PTR answer;
+    {
+        vt::OwnerHandover handover;   // the system's dialog hides itself as it closes
+        answer = DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_BREAKPOINTS), GetActiveWindow(), BreakpointDialogProc,
+                                 reinterpret_cast<LPARAM>(&state));
+    }
+    if (answer != IDOK || !state.changed)
         return 1;
     Lock l(this);
     for (size_t i = 0; i < copy.size() && i < m_breakpoints.size(); ++i)

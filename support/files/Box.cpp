@@ -10,6 +10,8 @@ namespace {
 const size_t kLongestRun = 100;
 
 thread_local BoxGuard* t_pGuard = nullptr;
+thread_local HHOOK t_hHandover = nullptr;
+thread_local int t_nHandovers = 0;
 
 bool IsKey(UINT message)
 {
@@ -75,6 +77,42 @@ int ShowBox(HWND owner, const std::string& text, const char* caption, UINT type)
 int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     return ShowBox(owner, std::string(text ? text : ""), caption, type);
+}
+
+OwnerHandover::OwnerHandover()
+{
+    if (t_nHandovers++ == 0)
+        t_hHandover = ::SetWindowsHookExA(WH_CALLWNDPROC, &OwnerHandover::OnMessage, nullptr, ::GetCurrentThreadId());
+}
+
+OwnerHandover::~OwnerHandover()
+{
+    if (--t_nHandovers == 0 && t_hHandover) {
+        ::UnhookWindowsHookEx(t_hHandover);
+        t_hHandover = nullptr;
+    }
+}
+
+LRESULT CALLBACK OwnerHandover::OnMessage(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && cwp && cwp->message == WM_WINDOWPOSCHANGING && cwp->lParam &&
+        (reinterpret_cast<const WINDOWPOS*>(cwp->lParam)->flags & SWP_HIDEWINDOW))
+        HandOverToOwner(cwp->hwnd);
+    return ::CallNextHookEx(t_hHandover, nCode, wParam, lParam);
+}
+
+void HandOverToOwner(HWND hBox)
+{
+    if (!hBox || ::GetActiveWindow() != hBox || !::IsWindowVisible(hBox) ||
+        (::GetWindowLongA(hBox, GWL_STYLE) & WS_CHILD))
+        return;
+    // Only an owner of this thread that can take keys: another thread's window would not
+    // become the active one, and a disabled owner still has a box of its own up.
+    HWND hOwner = ::GetWindow(hBox, GW_OWNER);
+    if (hOwner && ::GetWindowThreadProcessId(hOwner, nullptr) == ::GetCurrentThreadId() &&
+        ::IsWindowVisible(hOwner) && ::IsWindowEnabled(hOwner) && !::IsIconic(hOwner))
+        ::SetActiveWindow(hOwner);
 }
 
 BoxGuard::BoxGuard(HWND owner) : m_pOuter(t_pGuard), m_hOwner(owner), m_dwMade(::GetTickCount())

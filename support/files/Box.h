@@ -34,6 +34,27 @@ inline bool TakesKeys(HWND hwnd)
     return ::GetPropA(hwnd, kBoxKeys) != reinterpret_cast<HANDLE>(1);
 }
 
+// While one lives on a thread (a box or dialog is up, from the door that shows it), a top-level
+// window of the thread hidden while it is the active window (the box as it closes) first hands
+// the activation to its owner. The system activates the owner only after the box has left the
+// screen, and under a window manager that takes a while: keys typed at once after the closing
+// key went to the hidden box meanwhile and were lost. Nests.
+class OwnerHandover
+{
+public:
+    OwnerHandover();
+    ~OwnerHandover();
+    OwnerHandover(const OwnerHandover&) = delete;
+    OwnerHandover& operator=(const OwnerHandover&) = delete;
+
+private:
+    static LRESULT CALLBACK OnMessage(int nCode, WPARAM wParam, LPARAM lParam);
+};
+
+// Hands the activation of a box about to close (a modeless dialog that goes) to its owner while
+// it still shows, as above; nothing when it is not the active window.
+void HandOverToOwner(HWND hBox);
+
 class BoxGuard
 {
 public:
@@ -57,6 +78,7 @@ private:
     HWND m_hBox = nullptr;
     HHOOK m_hActivateHook;
     HHOOK m_hGetMessageHook;
+    OwnerHandover m_handover;
     DWORD m_dwMade;               // when the box was asked for
     bool m_bSeen = false;         // the box has painted: the settle runs
     DWORD m_dwReady = 0;          // keys pressed from then on are answers

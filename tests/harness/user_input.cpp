@@ -391,6 +391,13 @@ bool ClickAndTypeOnServer(HWND hwnd, POINT client, const std::string& text)
     return RunServerTool(line, &done) && !done.empty();
 }
 
+bool KeysOnServer(const std::string& keys)
+{
+    // The pointer's place printed at the end says the tool has pressed them all.
+    std::string done;
+    return RunServerTool("key " + keys + " getmouselocation", &done) && !done.empty();
+}
+
 void DoubleClickOnServer(HWND hwnd, POINT client)
 {
     ClicksOnServer(hwnd, client, Button::Left, 2);

@@ -55,6 +55,10 @@ void ClickOnServer(HWND hwnd, POINT client, Button button = Button::Left);
 // A left click pressed so, and the text (letters and digits) typed on the server right after
 // it, as a hand types at once after a click; false where there is no X display or no xdotool.
 bool ClickAndTypeOnServer(HWND hwnd, POINT client, const std::string& text);
+// Keys pressed on the X server in one run of the tool, one right after another as a hand types
+// on at once (the tool's key names: "Escape", "Return", "x"), to whatever has the server's focus;
+// false where there is no X display or no xdotool (nothing is done).
+bool KeysOnServer(const std::string& keys);
 // Two left clicks pressed so, within the double-click time at the same point.
 void DoubleClickOnServer(HWND hwnd, POINT client);
 // Presses at `from`, moves there in `steps` moves, releases at `to` (client points).

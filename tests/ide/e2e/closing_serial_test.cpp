@@ -3,10 +3,12 @@
 // program folder; its boxes are read and answered from outside.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include "afx/afxres.h"
 #include "resources/ideres.h"
+#include "support/files/Box.h"
 #include "tests/harness/box_work.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/build_page.h"
@@ -243,4 +245,81 @@ TEST_F(Closing, FileLettersRunTheirItemsAndANewDocumentsNameCarriesNoModifiedMar
         EXPECT_EQ(std::string::npos, s.text.find(" *")) << s.text;
     }
     EXPECT_TRUE(asked) << Captions(answerer.Seen());
+}
+
+namespace {
+
+// The window of the IDE that comes to the front over its frame (a box or dialog), once it takes
+// keys and holds the server's focus, as a user sees it ready; null when none came.
+HWND WaitForBoxOver(HWND frame, DWORD processId)
+{
+    HWND box = nullptr;
+    vt::WaitUntil([&] {
+        HWND front = GetForegroundWindow();
+        DWORD pid = 0;
+        if (front && front != frame && IsWindowVisible(front) && GetWindowThreadProcessId(front, &pid) &&
+            pid == processId)
+            box = front;
+        return box != nullptr;
+    });
+    if (box && (!vt::WaitUntil([&] { return vt::TakesKeys(box); }) || !vt::WaitForServerFocus(box, 10000)))
+        return nullptr;
+    return box;
+}
+
+// A menu's item by its letters, the menu's Alt held on the server as a hand holds it (one sent
+// only through the queue can be let go before its letter arrives on a loaded machine).
+void MenuItemByLetters(HWND frame, DWORD processId, const char* menu, const char* letter)
+{
+    ASSERT_TRUE(vt::PressKeys(frame, menu));
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(processId) != nullptr; })) << menu;
+    ASSERT_TRUE(vt::PressKeys(letter));
+}
+
+} // namespace
+
+// A user who types on at once after the key that closes a box or dialog: the key typed next
+// reaches the text the box came over, whatever closed (the question box, a modal dialog, a
+// modeless one that goes as it closes).
+TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
+{
+    Start();
+    auto newText = [&](const char* name) {
+        HWND text = nullptr;
+        MenuItemByLetters(m_frame, Id(), "Alt+F", "N");
+        EXPECT_TRUE(vt::WaitUntil([&] { return (text = vt::FindDocumentFrame(m_frame, name)) != nullptr; })) << name;
+        EXPECT_TRUE(text && vt::WaitUntil([&] { return TypingReachesText(text); })) << name;
+        return text;
+    };
+    auto marked = [](HWND text) { return WindowText(text).find(" *") != std::string::npos; };
+
+    // The question of a text closed by Ctrl+F4, answered No: the key goes to the text behind.
+    HWND text1 = newText("text1");
+    ASSERT_TRUE(text1);
+    HWND text2 = newText("text2");
+    ASSERT_TRUE(text2);
+    vt::TypeText("y");
+    ASSERT_TRUE(vt::WaitUntil([&] { return marked(text2); }));
+    ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+F4"));
+    ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "no question came";
+    ASSERT_TRUE(vt::KeysOnServer("n x"));
+    EXPECT_TRUE(vt::WaitUntil([&] { return marked(text1); })) << "the question: " << WindowText(text1);
+
+    // About (a modal dialog) and Find (a modeless one), closed by Escape.
+    struct Case {
+        const char* name;
+        const char* text;
+        std::function<void()> open;
+    } cases[] = {
+        {"About", "text3", [&] { MenuItemByLetters(m_frame, Id(), "Alt+H", "A"); }},
+        {"Find", "text4", [&] { ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+F")); }},
+    };
+    for (const Case& c : cases) {
+        HWND text = newText(c.text);
+        ASSERT_TRUE(text) << c.name;
+        ASSERT_NO_FATAL_FAILURE(c.open()) << c.name;
+        ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << c.name << " did not come";
+        ASSERT_TRUE(vt::KeysOnServer("Escape x")) << c.name;
+        EXPECT_TRUE(vt::WaitUntil([&] { return marked(text); })) << c.name << ": " << WindowText(text);
+    }
 }

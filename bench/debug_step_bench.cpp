@@ -99,7 +99,7 @@ void WaitStopped(C_IDEIceMgr* ice)
 }
 
 struct Session {
-    double start = 0, longestUnanswered = 0;
+    double start = 0, longestUnanswered = 0, leave = 0;
     std::vector<double> steps;
 };
 
@@ -206,7 +206,10 @@ int main(int argc, char** argv)
             PaintPending(pFrame->m_hWnd);
             out.steps.push_back((bench::Now() - p0) * 1000);
         }
+        double l0 = bench::Now();
         pFrame->OnCloseDebugger();
+        PaintPending(pFrame->m_hWnd);
+        out.leave = (bench::Now() - l0) * 1000;
         for (auto& b : breakpoints)
             ice->GetBreakpointList()->Remove(b.first.c_str(), b.second);
         app.CloseAllDocuments(TRUE);
@@ -214,7 +217,7 @@ int main(int argc, char** argv)
         return true;
     };
 
-    std::vector<double> floors, starts, startRatios, unanswered, empties, loadeds, stepRatios;
+    std::vector<double> leaves, floors, starts, startRatios, unanswered, empties, loadeds, stepRatios;
     for (int run = 0; run < runs; run++) {
         Session empty, loaded;
         double f = floor();
@@ -226,8 +229,10 @@ int main(int argc, char** argv)
             return 1;
         double e = Median(empty.steps), l = Median(loaded.steps);
         printf("run %d: floor %.0f ms, start %.0f ms (ratio %.2f, longest unanswered %.0f ms); step with none %.1f ms, "
-               "loaded %.1f ms (ratio %.2f); start with none %.0f ms\n",
-               run + 1, f, loaded.start, loaded.start / f, loaded.longestUnanswered, e, l, l / e, empty.start);
+               "loaded %.1f ms (ratio %.2f); start with none %.0f ms; leaving %.0f ms, with none %.0f ms\n",
+               run + 1, f, loaded.start, loaded.start / f, loaded.longestUnanswered, e, l, l / e, empty.start,
+               loaded.leave, empty.leave);
+        leaves.push_back(loaded.leave);
         floors.push_back(f);
         starts.push_back(loaded.start);
         startRatios.push_back(loaded.start / f);
@@ -240,6 +245,7 @@ int main(int argc, char** argv)
     double longest = *std::max_element(unanswered.begin(), unanswered.end());
     printf("medians of %d runs: floor %.0f ms, start %.0f ms, step with none %.1f ms, loaded step %.1f ms\n", runs,
            Median(floors), Median(starts), Median(empties), Median(loadeds));
+    printf("leaving the debugger (loaded), median: %.0f ms\n", Median(leaves));
     printf("longest the main window did not answer during a start: %.0f ms (goal: %.0f ms or less)\n", longest,
            kAnswerGoalMs);
     bool over = startRatio > kStartGoal || stepRatio > kStepGoal || longest > kAnswerGoalMs;

@@ -824,12 +824,10 @@ namespace {
 // A stored size the bar cannot be seen at (none, or a damaged negative one) leaves the bar's
 // own: taken, it came back as a line nobody can take hold of, and was saved so again. One
 // larger than the screen is cut to it.
-CSize UsableStoredSize(CSize stored, CSize own)
+CSize UsableStoredSize(CSize stored, CSize own, CSize screen)
 {
-    const int cxMax = std::max(1, ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    const int cyMax = std::max(1, ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    return CSize(stored.cx < 1 ? own.cx : std::min((int)stored.cx, cxMax),
-                 stored.cy < 1 ? own.cy : std::min((int)stored.cy, cyMax));
+    return CSize(stored.cx < 1 ? own.cx : std::min((int)stored.cx, (int)screen.cx),
+                 stored.cy < 1 ? own.cy : std::min((int)stored.cy, (int)screen.cy));
 }
 } // namespace
 
@@ -841,9 +839,13 @@ void TWKControlBar::SetBarInfo(CControlBarInfo* pBaseInfo, CFrameWnd* pFrame)
         return;
     }
     m_nMRUWidth = pInfo->m_nMRUWidth;
-    m_sizeMRUFloat = UsableStoredSize(pInfo->m_sizeMRUFloat, m_sizeMRUFloat);
-    m_sizeMRUHorzDock = UsableStoredSize(pInfo->m_sizeMRUHorzDock, m_sizeMRUHorzDock);
-    m_sizeMRUVertDock = UsableStoredSize(pInfo->m_sizeMRUVertDock, m_sizeMRUVertDock);
+    // Measured once: under Wine each reading of the screen's size checks the display settings
+    // in the registry again.
+    const CSize screen(std::max(1, ::GetSystemMetrics(SM_CXVIRTUALSCREEN)),
+                       std::max(1, ::GetSystemMetrics(SM_CYVIRTUALSCREEN)));
+    m_sizeMRUFloat = UsableStoredSize(pInfo->m_sizeMRUFloat, m_sizeMRUFloat, screen);
+    m_sizeMRUHorzDock = UsableStoredSize(pInfo->m_sizeMRUHorzDock, m_sizeMRUHorzDock, screen);
+    m_sizeMRUVertDock = UsableStoredSize(pInfo->m_sizeMRUVertDock, m_sizeMRUVertDock, screen);
     m_dwMRUDockingState = pInfo->m_dwMRUDockingState;
     m_dwDockStyle = pInfo->m_dwDockStyle;
     m_fPctWidth = pInfo->m_fPctWidth;

@@ -13,6 +13,7 @@
 #include "framework/controls/toolbars/TWKBmpMgr.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
+#include "framework/persist/TWKStateStore.h"
 #include <algorithm>
 
 namespace {
@@ -361,7 +362,11 @@ void TWKLoadBarState(CFrameWnd* pFrame, TWKControlBarManager* pManager, CPtrList
     if (CWinThread* pThread = AfxGetThread())
         if (!pThread->m_pMainWnd)
             pThread->m_pMainWnd = pFrame;
-    state.LoadState(lpszProfileName);
+    {
+        // The layout's sections read in one pass.
+        TWKProfileTreeScope scope(AfxGetApp(), lpszProfileName);
+        state.LoadState(lpszProfileName);
+    }
     state.SetDockState(pFrame);
 }
 
@@ -370,6 +375,8 @@ void TWKSaveBarState(CFrameWnd* pFrame, TWKControlBarManager* pManager, LPCSTR l
     TWKDockState state(pManager);
     if (state.GetDockState(pFrame)) {
         state.CleanBarIDs();
+        // What the layout's sections hold already is not written again.
+        TWKProfileTreeScope scope(AfxGetApp(), lpszProfileName);
         state.SaveState(lpszProfileName);
     }
 }

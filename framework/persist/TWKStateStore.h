@@ -4,6 +4,8 @@
 // its own types (a flag is an integer in the profile, "True"/"False" in a tree).
 #pragma once
 #include "afx/afx.h"
+#include <map>
+#include <string>
 
 class TWKPersistentTreeNode;
 
@@ -43,6 +45,73 @@ public:
     }
 };
 
+// What the registry profile holds in the sections below one key whose names start with a
+// prefix ("BarState" and "BarState-": a saved layout's sections), read in one pass of one
+// request per value. A layout's load reads from it, and its save writes only the values
+// that differ from it and learns what it left stored without reading it back.
+class TWKProfileTree
+{
+public:
+    struct Value {
+        DWORD dwType = REG_NONE;
+        std::string data;
+        BOOL bKept = TRUE;   // FALSE: cleared, not written again yet
+    };
+    struct Node {
+        std::map<std::string, Value> values;
+        std::map<std::string, Node> keys;
+        BOOL bCleared = FALSE;   // its values not written again go at the commit
+    };
+
+    // FALSE when the profile is no registry key (nothing read).
+    BOOL Read(CWinApp* pApp, LPCSTR lpszParent, LPCSTR lpszPrefix);
+    // The sections as lines "path|name=size:type:data", keys and values in name order.
+    std::string Text() const;
+    // The node of a full section name ("BarState\\BarState-Bar3"): NULL when the section lies
+    // outside the tree, or is not there and bCreate is FALSE.
+    Node* Find(LPCSTR lpszSection, BOOL bCreate);
+    BOOL Covers(LPCSTR lpszSection) const;
+
+    Node& Root() { return m_root; }
+    const std::string& Parent() const { return m_strParent; }
+
+private:
+    std::string m_strParent, m_strPrefix;
+    Node m_root;
+};
+
+// While one lives, the profile stores of its thread whose sections lie in its tree read from
+// the tree and write only what changed; a cleared section keeps the values written again
+// and loses the rest when it ends (or at Commit). Scopes of the same tree nest.
+class TWKProfileTreeScope
+{
+public:
+    TWKProfileTreeScope(CWinApp* pApp, LPCSTR lpszProfileName);
+    ~TWKProfileTreeScope();
+    TWKProfileTreeScope(const TWKProfileTreeScope&) = delete;
+    TWKProfileTreeScope& operator=(const TWKProfileTreeScope&) = delete;
+
+    // Deletes what the cleared sections no longer hold; TRUE when every write and delete
+    // went through, so that Text() is what the profile holds.
+    BOOL Commit();
+    std::string Text() const { return m_tree.Text(); }
+
+    // The scope of this thread that holds the section, or NULL.
+    static TWKProfileTreeScope* For(LPCSTR lpszSection);
+
+    TWKProfileTree& Tree() { return m_tree; }
+    void WriteFailed() { m_bExact = FALSE; }
+
+private:
+    void CommitNode(const std::string& strSection, TWKProfileTree::Node& node, BOOL bTop);
+
+    CWinApp* m_pApp;
+    TWKProfileTree m_tree;
+    BOOL m_bActive = FALSE;   // FALSE: an outer scope of the same tree, or no registry profile
+    BOOL m_bExact = TRUE;
+    TWKProfileTreeScope* m_pOuter = nullptr;
+};
+
 // A section of the application profile (the registry or the program's ini file).
 class TWKProfileStore : public TWKStateStore
 {
@@ -62,6 +131,9 @@ public:
     BOOL ReadBinary(LPCSTR lpszKey, BYTE*& pData, UINT& nBytes) override;
 
 private:
+    void Write(LPCSTR lpszKey, DWORD dwType, const void* pData, UINT nBytes);
+    TWKProfileTree::Value* Stored(LPCSTR lpszKey);
+
     CWinApp* m_pApp;
     CString m_strSection;
 };

@@ -8,6 +8,7 @@
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "framework/frames/TWKControlBarInfo.h"
+#include "framework/persist/TWKStateStore.h"
 #include "framework/controls/toolbars/TWKTwoPartBtn.h"
 #include "framework/controls/toolbars/TWKWndBtn.h"
 #include "framework/controls/tabs/TWKTabWnd.h"
@@ -600,16 +601,23 @@ BOOL CMainFrame::MustResetBarState()
 
 void CMainFrame::SaveBarState(LPCSTR lpszProfileName)
 {
+    // The layout's sections as stored, read once: only what differs is written, and what the
+    // save leaves stored is known without reading it back.
+    TWKProfileTreeScope scope(AfxGetApp(), lpszProfileName);
     TWKMDIFrameWnd::SaveBarState(lpszProfileName);
     m_pToolBarMgr->SaveState(lpszProfileName);
     if (strcmp(lpszProfileName, MAINFRAME_BARSTATE) == 0)
-        m_layoutValues.strStored = vt::ProfileTreeText("BarState", "BarState-");
+        m_layoutValues.strStored = scope.Commit() ? scope.Text() : vt::ProfileTreeText("BarState", "BarState-");
 }
 
 BOOL CMainFrame::RestoreBarState(LPCSTR lpszProfileName)
 {
-    m_pToolBarMgr->LoadState(lpszProfileName);
-    LoadBarState(lpszProfileName);
+    {
+        // The layout's sections read in one pass.
+        TWKProfileTreeScope scope(AfxGetApp(), lpszProfileName);
+        m_pToolBarMgr->LoadState(lpszProfileName);
+        LoadBarState(lpszProfileName);
+    }
     LoadFindHistory();
     LoadFindDirHistory();
     return SetupFindBox();

@@ -1,5 +1,6 @@
 #include "ide/app/SharedSettings.h"
 #include "afx/afx.h"
+#include "framework/persist/TWKStateStore.h"
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -54,33 +55,6 @@ std::map<std::string, std::string> KeyValues(HKEY hKey)
     return values;
 }
 
-std::vector<std::string> SubkeyNames(HKEY hKey)
-{
-    std::vector<std::string> names;
-    for (DWORD i = 0;; i++) {
-        char szName[256];
-        DWORD cchName = sizeof szName;
-        if (::RegEnumKeyExA(hKey, i, szName, &cchName, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.push_back(szName);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-void AppendTree(HKEY hKey, const std::string& strPath, std::string& out)
-{
-    for (const auto& value : KeyValues(hKey))
-        out += strPath + "|" + value.first + "=" + std::to_string(value.second.size()) + ":" + value.second + "\n";
-    for (const std::string& strName : SubkeyNames(hKey)) {
-        HKEY hSub = nullptr;
-        if (::RegOpenKeyExA(hKey, strName.c_str(), 0, KEY_READ, &hSub) != ERROR_SUCCESS)
-            continue;
-        AppendTree(hSub, strPath + "\\" + strName, out);
-        ::RegCloseKey(hSub);
-    }
-}
-
 } // namespace
 
 bool OtherIdeRunning()
@@ -127,23 +101,8 @@ bool MarkedRunningHere()
 
 std::string ProfileTreeText(LPCSTR lpszSection, LPCSTR lpszPrefix)
 {
-    CWinApp* pApp = AfxGetApp();
-    HKEY hKey = pApp ? pApp->GetSectionKey(lpszSection) : nullptr;
-    if (!hKey)
-        return std::string();
-    std::string out;
-    const size_t nPrefix = strlen(lpszPrefix);
-    for (const std::string& strName : SubkeyNames(hKey)) {
-        if (_strnicmp(strName.c_str(), lpszPrefix, nPrefix) != 0)
-            continue;
-        HKEY hSub = nullptr;
-        if (::RegOpenKeyExA(hKey, strName.c_str(), 0, KEY_READ, &hSub) != ERROR_SUCCESS)
-            continue;
-        AppendTree(hSub, strName, out);
-        ::RegCloseKey(hSub);
-    }
-    ::RegCloseKey(hKey);
-    return out;
+    TWKProfileTree tree;
+    return tree.Read(AfxGetApp(), lpszSection, lpszPrefix) ? tree.Text() : std::string();
 }
 
 } // namespace vt

@@ -5,6 +5,7 @@
 #include "framework/frames/TWKMDIChildWnd.h"
 #include "framework/frames/TWKMiniDockFrameWnd.h"
 #include "framework/frames/TWKStatusBar.h"
+#include "framework/persist/TWKStateStore.h"
 #include <algorithm>
 #include <cstring>
 #include <iomanip>
@@ -879,6 +880,79 @@ TEST(SavedLayout, ALayoutIsWrittenWholeOverTheOneBefore)
     for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); i++)
         EXPECT_FALSE(state.GetInfo(i)->m_bFloating) << "a floating frame of the layout before";
     AfxGetApp()->WriteProfileString(stray.c_str(), nullptr, nullptr);
+    DeleteProfile(profile);
+}
+
+// When each of a layout's sections was last written (or made).
+std::vector<std::pair<std::string, ULONGLONG>> WrittenAt(const std::string& profile)
+{
+    std::vector<std::pair<std::string, ULONGLONG>> times;
+    TWKProfileTree tree;
+    const size_t slash = profile.rfind('\\');
+    EXPECT_TRUE(tree.Read(AfxGetApp(), profile.substr(0, slash).c_str(), (profile.substr(slash + 1) + "-").c_str()));
+    HKEY hParent = AfxGetApp()->GetSectionKey(profile.substr(0, slash).c_str());
+    for (const auto& key : tree.Root().keys) {
+        HKEY hKey = nullptr;
+        FILETIME ft = {};
+        if (RegOpenKeyExA(hParent, key.first.c_str(), 0, KEY_READ, &hKey) == ERROR_SUCCESS) {
+            RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, &ft);
+            RegCloseKey(hKey);
+        }
+        times.push_back({ key.first, ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime });
+    }
+    RegCloseKey(hParent);
+    return times;
+}
+
+std::string TreeText(const std::string& profile)
+{
+    TWKProfileTree tree;
+    const size_t slash = profile.rfind('\\');
+    tree.Read(AfxGetApp(), profile.substr(0, slash).c_str(), (profile.substr(slash + 1) + "-").c_str());
+    return tree.Text();
+}
+
+// A save of the layout the profile holds already leaves every section as it was (before, each
+// was deleted and written anew, value by value, at every save: the debugger's start and end
+// waited on it); one that differs writes the change, and what the sections held beside the
+// layout goes as before: a value, a key below a section, a section past the layout's count.
+// The scope knows what it left stored without reading it back.
+TEST(SavedLayout, ASaveOfTheLayoutStoredWritesNothingAndOneThatDiffersLeavesOnlyIt)
+{
+    const std::string profile = ProfileOf("SameAgain");
+    DeleteProfile(profile);
+    LayoutFrame lf;
+    ASSERT_NE(nullptr, lf.f.p);
+    lf.Arrange();
+    lf.f.p->SaveBarState(profile.c_str());
+    const std::vector<std::string> first = Dump(profile);
+    const auto writtenFirst = WrittenAt(profile);
+    ASSERT_EQ(15u, writtenFirst.size());
+    lf.f.p->SaveBarState(profile.c_str());
+    EXPECT_EQ(first, Dump(profile));
+    EXPECT_EQ(writtenFirst, WrittenAt(profile)) << "a section was written again";
+
+    const std::string bar0 = profile + "-Bar0", stray = profile + "-Bar40";
+    WriteInts(bar0, { { "Left", 5 } });
+    WriteInts(bar0 + "\\Below", { { "Left", 5 } });
+    WriteInts(stray, { { "BarID", AFX_IDW_DOCKBAR_FLOAT } });
+    lf.f.p->ShowControlBar(lf.bars[kHidden], TRUE, FALSE);
+    lf.f.p->RecalcLayout();
+    {
+        TWKProfileTreeScope scope(AfxGetApp(), profile.c_str());
+        lf.f.p->SaveBarState(profile.c_str());
+        ASSERT_TRUE(scope.Commit());
+        EXPECT_EQ(TreeText(profile), scope.Text());
+    }
+    const std::vector<std::string> second = Dump(profile);
+    ASSERT_EQ(first.size(), second.size()) << "a section of the layout before is left";
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::string::npos, second[0].find("Left")) << second[0];
+    HKEY hKey = nullptr;
+    HKEY hApp = AfxGetApp()->GetAppRegistryKey();
+    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(hApp, (bar0 + "\\Below").c_str(), 0, KEY_READ, &hKey));
+    RegCloseKey(hApp);
     DeleteProfile(profile);
 }
 

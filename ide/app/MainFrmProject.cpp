@@ -526,10 +526,14 @@ void CMainFrame::OnFileCloseProject()
         return;
     if (m_bBuilding) {
         MessageBox("Wait for building processes terminated !!", "Wait", MB_OK | MB_ICONWARNING);
-        m_bCloseProjectAfterBuild = TRUE;
-        if (m_pProjectMgr)
-            m_pProjectMgr->StopBuild();
-        return;
+        // The build may have ended while the box was up: its end has run, and the project
+        // closes now (marked to close after it, it stayed open and Close Project did nothing).
+        if (m_bBuilding) {
+            m_bCloseProjectAfterBuild = TRUE;
+            if (m_pProjectMgr)
+                m_pProjectMgr->StopBuild();
+            return;
+        }
     }
     if (!m_bModalBuild && CloseProject(TRUE))
         UpdateDefaultTool();

@@ -5,6 +5,7 @@
 #include "tests/ide/app/mainframe_fixture.h"
 #include "tests/ide/output/output_test_support.h"
 #include "tests/harness/sample_copy.h"
+#include "tests/harness/sent_count.h"
 #include "tests/harness/small_disk.h"
 #include "tests/ide/projects/filetree_fixture.h"
 #include "tests/ide/projects/private_projectmgr.h"
@@ -776,20 +777,51 @@ TEST_F(Build, CloseDuringABuildWaitsForIt)
     EXPECT_FALSE(p->m_bProjectOpen);
     EXPECT_FALSE(p->m_bCloseProjectAfterBuild);
 
-    // The frame itself: it closes right after the build.
+    // A build that ends while the box is up (its end already queued when Close Project
+    // comes): the project closes once the box is answered, and is not left open for good.
+    Open(sample.Project());
+    p->SendMessage(WM_COMMAND, ID_PROJECT_REBUILD_ALL);
+    ASSERT_TRUE(p->m_bBuilding);
+    const HWND hProjectWnd = p->GetProjectWnd()->m_hWnd;
+    MSG queued;
+    for (int i = 0; i < 2400 && !PeekMessageA(&queued, hProjectWnd, WM_PROJECTWND_DONE, WM_PROJECTWND_DONE, PM_NOREMOVE);
+         i++)
+        Sleep(25);
+    ASSERT_TRUE(p->m_bBuilding);
+    answerer.Clear();
+    p->SendMessage(WM_COMMAND, ID_FILE_CLOSE_PROJECT);
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_FALSE(p->m_bBuilding);
+    EXPECT_FALSE(p->m_bProjectOpen);
+    EXPECT_FALSE(p->m_bCloseProjectAfterBuild);
+
+    // The frame itself: it closes once the build is over, right after it, or at once when the
+    // build ended while the box was up.
     Open(sample.Project());
     p->SendMessage(WM_COMMAND, ID_PROJECT_REBUILD_ALL);
     ASSERT_TRUE(p->m_bBuilding);
     answerer.Clear();
     // The test process lives on after its frame.
     App()->m_pMainWnd = nullptr;
+    bool destroyed = false, destroyedBuilding = false;
+    vt::SentCount destroy([&](const CWPSTRUCT& m) {
+        if (m.message == WM_DESTROY && m.hwnd == frame.hWnd) {
+            destroyed = true;
+            destroyedBuilding = p->m_bBuilding != FALSE;
+        }
+        return false;
+    });
     p->SendMessage(WM_CLOSE);
     ASSERT_EQ(1u, answerer.Count());
     EXPECT_EQ("Wait for building or finding in files processes terminated !!", answerer.Last().text);
-    EXPECT_TRUE(::IsWindow(frame.hWnd));
+    if (::IsWindow(frame.hWnd)) {
+        EXPECT_TRUE(p->m_bBuilding) << "the frame stayed after the build";
+    }
     for (int i = 0; i < 2400 && ::IsWindow(frame.hWnd); i++)
         vt::PumpMessages(25);
     EXPECT_FALSE(::IsWindow(frame.hWnd));
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(destroyedBuilding) << "the frame went while the build ran";
     frame.p = nullptr;
 }
 

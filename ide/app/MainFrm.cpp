@@ -618,6 +618,8 @@ BOOL CMainFrame::RestoreBarState(LPCSTR lpszProfileName)
         m_pToolBarMgr->LoadState(lpszProfileName);
         LoadBarState(lpszProfileName);
     }
+    // The board's buttons as the open project has them, whatever the layout was saved with.
+    EnsureIceActionButtons();
     LoadFindHistory();
     LoadFindDirHistory();
     return SetupFindBox();

@@ -510,8 +510,10 @@ public:
     BOOL LeaveDebugForClose();
     // The emulator's actions in the Debug menu, on the Debug toolbar and as accelerators.
     void ShowIceActions();
-    // The actions in the Debug menu (after a separator); the Debug toolbar's missing action buttons.
+    // The actions in the Debug menu (after a separator).
     void AppendIceActionMenuItems();
+    // The Debug toolbar holds each action's button once while the project's buttons are up, and
+    // none otherwise.
     void EnsureIceActionButtons();
     // The toolbar buttons the project added go.
     void RemoveProjectButtons();

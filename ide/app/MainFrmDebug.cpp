@@ -741,15 +741,11 @@ void CMainFrame::ShowIceActions()
         return;
     }
     AppendIceActionMenuItems();
-    int nCount = 0;
-    if (AddToolBarButton(nullptr, 0, IDW_DEBUG_TOOLBAR, 0, &nCount)) {
-        m_mapProjectButtons.SetAt(IDW_DEBUG_TOOLBAR, (DWORD)(nCount - 1));
-        TWKCustomToolBar* pBar = m_pToolBarMgr->GetToolBar(IDW_DEBUG_TOOLBAR);
-        for (UINT i = 0; i < table.nCount; i++)
-            AddToolBarButton(m_pIceMgr->GetBrokerModule(), table.pImages[i], IDW_DEBUG_TOOLBAR, table.pIds[i],
-                             nullptr);
-        RecalcLayout();
-        pBar->Invalidate();
+    TWKCustomToolBar* pBar = m_pToolBarMgr ? m_pToolBarMgr->GetToolBar(IDW_DEBUG_TOOLBAR) : nullptr;
+    if (pBar && ::IsWindow(pBar->m_hWnd)) {
+        // The buttons and their separator go at the end: what lies beyond this count goes with the project.
+        m_mapProjectButtons.SetAt(IDW_DEBUG_TOOLBAR, (DWORD)pBar->GetButtonCount());
+        EnsureIceActionButtons();
     }
     // The actions' keys, each bound to its action's command.
     std::vector<ACCEL> accels;
@@ -775,25 +771,51 @@ void CMainFrame::AppendIceActionMenuItems()
 
 void CMainFrame::EnsureIceActionButtons()
 {
-    // A debug layout restores the Debug toolbar as it was saved, perhaps before the project
-    // brought its actions: a button that is missing comes back at the end.
-    ICE_ACTION_TABLE table = m_pIceMgr ? m_pIceMgr->GetActionTable() : ICE_ACTION_TABLE{};
     TWKCustomToolBar* pBar = m_pToolBarMgr ? m_pToolBarMgr->GetToolBar(IDW_DEBUG_TOOLBAR) : nullptr;
-    if (!table.nCount || !pBar || !::IsWindow(pBar->m_hWnd))
+    if (!pBar || !::IsWindow(pBar->m_hWnd))
         return;
+    // The actions have buttons while the project's are up.
+    ICE_ACTION_TABLE table = m_pIceMgr ? m_pIceMgr->GetActionTable() : ICE_ACTION_TABLE{};
+    DWORD dwCount = 0;
+    if (!m_mapProjectButtons.Lookup(IDW_DEBUG_TOOLBAR, dwCount))
+        table.nCount = 0;
+    auto isAction = [&table](UINT nID) {
+        for (UINT i = 0; i < table.nCount; i++)
+            if (table.pIds[i] == nID)
+                return true;
+        return false;
+    };
+    // A saved layout holds the buttons it was saved with: a debug start saves them, and a run
+    // that ended without its close, or a second IDE, may leave them for a start without a
+    // project, or for a project that adds them again. Each action's button stays once, where
+    // the layout puts it; those of no action go, with the separator they leave.
     BOOL bChanged = FALSE;
+    for (int i = 0; i < pBar->GetButtonCount();) {
+        UINT nID = pBar->GetItemID(i);
+        const bool bOther = nID < ID_ICE_ACTION_FIRST || nID > ID_ICE_ACTION_LAST;
+        if (bOther || (isAction(nID) && pBar->CommandToIndex(nID) == i)) {
+            i++;
+            continue;
+        }
+        if (!isAction(nID) && pBar->GetBmpMgr())
+            pBar->GetBmpMgr()->RemoveBitmap(nID);
+        pBar->RemoveButton(i, TRUE);
+        bChanged = TRUE;
+    }
+    // A layout saved before the project brought its actions: a missing button comes back at the end.
+    BOOL bAdded = FALSE;
     for (UINT i = 0; i < table.nCount; i++) {
         if (pBar->CommandToIndex(table.pIds[i]) >= 0)
             continue;
         int n = pBar->GetButtonCount();
-        if (!bChanged && n > 0 && pBar->GetItemID(n - 1) != 0)
-            pBar->InsertButton(n++, 0, TRUE);
+        if (!bAdded && n > 0 && pBar->GetItemID(n - 1) != 0)
+            pBar->InsertButton(n++, 0, TRUE, TRUE);
         TWKBmpMgr* pBmpMgr = pBar->GetBmpMgr();
         if (pBmpMgr && pBmpMgr->GetBitmap(table.pIds[i], nullptr, nullptr))
-            pBar->InsertButton(n, table.pIds[i], FALSE);
+            pBar->InsertButton(n, table.pIds[i], FALSE, TRUE);
         else
             AddToolBarButton(m_pIceMgr->GetBrokerModule(), table.pImages[i], IDW_DEBUG_TOOLBAR, table.pIds[i], nullptr);
-        bChanged = TRUE;
+        bAdded = bChanged = TRUE;
     }
     if (bChanged) {
         RecalcLayout();
@@ -813,6 +835,9 @@ void CMainFrame::RemoveProjectButtons()
         // bring other images under the same commands.
         while (pBar->GetButtonCount() > (int)dwCount) {
             UINT nID = pBar->GetItemID(pBar->GetButtonCount() - 1);
+            // A layout loaded since (saved by a second IDE) may end in buttons of its own.
+            if (nID && (nID < ID_ICE_ACTION_FIRST || nID > ID_ICE_ACTION_LAST))
+                break;
             pBar->RemoveButton(pBar->GetButtonCount() - 1);
             if (nID && pBar->GetBmpMgr())
                 pBar->GetBmpMgr()->RemoveBitmap(nID);
@@ -820,6 +845,8 @@ void CMainFrame::RemoveProjectButtons()
         pBar->Invalidate();
     }
     m_mapProjectButtons.RemoveAll();
+    // Action buttons a layout loaded in the meantime placed elsewhere go too.
+    EnsureIceActionButtons();
     RecalcLayout();
 }
 

@@ -449,6 +449,110 @@ TEST_F(DebugMode, ClosingTheProjectWritesThePortAndTakesTheActionsAway)
     EXPECT_EQ(nRecords, pBitmaps->GetStripCount());
 }
 
+// A toolbar's button ids in order (0 for separators).
+std::vector<UINT> ButtonIds(TWKCustomToolBar* pBar)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; pBar && i < pBar->GetButtonCount(); i++)
+        ids.push_back(pBar->GetItemID(i));
+    return ids;
+}
+
+// A toolbar's stored buttons: each id's record without data.
+std::vector<BYTE> ButtonsBlob(const std::vector<UINT>& ids)
+{
+    std::vector<BYTE> blob;
+    for (UINT nID : ids)
+        blob.insert(blob.end(), { (BYTE)nID, (BYTE)(nID >> 8), (BYTE)(nID >> 16), (BYTE)(nID >> 24), 0 });
+    return blob;
+}
+
+// Writes a toolbar's stored buttons in a saved layout.
+void StoreButtons(LPCSTR lpszLayout, UINT nBarID, const std::vector<UINT>& ids)
+{
+    std::string section = StoredBarSection(lpszLayout, nBarID);
+    ASSERT_FALSE(section.empty()) << lpszLayout;
+    std::vector<BYTE> blob = ButtonsBlob(ids);
+    AfxGetApp()->WriteProfileBinary(section.c_str(), "Buttons", blob.data(), (UINT)blob.size());
+}
+
+// Layouts saved with the board's buttons: as the debug start saves the editing layout (a run
+// killed while debugging, or a second IDE, leaves it for the next start), a debug layout
+// holding them twice, and an editing layout a second IDE saved while this one debugged, with
+// them out of order beside a button of no action. The start shows none until the project
+// brings them, then each once behind its separator at the end; debugging and leaving it show
+// each once, where the layout puts it; the project's close takes them all and no other button;
+// and what the frame saves loads back the same.
+TEST_F(DebugMode, ALayoutSavedWithTheBoardsButtonsShowsEachOnce)
+{
+    const UINT a = ID_ICE_ACTION_FIRST, b = ID_ICE_ACTION_FIRST + 1;
+    const std::vector<UINT> withActions = ButtonIds(frame.ToolBar(IDW_DEBUG_TOOLBAR));
+    ASSERT_GT(withActions.size(), 3u);
+    const std::vector<UINT> plain(withActions.begin(), withActions.end() - 3);
+    ASSERT_EQ((std::vector<UINT>{ 0, a, b }), std::vector<UINT>(withActions.end() - 3, withActions.end()));
+    frame.p->m_bAskBuild = FALSE;
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(frame.p->IsDebugging());
+    std::string section = StoredBarSection("BarState\\BarState", IDW_DEBUG_TOOLBAR);
+    ASSERT_FALSE(section.empty());
+    BYTE* pBlob = nullptr;
+    UINT nBytes = 0;
+    ASSERT_TRUE(AfxGetApp()->GetProfileBinary(section.c_str(), "Buttons", &pBlob, &nBytes));
+    const std::vector<BYTE> savedAtStart(pBlob, pBlob + nBytes);
+    delete[] pBlob;
+    ASSERT_EQ(ButtonsBlob(withActions), savedAtStart) << "saved with the board's buttons";
+    frame.Command(ID_DEBUG_CLOSE);
+    frame.Close();
+    ASSERT_NO_FATAL_FAILURE(StoreButtons("BarState\\BarState", IDW_DEBUG_TOOLBAR, withActions));
+
+    {
+        vt::MainFrame next;
+        ASSERT_TRUE(next.p);
+        AfxGetApp()->m_pMainWnd = next.p;
+        CMainFrame* p = next.p;
+        TWKCustomToolBar* pBar = next.ToolBar(IDW_DEBUG_TOOLBAR);
+        EXPECT_EQ(plain, ButtonIds(pBar)) << "no project";
+        ASSERT_TRUE(board.Start(p->GetIceMgr()));
+        ASSERT_TRUE(p->InitProjectManager());
+        ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
+        EXPECT_EQ(withActions, ButtonIds(pBar)) << "the project's";
+
+        std::vector<UINT> twice = withActions;
+        twice.insert(twice.end(), { 0, a, b });
+        ASSERT_NO_FATAL_FAILURE(StoreButtons("BarState\\DebugBarState", IDW_DEBUG_TOOLBAR, twice));
+        p->m_bAskBuild = FALSE;
+        next.Command(ID_DEBUG_START);
+        ASSERT_TRUE(p->IsDebugging());
+        EXPECT_EQ(withActions, ButtonIds(pBar)) << "debugging";
+
+        // Between two buttons and at the ends: taken away, they leave no separator of their own.
+        size_t k = 2;
+        while (k < plain.size() && !(plain[k - 1] && plain[k]))
+            k++;
+        ASSERT_TRUE(plain[0] && k < plain.size());
+        std::vector<UINT> damaged = { b };
+        damaged.insert(damaged.end(), plain.begin(), plain.begin() + k);
+        damaged.insert(damaged.end(), { a, ID_ICE_ACTION_LAST });
+        damaged.insert(damaged.end(), plain.begin() + k, plain.end());
+        damaged.insert(damaged.end(), { 0, a });
+        ASSERT_NO_FATAL_FAILURE(StoreButtons("BarState\\BarState", IDW_DEBUG_TOOLBAR, damaged));
+        next.Command(ID_DEBUG_CLOSE);
+        std::vector<UINT> inPlace = { b };
+        inPlace.insert(inPlace.end(), plain.begin(), plain.begin() + k);
+        inPlace.push_back(a);
+        inPlace.insert(inPlace.end(), plain.begin() + k, plain.end());
+        EXPECT_EQ(inPlace, ButtonIds(pBar)) << "after debugging";
+
+        ASSERT_TRUE(p->CloseProject(FALSE));
+        EXPECT_EQ(plain, ButtonIds(pBar)) << "the project closed";
+        next.Close();
+        AfxGetApp()->m_pMainWnd = nullptr;
+    }
+    vt::MainFrame last;
+    ASSERT_TRUE(last.p);
+    EXPECT_EQ(plain, ButtonIds(last.ToolBar(IDW_DEBUG_TOOLBAR))) << "loaded back as saved";
+}
+
 // File/Save Project saves the emulator's side too (the debug target's image among it), not
 // only when the project closes.
 TEST_F(DebugMode, SaveProjectSavesTheEmulatorsSideToo)

@@ -472,25 +472,35 @@ void Drag(HWND hwnd, POINT from, POINT to, int steps, Button button)
     if (steps < 1)
         steps = 1;
     auto step = [&](int i) { return POINT{a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps}; };
-    // Pressed, moved and let go on the X server in one run of the tool. A move sent through the
+    // Pressed, moved and let go on the X server, by its tool. A move sent through the
     // input queue also warps the X pointer, and the server reports each warp back to the
     // window's thread (a crossing event), which makes it a move again when it next reads its
     // events: one read late put the pointer back at an earlier step just before the button went
     // up. The server's own moves reach the window once, in order, the release last at its place.
     // The window takes each move before the next (waiting moves are merged into one): a drag
     // that is only two points is no drag. A window of this thread is served meanwhile; the
-    // pointer's place printed at the end says the tool has let go.
+    // pointer's place printed at the end says the tool has let go. The window's thread reads the
+    // server's events when it gets to them: the drag is over once it has taken the press and
+    // then the release, before anything sent after it.
     ServerMoves moves;
     const std::string number = ServerButton(button);
-    std::string line = moves.To(a) + "mousedown " + number + " ";
+    const int vk = button == Button::Left ? VK_LBUTTON : button == Button::Middle ? VK_MBUTTON : VK_RBUTTON;
+    auto down = [vk] { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
+    const std::string press = moves.To(a) + "mousedown " + number + " getmouselocation";
+    std::string line;
     for (int i = 1; i <= steps; i++)
         line += "sleep 0.02 " + moves.To(step(i));
     line += "sleep 0.02 mouseup " + number + " getmouselocation";
     // With Alt held, a press on the server is the window manager's (it moves the window): such
     // a drag, and any without an X display or the tool, goes through the input queue.
     std::string done;
-    if (!(GetAsyncKeyState(VK_MENU) & 0x8000) && RunServerTool(line, &done, true))
+    if (!(GetAsyncKeyState(VK_MENU) & 0x8000) &&
+        RunServerTool(press, &done, true)) {
+        WaitUntil(down, 5000);
+        RunServerTool(line, &done, true);
+        WaitUntil([&] { return !down(); }, 5000);
         return;
+    }
     MoveTo(a);
     SendMouseInput(DownFlag(button));
     auto pause = [] {

@@ -164,8 +164,9 @@ WORD KeyNamed(const std::string& name)
 // Runs the X server's own input tool (xdotool, a Unix program, which Wine starts as such) with
 // those arguments; false when there is no display or no tool, or it could not be started.
 // Wine gives no handle of a Unix process to wait on: with `output`, the tool's first line is
-// waited for in a file it writes (empty when none came in 10 s).
-bool RunServerTool(const std::string& arguments, std::string* output = nullptr)
+// waited for in a file it writes (empty when none came in 10 s); with `serve`, the windows of
+// this thread are served meanwhile.
+bool RunServerTool(const std::string& arguments, std::string* output = nullptr, bool serve = false)
 {
     static const char tool[] = "Z:\\usr\\bin\\xdotool";
     if (output)
@@ -198,6 +199,8 @@ bool RunServerTool(const std::string& arguments, std::string* output = nullptr)
     if (output) {
         CloseHandle(out);
         for (DWORD start = GetTickCount(); started && GetTickCount() - start < 10000; Sleep(5)) {
+            if (serve)
+                PumpMessages();
             char text[256] = "";
             DWORD n = 0;
             HANDLE in = CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -338,13 +341,37 @@ void ClickWindow(HWND hwnd, Button button)
 
 namespace {
 
+const char* ServerButton(Button button)
+{
+    return button == Button::Left ? "1" : button == Button::Middle ? "2" : "3";
+}
+
+// The tool's moves, one after another. Its move waits until the pointer has moved, for ever when
+// it is there already: a move to where the pointer is does not wait.
+class ServerMoves
+{
+public:
+    ServerMoves() : m_known(GetCursorPos(&m_last) != FALSE) {}
+    std::string To(POINT p)
+    {
+        bool there = m_known && p.x == m_last.x && p.y == m_last.y;
+        m_last = p;
+        m_known = true;
+        return std::string("mousemove ") + (there ? "" : "--sync ") + std::to_string(p.x) + " " + std::to_string(p.y) + " ";
+    }
+
+private:
+    POINT m_last = {};
+    bool m_known;
+};
+
 // `count` clicks of the button pressed on the X server at a client point, each a fifth of the
 // double-click time after the last: two are a double-click.
 void ClicksOnServer(HWND hwnd, POINT client, Button button, int count)
 {
     POINT screen = ToScreen(hwnd, client);
     CheckTarget(hwnd, screen);
-    const char* number = button == Button::Left ? "1" : button == Button::Middle ? "2" : "3";
+    const char* number = ServerButton(button);
     std::string clicks = "click --repeat " + std::to_string(count) + " --delay " +
                          std::to_string(GetDoubleClickTime() / 5) + " " + number;
     // The tool's move waits until the pointer has moved, for ever when it is there already (a
@@ -407,21 +434,13 @@ bool ResizeOnServer(HWND hwnd, POINT client, int dx, int dy)
 {
     BringToFront(hwnd);
     POINT from = ToScreen(hwnd, client);
-    // The tool's move waits until the pointer has moved, for ever when it is there already.
-    POINT last = {};
-    bool known = GetCursorPos(&last) != FALSE;
-    auto at = [&](POINT p) {
-        bool there = known && p.x == last.x && p.y == last.y;
-        last = p;
-        known = true;
-        return std::string("mousemove ") + (there ? "" : "--sync ") + std::to_string(p.x) + " " + std::to_string(p.y) + " ";
-    };
+    ServerMoves moves;
     // Moved in steps past the manager's drag threshold; the pointer's place printed at the end
     // says the tool has let go.
-    std::string line = at(from) + "keydown Alt_L mousedown 3 ";
+    std::string line = moves.To(from) + "keydown Alt_L mousedown 3 ";
     const int steps = 6;
     for (int i = 1; i <= steps; i++)
-        line += at(POINT{from.x + dx * i / steps, from.y + dy * i / steps}) + "sleep 0.05 ";
+        line += moves.To(POINT{from.x + dx * i / steps, from.y + dy * i / steps}) + "sleep 0.05 ";
     line += "mouseup 3 keyup Alt_L getmouselocation";
     std::string done;
     return RunServerTool(line, &done) && !done.empty();
@@ -450,12 +469,40 @@ void Drag(HWND hwnd, POINT from, POINT to, int steps, Button button)
     BringToFront(hwnd);
     POINT a = ToScreen(hwnd, from), b = ToScreen(hwnd, to);
     CheckTarget(hwnd, a);
-    MoveTo(a);
-    SendMouseInput(DownFlag(button));
     if (steps < 1)
         steps = 1;
+    auto step = [&](int i) { return POINT{a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps}; };
+    // Pressed, moved and let go on the X server, by its tool. A move sent through the
+    // input queue also warps the X pointer, and the server reports each warp back to the
+    // window's thread (a crossing event), which makes it a move again when it next reads its
+    // events: one read late put the pointer back at an earlier step just before the button went
+    // up. The server's own moves reach the window once, in order, the release last at its place.
     // The window takes each move before the next (waiting moves are merged into one): a drag
-    // that is only two points is no drag. A window of this thread is served meanwhile.
+    // that is only two points is no drag. A window of this thread is served meanwhile; the
+    // pointer's place printed at the end says the tool has let go. The window's thread reads the
+    // server's events when it gets to them: the drag is over once it has taken the press and
+    // then the release, before anything sent after it.
+    ServerMoves moves;
+    const std::string number = ServerButton(button);
+    const int vk = button == Button::Left ? VK_LBUTTON : button == Button::Middle ? VK_MBUTTON : VK_RBUTTON;
+    auto down = [vk] { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
+    const std::string press = moves.To(a) + "mousedown " + number + " getmouselocation";
+    std::string line;
+    for (int i = 1; i <= steps; i++)
+        line += "sleep 0.02 " + moves.To(step(i));
+    line += "sleep 0.02 mouseup " + number + " getmouselocation";
+    // With Alt held, a press on the server is the window manager's (it moves the window): such
+    // a drag, and any without an X display or the tool, goes through the input queue.
+    std::string done;
+    if (!(GetAsyncKeyState(VK_MENU) & 0x8000) &&
+        RunServerTool(press, &done, true)) {
+        WaitUntil(down, 5000);
+        RunServerTool(line, &done, true);
+        WaitUntil([&] { return !down(); }, 5000);
+        return;
+    }
+    MoveTo(a);
+    SendMouseInput(DownFlag(button));
     auto pause = [] {
         DWORD start = GetTickCount();
         do {
@@ -465,7 +512,7 @@ void Drag(HWND hwnd, POINT from, POINT to, int steps, Button button)
     };
     for (int i = 1; i <= steps; i++) {
         pause();
-        MoveTo({a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps});
+        MoveTo(step(i));
     }
     pause();
     SendMouseInput(UpFlag(button));

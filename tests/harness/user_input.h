@@ -61,7 +61,9 @@ bool ClickAndTypeOnServer(HWND hwnd, POINT client, const std::string& text);
 bool KeysOnServer(const std::string& keys);
 // Two left clicks pressed so, within the double-click time at the same point.
 void DoubleClickOnServer(HWND hwnd, POINT client);
-// Presses at `from`, moves there in `steps` moves, releases at `to` (client points).
+// Presses at `from`, moves there in `steps` moves, releases at `to` (client points), on the X
+// server (xdotool) as a hand does; with Alt held (the window manager's drag there), or without
+// an X display or xdotool, through the input queue.
 void Drag(HWND hwnd, POINT from, POINT to, int steps = 8, Button button = Button::Left);
 // Resizes the window as a user does under the window manager: its resize gesture (Alt held and
 // the right button dragged) pressed on the X server at a client point of the window, moved by

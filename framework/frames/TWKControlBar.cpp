@@ -864,6 +864,16 @@ void TWKControlBar::SetBarInfo(CControlBarInfo* pBaseInfo, CFrameWnd* pFrame)
         return;
     UINT nFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (m_pDockBar ? 0 : SWP_NOMOVE)
                   | (pInfo->m_bVisible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+    // A hidden bar docked at a frame's edge is shown by the layout that follows, at its place
+    // there: shown here it would paint where it was saved and move again (each bar of a
+    // layout switch painted twice). The saved point still orders it in its row.
+    if (pInfo->m_bVisible && !(GetStyle() & WS_VISIBLE) && m_pDockBar && !m_pDockBar->m_bFloating) {
+        nFlags &= ~SWP_SHOWWINDOW;
+        DelayShow(TRUE);
+    } else {
+        // Shown or hidden here: a show or hide still pending from before is not this layout's.
+        m_nStateFlags &= ~(delayShow | delayHide);
+    }
     SetWindowPos(nullptr, pInfo->m_pointPos.x, pInfo->m_pointPos.y, 0, 0, nFlags);
 }
 

@@ -214,12 +214,22 @@ CControlBar* C_IDEIceUIMgr::MakeBar(UINT nID)
     return nullptr;
 }
 
-void C_IDEIceUIMgr::HideBars()
+void C_IDEIceUIMgr::HideBars(BOOL bTogether)
 {
+    // Together, the docked bars are hidden by one layout of the frame: each hide of its own
+    // laid every bar out again and moved the documents' area each time.
+    auto hide = [&](TWKControlBar* pBar) {
+        if (bTogether && pBar->GetSafeHwnd() && !pBar->IsFloating())
+            m_pFrame->ShowControlBar(pBar, FALSE, TRUE);
+        else
+            ShowBar(pBar, FALSE);
+    };
     for (C_IDEListBar& bar : m_ListBars)
-        ShowBar(&bar, FALSE);
-    ShowBar(&m_HistoryBar, FALSE);
-    ShowBar(&m_CallStackBar, FALSE);
+        hide(&bar);
+    hide(&m_HistoryBar);
+    hide(&m_CallStackBar);
+    if (bTogether)
+        m_pFrame->RecalcLayout();
 }
 
 void C_IDEIceUIMgr::PlaceBar(int i)
@@ -311,7 +321,7 @@ void C_IDEIceUIMgr::HideDebugWindows()
 {
     // Bars not made yet are not in it: the next showing places them (PlaceUnnamedBars).
     m_pFrame->SaveBarState(kDebugBarState);
-    HideBars();
+    HideBars(TRUE);
 }
 
 void C_IDEIceUIMgr::SetDebugTarget(I_IceDebugTarget* pTarget, BOOL bRebuild)

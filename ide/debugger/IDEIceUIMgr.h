@@ -114,7 +114,8 @@ private:
     // layout to show (a layout saved before the bars were made lists none; a restore leaves
     // such a bar outside every dock bar's rows). The number so placed.
     int PlaceUnnamedBars();
-    void HideBars();
+    // bTogether: in one layout of the frame.
+    void HideBars(BOOL bTogether = FALSE);
     // A bar docked at the side is made as wide as its page's columns need, its scroll bar
     // included: the default width cut the Watch's "Address" column at the bar's edge.
     void WidenToColumns(C_IDEListBar& bar);

@@ -249,9 +249,13 @@ void C_IDEToolsMgr::RefreshToolBar(LPCSTR lpszListFile, LPCSTR lpszSection, LPCS
     if (!m_pToolBar)
         return;
     LoadProjectTools(lpszListFile, lpszSection, lpszKeyPrefix);
-    const int nShown = GetToolCount();
-    for (int i = 0; i < m_nCommands && i < m_pToolBar->GetButtonCount(); ++i)
-        m_pToolBar->HideButton(i, i >= nShown);
+    const BOOL bChanged = ShowToolButtons();
+    // The same buttons shown: the layout stands (a debug start and leave ask this each time,
+    // and a layout of every bar is no small cost); the tools' images may still be others.
+    if (!bChanged) {
+        m_pToolBar->Invalidate();
+        return;
+    }
     // A floating bar's frame takes the size of the buttons shown, as a docked bar's row does:
     // a layout restored with every button shown made it tall.
     if (m_pToolBar->IsFloating())
@@ -260,6 +264,22 @@ void C_IDEToolsMgr::RefreshToolBar(LPCSTR lpszListFile, LPCSTR lpszSection, LPCS
     if (m_pFrame)
         m_pFrame->RecalcLayout();
     m_pToolBar->Invalidate();
+}
+
+BOOL C_IDEToolsMgr::ShowToolButtons()
+{
+    if (!m_pToolBar)
+        return FALSE;
+    const int nShown = GetToolCount();
+    BOOL bChanged = FALSE;
+    for (int i = 0; i < m_nCommands && i < m_pToolBar->GetButtonCount(); ++i) {
+        const BOOL bHidden = (m_pToolBar->GetButtonStyle(i) & TBBS_HIDDEN) != 0;
+        if (bHidden != (i >= nShown)) {
+            m_pToolBar->HideButton(i, i >= nShown);
+            bChanged = TRUE;
+        }
+    }
+    return bChanged;
 }
 
 void C_IDEToolsMgr::RunTool(int nIndex)

@@ -60,6 +60,8 @@ public:
 
 protected:
     void LoadProjectTools(LPCSTR lpszListFile, LPCSTR lpszSection, LPCSTR lpszKeyPrefix);
+    // The toolbar's buttons shown for the tools there are, not laid out: TRUE when one changed.
+    BOOL ShowToolButtons();
     BOOL InitSlot(int nSlot, LPCSTR lpszProgram, LPCSTR lpszMenuText);
     void FreeMenuBitmaps();
     // Whether a read's error means a file that is there and holds tools not read.

@@ -286,6 +286,44 @@ TEST_F(DebugMode, AStoredDebugLayoutComesBackAsLeftWithRoomForTheBarsAndEveryAct
 // debug layout (the option and stack pages, then the call stack and the history): each takes
 // its share of the row, and every shown bar keeps room for its caption, its page tabs and a row
 // (each new bar took half of the row from the others: the Memory bar ended at a sixteenth).
+// Into the stored debug layout and out of it, every bar that comes into view is shown by the
+// frame's layout, at its place (shown before it, a bar painted in a dock bar not laid out yet and
+// again when it was), and leaving moves the documents' area twice at most: as the debug bars go,
+// together, and into the editing layout (each debug bar's hide laid the frame out and moved it).
+TEST_F(DebugMode, ASwitchShowsEachBarInTheFramesLayoutAndLeavingHidesTheDebugBarsTogether)
+{
+    CMainFrame* p = frame.p;
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(p->IsDebugging());
+    frame.Command(ID_DEBUG_CLOSE);
+    for (UINT nID : { (UINT)ID_DEBUG_START, (UINT)ID_DEBUG_CLOSE }) {
+        SCOPED_TRACE(nID == ID_DEBUG_START ? "entered" : "left");
+        std::vector<UINT> shownEarly;
+        int nShown = 0, nAreaMoves = 0;
+        vt::SentCount changes([&](const CWPSTRUCT& msg) {
+            if (msg.message != WM_WINDOWPOSCHANGED)
+                return false;
+            const auto* wp = reinterpret_cast<const WINDOWPOS*>(msg.lParam);
+            if (msg.hwnd == p->m_hWndMDIClient && (~wp->flags & (SWP_NOMOVE | SWP_NOSIZE)))
+                nAreaMoves++;
+            auto* pBar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(msg.hwnd));
+            if (pBar && !pBar->IsDockBar() && (wp->flags & SWP_SHOWWINDOW) && pBar->GetDockingFrame() == p) {
+                nShown++;
+                if (!p->m_bInRecalcLayout)
+                    shownEarly.push_back((UINT)::GetDlgCtrlID(msg.hwnd));
+            }
+            return false;
+        });
+        frame.Command(nID);
+        ASSERT_EQ(nID == ID_DEBUG_START, !!p->IsDebugging());
+        EXPECT_LE(2, nShown) << "the debug lists, or the workspace and the output";
+        EXPECT_EQ(std::vector<UINT>(), shownEarly) << "bars shown before the frame's layout";
+        if (nID == ID_DEBUG_CLOSE) {
+            EXPECT_GE(2, nAreaMoves);
+        }
+    }
+}
+
 TEST_F(DebugMode, BarsShownForTheFirstTimeLeaveEveryShownBarUsable)
 {
     CMainFrame* p = frame.p;

@@ -5,6 +5,7 @@
 #include "support/config/CUPath.h"
 #include "tests/harness/held_file.h"
 #include "tests/harness/small_disk.h"
+#include "tests/harness/sent_count.h"
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -101,6 +102,13 @@ TEST(ToolsMgr, WithoutProjectOnlyTheCalculatorAndADefaultListOfTwentyGivesFourte
     hidden = HiddenButtons(pBar);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(hidden[i], i >= 15) << i;
+    {
+        // The same tools again (as each debug start and leave asks): the frame is not laid out.
+        vt::SentCount layouts([](const CWPSTRUCT& msg) { return msg.message == WM_SIZEPARENT; });
+        pMgr->RefreshToolBar(listFile.c_str(), "Tools", "DefaultTool");
+        EXPECT_EQ(0, layouts.Take());
+        EXPECT_EQ(hidden, HiddenButtons(pBar));
+    }
 
     // The Tools popup is rebuilt with them when a popup opens; back to the calculator alone after.
     HMENU hTools = ToolsPopup(f.p);

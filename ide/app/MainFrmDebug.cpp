@@ -468,6 +468,16 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
     }
     if (!bFiles)
         return FALSE;
+    // Another program's requests held during the start are taken after it, whatever its end.
+    struct PostHeldRequests {
+        CMainFrame* pFrame;
+        ~PostHeldRequests()
+        {
+            for (WPARAM slot : pFrame->m_heldBrokerRequests)
+                pFrame->PostMessage(AP_BROKER_WM_REQUEST, slot);
+            pFrame->m_heldBrokerRequests.clear();
+        }
+    } postHeld{ this };
     CString strPart = ProjectPart();
     if (IsDebugging()) {
         if (m_pIceMgr->ReloadDebug(strPart, strObj, strSecond, wFlags, ProjectIncremental())) {
@@ -711,6 +721,10 @@ void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hMenu)
 
 LRESULT CMainFrame::OnBrokerRequest(WPARAM wParam, LPARAM)
 {
+    if (m_pIceMgr && m_pIceMgr->IsLoading()) {
+        m_heldBrokerRequests.push_back(wParam);
+        return 0;
+    }
     tagApBrokerRequest request = {};
     if (!m_appBroker.TakeRequest(&request, LOWORD(wParam)))
         return 0;

@@ -394,7 +394,8 @@ BOOL C_IDEIceMgr::StartDebug(CString& strPart, CString& strObj, CString& strSeco
         return FALSE;
     if (pszPort)
         m_Connector.SelectPort(pszPort, nullptr);
-    // The start's steps after the read, each short, with the window's messages between them.
+    // The start's steps after the read, each short, with the window's messages between them
+    // (commands wait or are refused meanwhile: IsLoading).
     BeginStart();
     BOOL bLoaded = LoadTarget(strPart, strObj, strSecond, wFlags, dwIncremental, TRUE, 0);
     if (bLoaded) {
@@ -404,8 +405,9 @@ BOOL C_IDEIceMgr::StartDebug(CString& strPart, CString& strObj, CString& strSeco
         if (m_pUIMgr) {
             m_pUIMgr->UpdateDebugWindows(TRUE, FALSE);
             IceAnswerWaitingMessages();
+            // Shown, the debug layout is the start's end to the user: what comes after is
+            // taken then.
             m_pUIMgr->ShowDebugWindows();
-            IceAnswerWaitingMessages();
         }
     }
     EndStart();

@@ -757,14 +757,12 @@ LRESULT CALLBACK StartProbeProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
     return 0;
 }
 
-// What comes while the start puts the debug layout up (after the board's read) is taken
+// What comes after the board's read (at the first message the start sends then) is taken
 // between the start's steps, before its end: a step pressed then follows the start, a second
 // start, Stop and the window's close are refused.
 TEST_F(DebugMode, MessagesThatComeAfterTheReadAreTakenBetweenTheStartsSteps)
 {
     CMainFrame* p = frame.p;
-    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(p->GetIceUIMgr());
-    ASSERT_TRUE(ui && ui->EnsureBars()) << "made before: the first bar shown is the debug layout's";
     WNDCLASSA wc = {};
     wc.lpfnWndProc = &StartProbeProc;
     wc.hInstance = ::GetModuleHandleA(nullptr);
@@ -777,11 +775,8 @@ TEST_F(DebugMode, MessagesThatComeAfterTheReadAreTakenBetweenTheStartsSteps)
     bool bPosted = false;
     BOOL bStarted = FALSE;
     {
-        vt::SentCount shown([&](const CWPSTRUCT& msg) {
-            const bool bShown = (msg.message == WM_SHOWWINDOW && msg.wParam)
-                                || (msg.message == WM_WINDOWPOSCHANGED
-                                    && (reinterpret_cast<const WINDOWPOS*>(msg.lParam)->flags & SWP_SHOWWINDOW));
-            if (bPosted || !bShown || !dynamic_cast<C_IDEListBar*>(CWnd::FromHandlePermanent(msg.hwnd)))
+        vt::SentCount afterRead([&](const CWPSTRUCT&) {
+            if (bPosted || !ice->IsLoading() || ice->GetConnector().GetDownloadedFile().IsEmpty())
                 return false;
             bPosted = true;
             // As a user's keys and clicks come, in turn; the probe last.

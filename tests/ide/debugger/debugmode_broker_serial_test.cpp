@@ -3,8 +3,6 @@
 // a file alone (a project file or a resource) opens nothing. Alone: the broker's table is machine-wide.
 #include "tests/ide/debugger/debugmode_fixture.h"
 #include "tests/harness/sample_copy.h"
-#include "tests/harness/sent_count.h"
-#include "ide/debugger/IDEListTab.h"
 #include "support/system/ApplicationBroker.h"
 
 namespace {
@@ -75,17 +73,8 @@ TEST_F(DebugMode, ARequestThatComesDuringADebugStartOpensItsProjectAfterTheStart
     lstrcpynA(request.projectPath, other.Project().c_str(), sizeof request.projectPath);
     const CString strFirst = p->m_strProjectPath;
     bool bSent = false;
-    BOOL bStarted = FALSE;
-    {
-        vt::SentCount afterRead([&](const CWPSTRUCT&) {
-            if (bSent || !ice->IsLoading() || ice->GetConnector().GetDownloadedFile().IsEmpty())
-                return false;
-            bSent = true;
-            EXPECT_TRUE(sender.Open(&request, AP_OPEN_POST_ONLY));
-            return true;
-        });
-        bStarted = p->StartDebug(nullptr);
-    }
+    const BOOL bStarted =
+        StartDebugDoingAfterTheRead([&] { EXPECT_TRUE(sender.Open(&request, AP_OPEN_POST_ONLY)); }, &bSent);
     ASSERT_TRUE(bSent);
     EXPECT_TRUE(bStarted);
     EXPECT_TRUE(p->IsDebugging());

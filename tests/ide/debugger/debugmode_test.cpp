@@ -773,21 +773,15 @@ TEST_F(DebugMode, MessagesThatComeAfterTheReadAreTakenBetweenTheStartsSteps)
     s_probe = StartProbe{ ice };
     const size_t at = board.Trace().size();
     bool bPosted = false;
-    BOOL bStarted = FALSE;
-    {
-        vt::SentCount afterRead([&](const CWPSTRUCT&) {
-            if (bPosted || !ice->IsLoading() || ice->GetConnector().GetDownloadedFile().IsEmpty())
-                return false;
-            bPosted = true;
+    const BOOL bStarted = StartDebugDoingAfterTheRead(
+        [&] {
             // As a user's keys and clicks come, in turn; the probe last.
             for (UINT nID : { ID_DEBUG_STEP_OVER, ID_DEBUG_START, ID_DEBUG_STOP })
                 p->PostMessage(WM_COMMAND, nID);
             p->PostMessage(WM_CLOSE);
             ::PostMessageA(hProbe, WM_APP, 0, 0);
-            return true;
-        });
-        bStarted = p->StartDebug(nullptr);
-    }
+        },
+        &bPosted);
     const int nDuringStart = s_probe.nTakenDuringStart;
     ::DestroyWindow(hProbe);
     ASSERT_TRUE(bPosted);

@@ -810,10 +810,24 @@ public:
             DWORD n = GetFullPathNameA(p.c_str(), sizeof buf, buf, nullptr);
             return n > 0 && n < sizeof buf ? std::string(buf, n) : p;
         };
-        const std::string asked = full(path);
+        // A path's last name as its full form ends (trailing dots and spaces are no part of it);
+        // empty where only the full form tells ("." or "..").
+        auto lastName = [](const std::string& p) {
+            const size_t at = p.find_last_of("\\/");
+            std::string name = at == std::string::npos ? p : p.substr(at + 1);
+            const size_t end = name.find_last_not_of(". ");
+            return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+        };
+        const std::string asked = full(path), askedName = lastName(asked);
+        // Only a file of the asked name is made full: a big project's every file made full for
+        // each file asked was most of a debug start's look at its sources.
         auto named = [&](const std::vector<std::string>& files) {
-            return std::any_of(files.begin(), files.end(),
-                               [&](const std::string& f) { return lstrcmpiA(full(f).c_str(), asked.c_str()) == 0; });
+            return std::any_of(files.begin(), files.end(), [&](const std::string& f) {
+                const std::string name = lastName(f);
+                if (!name.empty() && !askedName.empty() && lstrcmpiA(name.c_str(), askedName.c_str()) != 0)
+                    return false;
+                return lstrcmpiA(full(f).c_str(), asked.c_str()) == 0;
+            });
         };
         if (named(m_project.AllFiles()))
             return TRUE;

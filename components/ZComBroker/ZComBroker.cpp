@@ -589,8 +589,7 @@ public:
         m_cpu = toy::Cpu();
         m_cpu.Load(segments);
         m_segments = segments;
-        m_map = mapFile;
-        m_sources.clear();
+        m_map = std::move(mapFile);
         BuildEntries();
         PlaceBreakpoints();
         m_executed.clear();
@@ -1169,15 +1168,22 @@ private:
         m_lineAddresses.clear();
         m_keys.clear();
         m_keyOf.clear();
+        // The lines of a file come in a run: its key is looked up once a run.
+        const std::string* pKey = nullptr;
+        std::map<int, std::vector<uint32_t>>* pLines = nullptr;
         for (size_t i = 0; i < m_entries.size(); ++i) {
             const Entry& e = m_entries[i];
             uint32_t end = std::min<uint32_t>(e.address + std::max<uint32_t>(e.length, 1), toy::kCodeSize);
             for (uint32_t a = e.address; a < end; ++a)
                 if (m_entryAt[a] < 0)
                     m_entryAt[a] = static_cast<int32_t>(i);
-            m_lineAddresses[e.key][e.line].push_back(e.address);
-            if (!e.key.empty())
-                m_keys.insert(e.key);
+            if (!pKey || *pKey != e.key) {
+                pKey = &e.key;
+                pLines = &m_lineAddresses[e.key];
+                if (!e.key.empty())
+                    m_keys.insert(e.key);
+            }
+            (*pLines)[e.line].push_back(e.address);
         }
     }
     bool FindAddresses(const char* path, int line, std::vector<uint32_t>& addresses);
@@ -1261,7 +1267,6 @@ private:
         m_partsMoved = true;
         return true;
     }
-    std::string SourceLine(const std::string& file, int line);
     int Start(RunMode mode, uint32_t target);
     static DWORD WINAPI WorkerProc(void* p);
     void Execute(RunMode mode, uint32_t target);
@@ -1345,7 +1350,6 @@ private:
     toy::Cpu m_cpu;
     std::vector<toy::Segment> m_segments;
     toy::MapFile m_map;
-    std::map<std::string, std::vector<std::string>> m_sources;
     std::vector<Entry> m_entries;
     std::vector<int32_t> m_entryAt;   // code address -> index of its line, -1 for none
     std::map<std::string, std::map<int, std::vector<uint32_t>>> m_lineAddresses;   // key, line -> addresses
@@ -1503,65 +1507,78 @@ void Board::BuildPages()
     }
 }
 
-std::string Board::SourceLine(const std::string& file, int line)
-{
-    auto it = m_sources.find(file);
-    if (it == m_sources.end()) {
-        std::string text;
-        std::vector<std::string> lines;
-        if (toy::ReadWholeFile(file, text)) {
-            size_t start = 0;
-            while (start < text.size()) {
-                size_t end = text.find('\n', start);
-                std::string l = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-                if (!l.empty() && l.back() == '\r')
-                    l.pop_back();
-                lines.push_back(l);
-                if (end == std::string::npos)
-                    break;
-                start = end + 1;
-            }
-        }
-        it = m_sources.emplace(file, lines).first;
-    }
-    return line >= 1 && static_cast<size_t>(line) <= it->second.size() ? it->second[static_cast<size_t>(line) - 1] : "";
-}
-
 void Board::BuildEntries()
 {
     m_entries.clear();
-    std::vector<toy::LineAddress> lines = m_map.lines;
-    std::map<std::string, std::string> full;
-    for (toy::LineAddress& la : lines) {
-        auto it = full.find(la.file);
-        if (it == full.end())
-            it = full.emplace(la.file, FullPath(la.file)).first;
-        la.file = it->second;
-    }
+    // Each file of the map once: its full name, its key and its lines (the lines of a file come
+    // in a run, so the last file is asked first).
+    struct FileOf {
+        std::string full, key, text;
+        std::vector<std::pair<size_t, size_t>> lines;   // where each line starts, its length
+    };
+    std::map<std::string, FileOf> files;
+    const std::string* pLastName = nullptr;
+    const FileOf* pLast = nullptr;
+    auto fileOf = [&](const std::string& name) {
+        if (pLastName && *pLastName == name)
+            return pLast;
+        auto it = files.find(name);
+        if (it == files.end()) {
+            FileOf f;
+            f.full = FullPath(name);
+            f.key = Lower(f.full);
+            if (toy::ReadWholeFile(f.full, f.text)) {
+                for (size_t start = 0; start < f.text.size();) {
+                    size_t end = f.text.find('\n', start);
+                    size_t stop = end == std::string::npos ? f.text.size() : end;
+                    if (stop > start && f.text[stop - 1] == '\r')
+                        stop--;
+                    f.lines.emplace_back(start, stop - start);
+                    if (end == std::string::npos)
+                        break;
+                    start = end + 1;
+                }
+            }
+            it = files.emplace(name, std::move(f)).first;
+        }
+        pLastName = &it->first;
+        pLast = &it->second;
+        return pLast;
+    };
+    std::vector<const toy::LineAddress*> lines;
+    lines.reserve(m_map.lines.size());
+    for (const toy::LineAddress& la : m_map.lines)
+        lines.push_back(&la);
     std::stable_sort(lines.begin(), lines.end(),
-                     [](const toy::LineAddress& a, const toy::LineAddress& b) { return a.address < b.address; });
+                     [](const toy::LineAddress* a, const toy::LineAddress* b) { return a->address < b->address; });
+    m_entries.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
+        const FileOf* f = fileOf(lines[i]->file);
         Entry e;
-        e.address = lines[i].address;
-        e.file = lines[i].file;
-        e.key = Lower(e.file);
-        e.line = lines[i].line;
-        e.source = SourceLine(e.file, e.line);
-        std::string code = Trim(e.source);
-        e.data = code.size() > 2 && code[0] == '.';
+        e.address = lines[i]->address;
+        e.file = f->full;
+        e.key = f->key;
+        e.line = lines[i]->line;
+        if (e.line >= 1 && static_cast<size_t>(e.line) <= f->lines.size()) {
+            const auto& at = f->lines[static_cast<size_t>(e.line) - 1];
+            e.source.assign(f->text, at.first, at.second);
+        }
+        // A directive (".db 1"): its text past the indent is longer than two.
+        size_t b = e.source.find_first_not_of(" \t\r\n");
+        e.data = b != std::string::npos && e.source[b] == '.' && e.source.find_last_not_of(" \t\r\n") >= b + 2;
         uint32_t end = e.address;
         for (const toy::Segment& s : m_segments)
             if (s.space == toy::SPACE_CODE && e.address >= s.address && e.address < s.address + s.bytes.size())
                 end = s.address + static_cast<uint32_t>(s.bytes.size());
-        if (i + 1 < lines.size() && lines[i + 1].address < end)
-            end = lines[i + 1].address;
+        if (i + 1 < lines.size() && lines[i + 1]->address < end)
+            end = lines[i + 1]->address;
         e.length = end - e.address;
         if (!e.data) {
             int len = toy::InstructionLength(m_cpu.code[e.address & 0xFFFF]);
             if (len > 0 && static_cast<uint32_t>(len) < e.length)
                 e.length = static_cast<uint32_t>(len);
         }
-        m_entries.push_back(e);
+        m_entries.push_back(std::move(e));
     }
     // Code that no source line owns (a map without its lines) is listed by instruction, without
     // a source: listing-only lines. Each address's owner is looked up at once: a search of

@@ -21,6 +21,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 struct WriterArgs;
 
@@ -537,6 +538,9 @@ private:
     // Steps and runs pressed while a step or a download was under way, carried out in turn
     // as each ends: a key the user pressed is not lost.
     std::deque<UINT> m_queuedDebugCommands;
+    // Another program's requests (their broker slots) that came during a debug start: taken
+    // after it, so that no project is opened or closed under the start.
+    std::vector<WPARAM> m_heldBrokerRequests;
     // The board is busy with what comes before such a command: a step, or reading a download.
     BOOL IsDebugWaitingForBoard();
     BOOL QueuesDebugCommand(UINT nID);

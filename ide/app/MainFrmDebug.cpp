@@ -10,6 +10,7 @@
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/app/ChildFrm.h"
 #include "ide/debugger/IDEIceMgr.h"
+#include "ide/debugger/IDEIceConnector.h"
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/IDEDisAsmView.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
@@ -467,6 +468,16 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
     }
     if (!bFiles)
         return FALSE;
+    // Another program's requests held during the start are taken after it, whatever its end.
+    struct PostHeldRequests {
+        CMainFrame* pFrame;
+        ~PostHeldRequests()
+        {
+            for (WPARAM slot : pFrame->m_heldBrokerRequests)
+                pFrame->PostMessage(AP_BROKER_WM_REQUEST, slot);
+            pFrame->m_heldBrokerRequests.clear();
+        }
+    } postHeld{ this };
     CString strPart = ProjectPart();
     if (IsDebugging()) {
         if (m_pIceMgr->ReloadDebug(strPart, strObj, strSecond, wFlags, ProjectIncremental())) {
@@ -478,17 +489,24 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
         SayDebugNotStarted(this, m_pIceMgr, strObj);
         return FALSE;
     }
+    // The start runs in short steps with the window's messages between them: meanwhile a step
+    // or Run waits for its end and the other commands are refused (C_IDEIceMgr::IsLoading).
+    m_pIceMgr->BeginStart();
     // The debug bars are made before the editing layout is saved: leaving restores it with them.
     auto* pUIMgr = dynamic_cast<C_IDEIceUIMgr*>(m_pIceUIMgr);
     if (pUIMgr)
         pUIMgr->EnsureBars();
+    IceAnswerWaitingMessages();
     SaveBarState(MAINFRAME_BARSTATE);
+    IceAnswerWaitingMessages();
     // The frame paints whole after the start (RepaintAfterLayoutChange): the lists paint then.
     if (pUIMgr)
         pUIMgr->HoldListPaints(TRUE);
     BOOL bStarted = m_pIceMgr->StartDebug(strPart, strObj, strSecond, wFlags, ProjectIncremental(), lpszPort);
     if (pUIMgr)
         pUIMgr->HoldListPaints(FALSE);
+    // The rest is short and asks the commands' states: it runs after the start's steps.
+    m_pIceMgr->EndStart();
     if (bStarted) {
         AfxGetApp()->WriteProfileInt("", "EnteredDebug", 1);
         // The frame's swap gives the debug menu while debugging.
@@ -703,6 +721,10 @@ void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hMenu)
 
 LRESULT CMainFrame::OnBrokerRequest(WPARAM wParam, LPARAM)
 {
+    if (m_pIceMgr && m_pIceMgr->IsLoading()) {
+        m_heldBrokerRequests.push_back(wParam);
+        return 0;
+    }
     tagApBrokerRequest request = {};
     if (!m_appBroker.TakeRequest(&request, LOWORD(wParam)))
         return 0;

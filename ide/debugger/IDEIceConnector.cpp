@@ -59,6 +59,28 @@ void WaitAnswering(HANDLE hThread)
 
 } // namespace
 
+BOOL IceAnswerWaitingMessages()
+{
+    CWinThread* pThread = AfxGetThread();
+    const UINT kNoPaint = PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
+    MSG msg;
+    // Bounded: a message that posts itself again does not hold the start.
+    for (int i = 0; i < 256 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | kNoPaint); i++) {
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage((int)msg.wParam);
+            return FALSE;
+        }
+        AfxCallGuarded<int>(0, [&] {
+            if (!pThread || !pThread->PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+            return 0;
+        });
+    }
+    return TRUE;
+}
+
 std::vector<char> IceFileList(const CString& strObj, const CString& strSecond)
 {
     C_CUStringList list;

@@ -135,3 +135,7 @@ private:
 CString IcePathWithoutExt(const char* pszPath);
 // The object file and the second output as NUL-ended strings with a closing NUL (empty names left out).
 std::vector<char> IceFileList(const CString& strObj, const CString& strSecond);
+// Between two steps of a debug start: the messages waiting now are handled (keys, menus, what
+// other threads send), paints excepted: the screen paints once, whole, after the start.
+// FALSE when a quit came (it is posted again for the main loop).
+BOOL IceAnswerWaitingMessages();

@@ -394,13 +394,26 @@ BOOL C_IDEIceMgr::StartDebug(CString& strPart, CString& strObj, CString& strSeco
         return FALSE;
     if (pszPort)
         m_Connector.SelectPort(pszPort, nullptr);
-    if (!LoadTarget(strPart, strObj, strSecond, wFlags, dwIncremental, TRUE, 0))
+    // The start's steps after the read, each short, with the window's messages between them
+    // (commands wait or are refused meanwhile: IsLoading).
+    BeginStart();
+    BOOL bLoaded = LoadTarget(strPart, strObj, strSecond, wFlags, dwIncremental, TRUE, 0);
+    if (bLoaded) {
+        m_pIce->EnterDebugMode();
+        PassDebugTarget();
+        IceAnswerWaitingMessages();
+        if (m_pUIMgr) {
+            m_pUIMgr->UpdateDebugWindows(TRUE, FALSE);
+            IceAnswerWaitingMessages();
+            // Shown, the debug layout is the start's end to the user: what comes after is
+            // taken then.
+            m_pUIMgr->ShowDebugWindows();
+        }
+    }
+    EndStart();
+    if (!bLoaded)
         return FALSE;
-    m_pIce->EnterDebugMode();
-    PassDebugTarget();
     if (m_pUIMgr) {
-        m_pUIMgr->UpdateDebugWindows(TRUE, FALSE);
-        m_pUIMgr->ShowDebugWindows();
         if (FileExists(m_Connector.GetDsrFile()))
             m_pUIMgr->ResetDisAsmMarks(m_Connector.GetDsrFile());
         m_pUIMgr->RefreshBreakpoints();

@@ -85,8 +85,12 @@ public:
     // A step was started and its stop message has not come yet.
     BOOL IsStepping() const { return m_bStepping; }
     BOOL IsWriting() const { return m_bWriting; }
-    // The board reads a download's files (the main window answers meanwhile).
-    BOOL IsLoading() const { return m_Connector.IsLoading(); }
+    // A debug start runs (its steps answer the window's messages between them) or the board
+    // reads a download's files (the main window answers meanwhile).
+    BOOL IsLoading() const { return m_nStarting > 0 || m_Connector.IsLoading(); }
+    // The frame's part of a start is in it too: its commands wait or are refused throughout.
+    void BeginStart() { m_nStarting++; }
+    void EndStart() { m_nStarting--; }
 
     // Execution.
     BOOL Run();
@@ -184,6 +188,7 @@ private:
     BOOL m_bLoadImage = TRUE;
     DWORD m_nRebuild = 1;
     BOOL m_bOtherRun = FALSE;
+    int m_nStarting = 0;
     HWND m_hMainWnd;
     C_ComBrokerPtr m_Broker;
     I_IceDevice* m_pIce = nullptr;

@@ -87,8 +87,11 @@ BOOL C_IDEImageSources::Resolve(LPCSTR lpszMap, LPCSTR lpszProjectFolder, const 
     };
     std::vector<CString> sources, others;
     std::string prefix, path;
-    for (const std::string& line : Lines(text)) {
-        if (!SourceOf(line, &prefix, &path))
+    // Only the source lines are taken out of a map of many thousand lines.
+    for (size_t start = 0, next = 0; start < text.size(); start = next) {
+        const size_t end = text.find('\n', start);
+        next = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(start, 5, "FILE ") != 0 || !SourceOf(text.substr(start, next - start), &prefix, &path))
             continue;
         CString strPath = FullPath(path.c_str());
         sources.push_back(strPath);

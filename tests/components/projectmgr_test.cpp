@@ -546,6 +546,9 @@ TEST(ProjectMgr, WhatTheProjectHoldsWhateverThePathsSpelling)
         { folder + "main.asm", TRUE },     { folder + "MAIN.ASM", TRUE },      { w2 + "defs.inc", TRUE },
         { folder + "..\\defs.inc", TRUE }, { folder + "tone.wav", TRUE },      { folder + "defs.inc", FALSE },
         { folder + "other.asm", FALSE },   { folder + "P.wbi", FALSE },
+        // Spellings whose last name is not the file's until the path is made full.
+        { folder + "x/../main.asm", TRUE }, { folder + "main.asm. ", TRUE }, { folder + "main.asm\\x\\..", TRUE },
+        { folder + "main.asm\\.", TRUE }, { folder + "main", FALSE },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.bHeld, pm->IsProjectFile(c.path.c_str())) << c.path;

@@ -8,6 +8,8 @@
 #include "ide/projects/ProjectMgrPtr.h"
 #include "framework/frames/TWKDockBar.h"
 #include "resources/ideres.h"
+#include "tests/harness/sent_count.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,22 @@ protected:
             vt::PumpMessages();
             ::Sleep(10);
         }
+    }
+
+    // Start Debugger with what done once after the board's read, at the first message the
+    // frame's thread is sent then (the start goes on: what is posted there comes during it).
+    // FALSE in *pbDone when that point never came.
+    BOOL StartDebugDoingAfterTheRead(const std::function<void()>& what, bool* pbDone)
+    {
+        *pbDone = false;
+        vt::SentCount afterRead([&](const CWPSTRUCT&) {
+            if (*pbDone || !ice->IsLoading() || ice->GetConnector().GetDownloadedFile().IsEmpty())
+                return false;
+            *pbDone = true;
+            what();
+            return true;
+        });
+        return frame.p->StartDebug(nullptr);
     }
 
     // The trace from a point on (a size taken before).

@@ -882,6 +882,63 @@ TEST_F(DebugMode, EachShownListPaintsOnceAtAStartAndAStartAfterACloseKeepsThePag
     EXPECT_EQ(0, memory->GetAgent(0)->GetWindow()->m_MemoryEdit.m_nTop);
 }
 
+// A window of the test's own that notes whether a message reached it during a start.
+struct StartProbe {
+    C_IDEIceMgr* ice = nullptr;
+    int nTaken = 0, nTakenDuringStart = 0;
+};
+StartProbe s_probe;
+
+LRESULT CALLBACK StartProbeProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_APP)
+        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    s_probe.nTaken++;
+    if (s_probe.ice->IsLoading())
+        s_probe.nTakenDuringStart++;
+    return 0;
+}
+
+// What comes after the board's read (at the first message the start sends then) is taken
+// between the start's steps, before its end: a step pressed then follows the start, a second
+// start, Stop and the window's close are refused.
+TEST_F(DebugMode, MessagesThatComeAfterTheReadAreTakenBetweenTheStartsSteps)
+{
+    CMainFrame* p = frame.p;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &StartProbeProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "vtStartProbe";
+    ::RegisterClassA(&wc);
+    HWND hProbe = ::CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(hProbe);
+    s_probe = StartProbe{ ice };
+    const size_t at = board.Trace().size();
+    bool bPosted = false;
+    const BOOL bStarted = StartDebugDoingAfterTheRead(
+        [&] {
+            // As a user's keys and clicks come, in turn; the probe last.
+            for (UINT nID : { ID_DEBUG_STEP_OVER, ID_DEBUG_START, ID_DEBUG_STOP })
+                p->PostMessage(WM_COMMAND, nID);
+            p->PostMessage(WM_CLOSE);
+            ::PostMessageA(hProbe, WM_APP, 0, 0);
+        },
+        &bPosted);
+    const int nDuringStart = s_probe.nTakenDuringStart;
+    ::DestroyWindow(hProbe);
+    ASSERT_TRUE(bPosted);
+    ASSERT_EQ(1, nDuringStart) << "taken only after the start's end";
+    ASSERT_TRUE(bStarted);
+    WaitStopped();
+    vt::PumpMessages();
+    ASSERT_TRUE(::IsWindow(frame.hWnd));
+    EXPECT_TRUE(p->IsDebugging());
+    const std::string trace = TraceFrom(at);
+    EXPECT_EQ(1u, vt::CountOf(trace, "7 Download")) << trace;
+    EXPECT_EQ(1u, vt::CountOf(trace, "18 StepOver")) << trace;
+    EXPECT_EQ(0u, vt::CountOf(trace, "11 Stop")) << trace;
+}
+
 std::string LowerText(std::string s)
 {
     for (char& c : s)

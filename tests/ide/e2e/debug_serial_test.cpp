@@ -251,7 +251,12 @@ TEST_F(DebugRun, TheSampleStopsOnTheLinesOfItsScenario)
     ASSERT_TRUE(TraceHas("43 EnterDebugMode")) << Trace();
     ASSERT_LE(1u, answerer.Count());
     EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Seen()[0].text);
-    std::vector<vt::MenuItemSeen> items = vt::ReadMenuBarPopup(frame, id, 'd');
+    // The window answers during the start: the debugging menu comes at its end.
+    std::vector<vt::MenuItemSeen> items;
+    EXPECT_TRUE(PollUntil([&] {
+        items = vt::ReadMenuBarPopup(frame, id, 'd');
+        return Find(items, "Close Debugger") != nullptr;
+    }));
     for (const char* text : { "Close Debugger", "Reset Board", "Toggle LED" })
         EXPECT_TRUE(Find(items, text)) << text << ": " << Describe(items);
 

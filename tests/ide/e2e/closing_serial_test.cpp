@@ -166,8 +166,11 @@ std::vector<std::string> FilesNamed(const std::string& folder, const std::string
 // Whether the program's keyboard focus is in the window (keys typed reach it).
 bool TypingReachesText(HWND window)
 {
+    // Keys go to the foreground window's thread: after a dialog the frame has its focus back
+    // before the window manager gives it the foreground, longer so on a loaded machine.
     GUITHREADINFO info = {sizeof info};
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus &&
+    return GetForegroundWindow() == GetAncestor(window, GA_ROOT) &&
+           GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus &&
            (info.hwndFocus == window || IsChild(window, info.hwndFocus));
 }
 

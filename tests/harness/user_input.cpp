@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vt {
 
@@ -464,6 +465,56 @@ bool ClickControl(HWND parent, const std::string& text)
     return true;
 }
 
+namespace {
+
+// What the input threads have taken from the X server, as they take it: a low-level mouse hook
+// is called when a window's thread, having read the server's event, queues its input, moves the
+// thread read together merged into one. Served while this thread pumps its messages.
+class TakenInput
+{
+public:
+    TakenInput()
+    {
+        s_current = this;
+        m_hook = SetWindowsHookExA(WH_MOUSE_LL, Proc, GetModuleHandleA(nullptr), 0);
+    }
+    ~TakenInput()
+    {
+        if (m_hook)
+            UnhookWindowsHookEx(m_hook);
+        s_current = nullptr;
+    }
+    bool Watching() const { return m_hook != nullptr; }
+    // Waits until a message of that kind at that place has been taken, serving this thread.
+    bool WaitFor(UINT message, POINT at, DWORD ms)
+    {
+        return WaitUntil([&] {
+            for (const Taken& t : m_taken)
+                if (t.message == message && t.at.x == at.x && t.at.y == at.y)
+                    return true;
+            return false;
+        }, ms);
+    }
+
+private:
+    struct Taken {
+        UINT message;
+        POINT at;
+    };
+    static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp)
+    {
+        if (code == HC_ACTION && s_current && lp)
+            s_current->m_taken.push_back({static_cast<UINT>(wp), reinterpret_cast<const MSLLHOOKSTRUCT*>(lp)->pt});
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    static TakenInput* s_current;
+    HHOOK m_hook = nullptr;
+    std::vector<Taken> m_taken;
+};
+TakenInput* TakenInput::s_current = nullptr;
+
+} // namespace
+
 void Drag(HWND hwnd, POINT from, POINT to, int steps, Button button)
 {
     BringToFront(hwnd);
@@ -477,29 +528,41 @@ void Drag(HWND hwnd, POINT from, POINT to, int steps, Button button)
     // window's thread (a crossing event), which makes it a move again when it next reads its
     // events: one read late put the pointer back at an earlier step just before the button went
     // up. The server's own moves reach the window once, in order, the release last at its place.
-    // The window takes each move before the next (waiting moves are merged into one): a drag
-    // that is only two points is no drag. A window of this thread is served meanwhile; the
-    // pointer's place printed at the end says the tool has let go. The window's thread reads the
-    // server's events when it gets to them: the drag is over once it has taken the press and
-    // then the release, before anything sent after it.
+    // Moves waiting together when the window's thread reads them are merged into one, and a
+    // drag that is only two points is no drag: each step is sent once the thread has taken the
+    // one before (a window of this thread is served meanwhile).
     ServerMoves moves;
     const std::string number = ServerButton(button);
     const int vk = button == Button::Left ? VK_LBUTTON : button == Button::Middle ? VK_MBUTTON : VK_RBUTTON;
+    const UINT downMessage = button == Button::Left ? WM_LBUTTONDOWN : button == Button::Middle ? WM_MBUTTONDOWN : WM_RBUTTONDOWN;
+    const UINT upMessage = button == Button::Left ? WM_LBUTTONUP : button == Button::Middle ? WM_MBUTTONUP : WM_RBUTTONUP;
     auto down = [vk] { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
-    const std::string press = moves.To(a) + "mousedown " + number + " getmouselocation";
-    std::string line;
-    for (int i = 1; i <= steps; i++)
-        line += "sleep 0.02 " + moves.To(step(i));
-    line += "sleep 0.02 mouseup " + number + " getmouselocation";
     // With Alt held, a press on the server is the window manager's (it moves the window): such
-    // a drag, and any without an X display or the tool, goes through the input queue.
+    // a drag, and any without an X display or the tool, goes through the input queue. The
+    // pointer's place printed at the end of each run says the tool is done.
     std::string done;
-    if (!(GetAsyncKeyState(VK_MENU) & 0x8000) &&
-        RunServerTool(press, &done, true)) {
-        WaitUntil(down, 5000);
-        RunServerTool(line, &done, true);
-        WaitUntil([&] { return !down(); }, 5000);
-        return;
+    if (!(GetAsyncKeyState(VK_MENU) & 0x8000)) {
+        TakenInput taken;
+        if (RunServerTool(moves.To(a) + "mousedown " + number + " getmouselocation", &done, true)) {
+            // Without the hook's sign (no hook, or one never called), the button's state says it.
+            bool watching = taken.Watching() && taken.WaitFor(downMessage, a, 5000);
+            if (!watching)
+                WaitUntil(down, 5000);
+            POINT last = a;
+            for (int i = 1; i <= steps; i++) {
+                POINT p = step(i);
+                if (p.x == last.x && p.y == last.y)
+                    continue;   // no move on the server, nothing to wait for
+                RunServerTool(moves.To(p) + "getmouselocation", &done, true);
+                if (watching)
+                    taken.WaitFor(WM_MOUSEMOVE, p, 5000);
+                last = p;
+            }
+            RunServerTool("mouseup " + number + " getmouselocation", &done, true);
+            if (!watching || !taken.WaitFor(upMessage, last, 5000))
+                WaitUntil([&] { return !down(); }, 5000);
+            return;
+        }
     }
     MoveTo(a);
     SendMouseInput(DownFlag(button));

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include "tests/harness/harness.h"
 #include "tests/harness/user_input.h"
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -151,6 +154,85 @@ TEST(UserInput, AKeyHeldForADragIsDownThroughIt)
             EXPECT_TRUE(t.seen.alt[m]) << "drag " << i << ", message " << m << " of " << t.seen.alt.size();
         EXPECT_TRUE(vt::WaitUntil([] { return GetKeyState(VK_MENU) >= 0; })) << "Alt let go after the drag";
     }
+}
+
+// A window whose thread is slow at each move still gets a drag's steps, not one move merged
+// from them: each step is sent once its thread has taken the one before.
+struct SlowSeen {
+    std::mutex lock;
+    std::vector<POINT> moves;
+    bool released = false;
+};
+SlowSeen* g_slow;
+
+LRESULT CALLBACK SlowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+        SetCapture(hwnd);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (wp & MK_LBUTTON) {
+            {
+                std::lock_guard<std::mutex> hold(g_slow->lock);
+                g_slow->moves.push_back({(short)LOWORD(lp), (short)HIWORD(lp)});
+            }
+            Sleep(150);
+        }
+        return 0;
+    case WM_LBUTTONUP: {
+        ReleaseCapture();
+        std::lock_guard<std::mutex> hold(g_slow->lock);
+        g_slow->released = true;
+        return 0;
+    }
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+TEST(UserInput, AWindowSlowAtEachMoveGetsEveryStepOfADrag)
+{
+    SlowSeen seen;
+    g_slow = &seen;
+    std::atomic<HWND> window{nullptr};
+    std::thread owner([&] {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = SlowProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "vt_user_input_slow";
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+        RegisterClassA(&wc);
+        HWND hwnd = CreateWindowExA(0, wc.lpszClassName, "slow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                    nullptr, nullptr, wc.hInstance, nullptr);
+        window = hwnd;
+        MSG m;
+        while (GetMessageA(&m, nullptr, 0, 0) > 0)
+            DispatchMessageA(&m);
+        DestroyWindow(hwnd);
+    });
+    ASSERT_TRUE(vt::WaitUntil([&] { return window.load() != nullptr; }));
+    HWND hwnd = window;
+    vt::BringToFront(hwnd);
+    vt::Settle(hwnd);
+
+    vt::Drag(hwnd, {20, 20}, {120, 90}, 5);
+    EXPECT_TRUE(vt::WaitUntil([&] {
+        std::lock_guard<std::mutex> hold(seen.lock);
+        return seen.released;
+    }));
+    {
+        std::lock_guard<std::mutex> hold(seen.lock);
+        for (int i = 1; i <= 5; i++) {
+            POINT step = {20 + 100 * i / 5, 20 + 70 * i / 5};
+            bool found = false;
+            for (POINT p : seen.moves)
+                found = found || (p.x == step.x && p.y == step.y);
+            EXPECT_TRUE(found) << "step " << i << " (" << step.x << "," << step.y << ") of " << seen.moves.size() << " moves";
+        }
+    }
+    PostThreadMessageA(GetWindowThreadProcessId(hwnd, nullptr), WM_QUIT, 0, 0);
+    owner.join();
 }
 
 TEST(UserInput, ChordsAndTypedTextReachTheFocus)

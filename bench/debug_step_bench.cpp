@@ -82,11 +82,37 @@ private:
     double m_longest = 0;
 };
 
-// What the command left to paint, painted now (as the window would next), without painting
-// again what had not changed: every open document's window.
-void PaintPending(HWND hWnd)
+// What the command left to do, done as the program's message loop does it: the waiting
+// messages in turn (a window's paint is a message of its own, and a message sent from another
+// thread is answered between two), then the idle work, until nothing is left. One paint of the
+// whole frame at once was a stretch the program never makes a user wait through.
+void Settle()
 {
-    RedrawWindow(hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    CWinThread* pThread = AfxGetThread();
+    LONG lIdle = 0;
+    for (;;) {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!pThread->PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            if (pThread->IsIdleMessage(&msg))
+                lIdle = 0;
+        } else if (!pThread->OnIdle(lIdle++)) {
+            return;
+        }
+    }
+}
+
+// A user's pause: the window idle a while, its messages taken.
+void Idle(double seconds)
+{
+    const double end = bench::Now() + seconds;
+    for (double now = bench::Now(); now < end; now = bench::Now()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)((end - now) * 1000) + 1, QS_ALLINPUT);
+        Settle();
+    }
 }
 
 // Until the board's step ended and the frame took its stop message.
@@ -151,6 +177,8 @@ int main(int argc, char** argv)
     printf("project: %zu sources, 4 includes, map %zu lines (%zu KB), listing %zu KB; generated and built in %.1f s\n",
            project.Sources().size(), (size_t)std::count(map.begin(), map.end(), '\n'), map.size() / 1024,
            listing.size() / 1024, bench::Now() - t0);
+    // Opened, the project is looked at a moment before a start, as a user does.
+    Idle(1.0);
     C_IDEProjectWnd* pProjectWnd = pFrame->GetProjectWnd();
     auto source = [&](int n) { return project.Path(vt::BigProject::SourceName(n)); };
 
@@ -188,7 +216,7 @@ int main(int argc, char** argv)
         double s0 = bench::Now();
         AnswerProbe probe(pFrame->m_hWnd);
         pFrame->SendMessage(WM_COMMAND, ID_DEBUG_START);
-        PaintPending(pFrame->m_hWnd);
+        Settle();
         out.start = (bench::Now() - s0) * 1000;
         out.longestUnanswered = probe.Stop();
         if (!pFrame->IsDebugging()) {
@@ -199,16 +227,16 @@ int main(int argc, char** argv)
         command(ID_DEBUG_STEP_OVER);
         command(ID_DEBUG_STEP_INTO);
         command(ID_DEBUG_STEP_OVER);
-        PaintPending(pFrame->m_hWnd);
+        Settle();
         for (int i = 0; i < kSteps; i++) {
             double p0 = bench::Now();
             command(ID_DEBUG_STEP_OVER);
-            PaintPending(pFrame->m_hWnd);
+            Settle();
             out.steps.push_back((bench::Now() - p0) * 1000);
         }
         double l0 = bench::Now();
         pFrame->OnCloseDebugger();
-        PaintPending(pFrame->m_hWnd);
+        Settle();
         out.leave = (bench::Now() - l0) * 1000;
         for (auto& b : breakpoints)
             ice->GetBreakpointList()->Remove(b.first.c_str(), b.second);

@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace pm {
@@ -172,7 +173,8 @@ public:
     SourceScans(const SourceScans&) = delete;
     SourceScans& operator=(const SourceScans&) = delete;
 
-    Scan Of(const std::string& source)
+    // `stop`, polled during the assembly: true leaves the source unscanned.
+    Scan Of(const std::string& source, const std::function<bool()>& stop = nullptr)
     {
         const std::string key = Upper(source);
         {
@@ -182,20 +184,24 @@ public:
                 return it->second.scan;
         }
         Kept kept;
-        std::pair<ULONGLONG, ULONGLONG> stamp;
-        bool stamped = StampOf(source, stamp);
-        kept.stamps.emplace_back(source, stamp);
-        toy::AssemblyResult r = toy::Assembler().Assemble(source);
+        bool stamped = true;
+        toy::Assembler assembler;
+        assembler.shouldStop = stop;
+        // Each file's time is taken before it is read: a file written while the scan runs (the
+        // sources are scanned on a thread of their own) has another time, and is scanned again.
+        assembler.readFile = [&](const std::string& path, std::string& text) {
+            std::pair<ULONGLONG, ULONGLONG> stamp;
+            stamped = StampOf(path, stamp) && stamped;
+            kept.stamps.emplace_back(path, stamp);
+            return toy::ReadWholeFile(path, text);
+        };
+        toy::AssemblyResult r = assembler.Assemble(source);
         kept.scan.errors = r.errors != 0;
         kept.scan.includes = r.includes;
         for (const toy::Embedded& e : r.embedded)
             kept.scan.embedded.push_back(e.path);
-        for (const std::string& inc : r.includes) {
-            stamped = stamped && StampOf(inc, stamp);
-            kept.stamps.emplace_back(inc, stamp);
-        }
         // A failed assembly (an include not there yet) is done again next time.
-        if (stamped && !kept.scan.errors) {
+        if (stamped && !kept.scan.errors && !r.stopped) {
             Guard g(m_lock);
             m_scans[key] = kept;
         }
@@ -732,6 +738,7 @@ public:
         // A project whose save failed stays open, so that its changes are not lost with it.
         if (save && m_project.open && !SaveProject(openFiles))
             return FALSE;
+        StopScanning();
         m_project.Reset();
         m_objects.Clear();
         m_pending = false;
@@ -1261,7 +1268,52 @@ public:
     bool m_cutShort = false;   // the open project's file had lost its later sections
 
 private:
-    ~ProjectMgr() {}
+    ~ProjectMgr() { StopScanning(); }
+
+    // The sources scanned on a thread of their own once the IDE opens a project: its first
+    // question whether the project needs a build (a debugger start asks it) then looks at each
+    // file's time, where it assembled every source while the window waited. Each scan is kept
+    // with its files' times, so a file changed meanwhile is scanned again when asked.
+    struct ScanJob {
+        SourceScans* scans;
+        std::vector<std::string> sources;
+        std::string map;
+        volatile LONG* stop;
+    };
+    static DWORD WINAPI RunScans(void* p)
+    {
+        std::unique_ptr<ScanJob> job(static_cast<ScanJob*>(p));
+        auto stop = [&job] { return InterlockedCompareExchange(job->stop, 0, 0) != 0; };
+        for (const std::string& source : job->sources) {
+            if (stop())
+                break;
+            job->scans->Of(source, stop);
+        }
+        std::set<std::string> mapped;
+        if (!stop())
+            job->scans->MapSources(job->map, mapped);
+        return 0;
+    }
+    void StartScanning()
+    {
+        StopScanning();
+        if (!m_owner || !m_project.open || m_project.settings.kind == PM_KIND_OBJ)
+            return;
+        InterlockedExchange(&m_stopScans, 0);
+        auto* job = new ScanJob{ &m_scans, Sources(false), OutputBase() + ".map", &m_stopScans };
+        m_hScans = CreateThread(nullptr, 0, &RunScans, job, 0, nullptr);
+        if (!m_hScans)
+            delete job;
+    }
+    void StopScanning()
+    {
+        if (!m_hScans)
+            return;
+        InterlockedExchange(&m_stopScans, 1);
+        WaitForSingleObject(m_hScans, INFINITE);
+        CloseHandle(m_hScans);
+        m_hScans = nullptr;
+    }
 
     // `fresh`: the project was just made here, and lists nothing yet.
     bool Open(const std::string& path, bool fresh = false)
@@ -1301,6 +1353,7 @@ private:
             if (!damage.empty() && !fresh)
                 SendRecord(m_owner, CU_REC_WARNING, m_project.path, 0, "warning: " + damage);
         }
+        StartScanning();
         return true;
     }
 
@@ -1490,6 +1543,8 @@ private:
     std::string m_objFile;
     DWORD m_builtParts = 0;
     volatile LONG m_stop = 0;
+    HANDLE m_hScans = nullptr;
+    volatile LONG m_stopScans = 0;
     volatile LONG m_acceptedErrors = 0;
     volatile LONG m_acceptedWarnings = 0;
 };

@@ -2,6 +2,8 @@
 #include "components/include/IceInterface.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
+#include "ide/debugger/IDEIceConnector.h"
+#include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/IDEEditorView.h"
@@ -174,10 +176,21 @@ BOOL C_IDEIceUIMgr::CreateBars()
         C_IDEListTab* pTab = Tab(i);
         if (!pTab->Create(&m_ListBars[i], kTabStyle, kTabID) || !m_ListBars[i].SetTab(pTab))
             return FALSE;
+        AnswerDuringStart();
     }
     DockBar(m_CallStackBar, m_pFrame, kCallStackBar);
     DockBar(m_HistoryBar, m_pFrame, kHistoryBar);
     return TRUE;
+}
+
+void C_IDEIceUIMgr::AnswerDuringStart()
+{
+    // The window work of a process's first start (the bars' layouts, the pages' windows) is
+    // long in one piece: between its pieces the window takes its waiting messages, as between
+    // the start's steps.
+    C_IDEIceMgr* pIce = m_pFrame ? m_pFrame->GetIceMgr() : nullptr;
+    if (pIce && pIce->IsLoading())
+        IceAnswerWaitingMessages();
 }
 
 BOOL C_IDEIceUIMgr::EnsureBars()
@@ -219,10 +232,12 @@ void C_IDEIceUIMgr::HideBars(BOOL bTogether)
     // Together, the docked bars are hidden by one layout of the frame: each hide of its own
     // laid every bar out again and moved the documents' area each time.
     auto hide = [&](TWKControlBar* pBar) {
-        if (bTogether && pBar->GetSafeHwnd() && !pBar->IsFloating())
+        if (bTogether && pBar->GetSafeHwnd() && !pBar->IsFloating()) {
             m_pFrame->ShowControlBar(pBar, FALSE, TRUE);
-        else
+        } else {
             ShowBar(pBar, FALSE);
+            AnswerDuringStart();
+        }
     };
     for (C_IDEListBar& bar : m_ListBars)
         hide(&bar);
@@ -350,7 +365,9 @@ void C_IDEIceUIMgr::SetDebugTarget(I_IceDebugTarget* pTarget, BOOL bRebuild)
             for (C_IDEListTab* pTab : tabs)
                 pTab->RemoveAllPages();
             RouteDebugPages(pTarget, [&](int nTab, I_IceDebugPage* pPage, int nIndex, UINT nID) {
-                return tabs[nTab]->AddPage(pTarget, pPage, nIndex, nID);
+                BOOL bAdded = tabs[nTab]->AddPage(pTarget, pPage, nIndex, nID);
+                AnswerDuringStart();
+                return bAdded;
             });
         }
     }

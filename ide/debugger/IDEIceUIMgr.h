@@ -116,6 +116,7 @@ private:
     int PlaceUnnamedBars();
     // bTogether: in one layout of the frame.
     void HideBars(BOOL bTogether = FALSE);
+    void AnswerDuringStart();
     // A bar docked at the side is made as wide as its page's columns need, its scroll bar
     // included: the default width cut the Watch's "Address" column at the bar's edge.
     void WidenToColumns(C_IDEListBar& bar);

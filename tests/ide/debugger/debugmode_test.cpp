@@ -11,8 +11,10 @@
 #include "ide/debugger/IDEListTab.h"
 #include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/memory/IDEMemoryEditWnd.h"
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include "ide/debugger/IDEDisAsmDoc.h"
@@ -937,6 +939,85 @@ TEST_F(DebugMode, MessagesThatComeAfterTheReadAreTakenBetweenTheStartsSteps)
     EXPECT_EQ(1u, vt::CountOf(trace, "7 Download")) << trace;
     EXPECT_EQ(1u, vt::CountOf(trace, "18 StepOver")) << trace;
     EXPECT_EQ(0u, vt::CountOf(trace, "11 Stop")) << trace;
+}
+
+// What a frame's first start was doing each time the window took a message during it: making
+// the debug bars, or the pages' windows made so far.
+struct FirstStartProbe {
+    C_IDEIceMgr* ice = nullptr;
+    C_IDEIceUIMgr* ui = nullptr;
+    std::function<void()> atFirst;
+    int nWhileMakingBars = 0;
+    std::set<int> pagesMade;
+};
+FirstStartProbe s_firstStart;
+
+int DebugPageCount(C_IDEIceUIMgr* ui)
+{
+    int n = 0;
+    for (int i = 0; i < 5; i++)
+        n += ui->GetListTab(i)->GetPageCount();
+    return n;
+}
+
+LRESULT CALLBACK FirstStartProbeProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_APP)
+        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    FirstStartProbe& probe = s_firstStart;
+    if (!probe.ice->IsLoading())
+        return 0;
+    if (probe.ui->IsMakingBars()) {
+        if (probe.nWhileMakingBars++ == 0 && probe.atFirst)
+            probe.atFirst();
+    } else {
+        probe.pagesMade.insert(DebugPageCount(probe.ui));
+    }
+    // Always one waiting: each time the window takes its messages, it takes this.
+    ::PostMessageA(hWnd, WM_APP, 0, 0);
+    return 0;
+}
+
+// A frame's first start makes the debug bars and the pages' windows, long work in one piece on
+// a project of real size: the window takes its messages between the bars and between the pages.
+// What a user does then is taken as during the rest of the start: a step follows the start, a
+// second start, Stop and the window's close are refused.
+TEST_F(DebugMode, TheWindowTakesItsMessagesWhileTheFirstStartMakesTheBarsAndThePages)
+{
+    CMainFrame* p = frame.p;
+    auto* ui = dynamic_cast<C_IDEIceUIMgr*>(p->GetIceUIMgr());
+    ASSERT_TRUE(ui);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &FirstStartProbeProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "vtFirstStartProbe";
+    ::RegisterClassA(&wc);
+    HWND hProbe = ::CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(hProbe);
+    s_firstStart = FirstStartProbe{ ice, ui, [p] {
+                                       for (UINT nID : { ID_DEBUG_STEP_OVER, ID_DEBUG_START, ID_DEBUG_STOP })
+                                           p->PostMessage(WM_COMMAND, nID);
+                                       p->PostMessage(WM_CLOSE);
+                                   } };
+    const size_t at = board.Trace().size();
+    ::PostMessageA(hProbe, WM_APP, 0, 0);
+    const BOOL bStarted = p->StartDebug(nullptr);
+    ::DestroyWindow(hProbe);
+    ASSERT_TRUE(bStarted);
+    WaitStopped();
+    vt::PumpMessages();
+    ASSERT_TRUE(::IsWindow(frame.hWnd));
+    EXPECT_TRUE(p->IsDebugging());
+    const std::string trace = TraceFrom(at);
+    EXPECT_EQ(1u, vt::CountOf(trace, "7 Download")) << trace;
+    EXPECT_EQ(1u, vt::CountOf(trace, "18 StepOver")) << trace;
+    EXPECT_EQ(0u, vt::CountOf(trace, "11 Stop")) << trace;
+    const int nPages = DebugPageCount(ui);
+    ASSERT_LE(5, nPages);
+    EXPECT_LT(0, s_firstStart.nWhileMakingBars) << "taken while the bars were made";
+    const std::set<int>& made = s_firstStart.pagesMade;
+    EXPECT_TRUE(std::any_of(made.begin(), made.end(), [&](int n) { return n > 0 && n < nPages; }))
+        << "taken while the pages were made: " << ::testing::PrintToString(made);
 }
 
 std::string LowerText(std::string s)

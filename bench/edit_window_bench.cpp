@@ -28,7 +28,9 @@
 // that Replace All (one record) as the window's commands, each against that
 // run's Replace All (median of 5 with the range); goal: within 2 times.
 // Then a strip of rows or columns painted, or the window grown by a strip,
-// against a whole paint beside it, with the rows each drew. Run by hand
+// against the same step painting the whole window beside it, with the rows
+// each drew; the frame's paint (both bars), and a paint of the frame and
+// all while another window covers the view. Run by hand
 // under Xvfb; with the argument "replace", only the find and replace
 // figures; with "strip", only the strips.
 #include "afx/afx.h"
@@ -236,8 +238,8 @@ void Place(TWKEditCtrl& c, int nLine, int nCol)
     c.UpdateWindow();
 }
 
-// A paint of part of the window against a whole paint, taken in turn n
-// times (the part's preparation, untimed, before each of its runs); the
+// A step painting part of the window against the same step painting all of
+// it, taken in turn n times (the preparation, untimed, before each run); the
 // medians of both and the rows each paint drew.
 struct PartPaint
 {
@@ -253,15 +255,13 @@ PartPaint PartAgainstWhole(TWKEditCtrl& c, int n, const std::function<void()>& p
     for (int i = 0; i < n; i++)
         for (int k = 0; k < 2; k++)
         {
-            if (k == 0)
-                prepare();
+            prepare();
             c.UpdateWindow();
             ::GdiFlush();
             LONG nRows = c.m_nRowsDrawn;
             auto t0 = std::chrono::steady_clock::now();
-            if (k == 0)
-                run();
-            else
+            run();
+            if (k == 1)
                 c.Invalidate(FALSE);
             c.UpdateWindow();
             ::GdiFlush();
@@ -325,9 +325,25 @@ void StripPaints(CWnd& host, const std::string& ini)
     for (const Case& c : cases)
     {
         PartPaint r = PartAgainstWhole(ctrl, 20, c.prepare, c.run);
-        printf("  %-24s %7.2f ms (%3ld rows)   whole paint %7.2f ms (%3ld rows)   strip/whole %5.2f\n", c.what,
-               r.part, r.nPartRows, r.whole, r.nWholeRows, r.part / r.whole);
+        printf("  %-24s %7.2f ms (%3ld rows)   painting all of it %7.2f ms (%3ld rows)   strip/whole %5.2f\n",
+               c.what, r.part, r.nPartRows, r.whole, r.nWholeRows, r.part / r.whole);
     }
+    // What a size change draws beside the text: the frame, both bars.
+    double dFrame = Median(20, [] {}, [&] { ctrl.SendMessage(WM_NCPAINT, 1, 0); });
+    // The frame invalidated while another window covers the view, as the
+    // documents behind others in their area are, against the same uncovered.
+    CWnd cover;
+    cover.CreateEx(0, AfxRegisterWndClass(0), "cover", WS_CHILD | WS_CLIPSIBLINGS, CRect(0, 0, cx + 40, cy + 40),
+                   &host, 4);
+    ctrl.ModifyStyle(0, WS_CLIPSIBLINGS);
+    cover.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    auto frame = [&] { ctrl.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW); };
+    double dCovered = Median(20, [] {}, frame);
+    cover.ShowWindow(SW_HIDE);
+    double dShown = Median(20, [] {}, frame);
+    cover.DestroyWindow();
+    printf("  the frame's paint %7.2f ms   frame and all invalidated: covered %7.2f ms, shown %7.2f ms\n", dFrame,
+           dCovered, dShown);
     ctrl.DestroyWindow();
 }
 

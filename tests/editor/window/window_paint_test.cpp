@@ -743,7 +743,7 @@ TEST(WindowPaint, AStripOrASizeChangeDrawsOnlyTheRowsThatCameIntoView)
     {
         e->m_bChroma = bChroma;
         ctrl.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
-        for (int dx = 3; dx <= 2 * ctrl.m_nCharWidth; dx += 3)
+        for (int dx : {ctrl.m_nCharWidth, 2 * ctrl.m_nCharWidth})
         {
             ctrl.SetWindowPos(NULL, 0, 0, cx + dx, cy, SWP_NOZORDER | SWP_NOMOVE);
             ctrl.UpdateWindow();

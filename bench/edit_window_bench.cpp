@@ -27,8 +27,12 @@
 // and Replace All with the paint that shows it; and the Undo and the Redo of
 // that Replace All (one record) as the window's commands, each against that
 // run's Replace All (median of 5 with the range); goal: within 2 times.
-// Run by hand under Xvfb; with the argument "replace", only the find and
-// replace figures.
+// Then a strip of rows or columns painted, or the window grown by a strip,
+// against the same step painting the whole window beside it, with the rows
+// each drew; the frame's paint (both bars), and a paint of the frame and
+// all while another window covers the view. Run by hand
+// under Xvfb; with the argument "replace", only the find and replace
+// figures; with "strip", only the strips.
 #include "afx/afx.h"
 #include "bench/bench_app.h"
 #include "editor/window/TWKEditCtrl.h"
@@ -234,6 +238,115 @@ void Place(TWKEditCtrl& c, int nLine, int nCol)
     c.UpdateWindow();
 }
 
+// A step painting part of the window against the same step painting all of
+// it, taken in turn n times (the preparation, untimed, before each run); the
+// medians of both and the rows each paint drew.
+struct PartPaint
+{
+    double part, whole;
+    LONG nPartRows, nWholeRows;
+};
+
+PartPaint PartAgainstWhole(TWKEditCtrl& c, int n, const std::function<void()>& prepare,
+                           const std::function<void()>& run)
+{
+    std::vector<double> t[2];
+    PartPaint out = {};
+    for (int i = 0; i < n; i++)
+        for (int k = 0; k < 2; k++)
+        {
+            prepare();
+            c.UpdateWindow();
+            ::GdiFlush();
+            LONG nRows = c.m_nRowsDrawn;
+            auto t0 = std::chrono::steady_clock::now();
+            run();
+            if (k == 1)
+                c.Invalidate(FALSE);
+            c.UpdateWindow();
+            ::GdiFlush();
+            t[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            (k ? out.nWholeRows : out.nPartRows) = c.m_nRowsDrawn - nRows;
+        }
+    for (auto& v : t)
+        std::sort(v.begin(), v.end());
+    out.part = t[0][n / 2];
+    out.whole = t[1][n / 2];
+    return out;
+}
+
+// What a source view pays when part of it comes into view: a strip of rows
+// or of columns made invalid, and the window grown by a strip at its bottom
+// or its right edge (as when the bars beside the documents' area go), each
+// against a whole paint beside it, on a 1,200-line coloured source with a
+// selection and bookmarks, lines longer than the view and tabs.
+void StripPaints(CWnd& host, const std::string& ini)
+{
+    const int cx = 1024, cy = 768, strip = 20;
+    TWKEditCtrl ctrl;
+    ctrl.Create(NULL, "TWKEdit", WS_CHILD | WS_VISIBLE, CRect(0, 0, cx, cy), &host, 3);
+    TWKEdit* e = ctrl.GetEdit();
+    std::string text = Source(1200, true);
+    for (size_t at = 0, n = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2, n++)
+        if (n % 9 == 4)
+            text.insert(at, std::string(150, 'w')), at += 150;
+    bench::SetText(e, text);
+    e->m_strFontName = "Courier New";
+    e->m_nFontSize = 10;
+    bench::SetColouring(e, ini);
+    ctrl.InitView();
+    ctrl.SetTopLine(600, FALSE);
+    for (int n = 600; n < 700; n += 7)
+        e->GetLine(n)->dwFlags |= LINE_BOOKMARK;
+    TWKEditPos from = {e->GetLine(610), 3}, to = {e->GetLine(630), 5};
+    ctrl.SetSelection(&from, &to, FALSE);
+    e->m_pFocusWnd = &ctrl;
+    MSG msg;
+    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        ::DispatchMessageA(&msg);
+    const int rows = cy / ctrl.m_nLineHeight + 1;
+    printf("strip paints: %d lines, %d rows of %d pixels, colouring %s\n", e->m_nLineCount, rows,
+           ctrl.m_nLineHeight, e->m_bChroma ? "on" : "MISSING");
+    auto size = [&](int w, int h) { ctrl.SetWindowPos(NULL, 0, 0, w, h, SWP_NOZORDER | SWP_NOMOVE); };
+    auto rect = [&](int l, int t, int r, int b) {
+        RECT rc = {l, t, r, b};
+        ctrl.InvalidateRect(&rc, FALSE);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare, run;
+    } cases[] = {
+        {"a row strip invalid", [] {}, [&] { rect(0, cy / 2, cx, cy / 2 + strip); }},
+        {"a column strip invalid", [] {}, [&] { rect(cx - strip, 0, cx, cy); }},
+        {"grown at the bottom", [&] { size(cx, cy - strip); }, [&] { size(cx, cy); }},
+        {"grown at the right", [&] { size(cx - strip, cy); }, [&] { size(cx, cy); }},
+    };
+    for (const Case& c : cases)
+    {
+        PartPaint r = PartAgainstWhole(ctrl, 20, c.prepare, c.run);
+        printf("  %-24s %7.2f ms (%3ld rows)   painting all of it %7.2f ms (%3ld rows)   strip/whole %5.2f\n",
+               c.what, r.part, r.nPartRows, r.whole, r.nWholeRows, r.part / r.whole);
+    }
+    // What a size change draws beside the text: the frame, both bars.
+    double dFrame = Median(20, [] {}, [&] { ctrl.SendMessage(WM_NCPAINT, 1, 0); });
+    // The frame invalidated while another window covers the view, as the
+    // documents behind others in their area are, against the same uncovered.
+    CWnd cover;
+    cover.CreateEx(0, AfxRegisterWndClass(0), "cover", WS_CHILD | WS_CLIPSIBLINGS, CRect(0, 0, cx + 40, cy + 40),
+                   &host, 4);
+    ctrl.ModifyStyle(0, WS_CLIPSIBLINGS);
+    cover.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    auto frame = [&] { ctrl.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW); };
+    double dCovered = Median(20, [] {}, frame);
+    cover.ShowWindow(SW_HIDE);
+    double dShown = Median(20, [] {}, frame);
+    cover.DestroyWindow();
+    printf("  the frame's paint %7.2f ms   frame and all invalidated: covered %7.2f ms, shown %7.2f ms\n", dFrame,
+           dCovered, dShown);
+    ctrl.DestroyWindow();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -250,8 +363,16 @@ int main(int argc, char** argv)
 
     CWnd host;
     host.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, NULL, NULL);
-    // "replace" as the argument: only the find and replace figures.
+    // "replace" as the argument: only the find and replace figures; "strip":
+    // only the paints of part of the window.
     const bool bReplaceOnly = argc > 1 && strcmp(argv[1], "replace") == 0;
+    if (argc > 1 && strcmp(argv[1], "strip") == 0)
+    {
+        StripPaints(host, ini);
+        host.DestroyWindow();
+        ::DeleteFileA(ini.c_str());
+        return 0;
+    }
     for (bool bEmpty : {true, false})
     {
         if (bReplaceOnly)
@@ -462,6 +583,9 @@ int main(int argc, char** argv)
         }
         ctrl.DestroyWindow();
     }
+
+    if (!bReplaceOnly)
+        StripPaints(host, ini);
 
     // Mark All and Replace All against the plain search they are made of.
     {

@@ -31,8 +31,9 @@ struct TWKEditDragState
 TWKEditDragState& TWKEditGetDragState();
 
 // The class style of every editing window's window class.
-constexpr UINT TWK_EDIT_CLASS_STYLE =
-    CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_BYTEALIGNCLIENT | CS_BYTEALIGNWINDOW;
+// No redraw of the whole window at a size change: the system keeps what
+// still shows and the window invalidates the columns the change affects.
+constexpr UINT TWK_EDIT_CLASS_STYLE = CS_DBLCLKS | CS_OWNDC | CS_BYTEALIGNCLIENT | CS_BYTEALIGNWINDOW;
 // Registers (once) the window class "TWKEdit": that class style, the I-beam
 // cursor, no background; returns its name. For editing windows that are
 // created by the class name; the others get a framework-named class.
@@ -117,6 +118,8 @@ public:
     CTime m_timeFooter;
     BOOL m_bPrintSelection;
     BOOL m_bBarsWithPaint = FALSE;     // bars set now are drawn with the next paint
+    LONG m_nRowsDrawn = 0;             // rows of text the paints drew, all told (for measuring)
+    BOOL m_bFrameRedrawn = FALSE;      // a size change runs after which the system draws the frame
 
     // --- framework overrides ---
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -417,6 +420,9 @@ protected:
     // Whether a bar is on screen (a window's own: its style has it), and
     // whether what it holds is what a set would give it.
     static BOOL BarShown(HWND hWnd, int nBar);
+    // Whether any of the frame (its bars, its edge) in a frame paint's update region is on
+    // the screen; hUpdate 1 (or NULL) for all of the frame.
+    BOOL FrameShows(HRGN hUpdate);
     static BOOL BarHolds(const SCROLLINFO& held, const SCROLLINFO& set);
     int BarScale(int nBar) const { return nBar == SB_VERT ? m_nVScrollScale : 1; }
     void ScrollHorizontalTo(int nFirstCol);

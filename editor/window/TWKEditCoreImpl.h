@@ -83,7 +83,63 @@ BOOL TWKEditCore<Base>::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRE
             return TRUE;
         }
     }
+    if (message == WM_NCPAINT && !FrameShows((HRGN)wParam))
+    {
+        if (pResult)
+            *pResult = 0;
+        return TRUE;
+    }
+    if (message == WM_WINDOWPOSCHANGED && lParam)
+    {
+        // A size change drawn by the system draws the frame, the window's bars with it.
+        const UINT nFlags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
+        const BOOL bWas = m_bFrameRedrawn;
+        m_bFrameRedrawn = !(nFlags & (SWP_NOSIZE | SWP_NOREDRAW));
+        const BOOL bResult = Base::OnWndMsg(message, wParam, lParam, pResult);
+        m_bFrameRedrawn = bWas;
+        return bResult;
+    }
     return Base::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+// A window covered by others is sent the paint of its frame all the same when an
+// invalidation reaches it (twenty documents stacked in their area), and themed bars take
+// milliseconds each to draw: a frame none of whose update shows on the screen is left as it is.
+template <class Base>
+BOOL TWKEditCore<Base>::FrameShows(HRGN hUpdate)
+{
+    HWND hWnd = this->m_hWnd;
+    if (!hWnd || !::IsWindowVisible(hWnd))
+        return FALSE;
+    HRGN hClip = NULL;
+    if ((ULONG_PTR)hUpdate > 1)
+    {
+        // The device context takes the region (screen coordinates) and deletes it.
+        hClip = ::CreateRectRgn(0, 0, 0, 0);
+        ::CombineRgn(hClip, hUpdate, NULL, RGN_COPY);
+    }
+    // Clipped as the system's frame paint is: by the siblings when the style says so.
+    DWORD dwFlags = DCX_WINDOW | DCX_CACHE | (hClip ? DCX_INTERSECTRGN : 0);
+    if (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CLIPSIBLINGS)
+        dwFlags |= DCX_CLIPSIBLINGS;
+    HDC hdc = ::GetDCEx(hWnd, hClip, dwFlags);
+    if (!hdc)
+    {
+        if (hClip)
+            ::DeleteObject(hClip);
+        return TRUE;
+    }
+    RECT rcWindow, rcClient;
+    ::GetWindowRect(hWnd, &rcWindow);
+    ::GetClientRect(hWnd, &rcClient);
+    ::MapWindowPoints(hWnd, NULL, reinterpret_cast<POINT*>(&rcClient), 2);
+    ::OffsetRect(&rcClient, -rcWindow.left, -rcWindow.top);
+    ::ExcludeClipRect(hdc, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
+    RECT rcBox;
+    const int nKind = ::GetClipBox(hdc, &rcBox);
+    ::SelectClipRgn(hdc, NULL);
+    ::ReleaseDC(hWnd, hdc);
+    return nKind != NULLREGION;
 }
 
 // --------------------------------------------------------- virtual operations
@@ -635,6 +691,19 @@ void TWKEditCore<Base>::PaintRows(CDC& dc, const RECT& rcPaint)
     int nLineEnd = pEdit->m_nLineEndLen;
     char szText[TWK_LINE_BUFFER];
 
+    // Only the gutter, and the text columns, that meet the rectangle are drawn: a column more
+    // on each side, for a glyph reaching into its neighbour's cell. Columns count from the
+    // first one shown.
+    const BOOL bGutter = rcPaint.left < m_nTextLeft, bText = rcPaint.right > m_nTextLeft;
+    int nColFrom = 0, nColTo = nCols + 1;
+    if (m_nCharWidth > 0)
+    {
+        nColFrom = (rcPaint.left - x0) / m_nCharWidth - 1;
+        nColFrom = nColFrom > 0 ? nColFrom : 0;
+        nColTo = (rcPaint.right - x0 + m_nCharWidth - 1) / m_nCharWidth + 1;
+    }
+    const int xFrom = x0 + nColFrom * m_nCharWidth, nFirst = m_nFirstCol + nColFrom;
+
     const COLORREF crGutter = GetGutterColor(pEdit->m_crBackground);
     TWKEditLine* p = m_pTopLine;
     for (int y = 0; y < rcPaint.bottom; y += m_nLineHeight, p = p ? p->pNext : NULL)
@@ -648,16 +717,24 @@ void TWKEditCore<Base>::PaintRows(CDC& dc, const RECT& rcPaint)
             while (yEnd < rcPaint.bottom)
                 yEnd += m_nLineHeight;
         RECT rcCell = {0, y, m_nTextLeft, yEnd};
-        COLORREF crOld = dc.SetTextColor(crGutter);
-        dc.FillRect(&rcCell, &m_brGutter);
-        dc.SetTextColor(crOld);
+        if (bGutter)
+        {
+            COLORREF crOld = dc.SetTextColor(crGutter);
+            dc.FillRect(&rcCell, &m_brGutter);
+            dc.SetTextColor(crOld);
+        }
         if (!p)
         {
-            RECT rc = {m_nTextLeft, y, m_rcClient.right, yEnd};
-            ::ExtTextOutA(dc.m_hDC, m_nTextLeft, y, ETO_OPAQUE, &rc, NULL, 0, NULL);
+            RECT rc = {xFrom, y, m_rcClient.right, yEnd};
+            if (bText)
+                ::ExtTextOutA(dc.m_hDC, xFrom, y, ETO_OPAQUE, &rc, NULL, 0, NULL);
             break;
         }
-        DrawGutterMarks(&dc, &rcCell, p);
+        if (bGutter)
+            DrawGutterMarks(&dc, &rcCell, p);
+        if (!bText)
+            continue;
+        m_nRowsDrawn++;
 
         int nLen = 0;
         if (p->pText && p->nLength > 0)
@@ -678,18 +755,25 @@ void TWKEditCore<Base>::PaintRows(CDC& dc, const RECT& rcPaint)
         }
 
         // The text and the blank rest of the row, opaque, in as few outputs
-        // as the colours allow.
-        RECT rcText = {x0, y, m_rcClient.right, y + m_nLineHeight};
-        if (n < 1)
+        // as the colours allow: the columns the rectangle meets, each as a
+        // whole row's paint draws it.
+        RECT rcText = {xFrom, y, m_rcClient.right, y + m_nLineHeight};
+        if (pEdit->m_bChroma)
         {
-            RECT rc = {m_nTextLeft, y, m_rcClient.right, y + m_nLineHeight};
-            ::ExtTextOutA(dc.m_hDC, m_nTextLeft, y, ETO_OPAQUE, &rc, NULL, 0, NULL);
+            const int nStopCol = nMax + 1 < nColTo ? nMax + 1 : nColTo;
+            if (n >= 1 && nLen > nFirst && nStopCol > nColFrom)
+                TWKEditDrawLineText(pEdit, p, szText, nLen, nFirst, nStopCol - nColFrom - 1, TRUE, &dc, xFrom, y,
+                                    &rcText, m_nCharWidth);
+            else
+                ::ExtTextOutA(dc.m_hDC, xFrom, y, ETO_OPAQUE, &rcText, NULL, 0, NULL);
         }
-        else if (pEdit->m_bChroma)
-            TWKEditDrawLineText(pEdit, p, szText, nLen, m_nFirstCol, nMax, TRUE, &dc, x0, y, &rcText, m_nCharWidth);
         else
-            TWKEditTextOutCells(dc.m_hDC, x0, y, ETO_OPAQUE, &rcText, szText + m_nFirstCol, n < nMax ? n : nMax,
-                                m_nCharWidth);
+        {
+            int nCount = n < nMax ? n : nMax;
+            nCount = (nCount < nColTo ? nCount : nColTo) - nColFrom;
+            TWKEditTextOutCells(dc.m_hDC, xFrom, y, ETO_OPAQUE, &rcText, nCount > 0 ? szText + nFirst : szText,
+                                nCount > 0 ? nCount : 0, m_nCharWidth);
+        }
         if (bOwnColors)
         {
             pEdit->m_crDefaultText = crStoreText;
@@ -702,12 +786,12 @@ void TWKEditCore<Base>::PaintRows(CDC& dc, const RECT& rcPaint)
             int nStart = 0, nCount = 0;
             if (GetLineSelection(p, nLen, &nStart, &nCount))
             {
-                nStart -= m_nFirstCol;
+                // Inverted where this paint drew, the columns it left keeping theirs.
+                nStart -= nColFrom + m_nFirstCol;
                 if (nStart < 0)
                     nCount += nStart, nStart = 0;
                 if (nCount > 0)
-                    dc.PatBlt(m_nTextLeft + nStart * m_nCharWidth, y, nCount * m_nCharWidth, m_nLineHeight,
-                              DSTINVERT);
+                    dc.PatBlt(xFrom + nStart * m_nCharWidth, y, nCount * m_nCharWidth, m_nLineHeight, DSTINVERT);
             }
         }
     }
@@ -1041,11 +1125,24 @@ int TWKEditCore<Base>::UpdateLineCount()
 template <class Base>
 void TWKEditCore<Base>::OnSize(UINT nType, int cx, int cy)
 {
+    // What still shows keeps its pixels; only the columns where a row's text is cut off move
+    // with the width (the system invalidates what comes into view).
+    const int nOldCols = VisibleCols();
     ::SetRect(&m_rcClient, 0, 0, cx, cy);
+    const int nNewCols = VisibleCols();
+    if (nOldCols != nNewCols && this->m_hWnd && m_nCharWidth > 0)
+    {
+        int nCol = (nOldCols < nNewCols ? nOldCols : nNewCols) - 2;
+        RECT rc = {m_nTextLeft + (nCol > 0 ? nCol : 0) * m_nCharWidth, 0, cx, cy};
+        if (rc.left < rc.right)
+            this->InvalidateRect(&rc, FALSE);
+    }
+    // The window's own bars are drawn with the frame a size change draws anyway.
+    const BOOL bDraw = !m_bFrameRedrawn || this->GetScrollBarCtrl(SB_VERT);
     TWKEdit* pEdit = GetEdit();
-    SetScrollRange(SB_VERT, 0, (pEdit ? pEdit->m_nLineCount : 1) - 1, TRUE);
+    SetScrollRange(SB_VERT, 0, (pEdit ? pEdit->m_nLineCount : 1) - 1, bDraw);
     if (m_nTopLine != 0)
-        SetScrollPos(SB_VERT, m_nTopLine - 1, TRUE);
+        SetScrollPos(SB_VERT, m_nTopLine - 1, bDraw);
     Base::OnSize(nType, cx, cy);
 }
 

@@ -512,4 +512,305 @@ TEST(WindowPaint, PaintDrawsTheGutterPatternMarksAndBackgroundRows)
     ctrl.m_pSelStartLine = ctrl.m_pSelEndLine = NULL;
 }
 
+// A control with the marks and line colours an application adds: a red box in the gutter of
+// every fifth line, and every seventh line in colours of its own.
+class MarkedCtrl : public vt::TestCtrl
+{
+public:
+    void DrawGutterMarks(CDC* pDC, LPRECT pRect, TWKEditLine* pLine) override
+    {
+        vt::TestCtrl::DrawGutterMarks(pDC, pRect, pLine);
+        if (pLine && pLine->nLineNo % 5 == 0)
+        {
+            RECT rc = {pRect->left + 1, pRect->top + 2, pRect->right - 3, pRect->bottom - 2};
+            pDC->FillSolidRect(&rc, RGB(255, 0, 0));
+        }
+    }
+    BOOL GetLinePaintColors(TWKEditLine* pLine, COLORREF* pcrBack, COLORREF* pcrText) override
+    {
+        if (pLine->nLineNo % 7 != 0)
+            return FALSE;
+        *pcrBack = RGB(255, 255, 0);
+        *pcrText = RGB(0, 0, 128);
+        return TRUE;
+    }
+};
+
+// A text with colouring, tabs, lines longer than the view, bookmarks and lines an
+// application marks, fewer lines than the view has rows below the top line.
+std::string StripText()
+{
+    std::string t;
+    for (int i = 1; i <= 30; i++)
+    {
+        if (i % 6 == 1)
+            t += "label" + std::to_string(i) + ":\t; \"quoted\" /* not a comment";
+        else if (i % 6 == 3)
+            t += "\tmov\tr1, 'x'\t/* a comment" + std::string(i * 4, '=') + " */ add";
+        else if (i % 6 == 4)
+            t += std::string(90, 'w') + "\tjmp end";
+        else if (i % 6 == 5)
+            t += "";
+        else
+            t += "\tadd\tr" + std::to_string(i) + ", r2\t\t; note";
+        t += i < 30 ? "\r\n" : "";
+    }
+    return t;
+}
+
+// The pixels PaintRows leaves in a bitmap of the client's size.
+struct PaintedBits
+{
+    HDC hdc;
+    HBITMAP hbm;
+    HGDIOBJ hOld;
+    DWORD* bits = nullptr;
+    int cx, cy;
+    PaintedBits(int w, int h) : cx(w), cy(h)
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+        hdc = ::CreateCompatibleDC(NULL);
+        hbm = ::CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+        hOld = ::SelectObject(hdc, hbm);
+    }
+    ~PaintedBits()
+    {
+        ::SelectObject(hdc, hOld);
+        ::DeleteObject(hbm);
+        ::DeleteDC(hdc);
+    }
+    // Paints rc as a paint of that update region does: clipped to it.
+    void Paint(vt::TestCtrl& ctrl, const RECT& rc)
+    {
+        HRGN rgn = ::CreateRectRgnIndirect(&rc);
+        ::SelectClipRgn(hdc, rgn);
+        ::DeleteObject(rgn);
+        CDC dc;
+        dc.Attach(hdc);
+        ctrl.PaintRows(dc, rc);
+        dc.Detach();
+        ::SelectClipRgn(hdc, NULL);
+        ::GdiFlush();
+    }
+    std::vector<DWORD> Copy() const { return std::vector<DWORD>(bits, bits + (size_t)cx * cy); }
+};
+
+// A paint of part of the window, a row strip, a column strip, the gutter alone, the last
+// partial row, the area below the text, leaves every pixel as a whole paint does: the strip
+// is made stale first, so that a pixel the paint leaves out shows.
+TEST(WindowPaint, AStripPaintsThePixelsOfAWholePaint)
+{
+    vt::TempDir dir;
+    MarkedCtrl ctrl;
+    vt::CtrlHost host(&ctrl, 400, 427);
+    TWKEdit* e = ctrl.GetEdit();
+    ConfigureColouring(e, dir);
+    host.SetText(StripText());
+    for (int n : {11, 16, 23})
+        e->GetLine(n)->dwFlags |= LINE_BOOKMARK;
+    const int W = ctrl.m_rcClient.right, H = ctrl.m_rcClient.bottom, h = ctrl.m_nLineHeight, g = ctrl.m_nTextLeft;
+    const int cw = ctrl.m_nCharWidth;
+    // The last line four rows above the bottom; the selection's lines 14 to 18 in view.
+    const int top = 30 - H / h + 5, sel = (14 - top) * h, end = (31 - top) * h;
+    ASSERT_TRUE(top >= 1 && top <= 14) << H << " " << h;
+    ASSERT_GT(H % h, 0) << "the last row is a partial one";
+    struct Strip { const char* what; RECT rc; } strips[] = {
+        {"a row strip", {0, h + h / 2, W, 3 * h + 2}},
+        {"a column strip in the text", {g + 7 * cw + 3, 0, g + 12 * cw + 1, H}},
+        {"one pixel column", {g + 20 * cw + cw / 2, 0, g + 20 * cw + cw / 2 + 1, H}},
+        {"the gutter", {0, 0, g, H}},
+        {"across the gutter's edge", {g - 3, 0, g + 4, H}},
+        {"the right edge", {W - cw - 2, 0, W, H}},
+        {"the last partial row", {0, H - H % h, W, H}},
+        {"the last line and below it", {0, end - h - 3, W, end + 2 * h + 5}},
+        {"a box in the selection", {g + 3 * cw - 1, sel + 1, g + 9 * cw + 2, sel + 4 * h - 1}},
+    };
+    struct View { const char* what; int firstCol; int selMode; BOOL chroma; } views[] = {
+        {"coloured, a stream selection", 0, 1, TRUE},
+        {"scrolled right, a column selection", 5, 2, TRUE},
+        {"uncoloured, scrolled right", 3, 1, FALSE},
+    };
+    PaintedBits bits(W, H);
+    const RECT all = {0, 0, W, H};
+    for (const View& v : views)
+    {
+        TWKEditPos from = {e->GetLine(14), 6}, to = {e->GetLine(18), 11};
+        ctrl.SetSelection(&from, &to, v.selMode == 2);
+        e->m_pFocusWnd = &ctrl;
+        ctrl.PutTop(top);
+        ctrl.m_nFirstCol = v.firstCol;
+        e->m_bChroma = v.chroma;
+        ASSERT_TRUE(ctrl.m_pSelStartLine && ctrl.m_nSelMode == v.selMode) << v.what;
+        bits.Paint(ctrl, all);
+        const std::vector<DWORD> whole = bits.Copy();
+        for (const Strip& s : strips)
+        {
+            HBRUSH stale = ::CreateSolidBrush(RGB(1, 2, 3));
+            ::FillRect(bits.hdc, &s.rc, stale);
+            ::DeleteObject(stale);
+            bits.Paint(ctrl, s.rc);
+            int nDiffer = 0, nFirst = -1;
+            for (size_t k = 0; k < whole.size(); k++)
+                if (whole[k] != bits.bits[k] && nDiffer++ == 0)
+                    nFirst = (int)k;
+            EXPECT_EQ(0, nDiffer) << v.what << ", " << s.what << ": first at (" << nFirst % W << ", " << nFirst / W
+                                  << ")";
+            memcpy(bits.bits, whole.data(), whole.size() * sizeof(DWORD));
+        }
+    }
+    e->m_bChroma = TRUE;
+}
+
+// The window's pixels, its frame and bars with them.
+std::vector<DWORD> WindowPixels(CWnd& w)
+{
+    CRect rc;
+    w.GetWindowRect(&rc);
+    PaintedBits bits(rc.Width(), rc.Height());
+    HDC hdc = ::GetWindowDC(w.m_hWnd);
+    ::BitBlt(bits.hdc, 0, 0, rc.Width(), rc.Height(), hdc, 0, 0, SRCCOPY);
+    ::ReleaseDC(w.m_hWnd, hdc);
+    ::GdiFlush();
+    return bits.Copy();
+}
+
+// A strip made invalid, or the window grown by one, draws the rows that meet it and no
+// others (the gutter alone no text); what a size change leaves on screen, bars included, is
+// what a whole paint of the new size shows.
+TEST(WindowPaint, AStripOrASizeChangeDrawsOnlyTheRowsThatCameIntoView)
+{
+    vt::TempDir dir;
+    MarkedCtrl ctrl;
+    vt::CtrlHost host(&ctrl, 400, 300);
+    TWKEdit* e = ctrl.GetEdit();
+    ConfigureColouring(e, dir);
+    std::string text;
+    for (int i = 0; i < 8; i++)
+        text += StripText() + "\r\n";
+    host.SetText(text);
+    ctrl.PutTop(40);
+    ctrl.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    const int W = ctrl.m_rcClient.right, H = ctrl.m_rcClient.bottom, h = ctrl.m_nLineHeight, g = ctrl.m_nTextLeft;
+    auto rowsFor = [&](const std::function<void()>& change) {
+        ctrl.UpdateWindow();
+        LONG n = ctrl.m_nRowsDrawn;
+        change();
+        ctrl.UpdateWindow();
+        return ctrl.m_nRowsDrawn - n;
+    };
+    auto strip = [&](int l, int t, int r, int b) {
+        return rowsFor([&] {
+            RECT rc = {l, t, r, b};
+            ctrl.InvalidateRect(&rc, FALSE);
+        });
+    };
+    EXPECT_EQ((H + h - 1) / h, rowsFor([&] { ctrl.Invalidate(FALSE); })) << "a whole paint";
+    EXPECT_EQ(2, strip(0, 2 * h + 3, W, 3 * h + 8)) << "a strip over two rows";
+    EXPECT_EQ(0, strip(0, 0, g, H)) << "the gutter";
+
+    CRect rcWnd;
+    ctrl.GetWindowRect(&rcWnd);
+    const int cx = rcWnd.Width(), cy = rcWnd.Height();
+    struct Size { const char* what; int dx, dy; int rows; } sizes[] = {
+        {"grown at the bottom", 0, 20, (H + 19) / h - H / h + 1},
+        {"shrunk at the bottom", 0, 0, 0},
+        {"grown at the right", 40, 0, -1},
+        {"shrunk at the right", 0, 0, -1},
+        {"grown at both", 25, 33, -1},
+        {"shrunk at both", 0, 0, -1},
+    };
+    for (const Size& s : sizes)
+    {
+        LONG n = rowsFor([&] { ctrl.SetWindowPos(NULL, 0, 0, cx + s.dx, cy + s.dy, SWP_NOZORDER | SWP_NOMOVE); });
+        if (s.rows >= 0)
+        {
+            EXPECT_EQ(s.rows, n) << s.what;
+        }
+        const std::vector<DWORD> shown = WindowPixels(ctrl);
+        ctrl.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        EXPECT_TRUE(shown == WindowPixels(ctrl)) << s.what << ": what shows differs from a whole paint";
+    }
+    // A font wider than the gutter: a row's text ends short of the right edge, where it
+    // moves with the width, uncoloured one column sooner.
+    LOGFONTA lf = {};
+    lf.lfHeight = -10;
+    lf.lfWidth = 21;
+    lstrcpyA(lf.lfFaceName, "Courier New");
+    ctrl.SetFontIndirect(&lf);
+    ASSERT_GT(ctrl.m_nCharWidth, ctrl.m_nTextLeft);
+    for (BOOL bChroma : {TRUE, FALSE})
+    {
+        e->m_bChroma = bChroma;
+        ctrl.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        for (int dx : {ctrl.m_nCharWidth, 2 * ctrl.m_nCharWidth})
+        {
+            ctrl.SetWindowPos(NULL, 0, 0, cx + dx, cy, SWP_NOZORDER | SWP_NOMOVE);
+            ctrl.UpdateWindow();
+            const std::vector<DWORD> shown = WindowPixels(ctrl);
+            ctrl.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+            EXPECT_TRUE(shown == WindowPixels(ctrl)) << "wide font, grown by " << dx << (bChroma ? "" : ", uncoloured");
+        }
+        ctrl.SetWindowPos(NULL, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE);
+    }
+    e->m_bChroma = TRUE;
+}
+
+// A control that counts the frame paints that reach the system's drawing.
+class FrameCountingCtrl : public vt::TestCtrl
+{
+public:
+    int m_nFramesDrawn = 0;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NCPAINT)
+            m_nFramesDrawn++;
+        return vt::TestCtrl::DefWindowProc(message, wParam, lParam);
+    }
+};
+
+// A window covered by another, as a document behind others in their area, is not sent to
+// draw its bars when its frame is invalidated; one whose bar shows draws it; and what shows
+// once the cover goes, bars included, is what a whole paint shows.
+TEST(WindowPaint, AFrameNothingOfWhichShowsIsNotDrawn)
+{
+    FrameCountingCtrl ctrl;
+    vt::CtrlHost host(&ctrl, 300, 200);
+    host.SetText(vt::NumberedLines(100));
+    // The control in a frame of its own that a sibling covers, as the documents' frames are.
+    CWnd frame, cover;
+    const DWORD dwChild = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1));
+    CRect rcCtrl;
+    ctrl.GetWindowRect(&rcCtrl);
+    ASSERT_TRUE(frame.CreateEx(0, cls, "frame", dwChild, CRect(0, 0, rcCtrl.Width(), rcCtrl.Height()), &host.host, 7));
+    ctrl.SetParent(&frame);
+    ctrl.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_TRUE(cover.CreateEx(0, cls, "cover", dwChild, CRect(0, 0, rcCtrl.Width() + 10, rcCtrl.Height() + 10),
+                               &host.host, 8));
+    cover.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    vt::PumpMessages();
+    auto framesDrawn = [&] {
+        ctrl.UpdateWindow();
+        int n = ctrl.m_nFramesDrawn;
+        ctrl.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        return ctrl.m_nFramesDrawn - n;
+    };
+    EXPECT_EQ(0, framesDrawn()) << "covered whole";
+    // The cover leaves the vertical bar showing.
+    CRect rcClient;
+    ctrl.GetClientRect(&rcClient);
+    cover.SetWindowPos(NULL, 0, 0, rcClient.Width() - 2, rcCtrl.Height() + 10, SWP_NOMOVE | SWP_NOZORDER);
+    vt::PumpMessages();
+    EXPECT_EQ(1, framesDrawn()) << "the bar shows";
+    cover.ShowWindow(SW_HIDE);
+    ctrl.UpdateWindow();
+    const std::vector<DWORD> shown = WindowPixels(ctrl);
+    ctrl.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    EXPECT_TRUE(shown == WindowPixels(ctrl)) << "what shows once uncovered differs from a whole paint";
+    ctrl.SetParent(&host.host);
+    cover.DestroyWindow();
+    frame.DestroyWindow();
+}
+
 } // namespace

@@ -269,6 +269,33 @@ void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible)
 
 // ---- layout
 
+namespace {
+// A pane that clips its children (an MDI area) and still has a paint to come: the platform
+// hands that paint to every window in it, whole, when the pane changes size; carried across
+// the move, it stays the pane's own (twenty documents painted whole at each layout that came
+// before a paint).
+void MovePaneKeepingItsPaint(HWND hWnd, const CRect& rect)
+{
+    HRGN hUpdate = nullptr;
+    if ((::GetWindowLongA(hWnd, GWL_STYLE) & WS_CLIPCHILDREN) && ::GetWindow(hWnd, GW_CHILD)) {
+        hUpdate = ::CreateRectRgn(0, 0, 0, 0);
+        const int nKind = hUpdate ? ::GetUpdateRgn(hWnd, hUpdate, FALSE) : ERROR;
+        if (nKind == NULLREGION || nKind == ERROR) {
+            if (hUpdate)
+                ::DeleteObject(hUpdate);
+            hUpdate = nullptr;
+        } else {
+            ::RedrawWindow(hWnd, nullptr, hUpdate, RDW_VALIDATE | RDW_NOCHILDREN);
+        }
+    }
+    ::SetWindowPos(hWnd, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOACTIVATE | SWP_NOZORDER);
+    if (hUpdate) {
+        ::RedrawWindow(hWnd, nullptr, hUpdate, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
+        ::DeleteObject(hUpdate);
+    }
+}
+} // namespace
+
 void CFrameWnd::RepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlags,
                                LPRECT lpRectParam, LPCRECT lpRectClient, BOOL bStretch)
 {
@@ -319,7 +346,14 @@ void CFrameWnd::RepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT 
         // (a workbook's client keeps margins around itself).
         if (CWnd* pLeftOver = CWnd::FromHandlePermanent(hWndLeftOver))
             pLeftOver->CalcWindowRect(&rect, CWnd::adjustBorder);
-        AfxRepositionWindow(&layout, hWndLeftOver, &rect);
+        // Moved before the bars: its bits are copied from its old place while that still shows
+        // them (a bar moved or shown there first left its own, and the pane would have to paint
+        // whole what it only moved).
+        CRect rectOld;
+        ::GetWindowRect(hWndLeftOver, &rectOld);
+        ::MapWindowPoints(nullptr, hParent, reinterpret_cast<LPPOINT>(&rectOld), 2);
+        if (layout.hDWP && rectOld != rect)
+            MovePaneKeepingItsPaint(hWndLeftOver, rect);
     }
     if (layout.hDWP)
         ::EndDeferWindowPos(layout.hDWP);

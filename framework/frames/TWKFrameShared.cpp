@@ -108,8 +108,8 @@ TWKChildPlaces::TWKChildPlaces(CWnd* pFrame)
 
 namespace {
 
-// The changed region (frame client coordinates) redrawn in one window, or only in its frame.
-void RedrawPart(HWND hFrame, HWND hWnd, const CRgn& rgnChanged, UINT nFlags, BOOL bFrameOnly = FALSE)
+// The changed region (frame client coordinates) redrawn in one window.
+void RedrawPart(HWND hFrame, HWND hWnd, const CRgn& rgnChanged, UINT nFlags)
 {
     POINT pt = {0, 0};
     ::MapWindowPoints(hWnd, hFrame, &pt, 1);
@@ -117,20 +117,13 @@ void RedrawPart(HWND hFrame, HWND hWnd, const CRgn& rgnChanged, UINT nFlags, BOO
     rgn.CreateRectRgn(0, 0, 0, 0);
     rgn.CopyRgn(&rgnChanged);
     rgn.OffsetRgn(-pt.x, -pt.y);
-    if (bFrameOnly) {
-        CRect rcClient;
-        ::GetClientRect(hWnd, &rcClient);
-        CRgn rgnClient;
-        rgnClient.CreateRectRgnIndirect(&rcClient);
-        rgn.CombineRgn(&rgn, &rgnClient, RGN_DIFF);
-    }
     ::RedrawWindow(hWnd, nullptr, (HRGN)rgn.m_hObject, RDW_INVALIDATE | RDW_ERASE | nFlags);
 }
 
-// Everything in the changed region paints again. The windows inside a document's frame in
-// the MDI area keep their place in it: their client areas paint again, their scroll bars are
-// left as the move copied them (themed bars take milliseconds each to draw, and twenty open
-// documents' bars cost more than all the rest of a layout).
+// Everything in the changed region paints again but the documents in the MDI area: the area
+// moved before the bars, with its bits (CFrameWnd::RepositionBars), and the platform has what
+// of them came into view painted (twenty open documents painted again whole, or their themed
+// scroll bars drawn again, cost more than all the rest of a layout).
 void RedrawChanged(HWND hFrame, const CRgn& rgnChanged, HWND hMDIClient)
 {
     if (!hMDIClient || !::IsChild(hFrame, hMDIClient)) {
@@ -138,12 +131,12 @@ void RedrawChanged(HWND hFrame, const CRgn& rgnChanged, HWND hMDIClient)
                        RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return;
     }
-    TWKRedrawAroundDocuments(hFrame, hMDIClient, rgnChanged, TRUE);
+    TWKRedrawAroundDocuments(hFrame, hMDIClient, rgnChanged);
 }
 
 } // namespace
 
-void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChanged, BOOL bDocuments)
+void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChanged)
 {
     // No document open: one pass over everything.
     if (!::GetWindow(hMDIClient, GW_CHILD)) {
@@ -165,15 +158,6 @@ void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChang
     ::RedrawWindow(hFrame, nullptr, (HRGN)rgnFrame.m_hObject, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     // The area clips its children: its erase leaves the documents' windows alone.
     RedrawPart(hFrame, hMDIClient, rgnChanged, RDW_FRAME | RDW_NOCHILDREN);
-    if (!bDocuments)
-        return;
-    for (HWND hDoc = ::GetWindow(hMDIClient, GW_CHILD); hDoc; hDoc = ::GetWindow(hDoc, GW_HWNDNEXT)) {
-        // The document's frame erases its client area over its windows (it does not clip
-        // them): only its caption and edges, then what is inside.
-        RedrawPart(hFrame, hDoc, rgnChanged, RDW_FRAME | RDW_NOCHILDREN, TRUE);
-        for (HWND hIn = ::GetWindow(hDoc, GW_CHILD); hIn; hIn = ::GetWindow(hIn, GW_HWNDNEXT))
-            RedrawPart(hFrame, hIn, rgnChanged, RDW_ALLCHILDREN);
-    }
 }
 
 void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChildPlaces& before, HWND hMDIClient)

@@ -40,14 +40,13 @@ struct TWKChildPlaces {
 };
 // After the base layout: a full redraw the first time, later the bars the dock
 // bars marked and every place a child window left or took (with what is in it);
-// then the area the bars leave free is recorded. With an MDI area, the windows inside
-// its documents' frames paint their client areas again, not their scroll bars.
+// then the area the bars leave free is recorded. With an MDI area, its documents paint only
+// what of them came into view (the area moved with its bits).
 void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChildPlaces& before,
                           HWND hMDIClient = nullptr);
 // The region (frame client coordinates) of an MDI frame painted again: the frame, its bars and
-// the MDI area, and with bDocuments the documents' frames and the client areas of what is in
-// them (not their scroll bars, which a layout's move copies).
-void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChanged, BOOL bDocuments);
+// the MDI area around its documents, which keep what they show.
+void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChanged);
 // Print preview ended: the whole frame is drawn again.
 void TWKRedrawAfterPreview(CFrameWnd* pFrame, BOOL bPreview);
 

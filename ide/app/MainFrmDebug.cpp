@@ -604,7 +604,7 @@ void CMainFrame::RepaintAfterLayoutChange()
     ScreenToClient(&rcWindow);
     CRgn rgnAll;
     rgnAll.CreateRectRgnIndirect(&rcWindow);
-    TWKRedrawAroundDocuments(m_hWnd, m_hWndMDIClient, rgnAll, FALSE);
+    TWKRedrawAroundDocuments(m_hWnd, m_hWndMDIClient, rgnAll);
 }
 
 BOOL CMainFrame::IsChildFrameActive()

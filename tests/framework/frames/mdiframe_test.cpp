@@ -1,4 +1,7 @@
 #include "tests/framework/frames/frames_fixture.h"
+#include <functional>
+#include <map>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -175,15 +178,26 @@ TEST_F(MainFrameBars, FirstLayoutRedrawsTheFrameLaterOnesOnlyMarkedBars)
 }
 
 // A document's window in the MDI area, a view with both scroll bars in it, counting the
-// view's paints of its client area and of its frame (the bars).
+// view's paints of its client area (and those asked for the whole of it) and of its frame (the
+// bars).
 struct DocumentView {
-    static inline int s_nPaints = 0, s_nFramePaints = 0;
+    struct Paints {
+        int nPaints = 0, nWhole = 0, nFrame = 0;
+        bool operator==(const Paints& o) const { return nPaints == o.nPaints && nWhole == o.nWhole && nFrame == o.nFrame; }
+    };
+    static inline std::map<HWND, Paints> s_paints;
     static LRESULT CALLBACK ViewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == WM_PAINT)
-            s_nPaints++;
-        else if (message == WM_NCPAINT)
-            s_nFramePaints++;
+        if (message == WM_PAINT) {
+            Paints& p = s_paints[hWnd];
+            p.nPaints++;
+            RECT rcUpdate = {}, rcClient = {};
+            ::GetUpdateRect(hWnd, &rcUpdate, FALSE);
+            ::GetClientRect(hWnd, &rcClient);
+            p.nWhole += ::EqualRect(&rcUpdate, &rcClient);
+        } else if (message == WM_NCPAINT) {
+            s_paints[hWnd].nFrame++;
+        }
         return ::DefWindowProcA(hWnd, message, wParam, lParam);
     }
     static LRESULT CALLBACK DocProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -192,7 +206,7 @@ struct DocumentView {
     }
     HWND hDoc = nullptr;
     HWND hView = nullptr;
-    DocumentView(HWND hClient, int nAt)
+    DocumentView(HWND hClient, int x, int y, int cx, int cy)
     {
         static bool registered = false;
         if (!registered) {
@@ -212,10 +226,10 @@ struct DocumentView {
         mcs.szClass = "vt_mdi_document";
         mcs.szTitle = "document";
         mcs.hOwner = ::GetModuleHandleA(nullptr);
-        mcs.x = 10 + 30 * nAt;
-        mcs.y = 10 + 30 * nAt;
-        mcs.cx = 300;
-        mcs.cy = 200;
+        mcs.x = x;
+        mcs.y = y;
+        mcs.cx = cx;
+        mcs.cy = cy;
         mcs.style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
         hDoc = reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
         RECT rc = {};
@@ -223,27 +237,77 @@ struct DocumentView {
         hView = ::CreateWindowExA(WS_EX_CLIENTEDGE, "vt_mdi_document_view", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
                                   0, 0, rc.right, rc.bottom, hDoc, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     }
+    DocumentView::Paints Taken()
+    {
+        Paints p = s_paints[hView];
+        s_paints[hView] = Paints();
+        return p;
+    }
 };
 
-// The bars made room: the MDI area moved with its documents, whose windows paint their
-// client areas again, not their scroll bars (a themed bar takes milliseconds to draw, and a
-// big project's twenty open documents' bars cost more than the rest of a layout).
-TEST_F(MainFrameBars, AMovedMDIAreaRepaintsItsDocumentsButNotTheirScrollBars)
+std::ostream& operator<<(std::ostream& os, const DocumentView::Paints& p)
 {
-    DocumentView first(frame->m_hWndMDIClient, 0), second(frame->m_hWndMDIClient, 1);
-    ASSERT_TRUE(first.hView && second.hView);
+    return os << p.nPaints << " paints (" << p.nWhole << " whole), " << p.nFrame << " of the frame";
+}
+
+// The bars made room or took it: the MDI area moved and changed size with its documents'
+// windows, which paint only what came into view (twenty open documents painted again whole,
+// or their themed scroll bars drawn again, cost more than all the rest of a big project's
+// debug start). The first document stays in view; the second's own place reaches past the
+// area's right edge until the bars on the left go: the area holds it moved in till then.
+TEST_F(MainFrameBars, AMovedMDIAreasDocumentsPaintOnlyWhatCameIntoView)
+{
+    CRect rectArea;
+    ::GetClientRect(frame->m_hWndMDIClient, &rectArea);
+    const int nOwnLeft = rectArea.Width() - 150;
+    DocumentView inView(frame->m_hWndMDIClient, 10, 10, 200, 150), reaching(frame->m_hWndMDIClient, nOwnLeft, 170, 300, 200);
+    ASSERT_TRUE(inView.hView && reaching.hView);
+    frame->RecalcLayout();
     PaintAll();
-    const CRect rectBefore = InParent(CWnd::FromHandle(frame->m_hWndMDIClient));
-    DocumentView::s_nPaints = DocumentView::s_nFramePaints = 0;
-    frame->ShowControlBar(project, FALSE, FALSE);
-    frame->ShowControlBar(preview, FALSE, FALSE);
-    ASSERT_NE(rectBefore.left, InParent(CWnd::FromHandle(frame->m_hWndMDIClient)).left);
-    PaintAll();
-    EXPECT_EQ(2, DocumentView::s_nPaints);
-    EXPECT_EQ(0, DocumentView::s_nFramePaints);
-    EXPECT_FALSE(HasUpdate(first.hDoc) || HasUpdate(second.hDoc) || HasUpdate(frame->m_hWndMDIClient));
-    ::SendMessageA(frame->m_hWndMDIClient, WM_MDIDESTROY, (WPARAM)first.hDoc, 0);
-    ::SendMessageA(frame->m_hWndMDIClient, WM_MDIDESTROY, (WPARAM)second.hDoc, 0);
+    auto reachingLeft = [&] { return (int)InParent(CWnd::FromHandle(reaching.hDoc)).left; };
+    const int nHeldLeft = reachingLeft();
+    ASSERT_LT(nHeldLeft, nOwnLeft) << "held inside the area";
+    struct Step {
+        const char* pszWhat;
+        std::function<void()> change;
+        DocumentView::Paints inView, reaching;
+    };
+    // A document the area moved paints its scroll bars again and no more of its text than came
+    // into view.
+    const DocumentView::Paints none, moved{ 1, 0, 1 };
+    const Step steps[] = {
+        { "the left bars hidden: the area moved left and grew, the second document went to its own place",
+          [&] {
+              frame->ShowControlBar(project, FALSE, FALSE);
+              frame->ShowControlBar(preview, FALSE, FALSE);
+              EXPECT_EQ(nOwnLeft, reachingLeft());
+          },
+          none, moved },
+        { "the output hidden: the area grew down", [&] { frame->ShowControlBar(output, FALSE, FALSE); }, none, none },
+        { "all shown again: the area moved right and shrank, the second document moved in, its part "
+          "past the edge came into view",
+          [&] {
+              frame->ShowControlBar(project, TRUE, FALSE);
+              frame->ShowControlBar(preview, TRUE, FALSE);
+              frame->ShowControlBar(output, TRUE, FALSE);
+              EXPECT_EQ(nHeldLeft, reachingLeft());
+          },
+          none, moved },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.pszWhat);
+        inView.Taken();
+        reaching.Taken();
+        const CRect rectBefore = InParent(CWnd::FromHandle(frame->m_hWndMDIClient));
+        step.change();
+        ASSERT_NE(rectBefore, InParent(CWnd::FromHandle(frame->m_hWndMDIClient)));
+        PaintAll();
+        EXPECT_EQ(step.inView, inView.Taken());
+        EXPECT_EQ(step.reaching, reaching.Taken());
+        EXPECT_FALSE(HasUpdate(inView.hDoc) || HasUpdate(reaching.hDoc) || HasUpdate(frame->m_hWndMDIClient));
+    }
+    ::SendMessageA(frame->m_hWndMDIClient, WM_MDIDESTROY, (WPARAM)inView.hDoc, 0);
+    ::SendMessageA(frame->m_hWndMDIClient, WM_MDIDESTROY, (WPARAM)reaching.hDoc, 0);
 }
 
 TEST_F(MainFrameBars, ShowControlBarAtOnceOrAtIdleTime)

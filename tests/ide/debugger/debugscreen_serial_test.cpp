@@ -384,9 +384,10 @@ TEST_F(DebugScreen, TheDebugToolbarsActionsShowTheirImagesAndTips)
 }
 
 // Entering debug mode again (the stored debug layout) the open documents keep their windows in
-// the MDI area: their text paints again, their scroll bars are not drawn again (a themed bar
-// takes milliseconds: twenty open sources' bars were a third of a big project's start), and
-// the screen shows what a full repaint would.
+// the MDI area: documents that only moved with the area are not asked to paint whole (twenty
+// open sources painted again were the largest part of a big project's start), their scroll
+// bars are not drawn again (a themed bar takes milliseconds), and the screen shows what a full
+// repaint would.
 TEST_F(DebugScreen, EnteringAndLeavingDebugModeLeaveNothingUnpainted)
 {
     // main.asm in a window of its own size, two small documents in the corner the bars leave.
@@ -418,9 +419,15 @@ TEST_F(DebugScreen, EnteringAndLeavingDebugModeLeaveNothingUnpainted)
             return msg.message == WM_NCPAINT && std::find(views.begin(), views.end(), msg.hwnd) != views.end();
         });
         frame.Command(nID);
+        ASSERT_EQ(nID == ID_DEBUG_START, !!frame.p->IsDebugging());
+        for (HWND hView : views) {
+            CRect rcUpdate, rcClient;
+            ::GetUpdateRect(hView, &rcUpdate, FALSE);
+            ::GetClientRect(hView, &rcClient);
+            EXPECT_NE(rcClient, rcUpdate) << "a small document in the area's corner is to paint whole";
+        }
         vt::PumpMessages();
         ::RedrawWindow(frame.hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        ASSERT_EQ(nID == ID_DEBUG_START, !!frame.p->IsDebugging());
         if (bAgain) {
             EXPECT_EQ(0, paints.Take()) << "the documents' scroll bars were drawn again";
         }

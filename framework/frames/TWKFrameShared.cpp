@@ -108,8 +108,8 @@ TWKChildPlaces::TWKChildPlaces(CWnd* pFrame)
 
 namespace {
 
-// The changed region (frame client coordinates) redrawn in one window.
-void RedrawPart(HWND hFrame, HWND hWnd, const CRgn& rgnChanged, UINT nFlags)
+// The changed region (frame client coordinates) redrawn in one window, or only in its frame.
+void RedrawPart(HWND hFrame, HWND hWnd, const CRgn& rgnChanged, UINT nFlags, BOOL bFrameOnly = FALSE)
 {
     POINT pt = {0, 0};
     ::MapWindowPoints(hWnd, hFrame, &pt, 1);
@@ -117,26 +117,36 @@ void RedrawPart(HWND hFrame, HWND hWnd, const CRgn& rgnChanged, UINT nFlags)
     rgn.CreateRectRgn(0, 0, 0, 0);
     rgn.CopyRgn(&rgnChanged);
     rgn.OffsetRgn(-pt.x, -pt.y);
+    if (bFrameOnly) {
+        CRect rcClient;
+        ::GetClientRect(hWnd, &rcClient);
+        CRgn rgnClient;
+        rgnClient.CreateRectRgnIndirect(&rcClient);
+        rgn.CombineRgn(&rgn, &rgnClient, RGN_DIFF);
+    }
     ::RedrawWindow(hWnd, nullptr, (HRGN)rgn.m_hObject, RDW_INVALIDATE | RDW_ERASE | nFlags);
 }
 
 // Everything in the changed region paints again but the documents in the MDI area: the area
 // moved before the bars, with its bits (CFrameWnd::RepositionBars), and the platform has what
 // of them came into view painted (twenty open documents painted again whole, or their themed
-// scroll bars drawn again, cost more than all the rest of a layout).
-void RedrawChanged(HWND hFrame, const CRgn& rgnChanged, HWND hMDIClient)
+// scroll bars drawn again, cost more than all the rest of a layout). Where another window left
+// or took a place now in the area, they paint again: the area moved while that window still
+// lay there, and the bits there are none of theirs (a dock row made narrower left a
+// document's strip blank).
+void RedrawChanged(HWND hFrame, const CRgn& rgnChanged, const CRgn& rgnOthers, HWND hMDIClient)
 {
     if (!hMDIClient || !::IsChild(hFrame, hMDIClient)) {
         ::RedrawWindow(hFrame, nullptr, (HRGN)rgnChanged.m_hObject,
                        RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return;
     }
-    TWKRedrawAroundDocuments(hFrame, hMDIClient, rgnChanged);
+    TWKRedrawAroundDocuments(hFrame, hMDIClient, rgnChanged, &rgnOthers);
 }
 
 } // namespace
 
-void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChanged)
+void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChanged, const CRgn* pDocuments)
 {
     // No document open: one pass over everything.
     if (!::GetWindow(hMDIClient, GW_CHILD)) {
@@ -158,6 +168,16 @@ void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChang
     ::RedrawWindow(hFrame, nullptr, (HRGN)rgnFrame.m_hObject, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     // The area clips its children: its erase leaves the documents' windows alone.
     RedrawPart(hFrame, hMDIClient, rgnChanged, RDW_FRAME | RDW_NOCHILDREN);
+    CRect rectDocuments;
+    if (!pDocuments || pDocuments->GetRgnBox(&rectDocuments) == NULLREGION)
+        return;
+    for (HWND hDoc = ::GetWindow(hMDIClient, GW_CHILD); hDoc; hDoc = ::GetWindow(hDoc, GW_HWNDNEXT)) {
+        // The document's frame erases its client area over its windows (it does not clip
+        // them): only its caption and edges, then what is inside.
+        RedrawPart(hFrame, hDoc, *pDocuments, RDW_FRAME | RDW_NOCHILDREN, TRUE);
+        for (HWND hIn = ::GetWindow(hDoc, GW_CHILD); hIn; hIn = ::GetWindow(hIn, GW_HWNDNEXT))
+            RedrawPart(hFrame, hIn, *pDocuments, RDW_ALLCHILDREN);
+    }
 }
 
 void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChildPlaces& before, HWND hMDIClient)
@@ -180,10 +200,11 @@ void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChi
         // window shows bits copied from its old place (where a sibling may have shown
         // meanwhile), a shrunk one keeps its old edges, and the frame, which does not
         // clip its children, erases what it uncovered after they have moved in.
-        CRgn rgnChanged;
+        CRgn rgnChanged, rgnOthers;
         rgnChanged.CreateRectRgn(0, 0, 0, 0);
+        rgnOthers.CreateRectRgn(0, 0, 0, 0);
         TWKChildPlaces after(pFrame);
-        auto addChanged = [&rgnChanged](const TWKChildPlaces& from, const TWKChildPlaces& to) {
+        auto addChanged = [&](const TWKChildPlaces& from, const TWKChildPlaces& to) {
             for (const auto& place : from.places) {
                 auto it = std::find_if(to.places.begin(), to.places.end(),
                                        [&place](const std::pair<HWND, CRect>& p) { return p.first == place.first; });
@@ -191,6 +212,8 @@ void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChi
                     CRgn rgn;
                     rgn.CreateRectRgnIndirect(&place.second);
                     rgnChanged.CombineRgn(&rgnChanged, &rgn, RGN_OR);
+                    if (place.first != hMDIClient)
+                        rgnOthers.CombineRgn(&rgnOthers, &rgn, RGN_OR);
                 }
             }
         };
@@ -198,7 +221,7 @@ void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChi
         addChanged(after, before);
         CRect rectBox;
         if (rgnChanged.GetRgnBox(&rectBox) != NULLREGION)
-            RedrawChanged(hWnd, rgnChanged, hMDIClient);
+            RedrawChanged(hWnd, rgnChanged, rgnOthers, hMDIClient);
     } else {
         ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }

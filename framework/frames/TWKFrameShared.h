@@ -45,8 +45,9 @@ struct TWKChildPlaces {
 void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChildPlaces& before,
                           HWND hMDIClient = nullptr);
 // The region (frame client coordinates) of an MDI frame painted again: the frame, its bars and
-// the MDI area around its documents, which keep what they show.
-void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChanged);
+// the MDI area around its documents, which keep what they show but in pDocuments (the places
+// other windows left or took), where they paint again.
+void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChanged, const CRgn* pDocuments = nullptr);
 // Print preview ended: the whole frame is drawn again.
 void TWKRedrawAfterPreview(CFrameWnd* pFrame, BOOL bPreview);
 

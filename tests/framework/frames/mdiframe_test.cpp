@@ -251,10 +251,10 @@ std::ostream& operator<<(std::ostream& os, const DocumentView::Paints& p)
 }
 
 // The bars made room or took it: the MDI area moved and changed size with its documents'
-// windows, which paint only what came into view (twenty open documents painted again whole,
-// or their themed scroll bars drawn again, cost more than all the rest of a big project's
-// debug start). The first document stays in view; the second's own place reaches past the
-// area's right edge until the bars on the left go: the area holds it moved in till then.
+// windows, which paint only what came into view or lies where a bar's row was (twenty open
+// documents painted again whole, or their themed scroll bars drawn again, cost more than all
+// the rest of a big project's debug start). The first document stays in view; the second's own
+// place reaches past the area's right edge until the bars on the left go: the area holds it moved in till then.
 TEST_F(MainFrameBars, AMovedMDIAreasDocumentsPaintOnlyWhatCameIntoView)
 {
     CRect rectArea;
@@ -275,6 +275,9 @@ TEST_F(MainFrameBars, AMovedMDIAreasDocumentsPaintOnlyWhatCameIntoView)
     // A document the area moved paints its scroll bars again and no more of its text than came
     // into view.
     const DocumentView::Paints none, moved{ 1, 0, 1 };
+    // A document the area moved into the place a bar's row left paints there again (the area
+    // moved while the row still lay there): its text, not its scroll bars.
+    const DocumentView::Paints underTheRowsPlace{ 1, 1, 0 };
     const Step steps[] = {
         { "the left bars hidden: the area moved left and grew, the second document went to its own place",
           [&] {
@@ -282,7 +285,7 @@ TEST_F(MainFrameBars, AMovedMDIAreasDocumentsPaintOnlyWhatCameIntoView)
               frame->ShowControlBar(preview, FALSE, FALSE);
               EXPECT_EQ(nOwnLeft, reachingLeft());
           },
-          none, moved },
+          underTheRowsPlace, moved },
         { "the output hidden: the area grew down", [&] { frame->ShowControlBar(output, FALSE, FALSE); }, none, none },
         { "all shown again: the area moved right and shrank, the second document moved in, its part "
           "past the edge came into view",

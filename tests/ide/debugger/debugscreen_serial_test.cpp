@@ -383,7 +383,7 @@ TEST_F(DebugScreen, TheDebugToolbarsActionsShowTheirImagesAndTips)
     EXPECT_GE(bar->CommandToIndex(led), 0);
 }
 
-// Entering debug mode again (the stored debug layout) the open documents keep their windows in
+// Entering debug mode (the stored debug layout) the open documents keep their windows in
 // the MDI area: documents that only moved with the area are not asked to paint whole (twenty
 // open sources painted again were the largest part of a big project's start), their scroll
 // bars are not drawn again (a themed bar takes milliseconds), and the screen shows what a full
@@ -420,11 +420,15 @@ TEST_F(DebugScreen, EnteringAndLeavingDebugModeLeaveNothingUnpainted)
         });
         frame.Command(nID);
         ASSERT_EQ(nID == ID_DEBUG_START, !!frame.p->IsDebugging());
+        // Leaving, the bars' rows shrink while the area moves into their places: what of the
+        // documents lies there paints again.
         for (HWND hView : views) {
             CRect rcUpdate, rcClient;
             ::GetUpdateRect(hView, &rcUpdate, FALSE);
             ::GetClientRect(hView, &rcClient);
-            EXPECT_NE(rcClient, rcUpdate) << "a small document in the area's corner is to paint whole";
+            if (nID == ID_DEBUG_START) {
+                EXPECT_NE(rcClient, rcUpdate) << "a small document in the area's corner is to paint whole";
+            }
         }
         vt::PumpMessages();
         ::RedrawWindow(frame.hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -195,9 +195,10 @@ TEST_F(LargeText, DebugBarsShowTheirNamesWhole)
     PostMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     ASSERT_TRUE(vt::WaitUntil([&] { return IsZoomed(frame) != FALSE; }, 30000));
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
+    // The window answers during the start: a bar shows before the start has laid it out and
+    // filled its list.
     for (UINT id : { 0xE710u, 0xE711u })
-        ASSERT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(FindChild(frame, id)) != FALSE; }, 60000))
-            << std::hex << id;
+        ASSERT_TRUE(vt::WaitUntil([&] { return BarList(frame, id) != nullptr; }, 60000)) << std::hex << id;
     vt::Settle(frame);
     RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     vt::Settle(frame);

@@ -483,6 +483,10 @@ public:
         if (m_hook)
             UnhookWindowsHookEx(m_hook);
         s_current = nullptr;
+        // A call of the hook made before it went (a move the window's thread made of a crossing
+        // after the release) holds that thread's input until it is answered: answered now, not
+        // whenever this thread next reads its messages.
+        PumpMessages();
     }
     bool Watching() const { return m_hook != nullptr; }
     // Waits until a message of that kind at that place has been taken, serving this thread.

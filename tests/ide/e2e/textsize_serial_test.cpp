@@ -195,10 +195,24 @@ TEST_F(LargeText, DebugBarsShowTheirNamesWhole)
     PostMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     ASSERT_TRUE(vt::WaitUntil([&] { return IsZoomed(frame) != FALSE; }, 30000));
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
-    // The window answers during the start: a bar shows before the start has laid it out and
-    // filled its list.
-    for (UINT id : { 0xE710u, 0xE711u })
-        ASSERT_TRUE(vt::WaitUntil([&] { return BarList(frame, id) != nullptr; }, 60000)) << std::hex << id;
+    // The window answers during the start: its bars show, go and come back while it makes and
+    // lays them out. Read once both lists hold their places across two answers of the frame.
+    std::string places;
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        vt::Settle(frame);
+        std::string now;
+        for (UINT id : { 0xE710u, 0xE711u }) {
+            HWND list = BarList(frame, id);
+            RECT r = {};
+            if (!list || !GetWindowRect(list, &r))
+                return false;
+            now += std::to_string((uintptr_t)list) + ":" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                   std::to_string(r.right) + "," + std::to_string(r.bottom) + " ";
+        }
+        const bool same = now == places;
+        places = now;
+        return same;
+    }, 60000)) << "the Register and Watch lists laid out";
     vt::Settle(frame);
     RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     vt::Settle(frame);

@@ -195,6 +195,20 @@ protected:
         return at < trace.size() ? trace.substr(at) : std::string();
     }
 
+    // A step, a second start, Stop and a close queued during a start: once it has ended, the
+    // window is there, debugging, the board loaded once and stepped once, never stopped.
+    void ExpectOnlyTheStepFollowedTheStart(size_t at)
+    {
+        WaitStopped();
+        vt::PumpMessages();
+        ASSERT_TRUE(::IsWindow(frame.hWnd));
+        EXPECT_TRUE(frame.p->IsDebugging());
+        const std::string trace = TraceFrom(at);
+        EXPECT_EQ(1u, vt::CountOf(trace, "7 Download")) << trace;
+        EXPECT_EQ(1u, vt::CountOf(trace, "18 StepOver")) << trace;
+        EXPECT_EQ(0u, vt::CountOf(trace, "11 Stop")) << trace;
+    }
+
     vt::ModalAnswerer answerer{IDOK};
     vt::SampleCopy sample;
     TracedBoard board;

@@ -931,14 +931,7 @@ TEST_F(DebugMode, MessagesThatComeAfterTheReadAreTakenBetweenTheStartsSteps)
     ASSERT_TRUE(bPosted);
     ASSERT_EQ(1, nDuringStart) << "taken only after the start's end";
     ASSERT_TRUE(bStarted);
-    WaitStopped();
-    vt::PumpMessages();
-    ASSERT_TRUE(::IsWindow(frame.hWnd));
-    EXPECT_TRUE(p->IsDebugging());
-    const std::string trace = TraceFrom(at);
-    EXPECT_EQ(1u, vt::CountOf(trace, "7 Download")) << trace;
-    EXPECT_EQ(1u, vt::CountOf(trace, "18 StepOver")) << trace;
-    EXPECT_EQ(0u, vt::CountOf(trace, "11 Stop")) << trace;
+    ExpectOnlyTheStepFollowedTheStart(at);
 }
 
 // What a frame's first start was doing each time the window took a message during it: making
@@ -1004,14 +997,7 @@ TEST_F(DebugMode, TheWindowTakesItsMessagesWhileTheFirstStartMakesTheBarsAndTheP
     const BOOL bStarted = p->StartDebug(nullptr);
     ::DestroyWindow(hProbe);
     ASSERT_TRUE(bStarted);
-    WaitStopped();
-    vt::PumpMessages();
-    ASSERT_TRUE(::IsWindow(frame.hWnd));
-    EXPECT_TRUE(p->IsDebugging());
-    const std::string trace = TraceFrom(at);
-    EXPECT_EQ(1u, vt::CountOf(trace, "7 Download")) << trace;
-    EXPECT_EQ(1u, vt::CountOf(trace, "18 StepOver")) << trace;
-    EXPECT_EQ(0u, vt::CountOf(trace, "11 Stop")) << trace;
+    ExpectOnlyTheStepFollowedTheStart(at);
     const int nPages = DebugPageCount(ui);
     ASSERT_LE(5, nPages);
     EXPECT_LT(0, s_firstStart.nWhileMakingBars) << "taken while the bars were made";

@@ -279,6 +279,15 @@ void MenuItemByLetters(HWND frame, DWORD processId, const char* menu, const char
     ASSERT_TRUE(vt::PressKeys(letter));
 }
 
+// The closing key and the next one as a fast hand types them, 80 ms apart. A key pressed
+// sooner can come while the window manager is still moving the focus from the box that left
+// the screen to the frame (up to some 50 ms after a question that closes a document), and
+// then reaches no window of any program.
+std::string ClosingKeyThenAtOnce(const char* closing, const char* next)
+{
+    return std::string(closing) + " sleep 0.08 key " + next;
+}
+
 } // namespace
 
 // A user who types on at once after the key that closes a box or dialog: the key typed next
@@ -305,7 +314,7 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
     ASSERT_TRUE(vt::WaitUntil([&] { return marked(text2); }));
     ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+F4"));
     ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "no question came";
-    ASSERT_TRUE(vt::KeysOnServer("n x"));
+    ASSERT_TRUE(vt::KeysOnServer(ClosingKeyThenAtOnce("n", "x")));
     EXPECT_TRUE(vt::WaitUntil([&] { return marked(text1); })) << "the question: " << WindowText(text1);
 
     // About (a modal dialog) and Find (a modeless one), closed by Escape.
@@ -322,7 +331,7 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         ASSERT_TRUE(text) << c.name;
         ASSERT_NO_FATAL_FAILURE(c.open()) << c.name;
         ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << c.name << " did not come";
-        ASSERT_TRUE(vt::KeysOnServer("Escape x")) << c.name;
+        ASSERT_TRUE(vt::KeysOnServer(ClosingKeyThenAtOnce("Escape", "x"))) << c.name;
         EXPECT_TRUE(vt::WaitUntil([&] { return marked(text); })) << c.name << ": " << WindowText(text);
     }
 }

@@ -282,6 +282,8 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
 
     // Open main.asm from the project's file tree: a click gives the tree the focus, the name
     // typed selects its row (shown in the selection's colour), a double-click on it opens it.
+    // The tree paints for the test before it reads the keys typed: a row shown selected before
+    // them counts once the typing has moved it, or once the keys have had time to be read.
     HWND tree = nullptr;
     for (HWND hwnd : Descendants(frame))
         if (GetDlgCtrlID(hwnd) == 0xE802 && GetDlgCtrlID(GetParent(hwnd)) == 0xE900 && IsWindowVisible(hwnd))
@@ -293,8 +295,15 @@ TEST(WholeRoad, OpenBuildDebugWriteAndClose)
     POINT row = {};
     ASSERT_TRUE(PollUntil([&] {
         vt::ClickAt(tree, POINT{ treeRect.right / 2, treeRect.bottom - 2 });
+        vt::Settle(frame);
+        POINT before = {};
+        const bool shown = vt::ShowsColor(tree, selection, &before);
         vt::TypeText("main.asm");
-        return PollUntil([&] { return vt::ShowsColor(tree, selection, &row); }, 3000);
+        const DWORD typed = GetTickCount();
+        return PollUntil([&] {
+            return vt::ShowsColor(tree, selection, &row) &&
+                   (!shown || row.y != before.y || GetTickCount() - typed > 2000);
+        }, 3000);
     }, 30000)) << "main.asm's row selected";
     vt::DoubleClickAt(tree, POINT{ row.x + 4, row.y });
     ASSERT_TRUE(PollUntil([&] { return vt::FindDocumentFrame(frame, "main.asm") != nullptr; }));

@@ -216,6 +216,7 @@ TEST_F(DebugScreen, ToolButtonsKeepTheirImagesInAndOutOfDebugMode)
     ASSERT_TRUE(tools && bar);
     const int nTools = tools->GetToolCount();
     ASSERT_GE(nTools, 2) << "the calculator and the sample's default tools";
+    ASSERT_STREQ("Calculator", (LPCSTR)tools->GetTool(0).m_strMenuText) << "calc.exe is not in the Windows folder";
     const std::vector<std::vector<DWORD>> images = ToolButtonImages(bar, nTools);
     ASSERT_EQ((size_t)nTools, images.size());
     TWKBmpMgr* bitmaps = bar->GetBmpMgr();

@@ -446,8 +446,18 @@ TEST_F(LargeText, PrintPreviewButtonsShowTheirLabelsWhole)
     PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
     HWND child = nullptr;
     ASSERT_TRUE(vt::WaitUntil([&] { return (child = vt::FindDocumentFrame(frame, "main.asm")) != nullptr; }, 60000));
-    PostMessageA(frame, WM_COMMAND, ID_DEBUG_CLOSE, 0);
-    ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(FindChild(frame, 0xE710)); }, 30000));
+    // The source shows while the start still runs, and a close then is refused: asked again
+    // until the debug bars go, as a user asks again after the refusal's beep.
+    DWORD asked = 0;
+    ASSERT_TRUE(vt::WaitUntil([&] {
+        if (!IsWindowVisible(FindChild(frame, 0xE710)))
+            return true;
+        if (GetTickCount() - asked > 1000) {
+            PostMessageA(frame, WM_COMMAND, ID_DEBUG_CLOSE, 0);
+            asked = GetTickCount();
+        }
+        return false;
+    }, 30000));
     vt::Settle(frame);
     HWND client = GetParent(child);
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);

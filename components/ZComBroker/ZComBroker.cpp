@@ -1595,9 +1595,10 @@ void Board::BuildEntries(const std::string& listingText, const std::vector<std::
         auto it = files.find(name);
         if (it == files.end()) {
             FileOf f;
-            m_names.push_back(FullPath(name));
-            f.full = &m_names.back();
-            m_names.push_back(Lower(*f.full));
+            std::string full = FullPath(name), key = Lower(full);
+            m_names.push_back(std::move(full));
+            m_names.push_back(std::move(key));
+            f.full = &m_names[m_names.size() - 2];
             f.key = &m_names.back();
             if (!fromListing && toy::ReadWholeFile(*f.full, f.text)) {
                 for (size_t start = 0; start < f.text.size();) {

@@ -1,11 +1,12 @@
 #include "components/ToyTarget/ToyTarget.h"
 #include "support/files/SafeFile.h"
 #include "support/files/UserFile.h"
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
-#include <sstream>
 
 namespace toy {
 
@@ -1009,46 +1010,124 @@ bool WriteMapFile(const std::string& path, const AssemblyResult& result)
     return WriteWholeFile(path, head + body);
 }
 
+namespace {
+
+// Spaces as the C library has them, without its call for each character.
+bool IsMapSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The whitespace-separated words of a map line, taken in place.
+struct MapWords {
+    const char* at;
+    const char* end;
+    bool Next(const char*& word, size_t& size)
+    {
+        while (at < end && IsMapSpace(*at))
+            ++at;
+        word = at;
+        while (at < end && !IsMapSpace(*at))
+            ++at;
+        size = static_cast<size_t>(at - word);
+        return size > 0;
+    }
+    // A whole word as a number: decimal with an optional sign, or hex with an optional "0x".
+    template <class T> bool Number(T& value, bool hex)
+    {
+        const char* w = nullptr;
+        size_t n = 0;
+        if (!Next(w, n))
+            return false;
+        const char* e = w + n;
+        bool negative = false;
+        if (!hex && (*w == '-' || *w == '+')) {
+            negative = *w == '-';
+            ++w;
+        } else if (hex && e - w > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
+            w += 2;
+        }
+        if (w == e)
+            return false;
+        unsigned long long v = 0;
+        for (; w < e; ++w) {
+            int d = *w >= '0' && *w <= '9'   ? *w - '0'
+                    : hex && *w >= 'A' && *w <= 'F' ? *w - 'A' + 10
+                    : hex && *w >= 'a' && *w <= 'f' ? *w - 'a' + 10
+                                                    : -1;
+            if (d < 0)
+                return false;
+            v = v * (hex ? 16 : 10) + static_cast<unsigned>(d);
+            if (v > 0xFFFFFFFFull)
+                return false;
+        }
+        if (negative) {
+            if (!std::numeric_limits<T>::is_signed ||
+                v > static_cast<unsigned long long>(-static_cast<long long>(std::numeric_limits<T>::min())))
+                return false;
+            value = static_cast<T>(-static_cast<long long>(v));
+            return true;
+        }
+        if (v > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+            return false;
+        value = static_cast<T>(v);
+        return true;
+    }
+};
+
+bool IsWord(const char* word, size_t size, const char* name)
+{
+    return size == strlen(name) && memcmp(word, name, size) == 0;
+}
+
+} // namespace
+
 bool ReadMapFile(const std::string& path, MapFile& map)
 {
     std::string text;
     if (!ReadWholeFile(path, text) || text.compare(0, 7, "VTMAP 1") != 0)
         return false;
-    std::istringstream in(text);
-    std::string line;
     std::vector<std::string> files;
     MapFile result;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::istringstream ls(line);
-        std::string kind;
-        ls >> kind;
-        if (kind == "FILE") {
+    result.lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+    // Read in place, a line at a time: a map has a line for every line of code, and a stream
+    // made for each cost more than all the rest of a big program's start.
+    for (size_t pos = 0; pos < text.size();) {
+        size_t stop = text.find('\n', pos);
+        if (stop == std::string::npos)
+            stop = text.size();
+        MapWords words{text.data() + pos, text.data() + stop};
+        pos = stop + 1;
+        if (words.end > words.at && words.end[-1] == '\r')
+            --words.end;
+        const char* kind = nullptr;
+        size_t size = 0;
+        if (!words.Next(kind, size))
+            continue;
+        if (IsWord(kind, size, "FILE")) {
             size_t index = 0;
-            ls >> index;
-            std::string rest;
-            std::getline(ls, rest);
-            if (index != files.size())
+            if (!words.Number(index, false) || index != files.size())
                 return false;
-            files.push_back(Trim(rest));
-        } else if (kind == "LINE") {
+            files.push_back(Trim(std::string(words.at, words.end)));
+        } else if (IsWord(kind, size, "LINE")) {
             size_t index = 0;
             LineAddress la;
-            ls >> index >> la.line >> std::hex >> la.address;
-            if (!ls || index >= files.size())
+            if (!words.Number(index, false) || !words.Number(la.line, false) || !words.Number(la.address, true) ||
+                index >= files.size())
                 return false;
             la.file = files[index];
-            result.lines.push_back(la);
-        } else if (kind == "SYM") {
+            result.lines.push_back(std::move(la));
+        } else if (IsWord(kind, size, "SYM")) {
             Symbol sym;
-            ls >> sym.name >> sym.space >> std::hex >> sym.value;
-            if (!ls)
+            const char* name = nullptr;
+            size_t nameSize = 0;
+            if (!words.Next(name, nameSize) || !words.Number(sym.space, false) || !words.Number(sym.value, true))
                 return false;
-            result.symbols.push_back(sym);
+            sym.name.assign(name, nameSize);
+            result.symbols.push_back(std::move(sym));
         }
     }
-    map = result;
+    map = std::move(result);
     return true;
 }
 

@@ -50,8 +50,12 @@ std::string ConfigValue(const char* section, const char* key, const char* def = 
     }
 }
 
+// "HoldScans" of [Testing]: a named event a test sets; a scan of a source waits for it.
+std::string g_holdScans;
+
 void ReadConfig()
 {
+    g_holdScans = ConfigValue("Testing", "HoldScans");
     g_traceOn = GetPrivateProfileIntA("Trace", "Enable", 0, g_configFile.c_str()) != 0;
     std::string file = ConfigValue("Trace", "File", "ProjectMgrTrace.log");
     g_traceFile = file.find(':') == std::string::npos ? g_programFolder + file : file;
@@ -182,6 +186,12 @@ public:
             auto it = m_scans.find(key);
             if (it != m_scans.end() && Unchanged(it->second.stamps))
                 return it->second.scan;
+        }
+        if (!g_holdScans.empty()) {
+            if (HANDLE hold = OpenEventA(SYNCHRONIZE, FALSE, g_holdScans.c_str())) {
+                WaitForSingleObject(hold, 20000);
+                CloseHandle(hold);
+            }
         }
         Kept kept;
         bool stamped = true;
@@ -1450,6 +1460,10 @@ private:
     // include it cannot read), an embedded file not there.
     std::vector<std::string> BuildInputs(bool* readable = nullptr) const
     {
+        // The scan begun at the open is left to end: the same sources assembled here too, in
+        // the same order, doubled the work and ended no sooner.
+        if (m_hScans)
+            WaitForSingleObject(m_hScans, INFINITE);
         std::vector<std::string> inputs = m_project.AllFiles();
         for (const std::string& source : Sources(false)) {
             SourceScans::Scan scan = m_scans.Of(source);

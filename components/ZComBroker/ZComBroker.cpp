@@ -410,11 +410,15 @@ struct Frame {
     uint8_t sp = 0;
 };
 
+const std::string kNoFile;
+
 struct Entry {   // one line of the program, in address order
     uint32_t address = 0;
     uint32_t length = 0;
-    std::string file;   // full and normalised
-    std::string key;    // FileKey of the file
+    // The board's names of the file (a line each would make a copy of them): full and
+    // normalised, and its FileKey; kNoFile for a line of no file.
+    const std::string* file = &kNoFile;
+    const std::string* key = &kNoFile;
     int line = 0;
     std::string source;
     bool data = false;
@@ -585,12 +589,17 @@ public:
         toy::MapFile mapFile;
         if (!toy::ReadMapFile(map, mapFile))
             return -1;
+        // The build's listing beside the object holds the text of every line the map names.
+        std::string listingText;
+        std::vector<std::pair<size_t, size_t>> listed;
+        if (!ListedSources(files, mapFile, listingText, listed))
+            listed.clear();
         Lock l(this);
         m_cpu = toy::Cpu();
         m_cpu.Load(segments);
-        m_segments = segments;
+        m_segments = std::move(segments);
         m_map = std::move(mapFile);
-        BuildEntries();
+        BuildEntries(listingText, listed);
         PlaceBreakpoints();
         m_executed.clear();
         m_frames.clear();
@@ -649,9 +658,9 @@ public:
         Trace("14 AddressToSource %lu %lu", bank, offset);
         Lock l(this);
         const Entry* e = EntryAt(Combine(bank, offset));
-        if (!e || e->file.empty() || !path || !line || size <= 0)
+        if (!e || e->file->empty() || !path || !line || size <= 0)
             return -1;
-        CopyText(path, static_cast<size_t>(size), e->file);
+        CopyText(path, static_cast<size_t>(size), *e->file);
         *line = e->line;
         return 0;
     }
@@ -1080,9 +1089,9 @@ public:
     {
         Lock l(this);
         const Entry* e = ListingEntry(line);
-        if (!e || e->file.empty() || !path || !sourceLine)
+        if (!e || e->file->empty() || !path || !sourceLine)
             return -1;
-        CopyText(path, ICE_PATH_SIZE, e->file);
+        CopyText(path, ICE_PATH_SIZE, *e->file);
         *sourceLine = e->line;
         return 0;
     }
@@ -1144,7 +1153,9 @@ public:
 private:
     static uint32_t Combine(DWORD bank, DWORD offset) { return ((bank & 0xFF) << 16) | (offset & 0xFFFF); }
     void BuildPages();
-    void BuildEntries();
+    static bool ListedSources(const char* files, const toy::MapFile& map, std::string& text,
+                              std::vector<std::pair<size_t, size_t>>& sources);
+    void BuildEntries(const std::string& listingText, const std::vector<std::pair<size_t, size_t>>& listed);
     // The first line in address order whose code holds the address.
     const Entry* EntryAt(uint32_t address) const
     {
@@ -1170,21 +1181,25 @@ private:
         m_keyOf.clear();
         // The lines of a file come in a run: its key is looked up once a run.
         const std::string* pKey = nullptr;
-        std::map<int, std::vector<uint32_t>>* pLines = nullptr;
+        LineAddresses* pLines = nullptr;
         for (size_t i = 0; i < m_entries.size(); ++i) {
             const Entry& e = m_entries[i];
             uint32_t end = std::min<uint32_t>(e.address + std::max<uint32_t>(e.length, 1), toy::kCodeSize);
             for (uint32_t a = e.address; a < end; ++a)
                 if (m_entryAt[a] < 0)
                     m_entryAt[a] = static_cast<int32_t>(i);
-            if (!pKey || *pKey != e.key) {
-                pKey = &e.key;
-                pLines = &m_lineAddresses[e.key];
-                if (!e.key.empty())
-                    m_keys.insert(e.key);
+            if (!pKey || *pKey != *e.key) {
+                pKey = e.key;
+                pLines = &m_lineAddresses[*e.key];
+                if (!e.key->empty())
+                    m_keys.insert(*e.key);
             }
-            (*pLines)[e.line].push_back(e.address);
+            pLines->emplace_back(e.line, e.address);
         }
+        // By line, each line's places in address order.
+        for (auto& file : m_lineAddresses)
+            std::stable_sort(file.second.begin(), file.second.end(),
+                             [](const std::pair<int, uint32_t>& a, const std::pair<int, uint32_t>& b) { return a.first < b.first; });
     }
     bool FindAddresses(const char* path, int line, std::vector<uint32_t>& addresses);
     // The key of a source as the loaded program's map spells it where the map has the file
@@ -1352,7 +1367,10 @@ private:
     toy::MapFile m_map;
     std::vector<Entry> m_entries;
     std::vector<int32_t> m_entryAt;   // code address -> index of its line, -1 for none
-    std::map<std::string, std::map<int, std::vector<uint32_t>>> m_lineAddresses;   // key, line -> addresses
+    // A file's lines and their addresses, by line (a line's in address order).
+    using LineAddresses = std::vector<std::pair<int, uint32_t>>;
+    std::map<std::string, LineAddresses> m_lineAddresses;   // by key
+    std::deque<std::string> m_names;   // the files' names the lines point to
     std::set<std::string> m_keys;   // the files of the lines
     mutable std::map<std::string, std::string> m_keyOf;   // a name given -> the map's name of its file
     std::set<uint32_t> m_executed;
@@ -1507,13 +1525,65 @@ void Board::BuildPages()
     }
 }
 
-void Board::BuildEntries()
+// The text of each line of the map, in its order, where the build's listing beside the object
+// ("x.lst" for "x.obj") has it: its lines with code are the map's lines in the same order, each
+// with its address. One file read, where the sources were each read whole for a line or two of
+// text each. False when there is no listing, or it is not of the map's build (a line or an
+// address that differs): the sources are read then.
+bool Board::ListedSources(const char* files, const toy::MapFile& map, std::string& text,
+                          std::vector<std::pair<size_t, size_t>>& sources)
+{
+    std::string listing = files ? files : "";
+    size_t dot = listing.find_last_of('.');
+    size_t slash = listing.find_last_of("\\/");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    listing.replace(dot, std::string::npos, ".lst");
+    if (map.lines.empty() || !toy::ReadWholeFile(listing, text))
+        return false;
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    sources.clear();
+    sources.reserve(map.lines.size());
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        size_t stop = end == std::string::npos ? text.size() : end;
+        if (stop > start && text[stop - 1] == '\r')
+            stop--;
+        // A line with code: "BB:AAAA", its bytes from column 15, its source from column 24.
+        if (stop - start >= 24 && text[start] != ' ') {
+            uint32_t address = 0;
+            for (size_t i = 0; i < 7; ++i) {
+                int d = hex(text[start + i]);
+                if (i == 2 ? text[start + i] != ':' : d < 0)
+                    return false;
+                if (i != 2)
+                    address = (address << 4) | static_cast<uint32_t>(d);
+            }
+            size_t n = sources.size();
+            if (n >= map.lines.size() || (map.lines[n].address & 0xFFFFFF) != address)
+                return false;
+            sources.emplace_back(start + 24, stop - start - 24);
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return sources.size() == map.lines.size();
+}
+
+void Board::BuildEntries(const std::string& listingText, const std::vector<std::pair<size_t, size_t>>& listed)
 {
     m_entries.clear();
-    // Each file of the map once: its full name, its key and its lines (the lines of a file come
-    // in a run, so the last file is asked first).
+    m_names.clear();
+    const bool fromListing = !listed.empty() && listed.size() == m_map.lines.size();
+    // Each file of the map once: its full name, its key and, without the listing, its lines (the
+    // lines of a file come in a run, so the last file is asked first).
     struct FileOf {
-        std::string full, key, text;
+        const std::string* full = nullptr;
+        const std::string* key = nullptr;
+        std::string text;
         std::vector<std::pair<size_t, size_t>> lines;   // where each line starts, its length
     };
     std::map<std::string, FileOf> files;
@@ -1525,9 +1595,12 @@ void Board::BuildEntries()
         auto it = files.find(name);
         if (it == files.end()) {
             FileOf f;
-            f.full = FullPath(name);
-            f.key = Lower(f.full);
-            if (toy::ReadWholeFile(f.full, f.text)) {
+            std::string full = FullPath(name), key = Lower(full);
+            m_names.push_back(std::move(full));
+            m_names.push_back(std::move(key));
+            f.full = &m_names[m_names.size() - 2];
+            f.key = &m_names.back();
+            if (!fromListing && toy::ReadWholeFile(*f.full, f.text)) {
                 for (size_t start = 0; start < f.text.size();) {
                     size_t end = f.text.find('\n', start);
                     size_t stop = end == std::string::npos ? f.text.size() : end;
@@ -1545,21 +1618,33 @@ void Board::BuildEntries()
         pLast = &it->second;
         return pLast;
     };
-    std::vector<const toy::LineAddress*> lines;
-    lines.reserve(m_map.lines.size());
-    for (const toy::LineAddress& la : m_map.lines)
-        lines.push_back(&la);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const toy::LineAddress* a, const toy::LineAddress* b) { return a->address < b->address; });
-    m_entries.reserve(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const FileOf* f = fileOf(lines[i]->file);
+    std::vector<size_t> order(m_map.lines.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return m_map.lines[a].address < m_map.lines[b].address; });
+    // The end of the code segment each code address lies in (the last such segment), looked up
+    // at once: a search of every segment for each line grew with the program twice over.
+    std::vector<uint32_t> segmentEnd(toy::kCodeSize, 0);
+    for (const toy::Segment& s : m_segments) {
+        if (s.space != toy::SPACE_CODE)
+            continue;
+        uint32_t end = s.address + static_cast<uint32_t>(s.bytes.size());
+        for (uint32_t a = s.address; a < end && a < toy::kCodeSize; ++a)
+            segmentEnd[a] = end;
+    }
+    m_entries.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const toy::LineAddress& la = m_map.lines[order[i]];
+        const FileOf* f = fileOf(la.file);
         Entry e;
-        e.address = lines[i]->address;
+        e.address = la.address;
         e.file = f->full;
         e.key = f->key;
-        e.line = lines[i]->line;
-        if (e.line >= 1 && static_cast<size_t>(e.line) <= f->lines.size()) {
+        e.line = la.line;
+        if (fromListing) {
+            e.source.assign(listingText, listed[order[i]].first, listed[order[i]].second);
+        } else if (e.line >= 1 && static_cast<size_t>(e.line) <= f->lines.size()) {
             const auto& at = f->lines[static_cast<size_t>(e.line) - 1];
             e.source.assign(f->text, at.first, at.second);
         }
@@ -1567,11 +1652,16 @@ void Board::BuildEntries()
         size_t b = e.source.find_first_not_of(" \t\r\n");
         e.data = b != std::string::npos && e.source[b] == '.' && e.source.find_last_not_of(" \t\r\n") >= b + 2;
         uint32_t end = e.address;
-        for (const toy::Segment& s : m_segments)
-            if (s.space == toy::SPACE_CODE && e.address >= s.address && e.address < s.address + s.bytes.size())
-                end = s.address + static_cast<uint32_t>(s.bytes.size());
-        if (i + 1 < lines.size() && lines[i + 1]->address < end)
-            end = lines[i + 1]->address;
+        if (e.address < toy::kCodeSize) {
+            if (segmentEnd[e.address])
+                end = segmentEnd[e.address];
+        } else {
+            for (const toy::Segment& s : m_segments)
+                if (s.space == toy::SPACE_CODE && e.address >= s.address && e.address < s.address + s.bytes.size())
+                    end = s.address + static_cast<uint32_t>(s.bytes.size());
+        }
+        if (i + 1 < order.size() && m_map.lines[order[i + 1]].address < end)
+            end = m_map.lines[order[i + 1]].address;
         e.length = end - e.address;
         if (!e.data) {
             int len = toy::InstructionLength(m_cpu.code[e.address & 0xFFFF]);
@@ -1658,9 +1748,12 @@ bool Board::FindAddresses(const char* path, int line, std::vector<uint32_t>& add
     // A file included into several modules has the line at each place.
     auto file = m_lineAddresses.find(key);
     if (file != m_lineAddresses.end()) {
-        auto at = file->second.find(line);
-        if (at != file->second.end())
-            addresses = at->second;
+        auto at = std::equal_range(file->second.begin(), file->second.end(), std::make_pair(line, 0u),
+                                   [](const std::pair<int, uint32_t>& a, const std::pair<int, uint32_t>& b) {
+                                       return a.first < b.first;
+                                   });
+        for (auto it = at.first; it != at.second; ++it)
+            addresses.push_back(it->second);
     }
     return !addresses.empty();
 }
@@ -1976,7 +2069,7 @@ int Board::Add(const char* file, int line)
             if (b.Has(e->address))
                 return 0;
         Breakpoint b;
-        b.file = e->key;
+        b.file = *e->key;
         b.line = e->line;
         b.addresses.push_back(e->address);
         m_breakpoints.push_back(b);
@@ -2108,7 +2201,7 @@ int Board::EnableAt(DWORD bank, DWORD offset, BOOL enable)
     if (!e || e->address != a)
         return -1;
     Breakpoint b;
-    b.file = e->key;
+    b.file = *e->key;
     b.line = e->line;
     b.addresses.push_back(a);
     b.enabled = enable != FALSE;
@@ -2437,8 +2530,8 @@ int Board::StartLines()
     auto describe = [this](uint32_t a) {
         std::string where = Address(a);
         const Entry* e = EntryAt(a);
-        if (e && !e->file.empty())
-            where += " " + e->file.substr(e->file.find_last_of('\\') + 1) + " line " + std::to_string(e->line);
+        if (e && !e->file->empty())
+            where += " " + e->file->substr(e->file->find_last_of('\\') + 1) + " line " + std::to_string(e->line);
         return where;
     };
     m_stackLines.push_back(describe(m_cpu.pc));

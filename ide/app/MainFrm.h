@@ -261,6 +261,8 @@ public:
     BOOL ReportEditSavedElsewhere(LPCSTR lpszFrom);
     // TRUE: run the action now. FALSE: cancelled, or it waits for the build it started.
     BOOL ConfirmBuildBeforeAction(PFN_FRAMEACTION pfnAction, DWORD dwArg);
+    // Whether the project needs a build, the window answering while it is worked out.
+    BOOL AskBuildNeeded();
     void StartProgress(LPCSTR lpszText, COLORREF crBar, COLORREF crText);
     void StopProgress();
     // The question after a build while debugging: the built parts go to the ICE board.

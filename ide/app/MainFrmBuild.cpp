@@ -425,6 +425,48 @@ BOOL CMainFrame::ReportEditSavedElsewhere(LPCSTR lpszFrom)
     return FALSE;
 }
 
+namespace {
+
+struct BuildQuestion {
+    I_ProjectMgr* pMgr = nullptr;
+    BOOL bNeeded = FALSE;
+};
+
+DWORD WINAPI AskBuildNeededProc(void* p)
+{
+    auto* pAsk = static_cast<BuildQuestion*>(p);
+    pAsk->bNeeded = pAsk->pMgr->IsBuildNeeded();
+    return 0;
+}
+
+} // namespace
+
+BOOL CMainFrame::AskBuildNeeded()
+{
+    // Right after a project's open the project manager still scans its sources, and its answer
+    // waits for that scan: it is asked on a thread while the window answers, the commands waiting
+    // or refused meanwhile as during a start. While debugging the scan is long done.
+    if (IsDebugging() || !m_pIceMgr)
+        return m_pProjectMgr->IsBuildNeeded();
+    BuildQuestion ask;
+    ask.pMgr = m_pProjectMgr;
+    m_pIceMgr->BeginStart();
+    if (HANDLE hThread = ::CreateThread(nullptr, 0, &AskBuildNeededProc, &ask, 0, nullptr)) {
+        IceWaitAnswering(hThread);
+        ::CloseHandle(hThread);
+    } else {
+        AskBuildNeededProc(&ask);
+    }
+    m_pIceMgr->EndStart();
+    // Another program's requests that came meanwhile are taken now (held again by a start).
+    if (!m_pIceMgr->IsLoading()) {
+        for (WPARAM slot : m_heldBrokerRequests)
+            PostMessage(AP_BROKER_WM_REQUEST, slot);
+        m_heldBrokerRequests.clear();
+    }
+    return ask.bNeeded;
+}
+
 BOOL CMainFrame::ConfirmBuildBeforeAction(PFN_FRAMEACTION pfnAction, DWORD dwArg)
 {
     if (!SaveModifiedDocuments())
@@ -433,12 +475,16 @@ BOOL CMainFrame::ConfirmBuildBeforeAction(PFN_FRAMEACTION pfnAction, DWORD dwArg
     if (bDebugging && !m_bAskBuild)
         return TRUE;
     I_PMProject* pProject = OpenProjectOf(m_pProjectMgr);
-    if (pProject && pProject->GetAskBuildFirst() && m_pProjectMgr->IsBuildNeeded()) {
+    if (pProject && pProject->GetAskBuildFirst() && AskBuildNeeded()) {
         UINT nFlags = CU_MBX_YES | CU_MBX_NO | CU_MBX_CANCEL | (bDebugging ? CU_MBX_NOTOALL : 0);
         int nAnswer = AppMessageBoxCaptioned(m_hWnd, IDS_CAPTION_MESSAGE, IDS_CAPTION_MESSAGE, IDS_BUILD_BEFORE_ACTION,
                                              nFlags);
-        if (nAnswer == IDCANCEL)
+        if (nAnswer == IDCANCEL) {
+            // The steps pressed while it was asked went with the action.
+            if (!bDebugging)
+                m_queuedDebugCommands.clear();
             return FALSE;
+        }
         if (nAnswer == IDYES) {
             BOOL bWasBuilding = m_bBuilding;
             m_nPendingAction = 1;

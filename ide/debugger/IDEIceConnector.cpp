@@ -38,25 +38,6 @@ DWORD WINAPI RunDownload(void* p)
     return 0;
 }
 
-// Waits for the read, handling the window's messages meanwhile (paints, menus, keys) but not
-// its idle work: the idle update of menus and bars, run while the frame refuses every command,
-// left the debugging menu out of reach after the start.
-void WaitAnswering(HANDLE hThread)
-{
-    for (;;) {
-        MSG msg;
-        while (::WaitForSingleObject(hThread, 0) == WAIT_TIMEOUT && ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (!AfxPumpMessage()) {
-                // A quit waits for the read; the pump has posted it again for the main loop.
-                ::WaitForSingleObject(hThread, INFINITE);
-                return;
-            }
-        }
-        if (::MsgWaitForMultipleObjectsEx(1, &hThread, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0 + 1)
-            return;
-    }
-}
-
 } // namespace
 
 BOOL IceAnswerWaitingMessages()
@@ -79,6 +60,24 @@ BOOL IceAnswerWaitingMessages()
         });
     }
     return TRUE;
+}
+
+// The idle work is left out: the idle update of menus and bars, run while the frame refuses
+// every command, left the debugging menu out of reach after the start.
+void IceWaitAnswering(HANDLE hThread)
+{
+    for (;;) {
+        MSG msg;
+        while (::WaitForSingleObject(hThread, 0) == WAIT_TIMEOUT && ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!AfxPumpMessage()) {
+                // A quit waits for the thread; the pump has posted it again for the main loop.
+                ::WaitForSingleObject(hThread, INFINITE);
+                return;
+            }
+        }
+        if (::MsgWaitForMultipleObjectsEx(1, &hThread, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0 + 1)
+            return;
+    }
 }
 
 std::vector<char> IceFileList(const CString& strObj, const CString& strSecond)
@@ -307,7 +306,7 @@ BOOL C_IDEIceConnector::Download(HWND hWnd, CString& strObj, CString& strSecond,
     m_bLoading = TRUE;
     HANDLE hThread = ::CreateThread(nullptr, 0, &RunDownload, &job, 0, nullptr);
     if (hThread) {
-        WaitAnswering(hThread);
+        IceWaitAnswering(hThread);
         ::CloseHandle(hThread);
     } else {
         RunDownload(&job);

@@ -139,3 +139,6 @@ std::vector<char> IceFileList(const CString& strObj, const CString& strSecond);
 // other threads send), paints excepted: the screen paints once, whole, after the start.
 // FALSE when a quit came (it is posted again for the main loop).
 BOOL IceAnswerWaitingMessages();
+// Until the thread ends, the window's messages handled meanwhile (paints, menus, keys; the frame
+// refuses the commands while it waits), but not its idle work.
+void IceWaitAnswering(HANDLE hThread);

@@ -678,6 +678,61 @@ TEST_F(IceBoard, BreakpointsInAnIncludeReachedThroughDotDotBreakInEveryModule)
     EXPECT_EQ(1u, offset);
 }
 
+// The listing shows each line's text as the build's listing beside the object has it, as the
+// board runs it, whatever the source holds since; without that listing, or with one of another
+// build (an address that differs), the text comes from the source as it stands.
+TEST_F(IceBoard, TheListingShowsTheBuiltTextFromTheBuildsListing)
+{
+    vt::TempDir project;
+    project.Write("a.asm", "; a program\r\nstart:  LDI A, 5\r\n        .db 1, 2\r\n        HALT\r\n");
+    toy::AssemblyResult built = toy::Assembler().Assemble(project.File("a.asm"));
+    ASSERT_EQ(0, built.errors);
+    toy::ObjectFile object;
+    object.partNumber = "KV61A-S28";
+    object.segments = built.segments;
+    ASSERT_TRUE(toy::WriteObjectFile(project.File("x.obj"), object));
+    ASSERT_TRUE(toy::WriteMapFile(project.File("x.map"), built));
+    // Edited since the build, its lines where they were.
+    project.Write("a.asm", "; a program\r\nstart:  LDI A, 6\r\n        .db 1, 3\r\n        HALT ; the end\r\n");
+    toy::AssemblyResult other = built;
+    other.listing[1].address = 0x40;   // a listing of another build: an address differs
+    const std::vector<std::string> asBuilt = {"start:  LDI A, 5", "        .db 1, 2", "        HALT"};
+    const std::vector<std::string> asEdited = {"start:  LDI A, 6", "        .db 1, 3", "        HALT ; the end"};
+    struct Case {
+        const char* what;
+        const toy::AssemblyResult* listing;   // none: no listing file
+        const std::vector<std::string>* shown;
+    } cases[] = {
+        {"the build's listing", &built, &asBuilt},
+        {"no listing", nullptr, &asEdited},
+        {"another build's listing", &other, &asEdited},
+    };
+    ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    char text[ICE_OPEN_TEXT_SIZE] = {0};
+    DWORD word = 0;
+    ASSERT_EQ(0, ice->OpenBoard("COM1", "KV61A-S28", text, &word));
+    strcpy(listing, project.File("x.dis").c_str());
+    for (const Case& c : cases) {
+        DeleteFileA(project.File("x.lst").c_str());
+        if (c.listing) {
+            ASSERT_TRUE(toy::WriteListingFile(project.File("x.lst"), *c.listing)) << c.what;
+        }
+        ASSERT_EQ(0, ice->Download(notify.hwnd, FileList({project.File("x.obj")}).c_str(), project.File("x.map").c_str(),
+                                   0xFF, TRUE, 0)) << c.what;
+        ASSERT_EQ(0, ice->WriteListing(project.File("x.obj").c_str(), listing)) << c.what;
+        std::vector<std::string> shown;
+        for (const std::string& line : Lines(vt::ReadFileBytes(listing)))
+            shown.push_back(line.size() > 24 ? line.substr(24) : std::string());
+        EXPECT_EQ(*c.shown, shown) << c.what;
+        // The lines are the same lines of the same file either way.
+        char path[ICE_PATH_SIZE] = {0};
+        int line = 0;
+        ASSERT_EQ(0, ice->AddressToSource(0, 2, ICE_PATH_SIZE, path, &line)) << c.what;
+        EXPECT_EQ(Lower(project.File("a.asm")), Lower(path)) << c.what;
+        EXPECT_EQ(3, line) << c.what;
+    }
+}
+
 TEST_F(IceBoard, PagesMemoryInThreeUnitsAndImage)
 {
     Open();

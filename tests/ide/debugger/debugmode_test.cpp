@@ -1006,6 +1006,98 @@ TEST_F(DebugMode, TheWindowTakesItsMessagesWhileTheFirstStartMakesTheBarsAndTheP
         << "taken while the pages were made: " << ::testing::PrintToString(made);
 }
 
+// The frame's project manager loaded from a folder of its own, whose configuration holds each
+// scan of a source until the named event is set; the program folder's comes back after it.
+class HeldScansProjectMgr {
+public:
+    HeldScansProjectMgr(CMainFrame* p, const std::string& strEvent) : m_p(p)
+    {
+        for (const char* name : { PROJECTMGR_DLL_NAME, "VeltaneProjectMgr.ini", "ToyAsm.ini" })
+            ::CopyFileA((vt::ProgramFolder() + name).c_str(), m_dir.File(name).c_str(), FALSE);
+        ::WritePrivateProfileStringA("Testing", "HoldScans", strEvent.c_str(), m_dir.File("VeltaneProjectMgr.ini").c_str());
+        Load(m_dir.Path() + "\\");
+    }
+    ~HeldScansProjectMgr()
+    {
+        if (m_p->IsDebugging())
+            m_p->OnCloseDebugger();
+        if (m_p->m_bProjectOpen)
+            m_p->CloseProject(FALSE);
+        Load(vt::ProgramFolder());
+    }
+    HeldScansProjectMgr(const HeldScansProjectMgr&) = delete;
+    HeldScansProjectMgr& operator=(const HeldScansProjectMgr&) = delete;
+
+private:
+    void Load(const std::string& strFolder)
+    {
+        char saved[MAX_PATH];
+        lstrcpynA(saved, g_szAppDir, MAX_PATH);
+        lstrcpynA(g_szAppDir, strFolder.c_str(), MAX_PATH);
+        m_p->m_pProjectMgr = m_p->m_projectMgrPtr.Load(m_p->m_hWnd) ? m_p->m_projectMgrPtr.Get() : nullptr;
+        if (m_p->m_pProjectMgr)
+            m_p->m_pProjectMgr->Init(1);
+        lstrcpynA(g_szAppDir, saved, MAX_PATH);
+    }
+    CMainFrame* m_p;
+    vt::TempDir m_dir;
+};
+
+// A message sent to the frame from a thread of its own, the held scans let go once it is
+// answered (or its wait ran out).
+struct ScanProbe {
+    static const WPARAM kMark = 0x5CA9;
+    HWND hWnd = nullptr;
+    HANDLE hRelease = nullptr;
+    bool bAnswered = false;
+    static DWORD WINAPI Run(void* pv)
+    {
+        auto* probe = static_cast<ScanProbe*>(pv);
+        DWORD_PTR result = 0;
+        probe->bAnswered = ::SendMessageTimeoutA(probe->hWnd, WM_NULL, kMark, 0, SMTO_NORMAL, 10000, &result) != 0;
+        ::SetEvent(probe->hRelease);
+        return 0;
+    }
+};
+
+// A start right after the project's open, while the project manager still scans its sources
+// (held here until the window has answered a message): the question whether a build is due waits
+// for the scan, and the window answers meanwhile; the start goes on once the scan is done.
+TEST_F(DebugMode, AStartRightAfterTheOpenAnswersWhileTheSourcesAreStillScanned)
+{
+    CMainFrame* p = frame.p;
+    ASSERT_TRUE(p->CloseProject(FALSE));
+    const std::string strEvent = "vtHoldScans" + std::to_string(::GetCurrentProcessId());
+    HANDLE hRelease = ::CreateEventA(nullptr, TRUE, FALSE, strEvent.c_str());
+    ASSERT_TRUE(hRelease);
+    {
+        HeldScansProjectMgr held(p, strEvent);
+        ASSERT_TRUE(p->GetProjectMgr());
+        ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
+        // Taken while the scan is still held: the window answered during the start's wait.
+        vt::SentCount whileHeld([&](const CWPSTRUCT& msg) {
+            return msg.message == WM_NULL && msg.wParam == ScanProbe::kMark
+                   && ::WaitForSingleObject(hRelease, 0) == WAIT_TIMEOUT;
+        });
+        ScanProbe probe;
+        probe.hWnd = p->m_hWnd;
+        probe.hRelease = hRelease;
+        HANDLE hProbe = ::CreateThread(nullptr, 0, &ScanProbe::Run, &probe, 0, nullptr);
+        ASSERT_TRUE(hProbe);
+        frame.Command(ID_DEBUG_START);
+        ::SetEvent(hRelease);
+        while (::MsgWaitForMultipleObjects(1, &hProbe, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+            vt::PumpMessages();
+        ::CloseHandle(hProbe);
+        EXPECT_TRUE(probe.bAnswered);
+        EXPECT_EQ(1, whileHeld.Take()) << "the window did not answer while the scan went on";
+        EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+        EXPECT_TRUE(p->IsDebugging());
+        EXPECT_NE(0u, vt::CountOf(board.Trace(), "7 Download"));
+    }
+    ::CloseHandle(hRelease);
+}
+
 std::string LowerText(std::string s)
 {
     for (char& c : s)

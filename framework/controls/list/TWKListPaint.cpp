@@ -67,12 +67,13 @@ void TWKListBaseC::DrawList(CDC* pDC)
         delete pCtx;
         return;
     }
-    // The scroll bars' positions follow the content at each paint.
-    if (m_dwScrollBars & WS_VSCROLL)
+    // The scroll bars' positions follow the content at each paint (a report's rows set it with
+    // their page).
+    if ((m_dwScrollBars & WS_VSCROLL) && !bReport)
     {
-        if (CScrollBar* pBar = GetScrollBarCtrl(SB_VERT))
-            if (pBar->GetScrollPos() != m_nTopIndex)
-                pBar->SetScrollPos(m_nTopIndex, TRUE);
+        SCROLLINFO si = { sizeof(si), SIF_POS };
+        si.nPos = m_nTopIndex;
+        TWKListSetBarInfo(GetScrollBarCtrl(SB_VERT), si, FALSE);
     }
     CRect rcPaint(rcList);
     rcPaint.top = rcClient.top;
@@ -288,7 +289,7 @@ void TWKListBaseC::DrawItems(TWKListPaintContext* pCtx)
             SCROLLINFO si = { sizeof(si), SIF_PAGE | SIF_POS };
             si.nPage = (UINT)std::max(nPage, 1);   // a row taller than the view still pages on
             si.nPos = m_nTopIndex;
-            pBar->SetScrollInfo(&si, TRUE);
+            TWKListSetBarInfo(pBar, si, FALSE);
         }
     }
     else if (nView == LVS_ICON)

@@ -446,3 +446,91 @@ TEST(ListGeometry, DividerDrag)
     EXPECT_EQ(80, f.list.GetColumnWidth(1));
     thief.DestroyWindow();
 }
+
+namespace {
+
+// Counts the draws of a scroll bar control: its paints and the sets that draw it at once.
+struct BarDraws
+{
+    static BarDraws*& Current()
+    {
+        static BarDraws* p = nullptr;
+        return p;
+    }
+    HWND hBar;
+    WNDPROC pOld;
+    int nDraws = 0;
+    explicit BarDraws(HWND h) : hBar(h)
+    {
+        Current() = this;
+        pOld = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+    }
+    ~BarDraws()
+    {
+        ::SetWindowLongPtrA(hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pOld));
+        Current() = nullptr;
+    }
+    static LRESULT CALLBACK Proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        BarDraws* self = Current();
+        if (message == WM_PAINT || (message == SBM_SETSCROLLINFO && wParam))
+            self->nDraws++;
+        return ::CallWindowProcA(self->pOld, h, message, wParam, lParam);
+    }
+};
+
+// The bar's pixels as they are on the screen.
+std::vector<COLORREF> BarPixels(HWND hBar)
+{
+    CRect rc;
+    ::GetClientRect(hBar, &rc);
+    HDC hdc = ::GetDC(hBar);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x)
+            pixels.push_back(::GetPixel(hdc, x, y));
+    ::ReleaseDC(hBar, hdc);
+    return pixels;
+}
+
+} // namespace
+
+// A themed bar takes milliseconds to draw: a paint of the rows that changes nothing on the
+// bar draws it not at all, a scroll once, and the bar so drawn is the bar drawn whole.
+TEST(ListPaint, ScrollBarDrawnOnlyWhenItChanges)
+{
+    ListFixture f(LVS_REPORT | LVS_NOCOLUMNHEADER, 200, 100);
+    f.list.AddColumn("Name", LVCFMT_LEFT, 150);
+    f.AddRows(40);
+    f.list.RecalcLayout();
+    f.list.UpdateWindow();
+    Pump();
+    CScrollBar* pBar = f.list.GetScrollBarCtrl(SB_VERT);
+    ASSERT_NE(nullptr, pBar);
+    ASSERT_TRUE(pBar->IsWindowVisible());
+    HWND hBar = pBar->m_hWnd;
+    {
+        BarDraws draws(hBar);
+        // The rows' area (an invalidation of the whole list reaches its bars, its children).
+        CRect rcRows;
+        f.list.GetInsideRect(&rcRows);
+        f.list.InvalidateRect(&rcRows, FALSE);
+        f.list.UpdateWindow();
+        f.list.InvalidateItem(3, FALSE, FALSE, FALSE, FALSE);
+        f.list.UpdateWindow();
+        Pump();
+        EXPECT_EQ(0, draws.nDraws);
+    }
+    for (int top : { 5, 17, 0 })
+    {
+        BarDraws draws(hBar);
+        f.list.SetTopIndex(top);
+        f.list.UpdateWindow();
+        Pump();
+        EXPECT_EQ(1, draws.nDraws) << top;
+        EXPECT_EQ(top, pBar->GetScrollPos());
+        std::vector<COLORREF> drawn = BarPixels(hBar);
+        ::RedrawWindow(hBar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(drawn == BarPixels(hBar)) << top;
+    }
+}

@@ -81,10 +81,18 @@ void TWKListBaseC::DrawList(CDC* pDC)
         rcPaint.bottom = rcClient.bottom;
     if (!(m_dwScrollBars & WS_VSCROLL))
         rcPaint.right = rcClient.right;
+    // Only what the target shows is drawn: the rows a stop repaints are one or two, and
+    // drawn off the screen whole, every row shown was drawn (and its texts asked for) again.
+    CRect rcClip;
+    if (pDC->GetClipBox(&rcClip) != ERROR)
+        rcPaint.IntersectRect(&rcPaint, &rcClip);
     CDC* pDrawDC = pDC;
     BOOL bOffscreen = FALSE;
     if (!m_bItemDrag && !m_bHeaderDrag)
         bOffscreen = CreateOffscreenDC(pDC, &pDrawDC, rcPaint);
+    int nOffscreenState = bOffscreen ? pDrawDC->SaveDC() : 0;
+    if (bOffscreen)
+        pDrawDC->IntersectClipRect(&rcPaint);
     pDrawDC->FillSolidRect(&rcPaint, GetBkColor());
     TWKListPaintContext* pCtx = CreatePaintContext(pDrawDC);
     pCtx->m_nView = m_dwListStyle & LVS_TYPEMASK;
@@ -96,7 +104,10 @@ void TWKListBaseC::DrawList(CDC* pDC)
     DrawItems(pCtx);
     pDrawDC->RestoreDC(-1);
     if (bOffscreen)
+    {
+        pDrawDC->RestoreDC(nOffscreenState);
         delete pDrawDC;
+    }
     pCtx->m_pDC = pDC;
     if ((m_dwScrollBars & (WS_HSCROLL | WS_VSCROLL)) == (WS_HSCROLL | WS_VSCROLL))
         pDC->FillSolidRect(CRect(rcList.right + 1, rcList.bottom + 1, rcClient.right, rcClient.bottom),

@@ -479,17 +479,17 @@ struct BarDraws
     }
 };
 
-// The bar's pixels as they are on the screen.
-std::vector<COLORREF> BarPixels(HWND hBar)
+// A window's client pixels as they are on the screen.
+std::vector<COLORREF> ClientPixels(HWND hWnd)
 {
     CRect rc;
-    ::GetClientRect(hBar, &rc);
-    HDC hdc = ::GetDC(hBar);
+    ::GetClientRect(hWnd, &rc);
+    HDC hdc = ::GetDC(hWnd);
     std::vector<COLORREF> pixels;
     for (int y = 0; y < rc.bottom; ++y)
         for (int x = 0; x < rc.right; ++x)
             pixels.push_back(::GetPixel(hdc, x, y));
-    ::ReleaseDC(hBar, hdc);
+    ::ReleaseDC(hWnd, hdc);
     return pixels;
 }
 
@@ -529,8 +529,63 @@ TEST(ListPaint, ScrollBarDrawnOnlyWhenItChanges)
         Pump();
         EXPECT_EQ(1, draws.nDraws) << top;
         EXPECT_EQ(top, pBar->GetScrollPos());
-        std::vector<COLORREF> drawn = BarPixels(hBar);
+        std::vector<COLORREF> drawn = ClientPixels(hBar);
         ::RedrawWindow(hBar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        EXPECT_TRUE(drawn == BarPixels(hBar)) << top;
+        EXPECT_TRUE(drawn == ClientPixels(hBar)) << top;
+    }
+}
+
+namespace {
+
+// A list that tells which rows its paints drew.
+class RowCountingList : public TWKListCtrl
+{
+public:
+    std::vector<int> drawn;
+    void DrawItem(TWKListPaintContext* pCtx) override
+    {
+        drawn.push_back(pCtx->m_item.iItem);
+        TWKListCtrl::DrawItem(pCtx);
+    }
+};
+
+} // namespace
+
+// A paint of part of the list draws the rows in that part only, and what it leaves on the
+// screen is what a paint of the whole list draws.
+TEST(ListPaint, APartialPaintDrawsOnlyItsRowsAndMatchesAWholeOne)
+{
+    CRecorder parent;
+    ASSERT_TRUE(parent.CreateTop(240, 200));
+    RowCountingList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 0, CRect(0, 0, 220, 160), &parent, 100));
+    list.AddColumn("Name", LVCFMT_LEFT, 90);
+    list.AddColumn("Value", LVCFMT_LEFT, 90);
+    for (int i = 0; i < 30; ++i)
+    {
+        CString s;
+        s.Format("Row %d", i);
+        list.InsertItem(i, s);
+        list.SetItemText(i, 1, "0x00");
+    }
+    list.SelectItem(4, TRUE);
+    list.RecalcLayout();
+    list.UpdateWindow();
+    Pump();
+    ASSERT_GT(list.GetLastVisibleIndex(), 5);
+
+    struct Case { int row; const char* text; };
+    for (const Case& c : { Case{ 3, "0x5A" }, Case{ 4, "0xFFFF" }, Case{ 0, "" } })
+    {
+        list.drawn.clear();
+        list.SetItemText(c.row, 1, c.text);
+        list.InvalidateItem(c.row, FALSE, FALSE, FALSE, FALSE);
+        list.UpdateWindow();
+        EXPECT_EQ(std::vector<int>{ c.row }, list.drawn) << c.row;
+        std::vector<COLORREF> cheap = ClientPixels(list.m_hWnd);
+        list.Invalidate(FALSE);
+        list.UpdateWindow();
+        EXPECT_GT(list.drawn.size(), 5u);
+        EXPECT_TRUE(cheap == ClientPixels(list.m_hWnd)) << c.row;
     }
 }

@@ -53,6 +53,22 @@ BOOL TWKListBaseC::CreateOffscreenDC(CDC* pDC, CDC** ppTarget, const CRect& rect
 
 void TWKListBaseC::DrawList(CDC* pDC)
 {
+    struct PaintFocus
+    {
+        TWKListBaseC* p;
+        HWND hWas;
+        BOOL bWas;
+        explicit PaintFocus(TWKListBaseC* pList) : p(pList), hWas(pList->m_hPaintFocus), bWas(pList->m_bPaintFocus)
+        {
+            p->m_hPaintFocus = ::GetFocus();
+            p->m_bPaintFocus = TRUE;
+        }
+        ~PaintFocus()
+        {
+            p->m_hPaintFocus = hWas;
+            p->m_bPaintFocus = bWas;
+        }
+    } focus(this);
     CRect rcList, rcClient;
     GetInsideRect(&rcList);
     GetClientRect(&rcClient);
@@ -366,7 +382,7 @@ void TWKListBaseC::DrawItem(TWKListPaintContext* pCtx)
     pCtx->m_rcCell = rcRow;
     if ((m_dwListStyle & LVS_TYPEMASK) != LVS_REPORT)
         return;
-    if ((m_dwListStyleEx & TWKLVS_EX_FULLROWSELECT) && nRow == m_nFocusRow && ::GetFocus() == m_hWnd &&
+    if ((m_dwListStyleEx & TWKLVS_EX_FULLROWSELECT) && nRow == m_nFocusRow && FocusWnd() == m_hWnd &&
         nCount >= 2)
     {
         CRect rcFocus(pItem->m_rcLabel.left - m_nHorzOffset - 3, rcRow.top, rcRow.right, rcRow.bottom);
@@ -381,6 +397,17 @@ void TWKListBaseC::DrawItem(TWKListPaintContext* pCtx)
 }
 
 BOOL TWKListBaseC::PreparePaintContext(TWKListPaintContext* pCtx)
+{
+    if (!PrepareCellText(pCtx))
+        return FALSE;
+    PickFillColor(pCtx);
+    PickLabelBkColor(pCtx);
+    PickItemColors(pCtx);
+    PickItemFont(pCtx);
+    return TRUE;
+}
+
+BOOL TWKListBaseC::PrepareCellText(TWKListPaintContext* pCtx)
 {
     LVITEMA& item = pCtx->m_item;
     item.mask = LVIF_TEXT | LVIF_STATE;
@@ -400,10 +427,6 @@ BOOL TWKListBaseC::PreparePaintContext(TWKListPaintContext* pCtx)
         LVITEMA copy = item;
         SetItem(&copy, FALSE);
     }
-    PickFillColor(pCtx);
-    PickLabelBkColor(pCtx);
-    PickItemColors(pCtx);
-    PickItemFont(pCtx);
     return TRUE;
 }
 
@@ -413,7 +436,7 @@ void TWKListBaseC::PickLabelBkColor(TWKListPaintContext* pCtx)
 {
     if (m_hWnd && !IsWindowEnabled())
         pCtx->m_crLabelBk = GetBkColor();
-    else if ((pCtx->m_item.state & LVIS_SELECTED) && ::GetFocus() == m_hWnd)
+    else if ((pCtx->m_item.state & LVIS_SELECTED) && FocusWnd() == m_hWnd)
         pCtx->m_crLabelBk = m_crFocusLabelBk;
     else
         pCtx->m_crLabelBk = m_crLabelBk;
@@ -430,7 +453,7 @@ void TWKListBaseC::PickItemColors(TWKListPaintContext* pCtx)
         pCtx->m_crTextBk = TWKListMenuColor();
         return;
     }
-    BOOL bFocus = m_hWnd && ::GetFocus() == m_hWnd;
+    BOOL bFocus = m_hWnd && FocusWnd() == m_hWnd;
     if ((pCtx->m_item.state & LVIS_SELECTED) && (bFocus || (m_dwListStyle & LVS_SHOWSELALWAYS)))
     {
         if (bSubCell)

@@ -623,7 +623,7 @@ void C_IDEIceTreeCtrl::PickItemColors(TWKListPaintContext* pCtx)
         pCtx->m_crText = CanEditCell(nRow, 1) ? RGB(0, 0, 255) : RGB(255, 0, 0);
     else
         pCtx->m_crText = IsBusy() ? RGB(0x7F, 0x7F, 0x7F) : RGB(0, 0, 0);
-    BOOL bFocus = ::GetFocus() == m_hWnd;
+    BOOL bFocus = FocusWnd() == m_hWnd;
     BOOL bSelected = (pCtx->m_item.state & LVIS_SELECTED)
                      && (nColumn == 0 || (m_dwListStyleEx & TWKLVS_EX_FULLROWSELECT));
     if (!IsWindowEnabled())

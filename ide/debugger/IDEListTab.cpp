@@ -604,6 +604,25 @@ void C_IDEMemoryListTab::RemoveAllPages()
     m_Agents.clear();
 }
 
+void C_IDEMemoryListTab::ShowChangedPages(BOOL bPaintNow)
+{
+    if (!GetSafeHwnd())
+        return;
+    if (GetTabCount() == 0) {
+        C_IDEListTab::ShowChangedPages(bPaintNow);
+        return;
+    }
+    for (auto& pAgent : m_Agents) {
+        C_IDEMemoryEditWnd* pWnd = pAgent->GetWindow();
+        CWnd* pEdit = pWnd && pWnd->GetSafeHwnd() ? &pWnd->m_MemoryEdit : nullptr;
+        if (!pEdit || !pEdit->GetSafeHwnd() || !pEdit->IsWindowVisible())
+            continue;
+        pEdit->Invalidate(FALSE);
+        if (bPaintNow)
+            pEdit->UpdateWindow();
+    }
+}
+
 BOOL C_IDEMemoryListTab::Reload()
 {
     if (!GetSafeHwnd())

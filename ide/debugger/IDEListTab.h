@@ -74,7 +74,7 @@ public:
     void SetDisplayFormat(int nFormat);
     // After a stop or a write: each tree page repaints the rows that changed; other pages
     // paint again. Without bPaintNow the repaint is left to the next paint.
-    void ShowChangedPages(BOOL bPaintNow = TRUE);
+    virtual void ShowChangedPages(BOOL bPaintNow = TRUE);
 
     // The image list every page tree shares (NULL before the first tab window).
     static CImageList* GetSharedImages();
@@ -189,6 +189,10 @@ public:
     BOOL AllowsEditing() override { return TRUE; }
     BOOL HasDisplayFormat() override { return FALSE; }
     BOOL Reload() override;
+    // Only the memory shown reads and paints again: the go-to strip, the header and the
+    // control's bars show nothing a stop or a write changes (they paint themselves when they
+    // change), and drawn again they were most of a step's repaint.
+    void ShowChangedPages(BOOL bPaintNow = TRUE) override;
     int GetAgentCount() const { return (int)m_Agents.size(); }
     C_IDEMemoryEditAgent* GetAgent(int i) { return m_Agents[(size_t)i].get(); }
 

@@ -330,7 +330,10 @@ void C_IDEEditorView::OnLButtonDblClk(UINT nFlags, CPoint point)
 
 BOOL C_IDEEditorView::PreTranslateMessage(MSG* pMsg)
 {
-    if (IsDebugMode() && m_pIceMgr && !m_pIceMgr->IsBusy() && EnsureDataTip()) {
+    // The tip takes only the mouse's messages: made for any, the paints of twenty open sources
+    // after a start made twenty tips no one pointed at.
+    BOOL bMouse = pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST;
+    if (bMouse && IsDebugMode() && m_pIceMgr && !m_pIceMgr->IsBusy() && EnsureDataTip()) {
         m_ToolTip.Activate(TRUE);
         m_ToolTip.RelayEvent(pMsg);
     }

@@ -358,6 +358,11 @@ public:
     virtual int MeasureCellFitWidth(TWKListPaintContext* pCtx);
     virtual void DrawList(CDC* pDC);
     virtual BOOL PreparePaintContext(TWKListPaintContext* pCtx);
+    // The cell's text and state as the paint context is prepared with them, without colours.
+    BOOL PrepareCellText(TWKListPaintContext* pCtx);
+    // The focus window: asked of the system once for a whole paint (a round trip to the window
+    // server, and each cell's colours asked for it), outside one at each call.
+    HWND FocusWnd() const { return m_bPaintFocus ? m_hPaintFocus : ::GetFocus(); }
     virtual TWKListPaintContext* CreatePaintContext(CDC* pDC);
     virtual BOOL CreateOffscreenDC(CDC* pDC, CDC** ppTarget, const CRect& rect);
     virtual void DrawHeader(TWKListPaintContext* pCtx);
@@ -517,6 +522,8 @@ protected:
     DWORD m_dwListStyleEx;
     DWORD m_dwScrollBars;
     mutable HWND m_hScrollBars[2];   // horizontal, vertical: the last found
+    HWND m_hPaintFocus = NULL;       // the focus window while a paint draws (m_bPaintFocus)
+    BOOL m_bPaintFocus = FALSE;
     COLORREF m_crText, m_crCellBk, m_crSelText, m_crSelBk, m_crGrayText, m_crLabelBk, m_crFocusLabelBk,
         m_crTipBk, m_crTipText, m_crListBk;
     BOOL m_bOverDivider;

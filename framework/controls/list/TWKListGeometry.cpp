@@ -455,6 +455,33 @@ CScrollBar* TWKListBaseC::CreateScrollBarCtrl(DWORD dwStyle, UINT nID)
     return pBar;
 }
 
+void TWKListSetBarInfo(CScrollBar* pBar, const SCROLLINFO& info, BOOL bDefer)
+{
+    HWND hBar = pBar ? pBar->GetSafeHwnd() : NULL;
+    if (hBar == NULL)
+        return;
+    SCROLLINFO set = info;
+    set.cbSize = sizeof(set);
+    if (!::IsWindowVisible(hBar))
+    {
+        ::SetScrollInfo(hBar, SB_CTL, &set, FALSE);
+        return;
+    }
+    SCROLLINFO held = { sizeof(held), SIF_ALL };
+    if (::GetScrollInfo(hBar, SB_CTL, &held)
+        && (!(set.fMask & SIF_RANGE) || (held.nMin == set.nMin && held.nMax == set.nMax))
+        && (!(set.fMask & SIF_PAGE) || held.nPage == set.nPage) && (!(set.fMask & SIF_POS) || held.nPos == set.nPos))
+        return;
+    RECT rcUpdate;
+    if (bDefer || ::GetUpdateRect(hBar, &rcUpdate, FALSE))
+    {
+        ::SetScrollInfo(hBar, SB_CTL, &set, FALSE);
+        ::InvalidateRect(hBar, NULL, FALSE);
+    }
+    else
+        ::SetScrollInfo(hBar, SB_CTL, &set, TRUE);
+}
+
 void TWKListBaseC::ShowScrollBarCtrl(int nBar, BOOL bShow, SCROLLINFO* pInfo)
 {
     if (m_dwListStyle & LVS_NOSCROLL)
@@ -477,8 +504,9 @@ void TWKListBaseC::ShowScrollBarCtrl(int nBar, BOOL bShow, SCROLLINFO* pInfo)
         pBar = CreateScrollBarCtrl(WS_CHILD | (nBar == SB_HORZ ? SBS_HORZ : SBS_VERT),
                                    nBar == SB_HORZ ? TWKLIST_ID_HSCROLL : TWKLIST_ID_VSCROLL);
     }
+    // A bar shown already paints again where the set changed it; one being shown paints whole.
     if (pInfo)
-        pBar->SetScrollInfo(pInfo, FALSE);
+        TWKListSetBarInfo(pBar, *pInfo, TRUE);
     if (bShown != bShow)
     {
         if (bShow)
@@ -662,7 +690,11 @@ void TWKListBaseC::ScrollVertical(int nRows, BOOL bFromBottom)
                 // The bar's position now too: scroll codes that come before the
                 // next paint read it.
                 if (CScrollBar* pBar = (m_dwScrollBars & WS_VSCROLL) ? GetScrollBarCtrl(SB_VERT) : NULL)
-                    pBar->SetScrollPos(m_nTopIndex, FALSE);
+                {
+                    SCROLLINFO si = { sizeof(si), SIF_POS };
+                    si.nPos = m_nTopIndex;
+                    TWKListSetBarInfo(pBar, si, TRUE);
+                }
                 Invalidate(TRUE);
             }
         }

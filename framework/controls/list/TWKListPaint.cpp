@@ -53,6 +53,22 @@ BOOL TWKListBaseC::CreateOffscreenDC(CDC* pDC, CDC** ppTarget, const CRect& rect
 
 void TWKListBaseC::DrawList(CDC* pDC)
 {
+    struct PaintFocus
+    {
+        TWKListBaseC* p;
+        HWND hWas;
+        BOOL bWas;
+        explicit PaintFocus(TWKListBaseC* pList) : p(pList), hWas(pList->m_hPaintFocus), bWas(pList->m_bPaintFocus)
+        {
+            p->m_hPaintFocus = ::GetFocus();
+            p->m_bPaintFocus = TRUE;
+        }
+        ~PaintFocus()
+        {
+            p->m_hPaintFocus = hWas;
+            p->m_bPaintFocus = bWas;
+        }
+    } focus(this);
     CRect rcList, rcClient;
     GetInsideRect(&rcList);
     GetClientRect(&rcClient);
@@ -67,12 +83,13 @@ void TWKListBaseC::DrawList(CDC* pDC)
         delete pCtx;
         return;
     }
-    // The scroll bars' positions follow the content at each paint.
-    if (m_dwScrollBars & WS_VSCROLL)
+    // The scroll bars' positions follow the content at each paint (a report's rows set it with
+    // their page).
+    if ((m_dwScrollBars & WS_VSCROLL) && !bReport)
     {
-        if (CScrollBar* pBar = GetScrollBarCtrl(SB_VERT))
-            if (pBar->GetScrollPos() != m_nTopIndex)
-                pBar->SetScrollPos(m_nTopIndex, TRUE);
+        SCROLLINFO si = { sizeof(si), SIF_POS };
+        si.nPos = m_nTopIndex;
+        TWKListSetBarInfo(GetScrollBarCtrl(SB_VERT), si, FALSE);
     }
     CRect rcPaint(rcList);
     rcPaint.top = rcClient.top;
@@ -80,10 +97,18 @@ void TWKListBaseC::DrawList(CDC* pDC)
         rcPaint.bottom = rcClient.bottom;
     if (!(m_dwScrollBars & WS_VSCROLL))
         rcPaint.right = rcClient.right;
+    // Only what the target shows is drawn: the rows a stop repaints are one or two, and
+    // drawn off the screen whole, every row shown was drawn (and its texts asked for) again.
+    CRect rcClip;
+    if (pDC->GetClipBox(&rcClip) != ERROR)
+        rcPaint.IntersectRect(&rcPaint, &rcClip);
     CDC* pDrawDC = pDC;
     BOOL bOffscreen = FALSE;
     if (!m_bItemDrag && !m_bHeaderDrag)
         bOffscreen = CreateOffscreenDC(pDC, &pDrawDC, rcPaint);
+    int nOffscreenState = bOffscreen ? pDrawDC->SaveDC() : 0;
+    if (bOffscreen)
+        pDrawDC->IntersectClipRect(&rcPaint);
     pDrawDC->FillSolidRect(&rcPaint, GetBkColor());
     TWKListPaintContext* pCtx = CreatePaintContext(pDrawDC);
     pCtx->m_nView = m_dwListStyle & LVS_TYPEMASK;
@@ -95,7 +120,10 @@ void TWKListBaseC::DrawList(CDC* pDC)
     DrawItems(pCtx);
     pDrawDC->RestoreDC(-1);
     if (bOffscreen)
+    {
+        pDrawDC->RestoreDC(nOffscreenState);
         delete pDrawDC;
+    }
     pCtx->m_pDC = pDC;
     if ((m_dwScrollBars & (WS_HSCROLL | WS_VSCROLL)) == (WS_HSCROLL | WS_VSCROLL))
         pDC->FillSolidRect(CRect(rcList.right + 1, rcList.bottom + 1, rcClient.right, rcClient.bottom),
@@ -288,7 +316,7 @@ void TWKListBaseC::DrawItems(TWKListPaintContext* pCtx)
             SCROLLINFO si = { sizeof(si), SIF_PAGE | SIF_POS };
             si.nPage = (UINT)std::max(nPage, 1);   // a row taller than the view still pages on
             si.nPos = m_nTopIndex;
-            pBar->SetScrollInfo(&si, TRUE);
+            TWKListSetBarInfo(pBar, si, FALSE);
         }
     }
     else if (nView == LVS_ICON)
@@ -354,7 +382,7 @@ void TWKListBaseC::DrawItem(TWKListPaintContext* pCtx)
     pCtx->m_rcCell = rcRow;
     if ((m_dwListStyle & LVS_TYPEMASK) != LVS_REPORT)
         return;
-    if ((m_dwListStyleEx & TWKLVS_EX_FULLROWSELECT) && nRow == m_nFocusRow && ::GetFocus() == m_hWnd &&
+    if ((m_dwListStyleEx & TWKLVS_EX_FULLROWSELECT) && nRow == m_nFocusRow && FocusWnd() == m_hWnd &&
         nCount >= 2)
     {
         CRect rcFocus(pItem->m_rcLabel.left - m_nHorzOffset - 3, rcRow.top, rcRow.right, rcRow.bottom);
@@ -369,6 +397,17 @@ void TWKListBaseC::DrawItem(TWKListPaintContext* pCtx)
 }
 
 BOOL TWKListBaseC::PreparePaintContext(TWKListPaintContext* pCtx)
+{
+    if (!PrepareCellText(pCtx))
+        return FALSE;
+    PickFillColor(pCtx);
+    PickLabelBkColor(pCtx);
+    PickItemColors(pCtx);
+    PickItemFont(pCtx);
+    return TRUE;
+}
+
+BOOL TWKListBaseC::PrepareCellText(TWKListPaintContext* pCtx)
 {
     LVITEMA& item = pCtx->m_item;
     item.mask = LVIF_TEXT | LVIF_STATE;
@@ -388,10 +427,6 @@ BOOL TWKListBaseC::PreparePaintContext(TWKListPaintContext* pCtx)
         LVITEMA copy = item;
         SetItem(&copy, FALSE);
     }
-    PickFillColor(pCtx);
-    PickLabelBkColor(pCtx);
-    PickItemColors(pCtx);
-    PickItemFont(pCtx);
     return TRUE;
 }
 
@@ -401,7 +436,7 @@ void TWKListBaseC::PickLabelBkColor(TWKListPaintContext* pCtx)
 {
     if (m_hWnd && !IsWindowEnabled())
         pCtx->m_crLabelBk = GetBkColor();
-    else if ((pCtx->m_item.state & LVIS_SELECTED) && ::GetFocus() == m_hWnd)
+    else if ((pCtx->m_item.state & LVIS_SELECTED) && FocusWnd() == m_hWnd)
         pCtx->m_crLabelBk = m_crFocusLabelBk;
     else
         pCtx->m_crLabelBk = m_crLabelBk;
@@ -418,7 +453,7 @@ void TWKListBaseC::PickItemColors(TWKListPaintContext* pCtx)
         pCtx->m_crTextBk = TWKListMenuColor();
         return;
     }
-    BOOL bFocus = m_hWnd && ::GetFocus() == m_hWnd;
+    BOOL bFocus = m_hWnd && FocusWnd() == m_hWnd;
     if ((pCtx->m_item.state & LVIS_SELECTED) && (bFocus || (m_dwListStyle & LVS_SHOWSELALWAYS)))
     {
         if (bSubCell)

@@ -56,6 +56,14 @@ TWKListPaintContext* TWKTreeBaseC::CreatePaintContext(CDC* pDC) { return new TWK
 BOOL TWKTreeBaseC::PreparePaintContext(TWKListPaintContext* pCtx)
 {
     TWKTreePaintContext* pTree = dynamic_cast<TWKTreePaintContext*>(pCtx);
+    // A value cell measured takes no colours: each asks the owner and the focus again.
+    if (pCtx->m_item.iSubItem != 0 && pTree != NULL && m_bMeasuring)
+    {
+        if (!PrepareCellText(pCtx))
+            return FALSE;
+        PickItemFont(pCtx);
+        return TRUE;
+    }
     if (pCtx->m_item.iSubItem != 0 || pTree == NULL)
         return TWKListCtrl::PreparePaintContext(pCtx);
     int nRow = pCtx->m_item.iItem;
@@ -365,7 +373,7 @@ void TWKTreeBaseC::DrawSubItem(TWKListPaintContext* pCtx)
         if (nImage < 0 || nImage >= pImages->GetImageCount())
             nImage = 0;
         UINT nStyle = ILD_NORMAL;
-        BOOL bFocus = m_hWnd && ::GetFocus() == m_hWnd;
+        BOOL bFocus = m_hWnd && FocusWnd() == m_hWnd;
         if (((bSelected && bFocus) || nRow == GetDropHighlight()) && (m_dwListStyleEx & TWKLVS_EX_BLENDSELIMAGE))
             nStyle = ILD_SELECTED;
         nStyle |= INDEXTOOVERLAYMASK((nState & TVIS_OVERLAYMASK) >> 8);
@@ -417,7 +425,7 @@ void TWKTreeBaseC::DrawSubItem(TWKListPaintContext* pCtx)
     }
     pDC->RestoreDC(nSaved);
     BOOL bFullRow = (m_dwListStyleEx & TWKLVS_EX_FULLROWSELECT) != 0;
-    if ((!bFullRow || nColumns == 1) && nRow == GetFocusItem() && m_hWnd && ::GetFocus() == m_hWnd)
+    if ((!bFullRow || nColumns == 1) && nRow == GetFocusItem() && m_hWnd && FocusWnd() == m_hWnd)
     {
         pDC->SetTextColor(RGB(0, 0, 0));
         pDC->SetBkColor(RGB(255, 255, 255));

@@ -574,6 +574,30 @@ TEST_F(DebugLists, AScrolledMemoryPageKeepsItsAddresses)
     EXPECT_EQ((DWORD)bpl, strtoul((LPCSTR)line + 5, nullptr, 16)) << (LPCSTR)line;
 }
 
+// A stop reads and paints again the memory shown, whole, and nothing else of its page: the
+// go-to strip and the column header show nothing a stop changes.
+TEST_F(DebugLists, AStopRepaintsTheMemoryShownAndNotItsStripOrHeader)
+{
+    auto* memory = static_cast<C_IDEMemoryListTab*>(ui->GetListTab(BAR_MEMORY));
+    memory->ActivateTab(2);
+    vt::PumpMessages();
+    C_IDEMemoryEditWnd* wnd = memory->GetAgent(2)->GetWindow();
+    ASSERT_TRUE(wnd->m_MemoryEdit.IsWindowVisible());
+    ASSERT_TRUE(wnd->m_Header.IsWindowVisible() && wnd->m_GotoDlg.IsWindowVisible());
+    PaintSpy edit(&wnd->m_MemoryEdit), header(&wnd->m_Header), strip(&wnd->m_GotoDlg);
+    size_t reads = board.Count("48 ReadMemory");
+    ASSERT_TRUE(ice->StepOver());
+    WaitStop();
+    vt::PumpMessages();
+    CRect rcClient;
+    wnd->m_MemoryEdit.GetClientRect(&rcClient);
+    ASSERT_EQ(1u, edit.paints.size());
+    EXPECT_EQ(rcClient, edit.paints[0]);
+    EXPECT_LT(reads, board.Count("48 ReadMemory"));
+    EXPECT_EQ(0u, header.paints.size());
+    EXPECT_EQ(0u, strip.paints.size());
+}
+
 // Deleting a watch releases its evaluation before the item goes.
 TEST_F(DebugLists, DeletingAWatchReleasesItsEvaluationFirst)
 {

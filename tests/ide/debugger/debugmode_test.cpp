@@ -1672,6 +1672,14 @@ TEST_F(DebugSource, TheDataTipShowsAWatchSymbolsValueWhileDebugging)
 
     ASSERT_TRUE(frame.p->StartDebug(nullptr));
     vt::PumpMessages();
+    // The program's loop hands the view its messages first: a paint makes no tip, the mouse does.
+    MSG msg = { view->m_hWnd, WM_PAINT, 0, 0 };
+    view->PreTranslateMessage(&msg);
+    EXPECT_FALSE(tip.m_hWnd) << "made for a paint";
+    msg.message = WM_MOUSEMOVE;
+    msg.lParam = at(kCount + 2);
+    view->PreTranslateMessage(&msg);
+    EXPECT_TRUE(tip.m_hWnd);
     view->SendMessage(WM_MOUSEMOVE, 0, at(kCount + 2));
     ASSERT_TRUE(tip.m_hWnd);
     EXPECT_EQ("COUNT = 0x5", tipText());

@@ -446,3 +446,146 @@ TEST(ListGeometry, DividerDrag)
     EXPECT_EQ(80, f.list.GetColumnWidth(1));
     thief.DestroyWindow();
 }
+
+namespace {
+
+// Counts the draws of a scroll bar control: its paints and the sets that draw it at once.
+struct BarDraws
+{
+    static BarDraws*& Current()
+    {
+        static BarDraws* p = nullptr;
+        return p;
+    }
+    HWND hBar;
+    WNDPROC pOld;
+    int nDraws = 0;
+    explicit BarDraws(HWND h) : hBar(h)
+    {
+        Current() = this;
+        pOld = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+    }
+    ~BarDraws()
+    {
+        ::SetWindowLongPtrA(hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pOld));
+        Current() = nullptr;
+    }
+    static LRESULT CALLBACK Proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        BarDraws* self = Current();
+        if (message == WM_PAINT || (message == SBM_SETSCROLLINFO && wParam))
+            self->nDraws++;
+        return ::CallWindowProcA(self->pOld, h, message, wParam, lParam);
+    }
+};
+
+// A window's client pixels as they are on the screen.
+std::vector<COLORREF> ClientPixels(HWND hWnd)
+{
+    CRect rc;
+    ::GetClientRect(hWnd, &rc);
+    HDC hdc = ::GetDC(hWnd);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x)
+            pixels.push_back(::GetPixel(hdc, x, y));
+    ::ReleaseDC(hWnd, hdc);
+    return pixels;
+}
+
+} // namespace
+
+// A themed bar takes milliseconds to draw: a paint of the rows that changes nothing on the
+// bar draws it not at all, a scroll once, and the bar so drawn is the bar drawn whole.
+TEST(ListPaint, ScrollBarDrawnOnlyWhenItChanges)
+{
+    ListFixture f(LVS_REPORT | LVS_NOCOLUMNHEADER, 200, 100);
+    f.list.AddColumn("Name", LVCFMT_LEFT, 150);
+    f.AddRows(40);
+    f.list.RecalcLayout();
+    f.list.UpdateWindow();
+    Pump();
+    CScrollBar* pBar = f.list.GetScrollBarCtrl(SB_VERT);
+    ASSERT_NE(nullptr, pBar);
+    ASSERT_TRUE(pBar->IsWindowVisible());
+    HWND hBar = pBar->m_hWnd;
+    {
+        BarDraws draws(hBar);
+        // The rows' area (an invalidation of the whole list reaches its bars, its children).
+        CRect rcRows;
+        f.list.GetInsideRect(&rcRows);
+        f.list.InvalidateRect(&rcRows, FALSE);
+        f.list.UpdateWindow();
+        f.list.InvalidateItem(3, FALSE, FALSE, FALSE, FALSE);
+        f.list.UpdateWindow();
+        Pump();
+        EXPECT_EQ(0, draws.nDraws);
+    }
+    for (int top : { 5, 17, 0 })
+    {
+        BarDraws draws(hBar);
+        f.list.SetTopIndex(top);
+        f.list.UpdateWindow();
+        Pump();
+        EXPECT_EQ(1, draws.nDraws) << top;
+        EXPECT_EQ(top, pBar->GetScrollPos());
+        std::vector<COLORREF> drawn = ClientPixels(hBar);
+        ::RedrawWindow(hBar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(drawn == ClientPixels(hBar)) << top;
+    }
+}
+
+namespace {
+
+// A list that tells which rows its paints drew.
+class RowCountingList : public TWKListCtrl
+{
+public:
+    std::vector<int> drawn;
+    void DrawItem(TWKListPaintContext* pCtx) override
+    {
+        drawn.push_back(pCtx->m_item.iItem);
+        TWKListCtrl::DrawItem(pCtx);
+    }
+};
+
+} // namespace
+
+// A paint of part of the list draws the rows in that part only, and what it leaves on the
+// screen is what a paint of the whole list draws.
+TEST(ListPaint, APartialPaintDrawsOnlyItsRowsAndMatchesAWholeOne)
+{
+    CRecorder parent;
+    ASSERT_TRUE(parent.CreateTop(240, 200));
+    RowCountingList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 0, CRect(0, 0, 220, 160), &parent, 100));
+    list.AddColumn("Name", LVCFMT_LEFT, 90);
+    list.AddColumn("Value", LVCFMT_LEFT, 90);
+    for (int i = 0; i < 30; ++i)
+    {
+        CString s;
+        s.Format("Row %d", i);
+        list.InsertItem(i, s);
+        list.SetItemText(i, 1, "0x00");
+    }
+    list.SelectItem(4, TRUE);
+    list.RecalcLayout();
+    list.UpdateWindow();
+    Pump();
+    ASSERT_GT(list.GetLastVisibleIndex(), 5);
+
+    struct Case { int row; const char* text; };
+    for (const Case& c : { Case{ 3, "0x5A" }, Case{ 4, "0xFFFF" }, Case{ 0, "" } })
+    {
+        list.drawn.clear();
+        list.SetItemText(c.row, 1, c.text);
+        list.InvalidateItem(c.row, FALSE, FALSE, FALSE, FALSE);
+        list.UpdateWindow();
+        EXPECT_EQ(std::vector<int>{ c.row }, list.drawn) << c.row;
+        std::vector<COLORREF> cheap = ClientPixels(list.m_hWnd);
+        list.Invalidate(FALSE);
+        list.UpdateWindow();
+        EXPECT_GT(list.drawn.size(), 5u);
+        EXPECT_TRUE(cheap == ClientPixels(list.m_hWnd)) << c.row;
+    }
+}

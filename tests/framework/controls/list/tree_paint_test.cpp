@@ -338,3 +338,54 @@ TEST(TreePaint, DividerDoubleClickFitsTheColumnToItsWidestText)
     EXPECT_EQ(0, f.tree.GetColumnWidth(3));
     f.tree.SetImageList(NULL, LVSIL_NORMAL);
 }
+
+namespace {
+
+// A tree that counts the colours asked for each cell.
+class ColourCountingTree : public TWKTreeCtrl
+{
+public:
+    std::map<std::pair<int, int>, int> picks;   // (row, column): times
+    void PickItemColors(TWKListPaintContext* pCtx) override
+    {
+        picks[{ pCtx->m_item.iItem, pCtx->m_nColumn }]++;
+        TWKTreeCtrl::PickItemColors(pCtx);
+    }
+};
+
+} // namespace
+
+// Rows whose texts the owner gives are measured again at each paint: the measuring takes the
+// texts and not the colours, which each cell asks for once, as it is drawn.
+TEST(TreePaint, AMeasuredCellAsksForNoColours)
+{
+    CTreeRecorder parent;
+    ASSERT_TRUE(parent.CreateTop(320, 220));
+    ColourCountingTree tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, TWKTVS_EX_HEADER,
+                            CRect(0, 0, 300, 200), &parent, 100));
+    tree.SetColumnText(0, "Name");
+    tree.SetColumnWidth(0, 100);
+    tree.AddColumn("Value", LVCFMT_LEFT, 80);
+    tree.AddColumn("Address", LVCFMT_LEFT, 80);
+    tree.EnableSubItemTexts(TRUE);
+    parent.onDispInfo = [](NMTVDISPINFOA* p) {
+        if (p->item.mask & TVIF_TEXT)
+            lstrcpynA(p->item.pszText, "WATCHED", p->item.cchTextMax);
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        HTREEITEM h = tree.InsertItem(TVIF_TEXT, LPSTR_TEXTCALLBACKA, 0, 0, 0, 0, 0, TVI_ROOT, TVI_LAST);
+        ASSERT_TRUE(h);
+        tree.SetItemText(h, 1, "0x3C");
+        tree.SetItemText(h, 2, "0001:0010");
+    }
+    tree.UpdateWindow();
+    listtest::Pump();
+    tree.picks.clear();
+    tree.Invalidate(FALSE);
+    tree.UpdateWindow();
+    ASSERT_EQ(12u, tree.picks.size());
+    for (const auto& cell : tree.picks)
+        EXPECT_EQ(1, cell.second) << cell.first.first << " " << cell.first.second;
+}

@@ -802,9 +802,20 @@ void TWKDockState::FinishBars()
         CFrameWnd* pFloatFrame = pDockBar->GetParentFrame();
         if (!pFloatFrame)
             continue;
-        // The saved point is the client origin.
+        // The saved point is the client origin. A frame with bars in view takes the edges of its
+        // style's measures at its layout; one of hidden bars keeps those it was made with, and
+        // goes by them (placed by the measures it came back a pixel off, and such a floating
+        // bar crept across the screen a pixel at every layout switch).
         CRect rect(pInfo->m_pointPos, CSize(10, 10));
-        pFloatFrame->CalcWindowRect(&rect);
+        if (pDockBar->GetDockedVisibleCount() > 0) {
+            pFloatFrame->CalcWindowRect(&rect);
+        } else {
+            CRect rectFrame;
+            pFloatFrame->GetWindowRect(&rectFrame);
+            CPoint ptClient(0, 0);
+            pFloatFrame->ClientToScreen(&ptClient);
+            rect.OffsetRect(rectFrame.left - ptClient.x, rectFrame.top - ptClient.y);
+        }
         pFloatFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (pDockBar->GetDockedVisibleCount() > 0) {
             pFloatFrame->RecalcLayout(TRUE);

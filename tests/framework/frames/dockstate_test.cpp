@@ -6,6 +6,7 @@
 #include "framework/frames/TWKMiniDockFrameWnd.h"
 #include "framework/frames/TWKStatusBar.h"
 #include "framework/persist/TWKStateStore.h"
+#include "tests/harness/sent_count.h"
 #include <algorithm>
 #include <cstring>
 #include <iomanip>
@@ -322,6 +323,47 @@ TEST(SavedLayout, LoadingALayoutAgainReplacesTheOneBefore)
     EXPECT_TRUE(lf.FloatFrame(kFloat)->IsWindowVisible());
     EXPECT_TRUE(lf.FloatFrame(kInMain)->IsWindowVisible());
     DeleteProfile(kReload);
+}
+
+// A layout loaded over the one the frame shows (as a debug start or leave does for every bar
+// the two layouts agree on) moves, shows and hides no docked bar before the frame's layout
+// places them: each was moved to where it stood and shown or hidden as it was, a round of
+// messages a bar. A hidden floating bar comes back where it was left, not a pixel off (it crept
+// across the screen a pixel a load), and what is saved again is what was saved.
+TEST(SavedLayout, ALayoutLoadedOverTheSameLeavesEveryBarWhereItIs)
+{
+    const std::string profile = ProfileOf("LayoutSame");
+    LayoutFrame lf;
+    ASSERT_NE(nullptr, lf.f.p);
+    lf.Arrange();
+    lf.f.p->ShowControlBar(lf.bars[kFloat], FALSE, FALSE);
+    DeleteProfile(profile);
+    lf.f.p->SaveBarState(profile.c_str());
+    const std::vector<std::string> saved = WithoutMaxPosition(Dump(profile));
+    auto look = [&] {
+        LayoutFrame::Seen seen = lf.Look();
+        seen.hostPlacement.replace(2 * offsetof(WINDOWPLACEMENT, ptMaxPosition), 16, 16, 'x');
+        return seen;
+    };
+    const LayoutFrame::Seen before = look();
+    for (int nLoad = 1; nLoad <= 3; nLoad++) {
+        SCOPED_TRACE(nLoad);
+        std::vector<std::string> touched;
+        vt::SentCount count([&](const CWPSTRUCT& msg) {
+            auto* pBar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(msg.hwnd));
+            if (msg.message == WM_WINDOWPOSCHANGING && pBar && !pBar->IsDockBar() && !pBar->IsFloating()
+                && !lf.f.p->m_bInRecalcLayout)
+                touched.push_back(lf.names.count(pBar) ? lf.names[pBar] : std::to_string(::GetDlgCtrlID(msg.hwnd)));
+            return false;
+        });
+        lf.f.p->LoadBarState(profile.c_str());
+        vt::PumpMessages();
+        EXPECT_EQ(std::vector<std::string>(), touched);
+        EXPECT_EQ(before, look());
+        lf.f.p->SaveBarState(profile.c_str());
+        EXPECT_EQ(saved, WithoutMaxPosition(Dump(profile)));
+    }
+    DeleteProfile(profile);
 }
 
 // A record saved and loaded alone.

@@ -219,9 +219,9 @@ public:
         Unwatch();
         m_hWatched = pApp->GetSectionKey(strParent.c_str());
         m_hChanged = m_hWatched ? ::CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
+        const DWORD dwFilter = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET;
         m_bWatching = m_hChanged
-                      && ::RegNotifyChangeKeyValue(m_hWatched, TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
-                                                   m_hChanged, TRUE) == ERROR_SUCCESS;
+                      && ::RegNotifyChangeKeyValue(m_hWatched, TRUE, dwFilter, m_hChanged, TRUE) == ERROR_SUCCESS;
     }
 
     // What a scope left stored; nothing when it may not be what the profile holds.
@@ -282,9 +282,10 @@ TWKProfileTreeScope::TWKProfileTreeScope(CWinApp* pApp, LPCSTR lpszProfileName) 
     const std::string strParent = nSlash == std::string::npos ? std::string() : strName.substr(0, nSlash);
     const std::string strPrefix = strName.substr(nSlash == std::string::npos ? 0 : nSlash + 1) + "-";
     // The same sections of the same profile (the names are the same in any case).
-    std::string strWhere = std::string(pApp->m_pszRegistryKey) + "\\" + (pApp->m_pszProfileName ? pApp->m_pszProfileName : "")
-                           + "\\" + strParent + "|" + strPrefix;
-    std::transform(strWhere.begin(), strWhere.end(), strWhere.begin(), [](char c) { return (char)tolower((unsigned char)c); });
+    std::string strWhere = std::string(pApp->m_pszRegistryKey) + "\\"
+                           + (pApp->m_pszProfileName ? pApp->m_pszProfileName : "") + "\\" + strParent + "|" + strPrefix;
+    std::transform(strWhere.begin(), strWhere.end(), strWhere.begin(),
+                   [](char c) { return (char)tolower((unsigned char)c); });
     KeptTree* pKept = KeptTreeOf(strWhere);
     if (const TWKProfileTree* pTree = pKept->Unchanged()) {
         m_tree = *pTree;

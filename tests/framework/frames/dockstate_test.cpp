@@ -366,6 +366,33 @@ TEST(SavedLayout, ALayoutLoadedOverTheSameLeavesEveryBarWhereItIs)
     DeleteProfile(profile);
 }
 
+// The sections a save or a load left are taken again without reading them only while nothing
+// below their key changed: a value another writer set there (a second IDE) is taken by the
+// next load, as is one set between two loads.
+TEST(SavedLayout, AValueWrittenBesideTheLayoutIsTakenByTheNextLoad)
+{
+    const std::string profile = ProfileOf("LayoutBeside");
+    LayoutFrame lf;
+    ASSERT_NE(nullptr, lf.f.p);
+    lf.Arrange();
+    DeleteProfile(profile);
+    lf.f.p->SaveBarState(profile.c_str());
+    std::string section;
+    for (int i = 0; i < 32 && section.empty(); i++) {
+        const std::string name = profile + "-Bar" + std::to_string(i);
+        if (AfxGetApp()->GetProfileInt(name.c_str(), "BarID", 0) == (int)kRowA)
+            section = name;
+    }
+    ASSERT_FALSE(section.empty());
+    for (BOOL bVisible : { FALSE, TRUE, FALSE }) {
+        SCOPED_TRACE(bVisible);
+        AfxGetApp()->WriteProfileInt(section.c_str(), "Visible", bVisible);
+        lf.f.p->LoadBarState(profile.c_str());
+        EXPECT_EQ(bVisible, lf.bars[kRowA]->IsVisible());
+    }
+    DeleteProfile(profile);
+}
+
 // A record saved and loaded alone.
 struct Record {
     static const std::string& Profile()

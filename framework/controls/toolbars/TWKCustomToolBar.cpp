@@ -265,11 +265,20 @@ BOOL TWKCustomToolBar::HoldsButtons(const TWKCustomToolBarInfoEx& saved)
             || (a->m_nSize && memcmp(a->m_pData, b->m_pData, a->m_nSize) != 0))
             return FALSE;
     }
-    // Images the manager has changed since the buttons were made are taken anew.
+    // The button map of today decides a button's class, as it does for a button made anew, and
+    // images the manager has changed since the buttons were made are taken anew.
+    TWKToolBarManager* pMgr = GetManager();
+    auto mapClass = [&](UINT nID) {
+        const TWKBtnMapEntry* pEntry = TWKFindBtnMapEntry(pMgr ? pMgr->GetButtonMap() : m_pButtonMap, nID);
+        if (!pEntry)
+            pEntry = TWKFindBtnMapEntry(pMgr ? pMgr->GetButtonMap2() : m_pButtonMap2, nID);
+        return pEntry ? pEntry->pClass : BUTTON_CLASS(TWKStdBtn);
+    };
     for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++) {
-        const TWKStdBtn* pBtn = m_arrButtons[i];
-        if (!(pBtn->m_dwStyle & TBBS_SEPARATOR) && !IsMenuButton(pBtn)
-            && pBtn->m_nImage != GetImageIndex(pBtn->m_nID, nullptr))
+        TWKStdBtn* pBtn = m_arrButtons[i];
+        if ((pBtn->m_dwStyle & TBBS_SEPARATOR) || IsMenuButton(pBtn))
+            continue;
+        if (pBtn->GetBtnClass() != mapClass(pBtn->m_nID) || pBtn->m_nImage != GetImageIndex(pBtn->m_nID, nullptr))
             return FALSE;
     }
     return TRUE;

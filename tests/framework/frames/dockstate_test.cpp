@@ -328,7 +328,8 @@ TEST(SavedLayout, LoadingALayoutAgainReplacesTheOneBefore)
 // A layout loaded over the one the frame shows (as a debug start or leave does for every bar
 // the two layouts agree on) moves, shows and hides no docked bar before the frame's layout
 // places them: each was moved to where it stood and shown or hidden as it was, a round of
-// messages a bar. A hidden floating bar comes back where it was left, not a pixel off (it crept
+// messages a bar. A floating bar stays in its frame (a frame was made for it at every load, and
+// the one before destroyed); a hidden one comes back where it was left, not a pixel off (it crept
 // across the screen a pixel a load), and what is saved again is what was saved.
 TEST(SavedLayout, ALayoutLoadedOverTheSameLeavesEveryBarWhereItIs)
 {
@@ -346,6 +347,7 @@ TEST(SavedLayout, ALayoutLoadedOverTheSameLeavesEveryBarWhereItIs)
         return seen;
     };
     const LayoutFrame::Seen before = look();
+    const HWND hFloat = lf.FloatFrame(kFloat)->GetSafeHwnd();
     for (int nLoad = 1; nLoad <= 3; nLoad++) {
         SCOPED_TRACE(nLoad);
         std::vector<std::string> touched;
@@ -360,6 +362,7 @@ TEST(SavedLayout, ALayoutLoadedOverTheSameLeavesEveryBarWhereItIs)
         vt::PumpMessages();
         EXPECT_EQ(std::vector<std::string>(), touched);
         EXPECT_EQ(before, look());
+        EXPECT_EQ(hFloat, lf.FloatFrame(kFloat)->GetSafeHwnd());
         lf.f.p->SaveBarState(profile.c_str());
         EXPECT_EQ(saved, WithoutMaxPosition(Dump(profile)));
     }

@@ -862,19 +862,31 @@ void TWKControlBar::SetBarInfo(CControlBarInfo* pBaseInfo, CFrameWnd* pFrame)
         SetBarInfoEx(pInfo, pFrame);
     if (!m_hWnd)
         return;
-    UINT nFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (m_pDockBar ? 0 : SWP_NOMOVE)
-                  | (pInfo->m_bVisible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+    // A bar already where the layout puts it, shown or hidden as it says, is left alone: a
+    // layout switch moved, showed and hid every bar again, each a round of messages.
+    const BOOL bShown = (GetStyle() & WS_VISIBLE) != 0;
+    BOOL bMove = FALSE;
+    if (m_pDockBar) {
+        CRect rect;
+        GetWindowRect(&rect);
+        ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<LPPOINT>(&rect), 2);
+        bMove = rect.TopLeft() != pInfo->m_pointPos;
+    }
+    UINT nFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (bMove ? 0 : SWP_NOMOVE);
+    if (!pInfo->m_bVisible != !bShown)
+        nFlags |= pInfo->m_bVisible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
     // A hidden bar docked at a frame's edge is shown by the layout that follows, at its place
     // there: shown here it would paint where it was saved and move again (each bar of a
     // layout switch painted twice). The saved point still orders it in its row.
-    if (pInfo->m_bVisible && !(GetStyle() & WS_VISIBLE) && m_pDockBar && !m_pDockBar->m_bFloating) {
+    if (pInfo->m_bVisible && !bShown && m_pDockBar && !m_pDockBar->m_bFloating) {
         nFlags &= ~SWP_SHOWWINDOW;
         DelayShow(TRUE);
     } else {
         // Shown or hidden here: a show or hide still pending from before is not this layout's.
         m_nStateFlags &= ~(delayShow | delayHide);
     }
-    SetWindowPos(nullptr, pInfo->m_pointPos.x, pInfo->m_pointPos.y, 0, 0, nFlags);
+    if (bMove || (nFlags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
+        SetWindowPos(nullptr, pInfo->m_pointPos.x, pInfo->m_pointPos.y, 0, 0, nFlags);
 }
 
 // ---- destruction

@@ -154,6 +154,44 @@ std::vector<HWND> FloatingHosts(CFrameWnd* pFrame)
     return hosts;
 }
 
+// The bars a dock bar holds, by id, in its order.
+std::vector<UINT> HeldBarIDs(const CDockBar* pDockBar)
+{
+    std::vector<UINT> ids;
+    for (INT_PTR i = 1; i < pDockBar->m_arrBars.GetSize(); i++) {
+        auto* pBar = static_cast<CControlBar*>(pDockBar->m_arrBars[i]);
+        if (pBar && reinterpret_cast<UINT_PTR>(pBar) >= 0x10000 && pBar->m_hWnd)
+            ids.push_back((UINT)::GetDlgCtrlID(pBar->m_hWnd));
+    }
+    return ids;
+}
+
+// The floating frame (no MDI child) that holds the floating record's bars already, and only
+// them, in its orientation: it stays (made anew at every load, its bars were moved into the
+// new frame and the old one taken down: a layout switch made and destroyed a frame for each
+// floating bar). NULL when there is none but those taken by records before.
+CDockBar* HeldFloatingDockBar(CFrameWnd* pFrame, const TWKControlBarInfo* pInfo, const std::vector<CDockBar*>& taken)
+{
+    std::vector<UINT> wanted;
+    for (INT_PTR i = 0; i < pInfo->m_arrBarID.GetSize(); i++)
+        if (pInfo->m_arrBarID[i] && pInfo->m_arrBarID[i] < kPlaceHolderBit)
+            wanted.push_back((UINT)pInfo->m_arrBarID[i]);
+    if (wanted.empty())
+        return nullptr;
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {
+        auto* pBar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        TWKDockBar* pDockBar = pBar->IsDockBar() ? TWKAsDockBar(static_cast<CDockBar*>(pBar)) : nullptr;
+        if (!pDockBar || !pDockBar->m_bFloating || pDockBar->m_bMDIChild || !pDockBar->m_hWnd
+            || std::find(taken.begin(), taken.end(), pDockBar) != taken.end()
+            || !(pDockBar->m_dwStyle & CBRS_ORIENT_HORZ) != !pInfo->m_bHorz)
+            continue;
+        CFrameWnd* pHost = pDockBar->GetParentFrame();
+        if (pHost && pHost->IsKindOf(RUNTIME_CLASS(TWKMiniDockFrameWnd)) && HeldBarIDs(pDockBar) == wanted)
+            return pDockBar;
+    }
+    return nullptr;
+}
+
 // A layout applied over another moves the bars into frames of its own: the
 // frames from before that it left without a bar go, or every load would add
 // empty frames to the screen.
@@ -719,6 +757,7 @@ void TWKDockState::SetDockState(CFrameWnd* pFrame)
 
 void TWKDockState::ResolveBars(CFrameWnd* pFrame, BOOL bMDIFrame)
 {
+    std::vector<CDockBar*> held;
     for (INT_PTR i = 0; i < m_arrBarInfo.GetSize();) {
         TWKControlBarInfo* pInfo = GetInfo(i);
         CControlBar* pBar = nullptr;
@@ -734,6 +773,8 @@ void TWKDockState::ResolveBars(CFrameWnd* pFrame, BOOL bMDIFrame)
                     pDockBar = static_cast<CDockBar*>(pWnd);
                 else if (pHost)
                     pHost->DestroyWindow();
+            } else if ((pDockBar = HeldFloatingDockBar(pFrame, pInfo, held)) != nullptr) {
+                held.push_back(pDockBar);
             } else {
                 CMiniDockFrameWnd* pMini = pFrame->CreateFloatingFrame(dwStyle);
                 pDockBar = pMini ? pMini->GetDockBar() : nullptr;
@@ -802,10 +843,24 @@ void TWKDockState::FinishBars()
         CFrameWnd* pFloatFrame = pDockBar->GetParentFrame();
         if (!pFloatFrame)
             continue;
-        // The saved point is the client origin.
+        // The saved point is the client origin. A frame with bars in view takes the edges of its
+        // style's measures at its layout; one of hidden bars keeps those it was made with, and
+        // goes by them (placed by the measures it came back a pixel off, and such a floating
+        // bar crept across the screen a pixel at every layout switch).
         CRect rect(pInfo->m_pointPos, CSize(10, 10));
-        pFloatFrame->CalcWindowRect(&rect);
-        pFloatFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (pDockBar->GetDockedVisibleCount() > 0) {
+            pFloatFrame->CalcWindowRect(&rect);
+        } else {
+            CRect rectFrame;
+            pFloatFrame->GetWindowRect(&rectFrame);
+            CPoint ptClient(0, 0);
+            pFloatFrame->ClientToScreen(&ptClient);
+            rect.OffsetRect(rectFrame.left - ptClient.x, rectFrame.top - ptClient.y);
+        }
+        CRect rectNow;
+        pFloatFrame->GetWindowRect(&rectNow);
+        if (rectNow.TopLeft() != rect.TopLeft())
+            pFloatFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (pDockBar->GetDockedVisibleCount() > 0) {
             pFloatFrame->RecalcLayout(TRUE);
             // A place saved on a larger screen, or damaged, leaves it whole on this one.

@@ -2,7 +2,10 @@
 #include "framework/persist/TWKStateStore.h"
 #include "framework/persist/TWKPersistentTreeNode.h"
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,6 +185,92 @@ TWKProfileTree::Node* TWKProfileTree::Find(LPCSTR lpszSection, BOOL bCreate)
 // ---------------------------------------------------------------------------
 // Profile tree scope
 
+namespace {
+// The sections as a scope of this thread left them, kept while nothing below their parent key
+// changes (this program's writes and a second IDE's alike signal the watch): a debug start
+// and leave read both layouts' sections again, each time, for a save and a load.
+class KeptTree
+{
+public:
+    explicit KeptTree(std::string strWhere) : m_strWhere(std::move(strWhere)) {}
+    ~KeptTree() { Unwatch(); }
+    KeptTree(const KeptTree&) = delete;
+    KeptTree& operator=(const KeptTree&) = delete;
+
+    const std::string& Where() const { return m_strWhere; }
+
+    // The tree kept, when the profile still holds it.
+    const TWKProfileTree* Unchanged() const
+    {
+        if (!m_bHeld || ::WaitForSingleObject(m_hChanged, 0) != WAIT_TIMEOUT)
+            return nullptr;
+        // A key deleted (and made anew) is no longer the one watched.
+        DWORD cKeys = 0;
+        if (::RegQueryInfoKeyA(m_hWatched, nullptr, nullptr, nullptr, &cKeys, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return nullptr;
+        return &m_tree;
+    }
+
+    // Watches the parent key from now on, before it is read: a change made while it is read
+    // is seen at the next scope.
+    void Watch(CWinApp* pApp, const std::string& strParent)
+    {
+        Unwatch();
+        m_hWatched = pApp->GetSectionKey(strParent.c_str());
+        m_hChanged = m_hWatched ? ::CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
+        const DWORD dwFilter = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET;
+        m_bWatching = m_hChanged
+                      && ::RegNotifyChangeKeyValue(m_hWatched, TRUE, dwFilter, m_hChanged, TRUE) == ERROR_SUCCESS;
+    }
+
+    // What a scope left stored; nothing when it may not be what the profile holds.
+    void Keep(const TWKProfileTree& tree, BOOL bExact)
+    {
+        m_bHeld = m_bWatching && bExact;
+        if (m_bHeld)
+            m_tree = tree;
+    }
+
+private:
+    void Unwatch()
+    {
+        if (m_hWatched)
+            ::RegCloseKey(m_hWatched);
+        if (m_hChanged)
+            ::CloseHandle(m_hChanged);
+        m_hWatched = nullptr;
+        m_hChanged = nullptr;
+        m_bWatching = m_bHeld = FALSE;
+    }
+
+    std::string m_strWhere;
+    TWKProfileTree m_tree;
+    HKEY m_hWatched = nullptr;
+    HANDLE m_hChanged = nullptr;
+    BOOL m_bWatching = FALSE, m_bHeld = FALSE;
+};
+
+// A few trees: the main frame keeps two layouts (editing and debugging).
+const size_t kKeptTrees = 4;
+thread_local std::vector<std::unique_ptr<KeptTree>> t_kept;
+
+KeptTree* KeptTreeOf(const std::string& strWhere)
+{
+    for (size_t i = 0; i < t_kept.size(); i++) {
+        if (t_kept[i]->Where() != strWhere)
+            continue;
+        // The one used last comes first.
+        std::rotate(t_kept.begin(), t_kept.begin() + (std::ptrdiff_t)i, t_kept.begin() + (std::ptrdiff_t)i + 1);
+        return t_kept.front().get();
+    }
+    if (t_kept.size() >= kKeptTrees)
+        t_kept.pop_back();
+    t_kept.insert(t_kept.begin(), std::unique_ptr<KeptTree>(new KeptTree(strWhere)));
+    return t_kept.front().get();
+}
+} // namespace
+
 TWKProfileTreeScope::TWKProfileTreeScope(CWinApp* pApp, LPCSTR lpszProfileName) : m_pApp(pApp)
 {
     if (!pApp || !lpszProfileName || !pApp->m_pszRegistryKey)
@@ -192,8 +281,22 @@ TWKProfileTreeScope::TWKProfileTreeScope(CWinApp* pApp, LPCSTR lpszProfileName) 
     const size_t nSlash = strName.rfind('\\');
     const std::string strParent = nSlash == std::string::npos ? std::string() : strName.substr(0, nSlash);
     const std::string strPrefix = strName.substr(nSlash == std::string::npos ? 0 : nSlash + 1) + "-";
-    if (!m_tree.Read(pApp, strParent.c_str(), strPrefix.c_str()))
-        return;
+    // The same sections of the same profile (the names are the same in any case).
+    std::string strWhere = std::string(pApp->m_pszRegistryKey) + "\\"
+                           + (pApp->m_pszProfileName ? pApp->m_pszProfileName : "") + "\\" + strParent + "|" + strPrefix;
+    std::transform(strWhere.begin(), strWhere.end(), strWhere.begin(),
+                   [](char c) { return (char)tolower((unsigned char)c); });
+    KeptTree* pKept = KeptTreeOf(strWhere);
+    if (const TWKProfileTree* pTree = pKept->Unchanged()) {
+        m_tree = *pTree;
+    } else {
+        pKept->Watch(pApp, strParent);
+        if (!m_tree.Read(pApp, strParent.c_str(), strPrefix.c_str())) {
+            pKept->Keep(m_tree, FALSE);
+            return;
+        }
+    }
+    m_strWhere = strWhere;
     m_pOuter = t_pScope;
     t_pScope = this;
     m_bActive = TRUE;
@@ -203,8 +306,11 @@ TWKProfileTreeScope::~TWKProfileTreeScope()
 {
     if (!m_bActive)
         return;
-    Commit();
+    const BOOL bExact = Commit();
     t_pScope = m_pOuter;
+    // The profile holds the tree as the scope leaves it, unless a write failed (or another
+    // program wrote meanwhile, which its watch has seen).
+    KeptTreeOf(m_strWhere)->Keep(m_tree, bExact);
 }
 
 TWKProfileTreeScope* TWKProfileTreeScope::For(LPCSTR lpszSection)

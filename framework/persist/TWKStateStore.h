@@ -110,6 +110,7 @@ private:
     BOOL m_bActive = FALSE;   // FALSE: an outer scope of the same tree, or no registry profile
     BOOL m_bExact = TRUE;
     TWKProfileTreeScope* m_pOuter = nullptr;
+    std::string m_strWhere;   // which sections of which profile: their tree is kept between scopes
 };
 
 // A section of the application profile (the registry or the program's ini file).

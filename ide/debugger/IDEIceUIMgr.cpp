@@ -243,8 +243,10 @@ void C_IDEIceUIMgr::HideBars(BOOL bTogether)
         hide(&bar);
     hide(&m_HistoryBar);
     hide(&m_CallStackBar);
+    // The layout that follows hides them: leaving restores the editing layout at once (a
+    // layout of the frame here was undone by it), elsewhere the frame's idle layout.
     if (bTogether)
-        m_pFrame->RecalcLayout();
+        m_pFrame->DelayRecalcLayout();
 }
 
 void C_IDEIceUIMgr::PlaceBar(int i)

@@ -17,6 +17,18 @@
 
 namespace {
 
+// A file's last write and size: empty when it is not there.
+std::string FileStamp(LPCSTR lpszPath)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!lpszPath || !::GetFileAttributesExA(lpszPath, GetFileExInfoStandard, &data))
+        return std::string();
+    char sz[64];
+    wsprintfA(sz, "%08lX%08lX %lu %lu", data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime,
+              data.nFileSizeHigh, data.nFileSizeLow);
+    return sz;
+}
+
 // An icon drawn on a colour into a bitmap like the main window's.
 HBITMAP IconBitmap(HICON hIcon, int cx, int nBackColor)
 {
@@ -58,6 +70,7 @@ void C_IDEToolInfo::Swap(C_IDEToolInfo& other)
     std::swap(m_hLarge, other.m_hLarge);
     std::swap(m_strProgram, other.m_strProgram);
     std::swap(m_strMenuText, other.m_strMenuText);
+    std::swap(m_strStamp, other.m_strStamp);
 }
 
 BOOL C_IDEToolInfo::Init(UINT nCmdID, LPCSTR lpszProgram, LPCSTR lpszMenuText)
@@ -65,11 +78,13 @@ BOOL C_IDEToolInfo::Init(UINT nCmdID, LPCSTR lpszProgram, LPCSTR lpszMenuText)
     if (!lpszProgram || !FileExists(lpszProgram))
         return FALSE;
     CString strOld = m_strProgram;
+    const std::string strStamp = FileStamp(lpszProgram);
     m_strProgram = lpszProgram;
     if (!MakeBitmaps()) {
         m_strProgram = strOld;
         return FALSE;
     }
+    m_strStamp = strStamp;
     m_nCmdID = nCmdID;
     m_strMenuText = lpszMenuText ? lpszMenuText : "";
     return TRUE;
@@ -131,6 +146,16 @@ void C_IDEToolsMgr::FreeMenuBitmaps()
 
 BOOL C_IDEToolsMgr::InitSlot(int nSlot, LPCSTR lpszProgram, LPCSTR lpszMenuText)
 {
+    // The slot holds the program already, its file as it was when its images were drawn: they
+    // stand (a debug start and leave ask for the project's tools again, and each tool's icons
+    // were drawn anew).
+    const C_IDEToolInfo& held = m_tools[nSlot];
+    TWKBmpMgr* pBmpMgr = m_pToolBar ? m_pToolBar->GetBmpMgr() : nullptr;
+    const CString strMenuText = lpszMenuText ? lpszMenuText : "";
+    if (held.m_hSmall && held.m_nCmdID == m_nFirstID + (UINT)nSlot && lpszProgram && held.m_strProgram == lpszProgram
+        && held.m_strMenuText == strMenuText && !held.m_strStamp.empty() && held.m_strStamp == FileStamp(lpszProgram)
+        && (!pBmpMgr || pBmpMgr->GetBitmap(held.m_nCmdID, nullptr, nullptr)))
+        return TRUE;
     // The toolbar's manager draws from the slot's bitmaps: new ones are made beside them and
     // the old ones go only once the manager has taken the new.
     C_IDEToolInfo tool;

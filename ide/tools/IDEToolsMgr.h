@@ -24,6 +24,7 @@ public:
     HBITMAP m_hLarge = nullptr;
     CString m_strProgram;
     CString m_strMenuText;
+    std::string m_strStamp;   // the program's file as the images were drawn from it
 };
 
 class C_IDEToolsMgr

@@ -1,6 +1,7 @@
 // The MDI frame's menu bar: a maximised child's system-menu icon as the
 // first button and its minimise, restore and close buttons as the last.
 #include "framework/controls/menus/TWKMenuBar.h"
+#include "framework/controls/toolbars/TWKCustomToolBarInfoEx.h"
 #include "framework/frames/TWKAuxData.h"
 #include <algorithm>
 #include <utility>
@@ -283,8 +284,12 @@ void TWKMDIMenuBar::GetBarInfoEx(TWKControlBarInfo* pInfo)
 
 void TWKMDIMenuBar::SetBarInfoEx(TWKControlBarInfo* pInfo, CFrameWnd* pFrame)
 {
+    // Buttons the bar holds already keep their caption buttons as they are.
+    auto* pEx = dynamic_cast<TWKCustomToolBarInfoEx*>(pInfo->m_pInfoEx);
+    const BOOL bHeld = pEx && !pEx->m_bRefused && HoldsButtons(*pEx);
     TWKMenuBar::SetBarInfoEx(pInfo, pFrame);
-    AddCaptionButtons();
+    if (!bHeld)
+        AddCaptionButtons();
 }
 
 BOOL TWKMDIMenuBar::SetButtons(const UINT* pIDs, int nCount)

@@ -6,6 +6,7 @@
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "framework/frames/TWKAuxData.h"
 #include "framework/frames/TWKOffscreenDC.h"
+#include <cstring>
 
 const UINT WM_NODELAYHIDE = ::RegisterWindowMessageA("WM_NODELAYHIDE");
 
@@ -249,12 +250,58 @@ void TWKCustomToolBar::GetBarInfoEx(TWKControlBarInfo* pInfo)
     pInfo->m_pInfoEx = pEx;
 }
 
+BOOL TWKCustomToolBar::HoldsButtons(const TWKCustomToolBarInfoEx& saved)
+{
+    // The list as this bar would save it now.
+    TWKControlBarInfo now;
+    GetBarInfoEx(&now);
+    auto* pNow = dynamic_cast<TWKCustomToolBarInfoEx*>(now.m_pInfoEx);
+    if (!pNow || pNow->m_arrButtons.GetSize() != saved.m_arrButtons.GetSize())
+        return FALSE;
+    for (INT_PTR i = 0; i < saved.m_arrButtons.GetSize(); i++) {
+        const TWKBtnInfo* a = pNow->m_arrButtons[i];
+        const TWKBtnInfo* b = saved.m_arrButtons[i];
+        if (a->m_nID != b->m_nID || a->m_nSize != b->m_nSize
+            || (a->m_nSize && memcmp(a->m_pData, b->m_pData, a->m_nSize) != 0))
+            return FALSE;
+    }
+    // The button map of today decides a button's class, as it does for a button made anew, and
+    // images the manager has changed since the buttons were made are taken anew.
+    TWKToolBarManager* pMgr = GetManager();
+    auto mapClass = [&](UINT nID) {
+        const TWKBtnMapEntry* pEntry = TWKFindBtnMapEntry(pMgr ? pMgr->GetButtonMap() : m_pButtonMap, nID);
+        if (!pEntry)
+            pEntry = TWKFindBtnMapEntry(pMgr ? pMgr->GetButtonMap2() : m_pButtonMap2, nID);
+        return pEntry ? pEntry->pClass : BUTTON_CLASS(TWKStdBtn);
+    };
+    for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++) {
+        TWKStdBtn* pBtn = m_arrButtons[i];
+        if ((pBtn->m_dwStyle & TBBS_SEPARATOR) || IsMenuButton(pBtn))
+            continue;
+        if (pBtn->GetBtnClass() != mapClass(pBtn->m_nID) || pBtn->m_nImage != GetImageIndex(pBtn->m_nID, nullptr))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 void TWKCustomToolBar::SetBarInfoEx(TWKControlBarInfo* pInfo, CFrameWnd*)
 {
     auto* pEx = dynamic_cast<TWKCustomToolBarInfoEx*>(pInfo->m_pInfoEx);
     // A refused button list leaves the toolbar as it was made, title and buttons.
     if (!pEx || pEx->m_bRefused)
         return;
+    // The buttons the bar holds already stay as they are, with what they show (the Tools
+    // toolbar's hidden buttons stay hidden, a box keeps its window): made again, every
+    // layout switch showed them all, laid the bar out and hid them again.
+    if (HoldsButtons(*pEx)) {
+        if (!pEx->m_strTitle.IsEmpty() && m_hWnd) {
+            CString strTitle;
+            GetWindowText(strTitle);
+            if (strTitle != pEx->m_strTitle)
+                SetWindowText(pEx->m_strTitle);
+        }
+        return;
+    }
     ClearSelection(FALSE);
     RemoveAllButtons();
     m_nCurBtn = -1;

@@ -8,6 +8,7 @@
 #include "framework/controls/toolbars/TWKStdBtn.h"
 
 class TWKBmpMgr;
+class TWKCustomToolBarInfoEx;
 class TWKToolBarManager;
 
 // Toolbars only: with CBX_COOLLOOK a cool look through which the bar's
@@ -139,6 +140,8 @@ public:
     // bar out: the layout restore that calls it does.
     void GetBarInfoEx(TWKControlBarInfo* pInfo) override;
     void SetBarInfoEx(TWKControlBarInfo* pInfo, CFrameWnd* pFrame) override;
+    // The bar holds the saved buttons already (as it would save them now), with their images.
+    BOOL HoldsButtons(const TWKCustomToolBarInfoEx& saved);
 
     // The IDE's view of a toolbar.
     int GetButtonCount() const { return (int)m_arrButtons.GetSize(); }

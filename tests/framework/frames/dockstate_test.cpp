@@ -6,6 +6,7 @@
 #include "framework/frames/TWKMiniDockFrameWnd.h"
 #include "framework/frames/TWKStatusBar.h"
 #include "framework/persist/TWKStateStore.h"
+#include "tests/harness/sent_count.h"
 #include <algorithm>
 #include <cstring>
 #include <iomanip>
@@ -322,6 +323,77 @@ TEST(SavedLayout, LoadingALayoutAgainReplacesTheOneBefore)
     EXPECT_TRUE(lf.FloatFrame(kFloat)->IsWindowVisible());
     EXPECT_TRUE(lf.FloatFrame(kInMain)->IsWindowVisible());
     DeleteProfile(kReload);
+}
+
+// A layout loaded over the one the frame shows (as a debug start or leave does for every bar
+// the two layouts agree on) moves, shows and hides no docked bar before the frame's layout
+// places them: each was moved to where it stood and shown or hidden as it was, a round of
+// messages a bar. A floating bar stays in its frame (a frame was made for it at every load, and
+// the one before destroyed); a hidden one comes back where it was left, not a pixel off (it crept
+// across the screen a pixel a load), and what is saved again is what was saved.
+TEST(SavedLayout, ALayoutLoadedOverTheSameLeavesEveryBarWhereItIs)
+{
+    const std::string profile = ProfileOf("LayoutSame");
+    LayoutFrame lf;
+    ASSERT_NE(nullptr, lf.f.p);
+    lf.Arrange();
+    lf.f.p->ShowControlBar(lf.bars[kFloat], FALSE, FALSE);
+    DeleteProfile(profile);
+    lf.f.p->SaveBarState(profile.c_str());
+    const std::vector<std::string> saved = WithoutMaxPosition(Dump(profile));
+    auto look = [&] {
+        LayoutFrame::Seen seen = lf.Look();
+        seen.hostPlacement.replace(2 * offsetof(WINDOWPLACEMENT, ptMaxPosition), 16, 16, 'x');
+        return seen;
+    };
+    const LayoutFrame::Seen before = look();
+    const HWND hFloat = lf.FloatFrame(kFloat)->GetSafeHwnd();
+    for (int nLoad = 1; nLoad <= 3; nLoad++) {
+        SCOPED_TRACE(nLoad);
+        std::vector<std::string> touched;
+        vt::SentCount count([&](const CWPSTRUCT& msg) {
+            auto* pBar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(msg.hwnd));
+            if (msg.message == WM_WINDOWPOSCHANGING && pBar && !pBar->IsDockBar() && !pBar->IsFloating()
+                && !lf.f.p->m_bInRecalcLayout)
+                touched.push_back(lf.names.count(pBar) ? lf.names[pBar] : std::to_string(::GetDlgCtrlID(msg.hwnd)));
+            return false;
+        });
+        lf.f.p->LoadBarState(profile.c_str());
+        vt::PumpMessages();
+        EXPECT_EQ(std::vector<std::string>(), touched);
+        EXPECT_EQ(before, look());
+        EXPECT_EQ(hFloat, lf.FloatFrame(kFloat)->GetSafeHwnd());
+        lf.f.p->SaveBarState(profile.c_str());
+        EXPECT_EQ(saved, WithoutMaxPosition(Dump(profile)));
+    }
+    DeleteProfile(profile);
+}
+
+// The sections a save or a load left are taken again without reading them only while nothing
+// below their key changed: a value another writer set there (a second IDE) is taken by the
+// next load, as is one set between two loads.
+TEST(SavedLayout, AValueWrittenBesideTheLayoutIsTakenByTheNextLoad)
+{
+    const std::string profile = ProfileOf("LayoutBeside");
+    LayoutFrame lf;
+    ASSERT_NE(nullptr, lf.f.p);
+    lf.Arrange();
+    DeleteProfile(profile);
+    lf.f.p->SaveBarState(profile.c_str());
+    std::string section;
+    for (int i = 0; i < 32 && section.empty(); i++) {
+        const std::string name = profile + "-Bar" + std::to_string(i);
+        if (AfxGetApp()->GetProfileInt(name.c_str(), "BarID", 0) == (int)kRowA)
+            section = name;
+    }
+    ASSERT_FALSE(section.empty());
+    for (BOOL bVisible : { FALSE, TRUE, FALSE }) {
+        SCOPED_TRACE(bVisible);
+        AfxGetApp()->WriteProfileInt(section.c_str(), "Visible", bVisible);
+        lf.f.p->LoadBarState(profile.c_str());
+        EXPECT_EQ(bVisible, lf.bars[kRowA]->IsVisible());
+    }
+    DeleteProfile(profile);
 }
 
 // A record saved and loaded alone.

@@ -292,6 +292,9 @@ TEST_F(DebugMode, AStoredDebugLayoutComesBackAsLeftWithRoomForTheBarsAndEveryAct
 // frame's layout, at its place (shown before it, a bar painted in a dock bar not laid out yet and
 // again when it was), and leaving moves the documents' area twice at most: as the debug bars go,
 // together, and into the editing layout (each debug bar's hide laid the frame out and moved it).
+// No toolbar changes its size either way: the Tools toolbar's buttons of no tool stay hidden
+// (made anew from the layout, they all showed, the bar was laid out as wide as all of them and
+// they were hidden again).
 TEST_F(DebugMode, ASwitchShowsEachBarInTheFramesLayoutAndLeavingHidesTheDebugBarsTogether)
 {
     CMainFrame* p = frame.p;
@@ -300,7 +303,7 @@ TEST_F(DebugMode, ASwitchShowsEachBarInTheFramesLayoutAndLeavingHidesTheDebugBar
     frame.Command(ID_DEBUG_CLOSE);
     for (UINT nID : { (UINT)ID_DEBUG_START, (UINT)ID_DEBUG_CLOSE }) {
         SCOPED_TRACE(nID == ID_DEBUG_START ? "entered" : "left");
-        std::vector<UINT> shownEarly;
+        std::vector<UINT> shownEarly, toolBarsSized;
         int nShown = 0, nAreaMoves = 0;
         vt::SentCount changes([&](const CWPSTRUCT& msg) {
             if (msg.message != WM_WINDOWPOSCHANGED)
@@ -308,6 +311,8 @@ TEST_F(DebugMode, ASwitchShowsEachBarInTheFramesLayoutAndLeavingHidesTheDebugBar
             const auto* wp = reinterpret_cast<const WINDOWPOS*>(msg.lParam);
             if (msg.hwnd == p->m_hWndMDIClient && (~wp->flags & (SWP_NOMOVE | SWP_NOSIZE)))
                 nAreaMoves++;
+            if (!(wp->flags & SWP_NOSIZE) && dynamic_cast<TWKCustomToolBar*>(CWnd::FromHandlePermanent(msg.hwnd)))
+                toolBarsSized.push_back((UINT)::GetDlgCtrlID(msg.hwnd));
             auto* pBar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(msg.hwnd));
             if (pBar && !pBar->IsDockBar() && (wp->flags & SWP_SHOWWINDOW) && pBar->GetDockingFrame() == p) {
                 nShown++;
@@ -320,6 +325,7 @@ TEST_F(DebugMode, ASwitchShowsEachBarInTheFramesLayoutAndLeavingHidesTheDebugBar
         ASSERT_EQ(nID == ID_DEBUG_START, !!p->IsDebugging());
         EXPECT_LE(2, nShown) << "the debug lists, or the workspace and the output";
         EXPECT_EQ(std::vector<UINT>(), shownEarly) << "bars shown before the frame's layout";
+        EXPECT_EQ(std::vector<UINT>(), toolBarsSized);
         if (nID == ID_DEBUG_CLOSE) {
             EXPECT_GE(2, nAreaMoves);
         }

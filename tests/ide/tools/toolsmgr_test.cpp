@@ -103,11 +103,31 @@ TEST(ToolsMgr, WithoutProjectOnlyTheCalculatorAndADefaultListOfTwentyGivesFourte
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(hidden[i], i >= 15) << i;
     {
-        // The same tools again (as each debug start and leave asks): the frame is not laid out.
+        // The same tools again (as each debug start and leave asks): the frame is not laid out,
+        // and no tool's images are drawn again from its icons.
+        const HBITMAP hImage = pMgr->GetTool(1).m_hSmall;
         vt::SentCount layouts([](const CWPSTRUCT& msg) { return msg.message == WM_SIZEPARENT; });
         pMgr->RefreshToolBar(listFile.c_str(), "Tools", "DefaultTool");
         EXPECT_EQ(0, layouts.Take());
         EXPECT_EQ(hidden, HiddenButtons(pBar));
+        EXPECT_EQ(hImage, pMgr->GetTool(1).m_hSmall);
+    }
+    {
+        // A tool's program written since (built again): its images are drawn anew.
+        const std::string program = dir.File("tool.exe");
+        ASSERT_TRUE(::CopyFileA(CalcPath().c_str(), program.c_str(), FALSE));
+        const std::string oneFile = dir.Write("one.lst", "[Tools]\r\nDefaultTool1=" + program + ",Tool\r\n");
+        pMgr->RefreshToolBar(oneFile.c_str(), "Tools", "DefaultTool");
+        const HBITMAP hImage = pMgr->GetTool(1).m_hSmall;
+        ASSERT_NE(nullptr, hImage);
+        HANDLE hFile = ::CreateFileA(program.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+        FILETIME ft = { 0x12345678, 0x01D00000 };
+        ::SetFileTime(hFile, nullptr, nullptr, &ft);
+        ::CloseHandle(hFile);
+        pMgr->RefreshToolBar(oneFile.c_str(), "Tools", "DefaultTool");
+        EXPECT_NE(hImage, pMgr->GetTool(1).m_hSmall);
+        pMgr->RefreshToolBar(listFile.c_str(), "Tools", "DefaultTool");
     }
 
     // The Tools popup is rebuilt with them when a popup opens; back to the calculator alone after.

@@ -6,6 +6,7 @@
 #include "framework/controls/toolbars/TWKTwoPartBtn.h"
 #include "framework/controls/toolbars/TWKWndBtn.h"
 #include "framework/frames/TWKControlBarInfo.h"
+#include "tests/harness/sent_count.h"
 #include <algorithm>
 #include <iomanip>
 #include <map>
@@ -339,6 +340,46 @@ TEST(ToolBarState, AButtonListLongerThanAnyToolBarIsRefusedAndTheBarKeepsItsButt
         pBar->GetWindowText(strTitle);
         EXPECT_EQ(CString(k.title), strTitle);
     }
+    DeleteProfile(profile);
+}
+
+// A layout loaded over the toolbars it was saved from leaves their buttons as they are: a
+// hidden one stays hidden (the IDE hides the Tools toolbar's buttons of no tool: made anew at
+// every debug start and leave, they all showed, the bar was laid out at its full width and
+// they were hidden again), the box keeps its window and no toolbar changes its size. A list
+// that differs from the bar's is still taken whole.
+TEST(ToolBarState, ALayoutLoadedOverTheButtonsABarHoldsLeavesThemAsTheyAre)
+{
+    const std::string profile = std::string(kProfile) + "Held";
+    DeleteProfile(profile);
+    IdeFrame ide;
+    ASSERT_TRUE(ide.f.p);
+    ide.pMgr->InitToolBars();
+    TWKCustomToolBar* pTools = ide.pMgr->GetToolBar(kToolsBar);
+    TWKCustomToolBar* pFile = ide.pMgr->GetToolBar(kFileBar);
+    ASSERT_TRUE(pTools && pFile && FindCombo(pFile));
+    pTools->HideButton(1, TRUE);
+    ide.f.p->RecalcLayout();
+    ide.Save(profile.c_str());
+    const HWND hBox = FindCombo(pFile)->m_hWnd;
+    std::vector<UINT> sized;
+    vt::SentCount count([&](const CWPSTRUCT& msg) {
+        const auto* wp = reinterpret_cast<const WINDOWPOS*>(msg.lParam);
+        auto* pBar = dynamic_cast<TWKCustomToolBar*>(CWnd::FromHandlePermanent(msg.hwnd));
+        if (msg.message == WM_WINDOWPOSCHANGED && pBar && !(wp->flags & SWP_NOSIZE))
+            sized.push_back((UINT)::GetDlgCtrlID(msg.hwnd));
+        return false;
+    });
+    ide.Load(profile.c_str());
+    EXPECT_EQ(std::vector<UINT>(), sized) << "toolbars sized again";
+    EXPECT_NE(0u, pTools->GetButtonStyle(1) & TBBS_HIDDEN);
+    EXPECT_EQ(0u, pTools->GetButtonStyle(0) & TBBS_HIDDEN);
+    ASSERT_TRUE(FindCombo(pFile));
+    EXPECT_EQ(hBox, FindCombo(pFile)->m_hWnd);
+
+    pTools->RemoveButton(0);
+    ide.Load(profile.c_str());
+    EXPECT_EQ("32901 32902", Buttons(pTools));
     DeleteProfile(profile);
 }
 

@@ -535,10 +535,15 @@ TEST_F(Workspace, AClickOnTheTitleOfAFrameNotCountedActiveAsksOnce)
     size_t nAsked = 0;
     for (UINT nHit : { HTCAPTION, HTMENU }) {
         SCOPED_TRACE(nHit);
-        // (The box of the question before gave the frame the activation back.)
-        ::SetActiveWindow(other);
-        vt::PumpMessages();
-        ASSERT_NE(::GetActiveWindow(), frame.p->GetSafeHwnd());
+        // (The box of the question before gave the frame the activation back, and the window
+        // manager can still be handing the frame the focus from its showing: asked until it stays.)
+        ASSERT_TRUE(vt::WaitUntil([&] {
+            ::SetActiveWindow(other);
+            vt::PumpMessages();
+            ::Sleep(50);
+            vt::PumpMessages();
+            return ::GetActiveWindow() != frame.p->GetSafeHwnd();
+        }, 5000));
         Rewrite(path, nHit == HTCAPTION ? "second\r\n" : "third!\r\n", 10);
         answerer.Queue(IDNO);
         auto click = [&] {

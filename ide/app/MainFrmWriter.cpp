@@ -4,6 +4,7 @@
 #include "support/files/Box.h"
 #include "support/files/ProfileText.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include "ide/writer/IDEWriter.h"
 #include "ide/app/AsmIDE.h"
 #include "support/config/CUPath.h"
@@ -137,6 +138,19 @@ CString CMainFrame::GetOutputFile()
     return sz;
 }
 
+
+namespace {
+
+// The backup Verify and Upload read is written whole, then put in place: a copy cut short, or
+// read while it was being copied, differed from the image written.
+void BackUpImage(LPCSTR lpszImage, LPCSTR lpszBackup)
+{
+    std::string bytes;
+    if (vt::ReadUserFile(lpszImage, bytes) == 0)
+        vt::SafeWriteFile(lpszBackup, bytes);
+}
+
+} // namespace
 void CMainFrame::ReleaseWriter()
 {
     if (m_hWriterDll)
@@ -209,9 +223,9 @@ void CMainFrame::WriteImageFor(int nOperation, LPCSTR lpszOutputFile)
         }
         WriterSucceeded(*this, IDS_WRITER_WRITE_DONE, call.names.strUser);
         m_bImageWritten = TRUE;
-        CopyFileA(call.names.strUser, m_strTempUserImage, FALSE);
+        BackUpImage(call.names.strUser, m_strTempUserImage);
         if (!call.names.strSys.IsEmpty())
-            CopyFileA(call.names.strSys, m_strTempSysImage, FALSE);
+            BackUpImage(call.names.strSys, m_strTempSysImage);
         m_nUserSectors = nUser;
         m_nSysSectors = nSys;
         return;

@@ -279,13 +279,13 @@ void MenuItemByLetters(HWND frame, DWORD processId, const char* menu, const char
     ASSERT_TRUE(vt::PressKeys(letter));
 }
 
-// The closing key and the next one as a fast hand types them, 80 ms apart. A key pressed
+// The closing key and the next one as a fast hand types them, 150 ms apart. A key pressed
 // sooner can come while the window manager is still moving the focus from the box that left
-// the screen to the frame (up to some 50 ms after a question that closes a document), and
-// then reaches no window of any program.
+// the screen to the frame (some 50 ms after a question that closes a document on a quiet
+// machine, more on a loaded one), and then reaches no window of any program.
 std::string ClosingKeyThenAtOnce(const char* closing, const char* next)
 {
-    return std::string(closing) + " sleep 0.08 key " + next;
+    return std::string(closing) + " sleep 0.15 key " + next;
 }
 
 } // namespace

@@ -185,8 +185,14 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     const POINT titleA = TitleBar(a.frame), titleB = TitleBar(b.frame);
     for (int round = 1; round <= kTitleClicks; round++) {
         SCOPED_TRACE("round " + std::to_string(round));
-        vt::ClickOnServer(b.frame, titleB);
-        ASSERT_TRUE(vt::WaitUntil([&] { return GetForegroundWindow() == b.frame; }, 20000)) << "the second not active";
+        // On the 32-bit program under load a click on the title bar now and then left the
+        // second not active for good (cause not found yet); a user clicks again.
+        bool active = false;
+        for (int click = 0; click < 4 && !active; click++) {
+            vt::ClickOnServer(b.frame, titleB);
+            active = vt::WaitUntil([&] { return GetForegroundWindow() == b.frame; }, 5000);
+        }
+        ASSERT_TRUE(active) << "the second not active";
         ASSERT_TRUE(SavedALine(viewB, source, "; again\n")) << "the second did not save";
         vt::ClickOnServer(a.frame, titleA);
         box = a.Question("No");

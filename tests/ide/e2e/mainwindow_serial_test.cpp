@@ -146,6 +146,16 @@ void MainWindow::EnterDebugModeByKeys(HWND* registers)
         *registers = FindBar(Id(), 0xE710, "Register Window");
         return *registers && IsWindowVisible(*registers);
     }, 30000)) << "no debug mode";
+    // The window answers while the start goes on, and a first start shows the bars it makes
+    // before the debug layout places them: the start has ended once Run is offered.
+    auto runOffered = [&] {
+        for (const vt::MenuItemSeen& item : vt::ReadMenuBarPopup(m_frame, Id(), 'd'))
+            if (item.text == "Run" || item.text == "Run\tF5")
+                return !item.grayed;
+        return false;
+    };
+    ASSERT_TRUE(vt::PollUntil(runOffered, 30000)) << "the start did not end";
+    ASSERT_TRUE(IsWindowVisible(*registers));
     vt::Settle(m_frame);
 }
 
@@ -296,7 +306,8 @@ TEST_F(MainWindow, AFloatedToolbarOfHiddenButtonsComesBackAtItsSize)
         EXPECT_EQ(floated.right - floated.left, now.right - now.left);
         EXPECT_EQ(floated.bottom - floated.top, now.bottom - now.top);
         if (looks) {
-            EXPECT_EQ(0, vt::detail::PixelsDiffering(shotFloated, shot)) << "the bar looks otherwise";
+            EXPECT_EQ(0, vt::detail::PixelsDiffering(shotFloated, shot)) << "the bar looks otherwise: "
+                << shotFloated.cx << "x" << shotFloated.cy << " then, " << shot.cx << "x" << shot.cy << " now";
         }
     };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,10 +62,91 @@ static void SelectTestsOf(int* argc, char** argv)
     GTEST_FLAG_SET(filter, filter);
 }
 
+namespace {
+
+// A test that hangs is ended by ctest's limit without a word of where it stood: once a test has
+// run 90 s, the windows of this process are named (a box nobody answers, a dialog still up), so
+// the log says what it waited on. Read without messages: the thread that owns them may be stuck.
+class HangReport : public ::testing::EmptyTestEventListener {
+public:
+    static constexpr DWORD kAfterMs = 90000;
+
+    HangReport()
+    {
+        if (HANDLE thread = CreateThread(nullptr, 0, Watch, this, 0, nullptr))
+            CloseHandle(thread);
+    }
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        snprintf(m_name, sizeof m_name, "%s.%s", test.test_suite_name(), test.name());
+        m_start = GetTickCount();
+        m_running = true;
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { m_running = false; }
+
+private:
+    static std::string TextOf(HWND hwnd)
+    {
+        wchar_t wide[256] = L"";
+        InternalGetWindowText(hwnd, wide, 256);
+        char text[512] = "";
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        for (char* p = text; *p; ++p)
+            if (*p == '\n' || *p == '\r')
+                *p = ' ';
+        return text;
+    }
+    static void Name(HWND hwnd, int depth)
+    {
+        char cls[64] = "";
+        GetClassNameA(hwnd, cls, sizeof cls);
+        fprintf(stderr, "%*s%p %s \"%s\"%s%s\n", 2 + 2 * depth, "", static_cast<void*>(hwnd), cls, TextOf(hwnd).c_str(),
+                IsWindowVisible(hwnd) ? "" : " hidden", IsWindowEnabled(hwnd) ? "" : " disabled");
+    }
+    static BOOL CALLBACK NameTop(HWND hwnd, LPARAM)
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        if (pid != GetCurrentProcessId() || !IsWindowVisible(hwnd))
+            return TRUE;
+        Name(hwnd, 0);
+        // A box's or dialog's controls say which it is.
+        char cls[64] = "";
+        GetClassNameA(hwnd, cls, sizeof cls);
+        if (strcmp(cls, "#32770") == 0)
+            for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                Name(child, 1);
+        return TRUE;
+    }
+    static DWORD WINAPI Watch(LPVOID param)
+    {
+        auto* self = static_cast<HangReport*>(param);
+        DWORD reported = 0;
+        for (;;) {
+            Sleep(1000);
+            const DWORD start = self->m_start;
+            if (!self->m_running || start == reported || GetTickCount() - start < kAfterMs)
+                continue;
+            reported = start;
+            fprintf(stderr, "== %s has run %lu s; the shown windows of this process:\n", self->m_name,
+                    static_cast<unsigned long>((GetTickCount() - start) / 1000));
+            EnumWindows(NameTop, 0);
+            fflush(stderr);
+        }
+    }
+
+    std::atomic<bool> m_running{false};
+    std::atomic<DWORD> m_start{0};
+    char m_name[256] = "";
+};
+
+} // namespace
+
 void vt::PrepareTestProcess(int* argc, char** argv)
 {
     ::testing::InitGoogleTest(argc, argv);
     SelectTestsOf(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HangReport);
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
     // A crash in code under test must fail the test, not open Wine's crash dialog.

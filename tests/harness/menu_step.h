@@ -59,11 +59,37 @@ inline std::atomic<bool>& EnterTaken()
     return taken;
 }
 
+// The item the Enter is for. The pointer (another test's, or resting where the popup opened)
+// moves the highlight as well: an Enter the menu takes while another item, or none, is
+// highlighted would choose that, or close the menu choosing nothing.
+inline std::atomic<HMENU>& EnterMenu()
+{
+    static std::atomic<HMENU> menu{nullptr};
+    return menu;
+}
+inline std::atomic<int>& EnterItem()
+{
+    static std::atomic<int> item{-1};
+    return item;
+}
+inline std::atomic<bool>& EnterRefused()
+{
+    static std::atomic<bool> refused{false};
+    return refused;
+}
+
 inline LRESULT CALLBACK WatchMenuKeys(int code, WPARAM wParam, LPARAM lParam)
 {
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-    if (code == MSGF_MENU && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN)
+    if (code == MSGF_MENU && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+        HMENU menu = EnterMenu();
+        if (menu && !(GetMenuState(menu, static_cast<UINT>(EnterItem().load()), MF_BYPOSITION) & MF_HILITE)) {
+            // Taken from the menu's loop unseen: the step moves the highlight back.
+            EnterRefused() = true;
+            return 1;
+        }
         EnterTaken() = true;
+    }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -129,9 +155,12 @@ inline HookHolder& TheEnterWatch()
 inline void StopWatchingEnter() { TheEnterWatch().Stop(); }
 
 // False when no hook could be set (the Enter is then taken on trust).
-inline bool WatchEnter(DWORD menuThread)
+inline bool WatchEnter(DWORD menuThread, HMENU menu, int item)
 {
     EnterTaken() = false;
+    EnterRefused() = false;
+    EnterMenu() = menu;
+    EnterItem() = item;
     return TheEnterWatch().Start(WH_MSGFILTER, WatchMenuKeys, menuThread);
 }
 
@@ -190,6 +219,12 @@ inline int MenuStep(const char* text, int* lastHighlight)
 {
     std::vector<HWND> windows;
     EnumWindows(CollectMenuWindows, reinterpret_cast<LPARAM>(&windows));
+    if (*lastHighlight == kEnterPosted && EnterRefused()) {
+        // The highlight had moved off the item when the Enter came: it is moved back.
+        StopWatchingEnter();
+        EnterRefused() = false;
+        *lastHighlight = -2;
+    }
     if (*lastHighlight == kEnterPosted) {
         if (!windows.empty())
             return 0;
@@ -241,7 +276,7 @@ inline int MenuStep(const char* text, int* lastHighlight)
         bool closes = highlight == item && !GetSubMenu(menu, item);
         if (closes) {
             // The menu's loop shows each message it takes to the thread's message filters.
-            WatchEnter(GetWindowThreadProcessId(window, nullptr));
+            WatchEnter(GetWindowThreadProcessId(window, nullptr), menu, item);
         }
         UINT key = highlight == item ? VK_RETURN : VK_DOWN;
         LPARAM lParam = 1 | (MapVirtualKeyA(key, 0) << 16);

@@ -138,19 +138,20 @@ CString CMainFrame::GetOutputFile()
     return sz;
 }
 
-
 namespace {
 
 // The backup Verify and Upload read is written whole, then put in place: a copy cut short, or
-// read while it was being copied, differed from the image written.
+// read while it was being copied, differed from the image written. One that cannot be made
+// leaves none: the backup of an earlier write would be taken for this one.
 void BackUpImage(LPCSTR lpszImage, LPCSTR lpszBackup)
 {
     std::string bytes;
-    if (vt::ReadUserFile(lpszImage, bytes) == 0)
-        vt::SafeWriteFile(lpszBackup, bytes);
+    if (vt::ReadUserFile(lpszImage, bytes) != 0 || vt::SafeWriteFile(lpszBackup, bytes) != 0)
+        ::DeleteFileA(lpszBackup);
 }
 
 } // namespace
+
 void CMainFrame::ReleaseWriter()
 {
     if (m_hWriterDll)

@@ -171,13 +171,19 @@ void TWKCustomToolBar::SetBmpMgr(TWKBmpMgr* pMgr)
 
 // ---- the button list
 
-TWKStdBtn* TWKCustomToolBar::CreateButton(UINT nID, TWKCustomToolBar* pBar)
+const TWKBtnMapEntry* TWKCustomToolBar::FindMapEntry(UINT nID)
 {
-    TWKCustomToolBar* pTarget = pBar ? pBar : this;
     TWKToolBarManager* pMgr = GetManager();
     const TWKBtnMapEntry* pEntry = TWKFindBtnMapEntry(pMgr ? pMgr->GetButtonMap() : m_pButtonMap, nID);
     if (!pEntry)
         pEntry = TWKFindBtnMapEntry(pMgr ? pMgr->GetButtonMap2() : m_pButtonMap2, nID);
+    return pEntry;
+}
+
+TWKStdBtn* TWKCustomToolBar::CreateButton(UINT nID, TWKCustomToolBar* pBar)
+{
+    TWKCustomToolBar* pTarget = pBar ? pBar : this;
+    const TWKBtnMapEntry* pEntry = FindMapEntry(nID);
     TWKStdBtn* pBtn = pEntry ? pEntry->pClass->CreateBtn() : nullptr;
     static const UINT_PTR noParams[5] = {};
     const UINT_PTR* pParams = noParams;
@@ -267,11 +273,8 @@ BOOL TWKCustomToolBar::HoldsButtons(const TWKCustomToolBarInfoEx& saved)
     }
     // The button map of today decides a button's class, as it does for a button made anew, and
     // images the manager has changed since the buttons were made are taken anew.
-    TWKToolBarManager* pMgr = GetManager();
     auto mapClass = [&](UINT nID) {
-        const TWKBtnMapEntry* pEntry = TWKFindBtnMapEntry(pMgr ? pMgr->GetButtonMap() : m_pButtonMap, nID);
-        if (!pEntry)
-            pEntry = TWKFindBtnMapEntry(pMgr ? pMgr->GetButtonMap2() : m_pButtonMap2, nID);
+        const TWKBtnMapEntry* pEntry = FindMapEntry(nID);
         return pEntry ? pEntry->pClass : BUTTON_CLASS(TWKStdBtn);
     };
     for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++) {

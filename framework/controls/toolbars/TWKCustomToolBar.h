@@ -122,6 +122,8 @@ public:
     // source bar removed its last button and destroyed itself.
     virtual BOOL DropButton(LPRECT pRect, TWKStdBtn* pBtn, BOOL bCopy, BOOL bNoUpdate);
     virtual TWKStdBtn* CreateButton(UINT nID, TWKCustomToolBar* pBar);
+    // The button map's entry for the command (the manager's maps, else the bar's own); null when none.
+    const TWKBtnMapEntry* FindMapEntry(UINT nID);
     virtual TWKStdBtn* CreateSeparator(TWKCustomToolBar* pBar);
 
     // Platform and control-bar operations.

@@ -5,8 +5,10 @@
 // main window answering throughout (the longest a message sent to it waited is printed).
 // A step (F10 in a module's straight-line code, from the command to the windows painted) with
 // 31 breakpoints in 16 files, 20 watches and 20 open sources, against the same step with none;
-// goal: within 1.5 times. Prints each run, the medians and the ratios; the last line says
-// whether a ratio is over its goal. Run by hand under Xvfb (64-bit build): argument, runs.
+// goal: within 1.5 times. Beside them, the layout's switch alone (the debug bars shown as a start
+// shows them and painted, nothing read, no board): what a start costs whatever the project.
+// Prints each run, the medians and the ratios; the last line says whether a ratio is over its
+// goal. Run by hand under Xvfb (64-bit build): argument, runs.
 #include "afx/afx.h"
 #include "bench/ide_bench.h"
 #include "components/ToyTarget/ToyTarget.h"
@@ -245,7 +247,23 @@ int main(int argc, char** argv)
         return true;
     };
 
-    std::vector<double> leaves, floors, starts, startRatios, unanswered, empties, loadeds, stepRatios;
+    // The debug layout shown and painted, then the editing one given back, as a start and a
+    // leave do it, with no target: the part of a start no reading makes.
+    auto layoutSwitch = [&] {
+        double w0 = bench::Now();
+        pFrame->SaveBarState(MAINFRAME_BARSTATE);
+        ui->ShowDebugWindows();
+        pFrame->RepaintAfterLayoutChange();
+        Settle();
+        double w = (bench::Now() - w0) * 1000;
+        ui->HideDebugWindows();
+        pFrame->RestoreEditLayout();
+        pFrame->RepaintAfterLayoutChange();
+        Settle();
+        return w;
+    };
+
+    std::vector<double> layouts, leaves, floors, starts, startRatios, unanswered, empties, loadeds, stepRatios;
     for (int run = 0; run < runs; run++) {
         Session empty, loaded;
         double f = floor();
@@ -255,11 +273,13 @@ int main(int argc, char** argv)
         }
         if (!session(false, empty) || !session(true, loaded))
             return 1;
-        double e = Median(empty.steps), l = Median(loaded.steps);
+        double e = Median(empty.steps), l = Median(loaded.steps), w = layoutSwitch();
         printf("run %d: floor %.0f ms, start %.0f ms (ratio %.2f, longest unanswered %.0f ms); step with none %.1f ms, "
-               "loaded %.1f ms (ratio %.2f); start with none %.0f ms; leaving %.0f ms, with none %.0f ms\n",
+               "loaded %.1f ms (ratio %.2f); start with none %.0f ms; leaving %.0f ms, with none %.0f ms; "
+               "the layout's switch alone %.0f ms\n",
                run + 1, f, loaded.start, loaded.start / f, loaded.longestUnanswered, e, l, l / e, empty.start,
-               loaded.leave, empty.leave);
+               loaded.leave, empty.leave, w);
+        layouts.push_back(w);
         leaves.push_back(loaded.leave);
         floors.push_back(f);
         starts.push_back(loaded.start);
@@ -274,6 +294,8 @@ int main(int argc, char** argv)
     printf("medians of %d runs: floor %.0f ms, start %.0f ms, step with none %.1f ms, loaded step %.1f ms\n", runs,
            Median(floors), Median(starts), Median(empties), Median(loadeds));
     printf("leaving the debugger (loaded), median: %.0f ms\n", Median(leaves));
+    printf("the layout's switch alone (no reading, no board), median: %.0f ms, %.1f x the floor\n", Median(layouts),
+           Median(layouts) / Median(floors));
     printf("longest the main window did not answer during a start: %.0f ms (goal: %.0f ms or less)\n", longest,
            kAnswerGoalMs);
     bool over = startRatio > kStartGoal || stepRatio > kStepGoal || longest > kAnswerGoalMs;

@@ -762,17 +762,38 @@ TEST_F(Build, CloseDuringABuildWaitsForIt)
 {
     SetKey(sample.Project(), "Project", "AutoOpenReport", "0");
     CMainFrame* p = Open(sample.Project());
-    // The completion is posted: until the queue runs the build is not over.
-    p->SendMessage(WM_COMMAND, ID_PROJECT_REBUILD_ALL);
-    ASSERT_TRUE(p->m_bBuilding);
-    p->SendMessage(WM_COMMAND, ID_FILE_CLOSE_PROJECT);
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ("Wait for building processes terminated !!", answerer.Last().text);
-    EXPECT_TRUE(p->m_bProjectOpen);
-    // A second Close Project during that build does nothing.
-    p->SendMessage(WM_COMMAND, ID_FILE_CLOSE_PROJECT);
-    EXPECT_EQ(1u, answerer.Count());
-    ASSERT_TRUE(WaitBuilt(p));
+    // Close Project comes while the build thread waits in the record that names its first
+    // source: the build cannot end meanwhile, however slowly the box is answered (the box's
+    // own loop took the end of a short build on a loaded machine).
+    bool bTried = false, bBuildingAtClose = false, bOpenAfterBox = false;
+    size_t nAnswers = 0, nAfterSecond = 0;
+    std::string strSaid;
+    {
+        vt::SentCount during([&](const CWPSTRUCT& m) {
+            if (bTried || m.hwnd != p->m_hWnd || m.message != WM_MAIN_REQUEST || m.wParam != 0 || !m.lParam
+                || strncmp(reinterpret_cast<tagMessageRecord*>(m.lParam)->text, "Compiling ", 10) != 0)
+                return false;
+            bTried = true;
+            bBuildingAtClose = p->m_bBuilding != FALSE;
+            p->SendMessage(WM_COMMAND, ID_FILE_CLOSE_PROJECT);
+            nAnswers = answerer.Count();
+            strSaid = answerer.Last().text;
+            bOpenAfterBox = p->m_bProjectOpen != FALSE;
+            // A second Close Project during that build does nothing.
+            p->SendMessage(WM_COMMAND, ID_FILE_CLOSE_PROJECT);
+            nAfterSecond = answerer.Count();
+            return true;
+        });
+        p->SendMessage(WM_COMMAND, ID_PROJECT_REBUILD_ALL);
+        ASSERT_TRUE(p->m_bBuilding);
+        ASSERT_TRUE(WaitBuilt(p));
+    }
+    ASSERT_TRUE(bTried);
+    EXPECT_TRUE(bBuildingAtClose);
+    ASSERT_EQ(1u, nAnswers);
+    EXPECT_EQ("Wait for building processes terminated !!", strSaid);
+    EXPECT_TRUE(bOpenAfterBox);
+    EXPECT_EQ(1u, nAfterSecond);
     vt::PumpMessages();
     EXPECT_FALSE(p->m_bProjectOpen);
     EXPECT_FALSE(p->m_bCloseProjectAfterBuild);

@@ -342,12 +342,48 @@ vt_make_prefix() {
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     vt_log "creating the Wine prefix $WINEPREFIX (first start only)"
-    "$VT_WINE" wineboot -i >/dev/null 2>&1 || true
-    "$VT_WINESERVER" -w
-    # A crashing test must fail, not wait on Wine's crash dialog.
-    "$VT_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
-    "$VT_WINESERVER" -w
+    # Under qemu a process a Wine process forks can stay stuck before its exec (a lock of the
+    # emulator held by another thread at the fork): services.exe then waits for it, and Wine's
+    # first start, and a run with it, for ever. The start has a limit (it takes half a minute
+    # on two idle cores, under a build beside a minute or two); one that stays is ended, every
+    # process of the prefix with it, and made again once.
+    local limit
+    for limit in 300 900; do
+      vt_first_start "$limit" && return 0
+      vt_log "Wine's first start in $WINEPREFIX did not end within $limit s: its processes are ended"
+      vt_end_prefix "$WINEPREFIX" "$VT_WINESERVER"
+      rm -rf "$WINEPREFIX"
+    done
+    vt_log "could not create the Wine prefix $WINEPREFIX"
+    return 1
   fi
+}
+
+# vt_first_start LIMIT: Wine's first start in the prefix chosen, ended within LIMIT seconds.
+vt_first_start() {
+  local end=$((SECONDS + $1))
+  timeout "$1" "$VT_WINE" wineboot -i >/dev/null 2>&1
+  [ $? -ne 124 ] && [ "$SECONDS" -lt "$end" ] || return 1
+  timeout $((end - SECONDS)) "$VT_WINESERVER" -w || return 1
+  # A crashing test must fail, not wait on Wine's crash dialog.
+  [ "$SECONDS" -lt "$end" ] || return 1
+  timeout $((end - SECONDS)) "$VT_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  [ $? -ne 124 ] && [ "$SECONDS" -lt "$end" ] || return 1
+  timeout $((end - SECONDS)) "$VT_WINESERVER" -w && [ -f "$WINEPREFIX/system.reg" ]
+}
+
+# vt_end_prefix PREFIX WINESERVER: ends the prefix's server and its processes, and any process
+# of the prefix the server does not know (a forked process stuck before its exec lives on after
+# the server's end).
+vt_end_prefix() {
+  local prefix=$1 server=$2 p exe
+  WINEPREFIX=$prefix "$server" -k >/dev/null 2>&1 || true
+  for p in /proc/[0-9]*; do
+    exe=$(readlink "$p/exe" 2>/dev/null) || continue
+    case "$exe" in */wine*|*/qemu-*) ;; *) continue ;; esac
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && kill -9 "${p#/proc/}" 2>/dev/null
+  done
+  return 0
 }
 
 # vt_make_prefix_apart ARCH DIR: DIR's prefix for ARCH made in a subshell of its own, which ends
@@ -576,7 +612,7 @@ vt_retried_tests() {
 vt_cleanup() {
   local s
   for s in "${VT_WINESERVERS[@]}"; do
-    WINEPREFIX=${s%%|*} "${s#*|}" -k >/dev/null 2>&1 || true
+    vt_end_prefix "${s%%|*}" "${s#*|}"
   done
   VT_WINESERVERS=()
   vt_binfmt_release

@@ -6,6 +6,7 @@
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/user_input.h"
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -312,6 +313,18 @@ void CloseMenus(HWND frame, DWORD processId)
 
 std::vector<MenuItemSeen> ReadMenuBarPopup(HWND frame, DWORD processId, char mnemonic)
 {
+    // The popup's loop runs inside whatever the program was doing when it came (a debug start or
+    // a step taking its messages waits for the popup's close): a read follows the one before only
+    // after as long as that one held the program, so that a poll of reads leaves the program half
+    // its time (a start under emulation never ended under reads 20 ms apart).
+    static DWORD s_lastProcess = 0, s_lastEnd = 0, s_lastHeld = 0;
+    if (s_lastProcess == processId) {
+        const DWORD gap = std::min<DWORD>(std::max<DWORD>(250, s_lastHeld), 2000);
+        const DWORD since = GetTickCount() - s_lastEnd;
+        if (since < gap)
+            Sleep(gap - since);
+    }
+    const DWORD begin = GetTickCount();
     PostMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, mnemonic);
     std::vector<MenuItemSeen> items;
     // Read once it shows: each read runs a thread in the program, and under emulation the
@@ -323,6 +336,9 @@ std::vector<MenuItemSeen> ReadMenuBarPopup(HWND frame, DWORD processId, char mne
         return !items.empty();
     });
     CloseMenus(frame, processId);
+    s_lastProcess = processId;
+    s_lastEnd = GetTickCount();
+    s_lastHeld = s_lastEnd - begin;
     return items;
 }
 

@@ -154,7 +154,7 @@ void MainWindow::EnterDebugModeByKeys(HWND* registers)
                 return !item.grayed;
         return false;
     };
-    ASSERT_TRUE(vt::PollUntil(runOffered, 30000)) << "the start did not end";
+    ASSERT_TRUE(vt::PollUntil(runOffered)) << "the start did not end";
     ASSERT_TRUE(IsWindowVisible(*registers));
     vt::Settle(m_frame);
 }

@@ -12,6 +12,17 @@ const size_t kLongestRun = 100;
 thread_local BoxGuard* t_pGuard = nullptr;
 thread_local HHOOK t_hHandover = nullptr;
 thread_local int t_nHandovers = 0;
+thread_local HWND t_hOffered = nullptr;    // the window the window manager last gave the keyboard
+thread_local bool t_bBoxLeft = false;      // that window left the screen under the handover
+thread_local bool t_bOfferTaken = false;   // the window manager offered a window the keyboard
+thread_local HHOOK t_hOfferWatch = nullptr;
+
+// Wine answers a window manager's offer of the keyboard to a window by asking it whether it
+// takes activation, as a click would, before it takes the X focus for it.
+bool IsFocusOffer(const CWPSTRUCT& cwp)
+{
+    return cwp.message == WM_MOUSEACTIVATE && ::GetAncestor(cwp.hwnd, GA_ROOT) == cwp.hwnd;
+}
 
 bool IsKey(UINT message)
 {
@@ -87,19 +98,76 @@ OwnerHandover::OwnerHandover()
 
 OwnerHandover::~OwnerHandover()
 {
-    if (--t_nHandovers == 0 && t_hHandover) {
-        ::UnhookWindowsHookEx(t_hHandover);
-        t_hHandover = nullptr;
+    if (--t_nHandovers == 0) {
+        if (t_hHandover) {
+            ::UnhookWindowsHookEx(t_hHandover);
+            t_hHandover = nullptr;
+        }
+        t_hOffered = nullptr;
+        if (t_bBoxLeft) {
+            t_bBoxLeft = false;
+            AnswerFocusOffer();
+        }
     }
 }
 
 LRESULT CALLBACK OwnerHandover::OnMessage(int nCode, WPARAM wParam, LPARAM lParam)
 {
     const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (nCode == HC_ACTION && cwp && cwp->message == WM_WINDOWPOSCHANGING && cwp->lParam &&
-        (reinterpret_cast<const WINDOWPOS*>(cwp->lParam)->flags & SWP_HIDEWINDOW))
+    if (nCode == HC_ACTION && cwp && IsFocusOffer(*cwp)) {
+        t_hOffered = cwp->hwnd;
+    } else if (nCode == HC_ACTION && cwp && cwp->message == WM_WINDOWPOSCHANGING && cwp->lParam &&
+               (reinterpret_cast<const WINDOWPOS*>(cwp->lParam)->flags & SWP_HIDEWINDOW)) {
+        // The window the manager gave the keyboard leaves: the manager offers it to another.
+        if (cwp->hwnd == t_hOffered && ::IsWindowVisible(cwp->hwnd))
+            t_bBoxLeft = true;
         HandOverToOwner(cwp->hwnd);
+    }
     return ::CallNextHookEx(t_hHandover, nCode, wParam, lParam);
+}
+
+namespace {
+
+LRESULT CALLBACK WatchFocusOffer(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && cwp && IsFocusOffer(*cwp))
+        t_bOfferTaken = true;
+    return ::CallNextHookEx(t_hOfferWatch, nCode, wParam, lParam);
+}
+
+bool UnderWine()
+{
+    static const bool wine =
+        ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+} // namespace
+
+void AnswerFocusOffer()
+{
+    HWND hActive = ::GetActiveWindow();
+    if (!UnderWine() || t_hOfferWatch || !hActive || !::IsWindowVisible(hActive))
+        return;
+    t_bOfferTaken = false;
+    t_hOfferWatch = ::SetWindowsHookExA(WH_CALLWNDPROC, &WatchFocusOffer, nullptr, ::GetCurrentThreadId());
+    if (!t_hOfferWatch)
+        return;
+    // Reading with nothing removed handles what the display sent (the offer among it) and the
+    // messages other threads send, as the box's own loop did a moment before; what is queued
+    // stays for the loop it belongs to.
+    const DWORD dwStart = ::GetTickCount();
+    MSG msg;
+    while (!t_bOfferTaken) {
+        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD);
+        const DWORD dwWaited = ::GetTickCount() - dwStart;
+        if (t_bOfferTaken || dwWaited >= kFocusOfferWait)
+            break;
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, kFocusOfferWait - dwWaited, QS_ALLINPUT, 0);
+    }
+    ::UnhookWindowsHookEx(t_hOfferWatch);
+    t_hOfferWatch = nullptr;
 }
 
 void HandOverToOwner(HWND hBox)

@@ -38,7 +38,9 @@ inline bool TakesKeys(HWND hwnd)
 // window of the thread hidden while it is the active window (the box as it closes) first hands
 // the activation to its owner. The system activates the owner only after the box has left the
 // screen, and under a window manager that takes a while: keys typed at once after the closing
-// key went to the hidden box meanwhile and were lost. Nests.
+// key went to the hidden box meanwhile and were lost. Nests. The outermost one, as it ends,
+// answers the window manager's offer of the keyboard to the owner (AnswerFocusOffer) when the
+// window the manager last gave it (the box) left the screen meanwhile.
 class OwnerHandover
 {
 public:
@@ -50,6 +52,18 @@ public:
 private:
     static LRESULT CALLBACK OnMessage(int nCode, WPARAM wParam, LPARAM lParam);
 };
+
+// After a box of this thread left the screen. Under Wine the X server, not the system's queue,
+// chooses the window a key goes to: the one holding its focus. The window manager gives that
+// back to the owner only when the owner's thread answers its offer, and a key typed before then
+// reaches no window of any program. The offer comes within milliseconds of the box's leaving,
+// but the thread answers it only when it next reads its messages, after the work that follows
+// the box (a document's close, a file's read): under emulation that left keys typed a fast
+// hand's 150 ms after the box's key lost. So it is answered here, waiting for it at most
+// kFocusOfferWait. Elsewhere the system keeps the keys for whichever window then has them, and
+// this does nothing.
+const UINT kFocusOfferWait = 100;   // ms
+void AnswerFocusOffer();
 
 // Hands the activation of a box about to close (a modeless dialog that goes) to its owner while
 // it still shows, as above; nothing when it is not the active window.

@@ -244,7 +244,11 @@ INT_PTR CFileDialog::DoModal()
 
     CDialog* pOld = t_pDlgInit;
     t_pDlgInit = this;
-    BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    BOOL ok;
+    {
+        vt::OwnerHandover handover;   // the system's dialog hides itself as it closes
+        ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    }
     t_pDlgInit = pOld;
     if (m_bAskOverwrite)
         m_ofn.Flags |= OFN_OVERWRITEPROMPT;

@@ -292,7 +292,7 @@ std::string ClosingKeyThenAtOnce(const char* closing, const char* next)
 
 // A user who types on at once after the key that closes a box or dialog: the key typed next
 // reaches the text the box came over, whatever closed (the question box, a modal dialog, a
-// modeless one that goes as it closes).
+// modeless one that goes as it closes), or the file the system's Open dialog opened.
 TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
 {
     Start();
@@ -334,4 +334,13 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         ASSERT_TRUE(vt::KeysOnServer(ClosingKeyThenAtOnce("Escape", "x"))) << c.name;
         EXPECT_TRUE(vt::WaitUntil([&] { return marked(text); })) << c.name << ": " << WindowText(text);
     }
+
+    // The system's Open dialog, ended by Enter on a file's name: the key goes to the file opened.
+    ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+O"));
+    ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "Open did not come";
+    vt::TypeText(m_copy.Folder() + "sample\\readme.txt");
+    ASSERT_TRUE(vt::KeysOnServer(ClosingKeyThenAtOnce("Return", "x")));
+    HWND readme = nullptr;
+    ASSERT_TRUE(vt::WaitUntil([&] { return (readme = vt::FindDocumentFrame(m_frame, "readme.txt")) != nullptr; }));
+    EXPECT_TRUE(vt::WaitUntil([&] { return marked(readme); })) << "Open: " << WindowText(readme);
 }

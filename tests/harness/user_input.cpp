@@ -167,7 +167,7 @@ WORD KeyNamed(const std::string& name)
 // Wine gives no handle of a Unix process to wait on: with `output`, the tool's first line is
 // waited for in a file it writes (empty when none came in 10 s); with `serve`, the windows of
 // this thread are served meanwhile.
-bool RunServerTool(const std::string& arguments, std::string* output = nullptr, bool serve = false)
+bool RunServerTool(const std::string& arguments, std::string* output = nullptr, bool serve = false, int lines = 1)
 {
     static const char tool[] = "Z:\\usr\\bin\\xdotool";
     if (output)
@@ -210,7 +210,11 @@ bool RunServerTool(const std::string& arguments, std::string* output = nullptr, 
                 CloseHandle(in);
             }
             text[n] = 0;
-            if (const char* end = strchr(text, '\n')) {
+            // The first `lines` lines, without the last line end.
+            const char* end = text;
+            for (int i = 0; end && i < lines; i++)
+                end = strchr(i ? end + 1 : end, '\n');
+            if (end) {
                 output->assign(text, static_cast<size_t>(end - text));
                 break;
             }
@@ -424,6 +428,27 @@ bool KeysOnServer(const std::string& keys)
     // The pointer's place printed at the end says the tool has pressed them all.
     std::string done;
     return RunServerTool("key " + keys + " getmouselocation", &done) && !done.empty();
+}
+
+bool KeysOnServerNotingFocus(const std::string& first, DWORD gapMs, const std::string& then, uintptr_t* where)
+{
+    // The tool prints a window it finds only at the end of its line of commands: the focus's
+    // geometry, which names the window, is printed before `then` is pressed (to the focused
+    // window, through the server's input as any key). The pointer's place after says it is done.
+    char gap[32];
+    snprintf(gap, sizeof gap, " sleep %.3f ", gapMs / 1000.0);
+    std::string lines;
+    const bool ran = RunServerTool("key " + first + gap + "getwindowfocus -f getwindowgeometry %1 key " + then +
+                                       " getmouselocation",
+                                   &lines, false, 4);
+    const size_t at = lines.find("Window ");
+    *where = at == std::string::npos ? 0 : static_cast<uintptr_t>(strtoul(lines.c_str() + at + 7, nullptr, 10));
+    return ran;
+}
+
+uintptr_t ServerWindowOf(HWND top)
+{
+    return ServerWindow(top);
 }
 
 void DoubleClickOnServer(HWND hwnd, POINT client)

@@ -279,14 +279,25 @@ void MenuItemByLetters(HWND frame, DWORD processId, const char* menu, const char
     ASSERT_TRUE(vt::PressKeys(letter));
 }
 
-// The closing key and the next one as a fast hand types them, 150 ms apart. A key pressed
-// sooner can come while the window manager is still moving the focus from the box that left
-// the screen to the frame (some 50 ms after a question that closes a document on a quiet
-// machine, more on a loaded one), and then reaches no window of any program.
-std::string ClosingKeyThenAtOnce(const char* closing, const char* next)
+// The closing key and the next one as a fast hand types them, 150 ms apart. The window
+// manager moves the keyboard from the box that left the screen to the frame in its own time
+// (about 10 ms on a quiet machine once the program answers it, longer on a loaded one), and a key
+// pressed meanwhile reaches no window of any program: no case of the program's then. Such a try
+// is made again; the program's fault is a key lost while a window of its own had the keyboard,
+// or a frame that never has it back in time.
+enum class AtOnce { Reached, Lost, Early };
+AtOnce ClosingKeyThenAtOnce(HWND frame, HWND box, const char* closing, const std::function<bool()>& reached)
 {
-    return std::string(closing) + " sleep 0.15 key " + next;
+    const uintptr_t ours[] = {vt::ServerWindowOf(frame), vt::ServerWindowOf(box)};
+    uintptr_t focus = 0;
+    if (!vt::KeysOnServerNotingFocus(closing, 150, "x", &focus))
+        return AtOnce::Lost;
+    const bool ourFocus = focus && (focus == ours[0] || focus == ours[1]);
+    if (vt::WaitUntil(reached, ourFocus ? 10000 : 3000))
+        return AtOnce::Reached;
+    return ourFocus ? AtOnce::Lost : AtOnce::Early;
 }
+const int kAtOnceTries = 5;
 
 } // namespace
 
@@ -296,51 +307,71 @@ std::string ClosingKeyThenAtOnce(const char* closing, const char* next)
 TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
 {
     Start();
-    auto newText = [&](const char* name) {
-        HWND text = nullptr;
+    // A new text by File > New: the document the MDI client then holds active.
+    HWND client = FindWindowExA(m_frame, nullptr, "MDIClient", nullptr);
+    ASSERT_TRUE(client);
+    auto active = [&] { return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); };
+    auto newText = [&]() {
+        HWND before = active(), text = nullptr;
         MenuItemByLetters(m_frame, Id(), "Alt+F", "N");
-        EXPECT_TRUE(vt::WaitUntil([&] { return (text = vt::FindDocumentFrame(m_frame, name)) != nullptr; })) << name;
-        EXPECT_TRUE(text && vt::WaitUntil([&] { return TypingReachesText(text); })) << name;
+        EXPECT_TRUE(vt::WaitUntil([&] { return (text = active()) != nullptr && text != before; })) << "no new text";
+        EXPECT_TRUE(text && vt::WaitUntil([&] { return TypingReachesText(text); })) << WindowText(text);
         return text;
     };
     auto marked = [](HWND text) { return WindowText(text).find(" *") != std::string::npos; };
 
-    // The question of a text closed by Ctrl+F4, answered No: the key goes to the text behind.
-    HWND text1 = newText("text1");
-    ASSERT_TRUE(text1);
-    HWND text2 = newText("text2");
-    ASSERT_TRUE(text2);
-    vt::TypeText("y");
-    ASSERT_TRUE(vt::WaitUntil([&] { return marked(text2); }));
-    ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+F4"));
-    ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "no question came";
-    ASSERT_TRUE(vt::KeysOnServer(ClosingKeyThenAtOnce("n", "x")));
-    EXPECT_TRUE(vt::WaitUntil([&] { return marked(text1); })) << "the question: " << WindowText(text1);
-
-    // About (a modal dialog) and Find (a modeless one), closed by Escape.
+    // Each case: what makes the box come over, the key that closes it, and where the next key
+    // must go.
     struct Case {
         const char* name;
-        const char* text;
-        std::function<void()> open;
+        const char* closing;
+        std::function<void(HWND* behind)> open;   // fills the window the key must reach
     } cases[] = {
-        {"About", "text3", [&] { MenuItemByLetters(m_frame, Id(), "Alt+H", "A"); }},
-        {"Find", "text4", [&] { ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+F")); }},
+        // The question of a text closed by Ctrl+F4, answered No: the key goes to the text behind.
+        {"the question", "n", [&](HWND* behind) {
+            *behind = newText();
+            HWND closed = newText();
+            ASSERT_TRUE(*behind && closed);
+            vt::TypeText("y");
+            ASSERT_TRUE(vt::WaitUntil([&] { return marked(closed); }));
+            ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+F4"));
+        }},
+        // About (a modal dialog) and Find (a modeless one), closed by Escape.
+        {"About", "Escape", [&](HWND* behind) {
+            ASSERT_TRUE(*behind = newText());
+            MenuItemByLetters(m_frame, Id(), "Alt+H", "A");
+        }},
+        {"Find", "Escape", [&](HWND* behind) {
+            ASSERT_TRUE(*behind = newText());
+            ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+F"));
+        }},
+        // The system's Open dialog, ended by Enter on a file's name: the key goes to the file.
+        {"Open", "Return", [&](HWND* behind) {
+            *behind = nullptr;
+            ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+O"));
+            ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "Open did not come";
+            vt::TypeText(m_copy.Folder() + "sample\\readme.txt");
+        }},
     };
     for (const Case& c : cases) {
-        HWND text = newText(c.text);
-        ASSERT_TRUE(text) << c.name;
-        ASSERT_NO_FATAL_FAILURE(c.open()) << c.name;
-        ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << c.name << " did not come";
-        ASSERT_TRUE(vt::KeysOnServer(ClosingKeyThenAtOnce("Escape", "x"))) << c.name;
-        EXPECT_TRUE(vt::WaitUntil([&] { return marked(text); })) << c.name << ": " << WindowText(text);
+        SCOPED_TRACE(c.name);
+        AtOnce result = AtOnce::Early;
+        for (int attempt = 0; attempt < kAtOnceTries && result == AtOnce::Early; attempt++) {
+            HWND behind = nullptr;
+            ASSERT_NO_FATAL_FAILURE(c.open(&behind));
+            HWND box = WaitForBoxOver(m_frame, Id());
+            ASSERT_TRUE(box) << "no box came";
+            auto reached = [&] {
+                if (!behind)
+                    behind = vt::FindDocumentFrame(m_frame, "readme.txt");
+                return behind && marked(behind);
+            };
+            result = ClosingKeyThenAtOnce(m_frame, box, c.closing, reached);
+            if (result == AtOnce::Early) {
+                ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
+            }
+        }
+        EXPECT_EQ(AtOnce::Reached, result) << (result == AtOnce::Early ? "the frame never had the keyboard back 150 ms after the closing key"
+                                                                       : "the key was lost");
     }
-
-    // The system's Open dialog, ended by Enter on a file's name: the key goes to the file opened.
-    ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+O"));
-    ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "Open did not come";
-    vt::TypeText(m_copy.Folder() + "sample\\readme.txt");
-    ASSERT_TRUE(vt::KeysOnServer(ClosingKeyThenAtOnce("Return", "x")));
-    HWND readme = nullptr;
-    ASSERT_TRUE(vt::WaitUntil([&] { return (readme = vt::FindDocumentFrame(m_frame, "readme.txt")) != nullptr; }));
-    EXPECT_TRUE(vt::WaitUntil([&] { return marked(readme); })) << "Open: " << WindowText(readme);
 }

@@ -164,8 +164,8 @@ WORD KeyNamed(const std::string& name)
 
 // Runs the X server's own input tool (xdotool, a Unix program, which Wine starts as such) with
 // those arguments; false when there is no display or no tool, or it could not be started.
-// Wine gives no handle of a Unix process to wait on: with `output`, the tool's first line is
-// waited for in a file it writes (empty when none came in 10 s); with `serve`, the windows of
+// Wine gives no handle of a Unix process to wait on: with `output`, the tool's first `lines` lines
+// are waited for in a file it writes (empty when they did not come in 10 s); with `serve`, the windows of
 // this thread are served meanwhile.
 bool RunServerTool(const std::string& arguments, std::string* output = nullptr, bool serve = false, int lines = 1)
 {

@@ -1276,6 +1276,7 @@ public:
     std::string m_clockEdit;   // the extra page's text once it accepted
     HWND m_owner;
     bool m_cutShort = false;   // the open project's file had lost its later sections
+    std::string m_cutInList;   // the list section whose last entry the open project's file cut, or ""
 
 private:
     ~ProjectMgr() { StopScanning(); }
@@ -1347,6 +1348,7 @@ private:
                 whole = whole || SameText(n.substr(0, 11), "SubFolders.") || SameText(n.substr(0, 6), "Files.");
             m_cutShort = !whole;
         }
+        m_cutInList = CutListSection();
         if (m_owner && !m_project.unusable.empty()) {
             std::string text = "The project lists files the program cannot use. They are left out of the project "
                                "window and of builds, and kept in the project file as they are:";
@@ -1374,12 +1376,59 @@ public:
     {
         if (HasPartList() && !KnownPart(m_project.settings.partNumber))
             return "the part number " + m_project.settings.partNumber + " is not in the chip list";
+        if (!m_cutInList.empty())
+            return "the project file ends in the middle of an entry of its list [" + m_cutInList +
+                   "]: the entries after it are lost (is it cut short?)";
         if (m_cutShort && m_project.AllFiles().empty())
             return "the project file lists no files and has lost its later sections (is it cut short?)";
         return std::string();
     }
 
 private:
+
+    // A file written here ends each line with a line break. One whose last line, in a list
+    // section, has none and is no whole entry (no value, or a file that is not there; a header
+    // cut before its bracket) was cut there: the section named, else "".
+    std::string CutListSection() const
+    {
+        const std::string& bytes = m_project.textBytes;
+        if (bytes.empty() || bytes.back() == '\n')
+            return std::string();
+        const size_t lineStart = bytes.find_last_of('\n') == std::string::npos ? 0 : bytes.find_last_of('\n') + 1;
+        std::string line = bytes.substr(lineStart);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            return std::string();
+        line = line.substr(first);
+        // The section the line is in: the last header before it.
+        std::string section;
+        for (size_t at = lineStart; at > 0;) {
+            const size_t end = at - 1;
+            const size_t begin = end == 0 ? 0 : bytes.find_last_of('\n', end - 1) + 1;
+            std::string header = bytes.substr(begin, end - begin);
+            const size_t open = header.find_first_not_of(" \t");
+            if (open != std::string::npos && header[open] == '[') {
+                const size_t close = header.find(']', open);
+                section = header.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+                break;
+            }
+            at = begin;
+        }
+        if (!line.empty() && line[0] == '[')
+            return line.find(']') == std::string::npos ? line.substr(1) : std::string();
+        const bool files = SameText(section.substr(0, 6), "Files.") || SameText(section, "OpenFiles");
+        if (!files && !SameText(section.substr(0, 11), "SubFolders."))
+            return std::string();
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq + 1 >= line.size())
+            return section;
+        if (!files || !SameText(line.substr(0, 4), "File"))
+            return std::string();
+        vt::PathsOnDisk disk;
+        return FileExists(m_project.Resolve(line.substr(eq + 1), disk)) ? std::string() : section;
+    }
 
     static bool ValidSubFolderName(const char* name)
     {

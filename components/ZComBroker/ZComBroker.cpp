@@ -120,6 +120,7 @@ struct Config {
     bool flipShownOnWrite = false;   // a memory write hides the written item, or shows it again
     bool oddMemory = false;    // two more memory pages: 15 4-bit cells, and 32-bit cells
     bool hideRamInCall = false;   // the RAM page says it is not to be shown inside a called routine
+    bool askOnDownload = false;   // a download asks the user first, on the thread it runs on
     // Named events a test sets: a run or step does not end, a download does not read, until then.
     std::string holdSteps, holdDownload;
     std::string trace;
@@ -169,6 +170,7 @@ struct Config {
         flipShownOnWrite = GetPrivateProfileIntA("Switches", "FlipShownOnWrite", 0, file.c_str()) != 0;
         oddMemory = GetPrivateProfileIntA("Switches", "OddMemory", 0, file.c_str()) != 0;
         hideRamInCall = GetPrivateProfileIntA("Switches", "HideRamInCall", 0, file.c_str()) != 0;
+        askOnDownload = GetPrivateProfileIntA("Switches", "AskOnDownload", 0, file.c_str()) != 0;
         holdSteps = Value("Switches", "HoldSteps");
         holdDownload = Value("Switches", "HoldDownload");
         if (GetPrivateProfileIntA("Trace", "Enable", 0, file.c_str())) {
@@ -575,6 +577,10 @@ public:
               listing, mode);
         WaitForRelease(m_config.holdDownload);
         if (Refused(7) || !files || !*files || !map || IsRunning())
+            return -1;
+        // As a board whose driver asks before it writes: a box that is not answered Yes refuses.
+        if (m_config.askOnDownload &&
+            vt::ShowBox(nullptr, "Write the program to the board now?", "Board Download", MB_YESNO | MB_ICONQUESTION) != IDYES)
             return -1;
         // The object file holds the code, the second file (when there is one) the data.
         std::vector<toy::Segment> segments;

@@ -1,10 +1,12 @@
 // The application's start-up, shut-down, templates and recent lists.
 #include "ide/app/AsmIDE.h"
 #include <direct.h>
+#include <tlhelp32.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/debugger/IDEDisAsmView.h"
@@ -17,6 +19,7 @@
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/PathForms.h"
 #include "support/files/SafeFile.h"
 #include "support/ui/CUMsgHandler.h"
 
@@ -70,29 +73,155 @@ DWORD AppendMessageLine(const CString& strText)
     return dwError ? dwError : 0;
 }
 
-// While it lives, a dialog or message box this thread would show is not made (its caller
-// sees it fail) and its caption is kept: on the windowless road nobody is there to answer it.
+// Takes the lock of the message file in that folder (any spelling of the folder names one lock)
+// to the process's end, where it goes with it; false while another run holds it.
+bool TakeMessageFileLock(const char* pszFolder)
+{
+    std::string folder = vt::PathOnDisk(pszFolder);
+    if (folder.empty())
+        folder = pszFolder;
+    CharUpperBuffA(&folder[0], (DWORD)folder.size());
+    unsigned long long hash = 14695981039346656037ull;
+    for (unsigned char c : folder)
+        hash = (hash ^ c) * 1099511628211ull;
+    char name[80];
+    snprintf(name, sizeof name, "VeltaneTool.WindowlessReport.%016llx", hash);
+    HANDLE hLock = ::CreateMutexA(nullptr, FALSE, name);
+    // Without a lock the run goes on as before: only a second run could mix in.
+    if (!hLock)
+        return true;
+    // A run that ended without letting go (killed) gave its lock up with its end.
+    const DWORD dwWait = ::WaitForSingleObject(hLock, 0);
+    if (dwWait == WAIT_OBJECT_0 || dwWait == WAIT_ABANDONED)
+        return true;
+    ::CloseHandle(hLock);
+    return false;
+}
+
+// Why the message file in the current folder does not hold a whole report: missing, empty, its
+// last line cut, or on a disk too full to take another byte (the lines written last were lost
+// there); "" when none of them.
+CString MessageFileProblem()
+{
+    HANDLE h = ::CreateFileA(kMessageFile, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return vt::SystemErrorText(::GetLastError()).c_str();
+    CString strWhy;
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(h, &size)) {
+        strWhy = vt::SystemErrorText(::GetLastError()).c_str();
+    } else if (size.QuadPart == 0) {
+        strWhy = "it is empty: none of the run's lines could be written (is its disk full?)";
+    } else {
+        LARGE_INTEGER last = {};
+        last.QuadPart = size.QuadPart - 1;
+        char ch = 0;
+        DWORD n = 0;
+        if (!::SetFilePointerEx(h, last, nullptr, FILE_BEGIN) || !::ReadFile(h, &ch, 1, &n, nullptr) || n != 1 ||
+            ch != '\n') {
+            strWhy = "its last line is cut: the rest of the run's lines could not be written (is its disk full?)";
+        } else if (!::WriteFile(h, "\n", 1, &n, nullptr) || n != 1) {
+            // A byte more meets what the last line's write met; a byte written is taken back.
+            strWhy.Format("its disk cannot take more (%s): the run's last lines may be lost",
+                          vt::SystemErrorText(::GetLastError()).c_str());
+        }
+        if (n == 1 && ch == '\n') {
+            ::SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
+            ::SetEndOfFile(h);
+        }
+    }
+    ::CloseHandle(h);
+    return strWhy;
+}
+
+// While it lives, a dialog or message box any thread of the process would show is not made
+// (its caller sees it fail) and its caption is kept: on the windowless road nobody is there to
+// answer it. The threads running at its start are covered then, those started later (a board's
+// download, a component's worker) as they start.
 class C_NoUserGuard {
 public:
     C_NoUserGuard()
     {
-        s_pGuard = this;
-        m_hHook = ::SetWindowsHookExA(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
+        {
+            C_Lock lock;
+            s_pGuard = this;
+        }
+        HANDLE hSnap = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        THREADENTRY32 te = { sizeof te };
+        for (BOOL bMore = hSnap != INVALID_HANDLE_VALUE && ::Thread32First(hSnap, &te); bMore;
+             bMore = ::Thread32Next(hSnap, &te))
+            if (te.th32OwnerProcessID == ::GetCurrentProcessId())
+                Cover(te.th32ThreadID);
+        if (hSnap != INVALID_HANDLE_VALUE)
+            ::CloseHandle(hSnap);
+        Cover(::GetCurrentThreadId());
     }
     ~C_NoUserGuard()
     {
-        if (m_hHook)
-            ::UnhookWindowsHookEx(m_hHook);
-        s_pGuard = nullptr;
+        std::vector<HHOOK> hooks;
+        {
+            C_Lock lock;
+            s_pGuard = nullptr;
+            hooks.swap(m_hooks);
+        }
+        // A hook of a thread that ended went with it.
+        for (HHOOK h : hooks)
+            ::UnhookWindowsHookEx(h);
     }
     C_NoUserGuard(const C_NoUserGuard&) = delete;
     C_NoUserGuard& operator=(const C_NoUserGuard&) = delete;
 
     // The caption of the first window refused; empty when none was.
-    const CString& Refused() const { return m_strRefused; }
-    BOOL AnyRefused() const { return m_bRefused; }
+    CString Refused() const
+    {
+        C_Lock lock;
+        return m_strRefused;
+    }
+    BOOL AnyRefused() const
+    {
+        C_Lock lock;
+        return m_bRefused;
+    }
+
+    // Called as each thread of the process starts.
+    static void OnThreadStart()
+    {
+        C_Lock lock;
+        if (s_pGuard)
+            s_pGuard->Cover(::GetCurrentThreadId());
+    }
 
 private:
+    // The one lock of the guard's state, made with the program and never deleted: a thread may
+    // start as the guard ends.
+    class C_Lock {
+    public:
+        C_Lock() { ::EnterCriticalSection(Section()); }
+        ~C_Lock() { ::LeaveCriticalSection(Section()); }
+        C_Lock(const C_Lock&) = delete;
+        C_Lock& operator=(const C_Lock&) = delete;
+
+    private:
+        static CRITICAL_SECTION* Section()
+        {
+            static CRITICAL_SECTION* const pSection = [] {
+                auto* p = new CRITICAL_SECTION;
+                ::InitializeCriticalSection(p);
+                return p;
+            }();
+            return pSection;
+        }
+    };
+
+    void Cover(DWORD dwThread)
+    {
+        if (HHOOK h = ::SetWindowsHookExA(WH_CBT, Hook, nullptr, dwThread)) {
+            C_Lock lock;
+            m_hooks.push_back(h);
+        }
+    }
+
     static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam)
     {
         if (nCode == HCBT_CREATEWND && s_pGuard) {
@@ -101,9 +230,12 @@ private:
             const bool bDialog = IS_INTRESOURCE(pcs->lpszClass) ? LOWORD((UINT_PTR)pcs->lpszClass) == 0x8002
                                                                 : lstrcmpiA(pcs->lpszClass, "#32770") == 0;
             if (bDialog && !(pcs->style & WS_CHILD)) {
-                if (!s_pGuard->m_bRefused)
-                    s_pGuard->m_strRefused = pcs->lpszName && !IS_INTRESOURCE(pcs->lpszName) ? pcs->lpszName : "";
-                s_pGuard->m_bRefused = TRUE;
+                C_Lock lock;
+                if (s_pGuard) {
+                    if (!s_pGuard->m_bRefused)
+                        s_pGuard->m_strRefused = pcs->lpszName && !IS_INTRESOURCE(pcs->lpszName) ? pcs->lpszName : "";
+                    s_pGuard->m_bRefused = TRUE;
+                }
                 return 1;
             }
         }
@@ -111,14 +243,25 @@ private:
     }
 
     static C_NoUserGuard* s_pGuard;
-    HHOOK m_hHook = nullptr;
+    std::vector<HHOOK> m_hooks;
     CString m_strRefused;
     BOOL m_bRefused = FALSE;
 };
 
 C_NoUserGuard* C_NoUserGuard::s_pGuard = nullptr;
 
+// The loader calls it as each thread starts (the program's thread-local callbacks): a thread a
+// component starts is covered too.
+void NTAPI OnThreadAttach(PVOID, DWORD dwReason, PVOID)
+{
+    if (dwReason == DLL_THREAD_ATTACH)
+        C_NoUserGuard::OnThreadStart();
+}
+
 } // namespace
+
+// Between the run-time library's first and last entries of the callback list.
+extern "C" __attribute__((section(".CRT$XLV"), used)) const PIMAGE_TLS_CALLBACK g_pfnVtThreadAttach = OnThreadAttach;
 
 void C_IDECommandLineInfo::ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL bLast)
 {
@@ -246,6 +389,10 @@ BOOL CAsmIDEApp::BuildWindowless(const C_IDECommandLineInfo& cmdInfo, const char
         strWhy = "error: no project named: /build builds the project file (.wbi) named before the switches";
         return FALSE;
     }
+    if (!cmdInfo.m_bBuild) {
+        strWhy.Format("error: %s: not built: /hide with a project takes /build or /debug[:port]", (LPCSTR)strName);
+        return FALSE;
+    }
     C_CUString path;
     if (!MakeProjectPath(pszCurDir, strName, path)) {
         C_CUString full = (LPCSTR)strName;
@@ -323,8 +470,18 @@ BOOL CAsmIDEApp::BuildWindowless(const C_IDECommandLineInfo& cmdInfo, const char
 
 BOOL CAsmIDEApp::RunWindowless(const C_IDECommandLineInfo& cmdInfo, const char* pszCurDir)
 {
-    // Written anew before anything else: a run that fails early leaves no earlier run's lines.
     const CString strFile = CString(pszCurDir) + kMessageFile;
+    // One run at a time writes a folder's message file: a second run started there meanwhile
+    // leaves the first's report whole and says so. Held to the process's end.
+    if (!TakeMessageFileLock(pszCurDir)) {
+        CString strText;
+        strText.Format("error: another windowless run started from this folder is writing the message file %s: "
+                       "this run did not start, and left that run's report whole; start it again when that run has ended",
+                       (LPCSTR)strFile);
+        SayOnErrorOutput(strText);
+        return FALSE;
+    }
+    // Written anew before anything else: a run that fails early leaves no earlier run's lines.
     HANDLE h = ::CreateFileA(kMessageFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -343,9 +500,11 @@ BOOL CAsmIDEApp::RunWindowless(const C_IDECommandLineInfo& cmdInfo, const char* 
         bDone = BuildWindowless(cmdInfo, pszCurDir, strWhy);
         if (guard.AnyRefused()) {
             bDone = FALSE;
-            if (strWhy.IsEmpty())
-                strWhy.Format("error: the run stopped where it would wait for a user: the window \"%s\"",
-                              (LPCSTR)guard.Refused());
+            // A message box gets its caption after it is made: it has none to name yet.
+            CString strWait = "the run stopped where it would wait for a user at a box";
+            if (!guard.Refused().IsEmpty())
+                strWait.Format("the run stopped where it would wait for a user: the window \"%s\"", (LPCSTR)guard.Refused());
+            strWhy = strWhy.IsEmpty() ? "error: " + strWait : strWhy + " (" + strWait + ")";
         }
     }
     if (!strWhy.IsEmpty()) {
@@ -358,10 +517,12 @@ BOOL CAsmIDEApp::RunWindowless(const C_IDECommandLineInfo& cmdInfo, const char* 
             return FALSE;
         }
     }
-    // The build's own lines went to the file: a file that lost them is no report a script can trust.
-    if (::GetFileAttributesA(kMessageFile) == INVALID_FILE_ATTRIBUTES) {
+    // The build's own lines went to the file: a report that lost them is none a script can trust.
+    const CString strLost = MessageFileProblem();
+    if (!strLost.IsEmpty()) {
         CString strText;
-        strText.Format("error: the message file %s cannot be written", (LPCSTR)strFile);
+        strText.Format("error: the message file %s does not hold the run's whole report: %s", (LPCSTR)strFile,
+                       (LPCSTR)strLost);
         SayOnErrorOutput(strText);
         return FALSE;
     }
@@ -394,8 +555,10 @@ BOOL CAsmIDEApp::InitInstance()
 
     if (cmdInfo.m_bHide) {
         m_bWindowless = TRUE;
-        // /hide alone ends at once; with /build (or a switch it does not know) it is a run.
-        m_bWindowlessDone = (cmdInfo.m_bBuild || !cmdInfo.m_strUnknownSwitch.IsEmpty()) && RunWindowless(cmdInfo, curDir);
+        // /hide alone ends at once; with /build, a project or a switch it does not know it is a
+        // run, which says why when it builds nothing.
+        m_bWindowlessDone = (cmdInfo.m_bBuild || !cmdInfo.m_strFileName.IsEmpty() || !cmdInfo.m_strUnknownSwitch.IsEmpty()) &&
+                            RunWindowless(cmdInfo, curDir);
         Unregister();
         return m_bWindowlessDone;
     }

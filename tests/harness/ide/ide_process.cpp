@@ -1,4 +1,5 @@
 #include "tests/harness/ide/ide_process.h"
+#include <vector>
 #include <gtest/gtest.h>
 #include "support/system/InstanceRegistry.h"
 #include "tests/harness/box_work.h"
@@ -171,16 +172,49 @@ bool FindInstance(DWORD processId, DWORD* mainWindow)
 }
 
 IdeProcess::IdeProcess(const ProgramCopy& copy, const std::string& arguments, const std::string& folder,
-                       const char* program, int showCommand)
+                       const char* program, int showCommand, const std::string& errorFile)
 {
     std::string command = "\"" + copy.Program(program) + "\" " + arguments;
     std::string current = folder.empty() ? copy.Folder() : folder;
-    STARTUPINFOA si = {sizeof si};
+    STARTUPINFOEXA six = {};
+    STARTUPINFOA& si = six.StartupInfo;
+    si.cb = sizeof si;
     if (showCommand >= 0) {
         si.dwFlags = STARTF_USESHOWWINDOW;
         si.wShowWindow = static_cast<WORD>(showCommand);
     }
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, current.c_str(), &si, &m_pi)) {
+    // The output file alone is handed over: not the test's output, nor any other handle it holds.
+    HANDLE output = INVALID_HANDLE_VALUE;
+    std::vector<char> list;
+    DWORD flags = 0;
+    if (!errorFile.empty()) {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        output = CreateFileA(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             CREATE_ALWAYS, 0, nullptr);
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        list.resize(size);
+        auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list.data());
+        if (output != INVALID_HANDLE_VALUE && InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
+            UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &output, sizeof output, nullptr,
+                                      nullptr)) {
+            six.lpAttributeList = attributes;
+            si.cb = sizeof six;
+            si.dwFlags |= STARTF_USESTDHANDLES;
+            si.hStdInput = nullptr;
+            si.hStdOutput = si.hStdError = output;
+            flags = EXTENDED_STARTUPINFO_PRESENT;
+        } else {
+            fprintf(stderr, "the output file %s could not be handed over\n", errorFile.c_str());
+        }
+    }
+    const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, flags != 0, flags, nullptr,
+                                        current.c_str(), &si, &m_pi);
+    if (six.lpAttributeList)
+        DeleteProcThreadAttributeList(six.lpAttributeList);
+    if (output != INVALID_HANDLE_VALUE)
+        CloseHandle(output);
+    if (!started) {
         // The test only sees that it did not start: say why here.
         DWORD error = GetLastError();
         fprintf(stderr, "CreateProcess failed, error %lu: %s (in %s, %s)\n", (unsigned long)error, command.c_str(),

@@ -62,11 +62,12 @@ bool FindInstance(DWORD processId, DWORD* mainWindow = nullptr);
 // the current folder is `folder`, the copy's folder when empty. Ended (its main window closed,
 // else the process) with the object. `program` names another executable of the copy.
 // `showCommand` (SW_...) is the show command the process is started with, as a shortcut's
-// "Run: Maximized" gives it; -1 starts it without one.
+// "Run: Maximized" gives it; -1 starts it without one. `errorFile` non-empty: the process's
+// standard output and error go to that file (made anew), as a script's redirection sends them.
 class IdeProcess {
 public:
     IdeProcess(const ProgramCopy& copy, const std::string& arguments, const std::string& folder = "",
-               const char* program = "VeltaneTool.exe", int showCommand = -1);
+               const char* program = "VeltaneTool.exe", int showCommand = -1, const std::string& errorFile = "");
     ~IdeProcess();
     IdeProcess(const IdeProcess&) = delete;
     IdeProcess& operator=(const IdeProcess&) = delete;

@@ -32,7 +32,7 @@ TEST(WindowlessDebug, BuildsDownloadsAndRunsOnTheNamedPort)
 // What would ask a user fails the run instead, and each step that fails says why: a part
 // without a port in ZIDE.cfg (the port dialog had shown, every choice grey, and waited), a
 // board that does not open (after the port check replaced the port asked for), a part the
-// emulator does not know. One copy: the runs after the first find the build up to date.
+// emulator does not know, a board that asks before its download (on a thread of its own). One copy: the runs after the first find the build up to date.
 TEST(WindowlessDebug, EachFailedStepIsSaidAndNothingWaits)
 {
     vt::ProgramCopy copy;
@@ -52,6 +52,9 @@ TEST(WindowlessDebug, EachFailedStepIsSaidAndNothingWaits)
          {"warning: the port LPT2 is not one the part KV61A-S28 uses (USB,COM): USB is used instead",
           "error: ", "the board could not be opened on USB"}},
         {"COM3", "Parts", "KV61A-S28", nullptr, true, {"error: ", "the emulator does not know the part KV61A-S28"}},
+        // The board asks on the download's own thread: refused there too.
+        {"COM3", "Switches", "AskOnDownload", "1", true,
+         {"error: ", "was not downloaded", "the run stopped where it would wait for a user"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said.back());
@@ -74,6 +77,38 @@ TEST(WindowlessDebug, EachFailedStepIsSaidAndNothingWaits)
             EXPECT_NE(std::string::npos, lines.find(part)) << part << " in " << lines;
         EXPECT_EQ(std::string::npos, lines.find("running.")) << lines;
     }
+}
+
+// A second run started from the same folder while the first writes its report leaves that
+// report whole: it refuses, says why on the standard error and fails.
+TEST(WindowlessDebug, ASecondRunFromTheSameFolderLeavesTheFirstsReportWhole)
+{
+    vt::ProgramCopy copy;
+    const std::string hold = vt::UniqueName("hold-download");
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, hold.c_str());
+    ASSERT_NE(nullptr, release);
+    WritePrivateProfileStringA("Switches", "HoldDownload", hold.c_str(), (copy.Folder() + "ZComSim.ini").c_str());
+    const std::string messages = copy.Folder() + "ZideMsg.txt";
+    vt::IdeProcess first(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /debug:COM3");
+    ASSERT_TRUE(first.Started());
+    // Built, and held in its download.
+    EXPECT_TRUE(vt::PollUntil([&] { return vt::ReadFileBytes(messages).find("error(s)") != std::string::npos || !first.Running(); }));
+    const std::string errorOutput = copy.Folder() + "error-output.txt";
+    vt::IdeProcess second(copy, std::string(vt::ProgramCopy::SampleProject()) + " /hide /build", "", "VeltaneTool.exe", -1,
+                          errorOutput);
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(1, second.Wait());
+    SetEvent(release);
+    EXPECT_EQ(0, first.Wait());
+    CloseHandle(release);
+    const std::string said = vt::ReadFileBytes(errorOutput);
+    EXPECT_NE(std::string::npos, said.find("error: another windowless run")) << said;
+    EXPECT_NE(std::string::npos, said.find(messages)) << said;
+    const std::string lines = vt::ReadFileBytes(messages);
+    EXPECT_NE(std::string::npos, lines.find("------ Build: Sample")) << lines;
+    EXPECT_EQ(lines.find("------ Build"), lines.rfind("------ Build")) << lines;
+    EXPECT_EQ(std::string::npos, lines.find("up to date")) << lines;
+    EXPECT_NE(std::string::npos, lines.find("Sample.obj downloaded to KV61A-S28 on COM3 and running.")) << lines;
 }
 
 } // namespace

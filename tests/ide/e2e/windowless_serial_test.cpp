@@ -6,6 +6,7 @@
 #include "tests/harness/harness.h"
 #include "tests/harness/held_file.h"
 #include "tests/harness/ide/ide_process.h"
+#include "tests/harness/small_disk.h"
 
 namespace {
 
@@ -62,24 +63,22 @@ TEST(WindowlessStart, HideBuildBuildsTheSampleWritingItsLinesToZideMsg)
     EXPECT_FALSE(vt::FindInstance(process.Id()));
 }
 
-TEST(WindowlessStart, HideWithoutBuildEndsAtOnceWritingNothing)
+TEST(WindowlessStart, HideAloneEndsAtOnceWritingNothing)
 {
-    for (const char* arguments : {"/hide", "sample\\Sample.wbi /hide"}) {
-        SCOPED_TRACE(arguments);
-        vt::ProgramCopy copy;
-        vt::IdeProcess process(copy, arguments);
-        ASSERT_TRUE(process.Started());
-        Outcome run = RunToEnd(process);
-        EXPECT_NE(-1, run.exitCode);
-        EXPECT_FALSE(run.windowShown);
-        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((copy.Folder() + "ZideMsg.txt").c_str()));
-        EXPECT_FALSE(vt::FindInstance(process.Id()));
-    }
+    vt::ProgramCopy copy;
+    vt::IdeProcess process(copy, "/hide");
+    ASSERT_TRUE(process.Started());
+    Outcome run = RunToEnd(process);
+    EXPECT_NE(-1, run.exitCode);
+    EXPECT_FALSE(run.windowShown);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((copy.Folder() + "ZideMsg.txt").c_str()));
+    EXPECT_FALSE(vt::FindInstance(process.Id()));
 }
 
 // A run that fails, before its build or in it, leaves no earlier run's lines: the message
 // file in the current folder is written anew and says why, with the project's name; nothing
-// shows and the exit code is 1. A message file that cannot be written fails the run too.
+// shows and the exit code is 1. A message file that cannot be written fails the run too, and is
+// said on the standard error.
 TEST(WindowlessStart, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
 {
     const char* const kStale = "Sample is up to date.\r\n";
@@ -94,6 +93,10 @@ TEST(WindowlessStart, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
         // The first half of the project file: no file listed.
         {"sample\\Half.wbi /hide /build", {"Half.wbi", "lists no files"}, false, false},
         {"sample\\Sample.wbi /hide /build", {"Sample.wbi", "VeltaneProjectMgr.dll", "cannot be loaded"}, true, false},
+        // A project without /build is not built, and says so.
+        {"sample\\Sample.wbi /hide", {"Sample.wbi", "not built", "/build"}, false, false},
+        // Cut inside its file lists, in the middle of an entry: the entries after it are lost.
+        {"sample\\Cut.wbi /hide /build", {"Cut.wbi", "ends in the middle of an entry", "[Files.Application]"}, false, false},
         {"sample\\Sample.wbi /hide /build", {}, false, true},
     };
     for (const Case& c : cases) {
@@ -103,13 +106,15 @@ TEST(WindowlessStart, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
         ASSERT_TRUE(vt::WriteFileBytes(messages, kStale));
         const std::string sample = vt::ReadFileBytes(copy.Folder() + "sample\\Sample.wbi");
         ASSERT_TRUE(vt::WriteFileBytes(copy.Folder() + "sample\\Half.wbi", sample.substr(0, sample.find("[Files."))));
+        ASSERT_TRUE(vt::WriteFileBytes(copy.Folder() + "sample\\Cut.wbi", sample.substr(0, sample.find("sound.asm") + 3)));
         if (c.noComponent) {
             ASSERT_TRUE(DeleteFileA(copy.Program("VeltaneProjectMgr.dll").c_str()));
         }
         vt::HeldFile held(messages, vt::HeldFile::kNoReadSharing);
         if (!c.heldMessages)
             held.Release();
-        vt::IdeProcess process(copy, c.arguments);
+        const std::string errorOutput = copy.Folder() + "error-output.txt";
+        vt::IdeProcess process(copy, c.arguments, "", "VeltaneTool.exe", -1, errorOutput);
         ASSERT_TRUE(process.Started());
         Outcome run = RunToEnd(process);
         EXPECT_EQ(1, run.exitCode);
@@ -117,15 +122,39 @@ TEST(WindowlessStart, AFailedRunSaysWhyInTheMessageFileWrittenAnew)
         EXPECT_FALSE(vt::FindInstance(process.Id()));
         held.Release();
         const std::string lines = vt::ReadFileBytes(messages);
+        const std::string said = vt::ReadFileBytes(errorOutput);
         if (c.said.empty()) {
             EXPECT_EQ(kStale, lines);
+            EXPECT_NE(std::string::npos, said.find("error: the message file " + messages + " cannot be written")) << said;
             continue;
         }
+        EXPECT_EQ("", said);
         EXPECT_EQ(std::string::npos, lines.find("up to date")) << lines;
         EXPECT_NE(std::string::npos, lines.find("error: ")) << lines;
         for (const char* part : c.said)
             EXPECT_NE(std::string::npos, lines.find(part)) << part << " in " << lines;
     }
+}
+
+// A report the disk cannot take (the current folder on a full disk) is said on the standard
+// error, and the run fails, though the build went well.
+TEST(WindowlessStart, AReportTheDiskCannotTakeIsSaidOnTheErrorOutput)
+{
+    vt::SmallDisk disk(64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a full disk needs mounting a small tmpfs, which only root may do";
+    disk.Fill();
+    vt::ProgramCopy copy;
+    const std::string errorOutput = copy.Folder() + "error-output.txt";
+    vt::IdeProcess process(copy, "\"" + copy.Folder() + "sample\\Sample.wbi\" /hide /build", disk.Path(),
+                           "VeltaneTool.exe", -1, errorOutput);
+    ASSERT_TRUE(process.Started());
+    Outcome run = RunToEnd(process);
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_FALSE(run.windowShown);
+    const std::string said = vt::ReadFileBytes(errorOutput);
+    EXPECT_NE(std::string::npos, said.find("error: the message file " + disk.Path() + "\\ZideMsg.txt")) << said;
+    EXPECT_NE(std::string::npos, said.find("disk")) << said;
 }
 
 } // namespace

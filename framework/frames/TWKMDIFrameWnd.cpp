@@ -614,6 +614,20 @@ void TWKMDIFrameWnd::HoldUsualPlace(HWND hChild)
 namespace {
 const size_t kKeptDocumentPlaces = 32;
 
+bool HoldsPath(const std::vector<CString>& paths, const CString& strPath)
+{
+    return std::any_of(paths.begin(), paths.end(), [&](const CString& p) { return p.CompareNoCase(strPath) == 0; });
+}
+
+bool SamePlaces(const std::vector<std::pair<CString, WINDOWPLACEMENT>>& a,
+                const std::vector<std::pair<CString, WINDOWPLACEMENT>>& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+               return x.first == y.first && memcmp(&x.second, &y.second, sizeof x.second) == 0;
+           });
+}
+
 // A place read back from the profile: a normal rectangle a window can have on this screen.
 BOOL IsUsableDocumentPlace(const WINDOWPLACEMENT& wp)
 {
@@ -645,6 +659,8 @@ void TWKMDIFrameWnd::KeepDocumentPlace(CMDIChildWnd* pChild)
     places.insert(places.begin(), { strPath, wp });
     if (places.size() > kKeptDocumentPlaces)
         places.resize(kKeptDocumentPlaces);
+    if (!HoldsPath(m_keptPlaces, strPath))
+        m_keptPlaces.push_back(strPath);
 }
 
 BOOL TWKMDIFrameWnd::PutInDocumentPlace(CMDIChildWnd* pChild)
@@ -692,6 +708,20 @@ void TWKMDIFrameWnd::SaveDocumentPlaces(LPCSTR lpszSection)
     }
     for (auto it = open.rbegin(); it != open.rend(); ++it)
         KeepDocumentPlace(*it);
+    // Written by another frame since: its places stay, but where this frame kept one since.
+    const DocumentPlaces stored = ReadDocumentPlaces(lpszSection);
+    if (!SamePlaces(stored, m_documentPlacesRead)) {
+        DocumentPlaces merged;
+        for (const auto& place : m_documentPlaces)
+            if (HoldsPath(m_keptPlaces, place.first))
+                merged.push_back(place);
+        for (const auto& place : stored)
+            if (merged.size() < kKeptDocumentPlaces &&
+                std::none_of(merged.begin(), merged.end(),
+                             [&](const auto& p) { return p.first.CompareNoCase(place.first) == 0; }))
+                merged.push_back(place);
+        m_documentPlaces = merged;
+    }
     pApp->WriteProfileString(lpszSection, nullptr, nullptr);
     int n = 0;
     for (const auto& place : m_documentPlaces) {
@@ -705,14 +735,16 @@ void TWKMDIFrameWnd::SaveDocumentPlaces(LPCSTR lpszSection)
         n++;
     }
     pApp->WriteProfileInt(lpszSection, "Count", n);
+    m_documentPlacesRead = ReadDocumentPlaces(lpszSection);
+    m_keptPlaces.clear();
 }
 
-void TWKMDIFrameWnd::LoadDocumentPlaces(LPCSTR lpszSection)
+TWKMDIFrameWnd::DocumentPlaces TWKMDIFrameWnd::ReadDocumentPlaces(LPCSTR lpszSection)
 {
+    DocumentPlaces places;
     CWinApp* pApp = AfxGetApp();
     if (!pApp || !lpszSection)
-        return;
-    m_documentPlaces.clear();
+        return places;
     const int nCount = std::min((int)pApp->GetProfileInt(lpszSection, "Count", 0), (int)kKeptDocumentPlaces);
     for (int i = 0; i < nCount; i++) {
         CString strKey;
@@ -728,10 +760,20 @@ void TWKMDIFrameWnd::LoadDocumentPlaces(LPCSTR lpszSection)
             memcpy(&wp, pData, sizeof wp);
             wp.length = sizeof wp;
             if (IsUsableDocumentPlace(wp))
-                m_documentPlaces.push_back({ strPath, wp });
+                places.push_back({ strPath, wp });
         }
         delete[] pData;
     }
+    return places;
+}
+
+void TWKMDIFrameWnd::LoadDocumentPlaces(LPCSTR lpszSection)
+{
+    if (!AfxGetApp() || !lpszSection)
+        return;
+    m_documentPlaces = ReadDocumentPlaces(lpszSection);
+    m_documentPlacesRead = m_documentPlaces;
+    m_keptPlaces.clear();
 }
 
 void TWKMDIFrameWnd::RecalcLayout(BOOL bNotify)

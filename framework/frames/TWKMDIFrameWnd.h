@@ -137,7 +137,9 @@ public:
     // Where the document windows were left, by their documents' paths: a document opened again
     // comes back in its window's place, at its size, maximised where it was. A document window
     // going away keeps its place here; the application profile keeps them across runs (written
-    // whole under the section, the places of the windows open then included).
+    // whole under the section, the places of the windows open then included). Another frame
+    // of these settings (a second IDE) may have written the section since this one read it:
+    // the save keeps the places that one wrote beside the ones this frame kept since.
     void KeepDocumentPlace(CMDIChildWnd* pChild);
     void SaveDocumentPlaces(LPCSTR lpszSection);
     void LoadDocumentPlaces(LPCSTR lpszSection);
@@ -187,7 +189,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::vector<std::pair<CString, WINDOWPLACEMENT>> m_documentPlaces;   // the latest first
+    using DocumentPlaces = std::vector<std::pair<CString, WINDOWPLACEMENT>>;
+    static DocumentPlaces ReadDocumentPlaces(LPCSTR lpszSection);
+    DocumentPlaces m_documentPlaces;       // the latest first
+    DocumentPlaces m_documentPlacesRead;   // as last read or written
+    std::vector<CString> m_keptPlaces;     // the paths whose places this frame kept since
 };
 
 // The window as the framework's MDI frame, or null.

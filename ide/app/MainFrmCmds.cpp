@@ -540,16 +540,7 @@ void CMainFrame::OnUpdateViewNormalButtons(CCmdUI* pCmdUI)
 
 void CMainFrame::ReadHistory(CStringList& list, LPCSTR lpszPrefix)
 {
-    list.RemoveAll();
-    CWinApp* pApp = AfxGetApp();
-    for (int i = 1;; i++) {
-        CString strKey;
-        strKey.Format("%s%d", lpszPrefix, i);
-        CString strValue = pApp->GetProfileString(kFindSettingsSection, strKey, "");
-        if (strValue.IsEmpty())
-            break;
-        list.AddTail(strValue);
-    }
+    C_IDEFindInFilesDlg::ReadHistory(list, lpszPrefix);
 }
 
 void CMainFrame::LoadFindHistory()

@@ -1109,15 +1109,42 @@ void C_IDEFindInFilesDlg::OnBrowse()
     m_cbFolder.SetWindowText(m_strFolder);
 }
 
+void C_IDEFindInFilesDlg::ReadHistory(CStringList& list, LPCSTR lpszPrefix)
+{
+    list.RemoveAll();
+    CWinApp* pApp = AfxGetApp();
+    for (int i = 1; i <= kHistoryMax; i++) {
+        CString strKey;
+        strKey.Format("%s%d", lpszPrefix, i);
+        CString strValue = pApp->GetProfileString(kFindSettingsSection, strKey, "");
+        if (strValue.IsEmpty())
+            break;
+        if (!list.Find(strValue))
+            list.AddTail(strValue);
+    }
+}
+
 void C_IDEFindInFilesDlg::AddToHistory(CStringList& list, const CString& strValue, LPCSTR lpszPrefix)
 {
+    // Each change is written at once, so the stored list is the latest of every IDE of these
+    // settings: this one's copy may be older (another IDE searched since), and only adds what
+    // the stored one lacks.
+    CStringList stored;
+    ReadHistory(stored, lpszPrefix);
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        const CString strOurs = list.GetNext(pos);
+        if (!stored.Find(strOurs))
+            stored.AddTail(strOurs);
+    }
+    list.RemoveAll();
+    list.AddTail(&stored);
     if (!strValue.IsEmpty()) {
         if (POSITION pos = list.Find(strValue))
             list.RemoveAt(pos);
-        else if (list.GetCount() >= kHistoryMax)
-            list.RemoveTail();
         list.AddHead(strValue);
     }
+    while (list.GetCount() > kHistoryMax)
+        list.RemoveTail();
     CWinApp* pApp = AfxGetApp();
     int i = 1;
     for (POSITION pos = list.GetHeadPosition(); pos; ++i) {

@@ -78,8 +78,11 @@ public:
     CStringList* m_pFolderHistory = nullptr;
 
     // Puts strValue at the top of the list (an equal entry moves up; a full
-    // list of 20 loses its oldest) and writes it as prefix1, prefix2, ...
+    // list of 20 loses its oldest) and writes it as prefix1, prefix2, ... The list is first
+    // merged with the stored one, which another IDE may have changed since this one read it.
     static void AddToHistory(CStringList& list, const CString& strValue, LPCSTR lpszPrefix);
+    // The history stored under prefix1, prefix2 ... of "Settings\Find", as AddToHistory writes it.
+    static void ReadHistory(CStringList& list, LPCSTR lpszPrefix);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

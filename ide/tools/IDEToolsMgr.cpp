@@ -443,10 +443,22 @@ void C_IDEToolsMgr::Customize()
         DeleteUserTools(&before);
         return;
     }
-    // Tools another IDE added while the dialog was open are kept beside the user's.
+    // Another IDE's Customize while the dialog was open: what it removed or changed, and the
+    // user left as it was, goes (its changed tool comes in as the other IDE wrote it); tools it
+    // added are kept beside the user's.
     if (ToolsFileChanged()) {
         CObArray now;
         const DWORD dwRead = ReadUserTools(m_strToolsFile, now);
+        // A file read whole (or gone: its last tool removed) says what the other IDE removed.
+        if (dwRead == 0 || dwRead == ERROR_FILE_NOT_FOUND) {
+            for (INT_PTR i = m_userTools.GetSize() - 1; i >= 0; --i) {
+                auto* pTool = static_cast<TWKUserTool*>(m_userTools[i]);
+                if (HoldsTool(before, *pTool) && !HoldsTool(now, *pTool)) {
+                    delete pTool;
+                    m_userTools.RemoveAt(i);
+                }
+            }
+        }
         if (dwRead == 0 || dwRead == ERROR_INVALID_DATA) {
             for (INT_PTR i = 0; i < now.GetSize(); ++i) {
                 auto* pTool = static_cast<TWKUserTool*>(now[i]);

@@ -4,6 +4,7 @@
 // painting. Each changes something of its own and they end in turn: neither loses the other's.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include "tests/harness/harness.h"
@@ -205,9 +206,12 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     EXPECT_TRUE(TypingShows(viewB)) << "the second does not paint";
     EXPECT_TRUE(a.Boxes().empty()) << BoxText(a.Boxes()[0]);
 
-    // The first hides its Build toolbar; the second has its project on its recent list. Closed
-    // in turn without saving what was typed: the layout is the first's, and the recent list
-    // holds both projects, the second's last opened.
+    // The first hides its Build toolbar and has a source more open; the second has its project
+    // on its recent list. Closed in turn without saving what was typed: the layout is the
+    // first's, the recent list holds both projects, the second's last opened, and the document
+    // windows' places are both IDEs'.
+    const std::string sound = copy.Folder() + "sample\\sound.asm";
+    ASSERT_NE(nullptr, a.Open(sound, "sound.asm")) << "sound.asm did not open in the first";
     SendMessageA(a.frame, WM_COMMAND, ID_VIEW_BUILD_TOOLBAR, 0);
     for (Ide* ide : {&a, &b}) {
         ide->process->CloseWithoutSaving();
@@ -221,6 +225,18 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     EXPECT_EQ(0, lstrcmpiA((copy.Folder() + vt::ProgramCopy::SampleProject()).c_str(), second.c_str())) << second;
     DWORD normalExit = 0;
     EXPECT_TRUE(copy.ReadProfileInt("", "NormalExitApp", &normalExit) && normalExit == 1);
+    std::vector<std::string> placed;
+    DWORD places = 0;
+    copy.ReadProfileInt("Document Windows", "Count", &places);
+    for (DWORD i = 0; i < places; i++) {
+        std::string path;
+        copy.ReadProfileString("Document Windows", ("Path" + std::to_string(i)).c_str(), &path);
+        placed.push_back(path);
+    }
+    for (const std::string& path : {source, sound})
+        EXPECT_EQ(1, std::count_if(placed.begin(), placed.end(), [&](const std::string& p) {
+                      return lstrcmpiA(p.c_str(), path.c_str()) == 0;
+                  })) << path << " among the " << places << " places kept";
 }
 
 // Keys typed at once after a click on the title bar of the IDE whose source changed outside

@@ -372,6 +372,7 @@ TEST(FindInFilesFrame, DialogHistoriesAndFindButton)
         EXPECT_EQ(vt::ProfileString("Settings\\Find", "LastFileList"), "*.*");
     }
     // A 21st text and folder push the oldest out; an earlier one moves to the top.
+    AfxGetApp()->WriteProfileString("Settings\\Find", nullptr, nullptr);
     C_IDEFindInFilesDlg::AddToHistory(texts, "text21", "Find");
     C_IDEFindInFilesDlg::AddToHistory(folders, "C:\\dir5", "FindDir");
     EXPECT_EQ(texts.GetCount(), 20);
@@ -382,6 +383,23 @@ TEST(FindInFilesFrame, DialogHistoriesAndFindButton)
     EXPECT_EQ(folders.GetTail(), "C:\\dir1");
     EXPECT_EQ(vt::ProfileString("Settings\\Find", "Find20"), "text2");
     EXPECT_EQ(vt::ProfileString("Settings\\Find", "FindDir2"), "C:\\dir20");
+
+    // Another IDE of these settings searched since this one read its lists: what it added stays,
+    // below this one's new entry, and this one's own follow.
+    AfxGetApp()->WriteProfileString("Settings\\Find", nullptr, nullptr);
+    AfxGetApp()->WriteProfileString("Settings\\Find", "FindDir1", "C:\\theirs");
+    AfxGetApp()->WriteProfileString("Settings\\Find", "FindDir2", "C:\\both");
+    CStringList stale;
+    stale.AddTail("C:\\both");
+    stale.AddTail("C:\\mine");
+    C_IDEFindInFilesDlg::AddToHistory(stale, "C:\\new", "FindDir");
+    std::vector<std::string> merged;
+    for (POSITION pos = stale.GetHeadPosition(); pos;)
+        merged.push_back((LPCSTR)stale.GetNext(pos));
+    const std::vector<std::string> expected = {"C:\\new", "C:\\theirs", "C:\\both", "C:\\mine"};
+    EXPECT_EQ(expected, merged);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(expected[i], vt::ProfileString("Settings\\Find", ("FindDir" + std::to_string(i + 1)).c_str()));
 }
 
 // A matching line of a file whose path is 259 characters long, the longest the program takes,

@@ -381,6 +381,101 @@ TEST(ToolsMgr, CustomizeKeepsAToolAnotherIdeAddedSinceTheStart)
     EXPECT_EQ(std::vector<std::string>({"First", "Other", "Mine"}), ToolsInFile(path));
 }
 
+// The other IDE's Customize ends while this one's dialog is open (as the dialog is made): the
+// tools it wrote, a time of their own on the file.
+struct OtherIdeWhileOpen {
+    explicit OtherIdeWhileOpen(std::function<void()> write) : m_write(std::move(write))
+    {
+        s_pThis = this;
+        m_hook = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~OtherIdeWhileOpen()
+    {
+        UnhookWindowsHookEx(m_hook);
+        s_pThis = nullptr;
+    }
+    OtherIdeWhileOpen(const OtherIdeWhileOpen&) = delete;
+    OtherIdeWhileOpen& operator=(const OtherIdeWhileOpen&) = delete;
+
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND && s_pThis && s_pThis->m_write) {
+            const CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+            if (!(cs->style & WS_CHILD)) {
+                auto write = std::move(s_pThis->m_write);
+                s_pThis->m_write = nullptr;
+                write();
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static OtherIdeWhileOpen* s_pThis;
+    std::function<void()> m_write;
+    HHOOK m_hook = nullptr;
+};
+OtherIdeWhileOpen* OtherIdeWhileOpen::s_pThis = nullptr;
+
+void MarkLater(const std::string& path)
+{
+    FILETIME later = {};
+    GetSystemTimeAsFileTime(&later);
+    later.dwHighDateTime += 1;
+    HANDLE hFile = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+    SetFileTime(hFile, nullptr, nullptr, &later);
+    CloseHandle(hFile);
+}
+
+// A tool the other IDE removed or changed while this one's Customize was open, which the user
+// left as it was, does not come back after OK, nor is kept beside its new form; the user's own
+// change is kept.
+TEST(ToolsMgr, CustomizeTakesWhatAnotherIdeRemovedOrChangedWhileItWasOpen)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> other;   // the other IDE's list, written while the dialog is open
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"removed", {"First"}, {"First", "Mine"}},
+        {"changed", {"First", "Renamed"}, {"First", "Mine", "Renamed"}},
+        {"all removed", {}, {"Mine"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainFrame f;
+        vt::TempDir dir;
+        const std::string path = dir.File("Tools.cfg");
+        SaveTools(path, {"First", "Second"});
+        C_IDEToolsMgr mgr(f.p, f.ToolBar(IDW_TOOLS_TOOLBAR), path.c_str(), ID_TOOLS_PREDEFINED_FIRST,
+                          ID_TOOLS_PREDEFINED_LAST, ID_TOOLS_USER_FIRST, ID_TOOLS_CUSTOMIZE);
+        mgr.Load();
+        vt::ModalAnswerer boxes;
+        boxes.Queue(AddMine());
+        OtherIdeWhileOpen other([&] {
+            if (c.other.empty()) {
+                DeleteFileA(path.c_str());
+                return;
+            }
+            CObArray tools;
+            for (const char* name : c.other) {
+                auto* t = new TWKUserTool;
+                t->strMenuText = name;
+                t->strCommand = "notepad.exe";
+                tools.Add(t);
+            }
+            SaveUserTools(path.c_str(), tools);
+            DeleteUserTools(&tools);
+            MarkLater(path);
+        });
+        mgr.Customize();
+        EXPECT_EQ(1u, boxes.Count());
+        EXPECT_EQ(c.after, ToolNames(mgr.GetUserTools()));
+        EXPECT_EQ(c.after, ToolsInFile(path));
+    }
+}
+
 // A tools file cut short or overwritten with other bytes: the tools read whole before the damage
 // are shown, the file is named once, and it stays as it is until the user saves a list of his own
 // (an OK without a change, or Cancel, writes nothing).

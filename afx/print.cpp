@@ -111,6 +111,11 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
         }
         if (pInfo->m_pPD->DoModal() != IDOK)
             return FALSE;
+        if (!pd.hDC) {
+            // The printer chosen could not be opened (its queue gone since the list was made).
+            AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
+            return FALSE;
+        }
         if (pApp) {
             // Remember the printer chosen for the next job.
             if (pApp->m_hDevMode && pApp->m_hDevMode != pd.hDevMode)
@@ -137,6 +142,21 @@ BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
     bool spool = tech == DT_RASPRINTER || tech == DT_PLOTTER;
 
     OnBeginPrinting(pDC, pInfo);
+    UINT nFrom = pInfo->GetFromPage(), nTo = pInfo->GetToPage();
+    if (nTo > pInfo->GetMaxPage())
+        nTo = pInfo->GetMaxPage();
+    if (nFrom > nTo && (pInfo->m_pPD->m_pd.Flags & PD_PAGENUMS)) {
+        // A range past the last page: no job, which would give a blank sheet.
+        OnEndPrinting(pDC, pInfo);
+        pDC->m_bPrinting = FALSE;
+        CString count, text;
+        count.Format("%u", pInfo->GetMaxPage());
+        if (!text.LoadString(AfxGetResourceHandle(), AFX_IDP_PRINT_NO_PAGES) || text.IsEmpty())
+            text = "The pages asked for hold no page of the document: it has %1 page(s).";
+        text.Replace("%1", count);
+        AfxMessageBox(text, MB_ICONEXCLAMATION, AFX_IDP_PRINT_NO_PAGES);
+        return FALSE;
+    }
     CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
     DOCINFOA di = {};
     di.cbSize = sizeof di;
@@ -147,9 +167,6 @@ BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
         AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
         return FALSE;
     }
-    UINT nFrom = pInfo->GetFromPage(), nTo = pInfo->GetToPage();
-    if (nTo > pInfo->GetMaxPage())
-        nTo = pInfo->GetMaxPage();
     BOOL bError = FALSE;
     pInfo->m_bContinuePrinting = TRUE;
     for (pInfo->m_nCurPage = nFrom; pInfo->m_nCurPage <= nTo; ++pInfo->m_nCurPage) {
@@ -174,11 +191,13 @@ BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
     if (spool) {
         if (bError)
             ::AbortDoc(pDC->m_hDC);
-        else
-            ::EndDoc(pDC->m_hDC);
+        else if (::EndDoc(pDC->m_hDC) <= 0)
+            bError = TRUE;
     }
     OnEndPrinting(pDC, pInfo);
     pDC->m_bPrinting = FALSE;
+    if (bError)
+        AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
     return !bError;
 }
 
@@ -201,6 +220,12 @@ void CView::OnFilePrint()
 
 void CView::OnFilePrintPreview()
 {
+    // Asked again while a preview is shown (the frame routes the command to the preview, its
+    // active view): the one shown comes forward, no preview of the preview.
+    if (CPreviewView* pShown = CPreviewView::ShownOver(this)) {
+        pShown->BringForward();
+        return;
+    }
     auto* pInfo = new CPrintInfo;
     pInfo->m_bPreview = TRUE;
     if (!OnPreparePrinting(pInfo)) {
@@ -326,6 +351,30 @@ BOOL CPreviewView::Start(CView* pPrintView, CPrintInfo* pInfo)
     return TRUE;
 }
 
+CPreviewView* CPreviewView::ShownOver(CWnd* pWnd)
+{
+    if (!pWnd)
+        return nullptr;
+    if (pWnd->IsKindOf(RUNTIME_CLASS(CPreviewView)))
+        return static_cast<CPreviewView*>(pWnd);
+    CWnd* pHost = pWnd->GetParentFrame();
+    if (!pHost)
+        pHost = pWnd->GetParent();
+    CWnd* pShown = pHost ? CWnd::FromHandlePermanent(::GetDlgItem(pHost->m_hWnd, AFX_IDW_PANE_FIRST + 0xFF)) : nullptr;
+    return pShown && pShown->IsKindOf(RUNTIME_CLASS(CPreviewView)) ? static_cast<CPreviewView*>(pShown) : nullptr;
+}
+
+void CPreviewView::BringForward()
+{
+    if (CFrameWnd* pFrame = GetParentFrame()) {
+        if (pFrame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)))
+            static_cast<CMDIChildWnd*>(pFrame)->MDIActivate();
+        if (pFrame->GetActiveView() != this)
+            pFrame->SetActiveView(this, FALSE);
+    }
+    SetFocus();
+}
+
 LRESULT CPreviewView::OnSizeParent(WPARAM, LPARAM lParam)
 {
     auto* pLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
@@ -343,11 +392,26 @@ LRESULT CPreviewView::OnSizeParent(WPARAM, LPARAM lParam)
 
 BOOL CPreviewView::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+    if (pMsg->message == WM_KEYDOWN && HandleKey((UINT)pMsg->wParam))
+        return TRUE;
+    return CView::PreTranslateMessage(pMsg);
+}
+
+BOOL CPreviewView::HandleKey(UINT nKey)
+{
+    switch (nKey) {
+    case VK_ESCAPE:
         OnPreviewClose();
         return TRUE;
+    case VK_NEXT:
+        OnNextPage();
+        return TRUE;
+    case VK_PRIOR:
+        OnPrevPage();
+        return TRUE;
+    default:
+        return FALSE;
     }
-    return CView::PreTranslateMessage(pMsg);
 }
 
 void CPreviewView::SetCurrentPage(UINT nPage)

@@ -80,6 +80,12 @@ public:
     UINT GetCurrentPage() const { return m_nCurrentPage; }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Escape closes, Page Down and Page Up turn the page; FALSE for any other key.
+    BOOL HandleKey(UINT nKey);
+    // The preview shown over the frame of pWnd (or pWnd itself when it is one); null when none.
+    static CPreviewView* ShownOver(CWnd* pWnd);
+    // Its frame made the active one, the preview its active view with the keyboard.
+    void BringForward();
 
     CView* m_pPrintView = nullptr;
     // The print view was hidden under the preview (shown again when the preview ends).

@@ -57,6 +57,61 @@ TEST(PrintLoop, StopsWhenThePrintAsksAndAnUnknownCountPrintsOnePage)
     EXPECT_EQ((std::vector<std::string>{"begin", "prepare1", "print1", "prepare2", "end"}), unknown.calls);
 }
 
+// A range of pages: what the document holds of it prints; a range past its last page prints
+// nothing (no job, which gives a blank sheet) and says so with the count.
+TEST(PrintLoop, ARangePastTheLastPageIsSaidAndStartsNoJob)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    struct Case {
+        WORD from, to;
+        std::vector<std::string> calls;
+        bool said;
+    };
+    const Case cases[] = {
+        {2, 6, {"begin", "prepare2", "print2", "prepare3", "print3", "end"}, false},
+        {3, 3, {"begin", "prepare3", "print3", "end"}, false},
+        {4, 4, {"begin", "end"}, true},
+        {5, 6, {"begin", "end"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "-" + std::to_string(c.to));
+        vt::ModalAnswerer answerer(IDOK);
+        CRecordingView view;
+        CPrintInfo info;
+        info.m_pPD->m_pd.Flags |= PD_PAGENUMS;
+        info.m_pPD->m_pd.nFromPage = c.from;
+        info.m_pPD->m_pd.nToPage = c.to;
+        EXPECT_EQ(!c.said, !!view.PrintTo(&dc, &info));
+        EXPECT_EQ(c.calls, view.calls);
+        ASSERT_EQ(c.said ? 1u : 0u, answerer.Count());
+        if (c.said) {
+            EXPECT_NE(std::string::npos, answerer.Last().text.find("it has 3 page(s)")) << answerer.Last().text;
+        }
+    }
+}
+
+// The print box answered OK for a printer that then cannot be opened (its queue removed since
+// the box listed it): no job, and the user is told so.
+class COkWithoutPrinter : public CPrintDialog
+{
+public:
+    COkWithoutPrinter() : CPrintDialog(FALSE) {}
+    INT_PTR DoModal() override { return IDOK; }
+};
+
+TEST(PrintLoop, APrinterThatCannotBeOpenedIsSaid)
+{
+    vt::ModalAnswerer answerer(IDOK);
+    CRecordingView view;
+    CPrintInfo info;
+    delete info.m_pPD;
+    info.m_pPD = new COkWithoutPrinter;
+    EXPECT_FALSE(view.DoPreparePrinting(&info));
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_NE(std::string::npos, answerer.Last().text.find("the printer did not take the job")) << answerer.Last().text;
+}
+
 class CSavingDoc : public CDocument
 {
 public:

@@ -3,7 +3,10 @@
 #include "afx/app.h"
 #include "afx/frame.h"
 #include "afx/afxres.h"
+#include "afx/commdlg.h"
 #include "support/files/Box.h"
+#include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
@@ -116,6 +119,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
             AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
             return FALSE;
         }
+        if ((pd.Flags & PD_PRINTTOFILE) && !AskPrintFile(pInfo))
+            return FALSE;
         if (pApp) {
             // Remember the printer chosen for the next job.
             if (pApp->m_hDevMode && pApp->m_hDevMode != pd.hDevMode)
@@ -129,6 +134,19 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
     if (pApp)
         pInfo->m_nNumPreviewPages = pApp->m_nNumPreviewPages;
     return pd.hDC != nullptr || pInfo->m_bPreview;
+}
+
+BOOL CView::AskPrintFile(CPrintInfo* pInfo)
+{
+    // Left to the system, the job would go to a file named after the port ("FILE:") in the
+    // program's folder: the name is asked through the program's file dialog and its checks.
+    CFileDialog dlg(FALSE, "prn", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                    "Printer Files (*.prn)|*.prn|All Files (*.*)|*.*||", pInfo->m_pPD->m_pParentWnd);
+    dlg.m_ofn.lpstrTitle = "Print to File";
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    pInfo->m_strPrintFile = dlg.GetPathName();
+    return TRUE;
 }
 
 BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
@@ -161,7 +179,25 @@ BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
     DOCINFOA di = {};
     di.cbSize = sizeof di;
     di.lpszDocName = title;
+    // A print to file: the driver writes a file of the temporary folder, which then reaches the
+    // name chosen whole, as a saved file does, or not at all.
+    char szTemp[MAX_PATH] = "";
+    if (spool && !pInfo->m_strPrintFile.IsEmpty()) {
+        char szFolder[MAX_PATH] = "";
+        DWORD nFolder = ::GetTempPathA(sizeof szFolder, szFolder);
+        if (nFolder == 0 || nFolder >= sizeof szFolder || !::GetTempFileNameA(szFolder, "prn", 0, szTemp)) {
+            DWORD dwError = ::GetLastError();
+            OnEndPrinting(pDC, pInfo);
+            pDC->m_bPrinting = FALSE;
+            vt::ReportNotSaved(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr, pInfo->m_strPrintFile,
+                               dwError ? dwError : ERROR_PATH_NOT_FOUND);
+            return FALSE;
+        }
+        di.lpszOutput = szTemp;
+    }
     if (spool && ::StartDocA(pDC->m_hDC, &di) <= 0) {
+        if (szTemp[0])
+            ::DeleteFileA(szTemp);
         OnEndPrinting(pDC, pInfo);
         pDC->m_bPrinting = FALSE;
         AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
@@ -196,9 +232,25 @@ BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
     }
     OnEndPrinting(pDC, pInfo);
     pDC->m_bPrinting = FALSE;
-    if (bError)
+    if (bError) {
+        if (szTemp[0])
+            ::DeleteFileA(szTemp);
         AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
-    return !bError;
+        return FALSE;
+    }
+    if (szTemp[0]) {
+        std::string bytes;
+        DWORD dwError = vt::ReadUserFile(szTemp, bytes);
+        if (dwError == 0)
+            dwError = vt::SafeWriteFile(pInfo->m_strPrintFile, bytes);
+        ::DeleteFileA(szTemp);
+        if (dwError != 0) {
+            vt::ReportNotSaved(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr, pInfo->m_strPrintFile,
+                               dwError);
+            return FALSE;
+        }
+    }
+    return TRUE;
 }
 
 void CView::OnFilePrint()

@@ -55,6 +55,7 @@ public:
     UINT m_nNumPreviewPages = 0;
     LPVOID m_lpUserData = nullptr;
     CRect m_rectDraw;             // the printable page, in logical units
+    CString m_strPrintFile;       // "Print to file": the file chosen for the job
 };
 
 // Command ids of the preview window.

@@ -112,6 +112,40 @@ TEST(PrintLoop, APrinterThatCannotBeOpenedIsSaid)
     EXPECT_NE(std::string::npos, answerer.Last().text.find("the printer did not take the job")) << answerer.Last().text;
 }
 
+// "Print to file" ticked in the print box: the file's name is asked through the program's file
+// dialog, and the job is for that file; a Cancel there starts no job, without a word.
+class COkToFile : public CPrintDialog
+{
+public:
+    COkToFile() : CPrintDialog(FALSE) {}
+    INT_PTR DoModal() override
+    {
+        m_pd.hDC = ::CreateCompatibleDC(nullptr);
+        m_pd.Flags |= PD_PRINTTOFILE;
+        return IDOK;
+    }
+};
+
+TEST(PrintLoop, PrintToFileAsksTheFilesNameThroughTheFileDialog)
+{
+    vt::TempDir dir;
+    const std::string path = dir.Path() + "\\out.prn";
+    for (bool bChosen : {true, false}) {
+        SCOPED_TRACE(bChosen ? "chosen" : "cancelled");
+        vt::ModalAnswerer answerer(IDCANCEL);
+        if (bChosen)
+            answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, path));
+        CRecordingView view;
+        CPrintInfo info;
+        delete info.m_pPD;
+        info.m_pPD = new COkToFile;
+        EXPECT_EQ(bChosen, !!view.DoPreparePrinting(&info));
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ("Print to File", answerer.Last().caption);
+        EXPECT_EQ(bChosen ? path : std::string(), std::string(info.m_strPrintFile));
+    }
+}
+
 class CSavingDoc : public CDocument
 {
 public:

@@ -89,6 +89,167 @@ UINT CPrintInfo::GetToPage() const
 }
 
 // ---------------------------------------------------------------------------
+// The printing box.
+
+namespace {
+
+// Shown while a job runs: the document, the page being printed and a Cancel. The owner is
+// disabled meanwhile (no second job, no edit of the text being printed); the job reads the
+// thread's messages between pages (and the spooler between its writes), so the windows paint
+// and answer.
+class CPrintingBox : public CWnd
+{
+public:
+    BOOL m_bCancelled = FALSE;
+
+    BOOL Open(HWND hOwner, const CString& strDoc)
+    {
+        HGDIOBJ hFont = ::GetStockObject(DEFAULT_GUI_FONT);
+        HDC hScreen = ::GetDC(nullptr);
+        HGDIOBJ hOld = ::SelectObject(hScreen, hFont);
+        TEXTMETRICA tm = {};
+        ::GetTextMetricsA(hScreen, &tm);
+        ::SelectObject(hScreen, hOld);
+        ::ReleaseDC(nullptr, hScreen);
+        const int cyLine = tm.tmHeight + tm.tmExternalLeading, cxText = 40 * tm.tmAveCharWidth;
+        const int cxButton = 12 * tm.tmAveCharWidth, cyButton = cyLine + 10, margin = cyLine;
+        RECT rc = {0, 0, cxText + 2 * margin, 4 * cyLine + cyButton + margin};
+        const DWORD dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+        ::AdjustWindowRectEx(&rc, dwStyle, FALSE, WS_EX_DLGMODALFRAME);
+        const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+        RECT rcOwner = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+        if (hOwner && ::IsWindowVisible(hOwner) && !::IsIconic(hOwner))
+            ::GetWindowRect(hOwner, &rcOwner);
+        const int x = rcOwner.left + (rcOwner.right - rcOwner.left - cx) / 2;
+        const int y = rcOwner.top + (rcOwner.bottom - rcOwner.top - cy) / 2;
+        if (!CreateEx(WS_EX_DLGMODALFRAME, AfxRegisterWndClass(0, nullptr, (HBRUSH)(COLOR_BTNFACE + 1)), "Printing",
+                      dwStyle, x, y, cx, cy, hOwner, nullptr))
+            return FALSE;
+        const struct { int id; LPCSTR cls; LPCSTR text; DWORD style; RECT rc; } controls[] = {
+            {AFX_IDC_PRINT_DOCNAME, "STATIC", strDoc, SS_CENTER | SS_NOPREFIX | SS_ENDELLIPSIS,
+             {margin, margin, margin + cxText, margin + cyLine}},
+            {AFX_IDC_PRINT_PAGENUM, "STATIC", "", SS_CENTER | SS_NOPREFIX,
+             {margin, margin + 3 * cyLine / 2, margin + cxText, margin + 5 * cyLine / 2}},
+            {IDCANCEL, "BUTTON", "Cancel", BS_DEFPUSHBUTTON | WS_TABSTOP,
+             {margin + (cxText - cxButton) / 2, 3 * cyLine + margin, margin + (cxText + cxButton) / 2,
+              3 * cyLine + margin + cyButton}},
+        };
+        for (const auto& c : controls) {
+            HWND hCtl = ::CreateWindowExA(0, c.cls, c.text, WS_CHILD | WS_VISIBLE | c.style, c.rc.left, c.rc.top,
+                                          c.rc.right - c.rc.left, c.rc.bottom - c.rc.top, m_hWnd,
+                                          (HMENU)(INT_PTR)c.id, AfxGetInstanceHandle(), nullptr);
+            ::SendMessageA(hCtl, WM_SETFONT, (WPARAM)hFont, FALSE);
+        }
+        ShowWindow(SW_SHOW);
+        ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
+        UpdateWindow();
+        return TRUE;
+    }
+    void ShowPage(UINT nPage, UINT nLast)
+    {
+        CString text;
+        if (nLast != 0xFFFF)
+            text.Format("Page %u of %u", nPage, nLast);
+        else
+            text.Format("Page %u", nPage);
+        ::SetDlgItemTextA(m_hWnd, AFX_IDC_PRINT_PAGENUM, text);
+    }
+    // Reads the thread's messages that are there; FALSE once the job is cancelled.
+    BOOL Pump()
+    {
+        MSG msg;
+        while (!m_bCancelled && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage((int)msg.wParam);   // for the loop that waits for it
+                break;
+            }
+            // Escape or Enter in the box is its Cancel; the program's accelerators stay out
+            // (the owner is disabled, its commands wait for the job's end).
+            if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN) &&
+                (msg.hwnd == m_hWnd || ::IsChild(m_hWnd, msg.hwnd))) {
+                m_bCancelled = TRUE;
+                break;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        return !m_bCancelled;
+    }
+
+    static CPrintingBox* s_pCurrent;
+    static BOOL CALLBACK AbortProc(HDC, int)
+    {
+        return s_pCurrent ? s_pCurrent->Pump() : TRUE;
+    }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == IDCANCEL) {
+            m_bCancelled = TRUE;
+            return TRUE;
+        }
+        return CWnd::OnCommand(wParam, lParam);
+    }
+};
+
+CPrintingBox* CPrintingBox::s_pCurrent = nullptr;
+
+// The box for one job, with its owner disabled, both put back whatever way the job ends.
+class PrintingBoxScope
+{
+public:
+    PrintingBoxScope(BOOL bShow, HDC hDC, bool bSpool, const CString& strDoc)
+    {
+        if (!bShow || CPrintingBox::s_pCurrent)
+            return;
+        CWnd* pMain = AfxGetMainWnd();
+        m_hOwner = pMain ? pMain->GetSafeHwnd() : nullptr;
+        if (!m_box.Open(m_hOwner, strDoc))
+            return;
+        if (m_hOwner && ::IsWindowEnabled(m_hOwner)) {
+            ::EnableWindow(m_hOwner, FALSE);
+            m_bOwnerDisabled = true;
+        }
+        CPrintingBox::s_pCurrent = &m_box;
+        if (bSpool)
+            ::SetAbortProc(hDC, &CPrintingBox::AbortProc);
+    }
+    ~PrintingBoxScope() { Close(); }
+    // Before a message about the job: the box goes first.
+    void Close()
+    {
+        if (!m_box.m_hWnd)
+            return;
+        CPrintingBox::s_pCurrent = nullptr;
+        // The owner comes back before the box goes, so that it takes the activation.
+        vt::OwnerHandover handover;
+        if (m_bOwnerDisabled)
+            ::EnableWindow(m_hOwner, TRUE);
+        m_box.DestroyWindow();
+    }
+    PrintingBoxScope(const PrintingBoxScope&) = delete;
+    PrintingBoxScope& operator=(const PrintingBoxScope&) = delete;
+
+    // Shows the page and reads the messages; FALSE once the user cancelled.
+    BOOL Page(UINT nPage, UINT nLast)
+    {
+        if (!m_box.m_hWnd)
+            return TRUE;
+        m_box.ShowPage(nPage, nLast);
+        return m_box.Pump();
+    }
+    BOOL Cancelled() const { return m_box.m_bCancelled; }
+
+private:
+    CPrintingBox m_box;
+    HWND m_hOwner = nullptr;
+    bool m_bOwnerDisabled = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 // The view's printing.
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
@@ -195,7 +356,9 @@ BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
         }
         di.lpszOutput = szTemp;
     }
+    PrintingBoxScope box(pInfo->m_bShowProgress, pDC->m_hDC, spool, title);
     if (spool && ::StartDocA(pDC->m_hDC, &di) <= 0) {
+        box.Close();
         if (szTemp[0])
             ::DeleteFileA(szTemp);
         OnEndPrinting(pDC, pInfo);
@@ -203,9 +366,13 @@ BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
         AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
         return FALSE;
     }
-    BOOL bError = FALSE;
+    BOOL bError = FALSE, bCancelled = FALSE;
     pInfo->m_bContinuePrinting = TRUE;
     for (pInfo->m_nCurPage = nFrom; pInfo->m_nCurPage <= nTo; ++pInfo->m_nCurPage) {
+        if (!box.Page(pInfo->m_nCurPage, nTo)) {
+            bCancelled = TRUE;
+            break;
+        }
         HDC hMeasure = pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->m_hDC;
         pInfo->m_rectDraw.SetRect(0, 0, ::GetDeviceCaps(hMeasure, HORZRES), ::GetDeviceCaps(hMeasure, VERTRES));
         OnPrepareDC(pDC, pInfo);
@@ -218,24 +385,28 @@ BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
         }
         OnPrint(pDC, pInfo);
         if (spool && ::EndPage(pDC->m_hDC) <= 0) {
-            bError = TRUE;
+            // A Cancel read by the spooler's abort procedure ends the page so.
+            bCancelled = box.Cancelled();
+            bError = !bCancelled;
             break;
         }
         if (!pInfo->m_bContinuePrinting)
             break;
     }
     if (spool) {
-        if (bError)
+        if (bError || bCancelled)
             ::AbortDoc(pDC->m_hDC);
         else if (::EndDoc(pDC->m_hDC) <= 0)
             bError = TRUE;
     }
+    box.Close();
     OnEndPrinting(pDC, pInfo);
     pDC->m_bPrinting = FALSE;
-    if (bError) {
+    if (bError || bCancelled) {
         if (szTemp[0])
             ::DeleteFileA(szTemp);
-        AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
+        if (bError)
+            AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (szTemp[0]) {
@@ -266,6 +437,7 @@ void CView::OnFilePrint()
         return;
     CDC dc;
     dc.Attach(hdc);
+    info.m_bShowProgress = TRUE;
     PrintTo(&dc, &info);
     dc.Detach();   // the print dialog deletes it
 }

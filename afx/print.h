@@ -56,7 +56,14 @@ public:
     LPVOID m_lpUserData = nullptr;
     CRect m_rectDraw;             // the printable page, in logical units
     CString m_strPrintFile;       // "Print to file": the file chosen for the job
+    // The printing box: the pages as they go, with a Cancel that ends the job; the program's
+    // windows keep answering meanwhile (File Print sets it).
+    BOOL m_bShowProgress = FALSE;
 };
+
+// The printing box's controls (its caption is "Printing").
+#define AFX_IDC_PRINT_DOCNAME   0x0E00
+#define AFX_IDC_PRINT_PAGENUM   0x0E01
 
 // Command ids of the preview window.
 #define AFX_ID_PREVIEW_CLOSE    0xE300

@@ -3,6 +3,9 @@
 #include "afx/afx.h"
 #include "afx/afxres.h"
 #include "tests/harness/harness.h"
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -144,6 +147,104 @@ TEST(PrintLoop, PrintToFileAsksTheFilesNameThroughTheFileDialog)
         EXPECT_EQ("Print to File", answerer.Last().caption);
         EXPECT_EQ(bChosen ? path : std::string(), std::string(info.m_strPrintFile));
     }
+}
+
+// The printing box of this thread, and its control with that id.
+HWND PrintingBox()
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM l) -> BOOL {
+        char text[32] = "";
+        ::GetWindowTextA(h, text, sizeof text);
+        if (::IsWindowVisible(h) && lstrcmpA(text, "Printing") == 0) {
+            *reinterpret_cast<HWND*>(l) = h;
+            return FALSE;
+        }
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+class CPagedView : public CRecordingView
+{
+public:
+    std::function<void(UINT)> onPage;
+    void OnPrint(CDC* pDC, CPrintInfo* p) override
+    {
+        CRecordingView::OnPrint(pDC, p);
+        if (onPage)
+            onPage(p->m_nCurPage);
+    }
+};
+
+// A job of a thousand pages: the printing box names the document and shows the page printed;
+// a window of the program answers another thread while the job runs, and a click on Cancel
+// ends the job before the next page, with no message. The owner is disabled meanwhile only.
+TEST(PrintLoop, ALongJobShowsItsPagesAndItsCancelEndsItWhileTheWindowsAnswer)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                               nullptr, nullptr));
+    CWinApp* pApp = AfxGetApp();
+    CWnd* pOldMain = pApp->m_pMainWnd;
+    pApp->m_pMainWnd = &owner;
+    vt::ModalAnswerer answerer(IDOK);
+
+    CPagedView view;
+    view.maxPage = 1000;
+    std::atomic<UINT> printing{0}, answeredAt{0};
+    std::atomic<bool> asking{false};
+    UINT clickedAt = 0;
+    std::string pageShown;
+    bool ownerDisabled = false;
+    std::thread asker;
+    view.onPage = [&](UINT page) {
+        printing = page;
+        HWND box = PrintingBox();
+        if (page == 2 && box) {
+            char text[64] = "";
+            ::GetDlgItemTextA(box, AFX_IDC_PRINT_PAGENUM, text, sizeof text);
+            pageShown = text;
+            ownerDisabled = !::IsWindowEnabled(owner.m_hWnd);
+            asker = std::thread([&] {
+                asking = true;
+                DWORD_PTR result = 0;
+                if (::SendMessageTimeoutA(owner.m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result))
+                    answeredAt = printing.load();
+            });
+        }
+        if (asker.joinable()) {
+            while (!asking)
+                ::Sleep(1);
+            if (!answeredAt)
+                ::Sleep(5);   // pages that take a while, as a printer's do
+        }
+        if (answeredAt && !clickedAt && box) {
+            clickedAt = page;
+            ::PostMessageA(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+        }
+    };
+    CPrintInfo info;
+    info.m_bShowProgress = TRUE;
+    EXPECT_FALSE(view.PrintTo(&dc, &info));
+    if (asker.joinable())
+        asker.join();
+    pApp->m_pMainWnd = pOldMain;
+
+    EXPECT_EQ("Page 2 of 1000", pageShown);
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_GE(answeredAt.load(), 2u) << "the windows did not answer while the job ran";
+    ASSERT_GT(clickedAt, 0u);
+    ASSERT_LT(clickedAt, 1000u);
+    ASSERT_GE(view.calls.size(), 2u);
+    EXPECT_EQ("print" + std::to_string(clickedAt), view.calls[view.calls.size() - 2]) << "printed on after Cancel";
+    EXPECT_EQ("end", view.calls.back());
+    EXPECT_EQ(nullptr, PrintingBox());
+    EXPECT_TRUE(::IsWindowEnabled(owner.m_hWnd));
+    EXPECT_EQ(0u, answerer.Count());
+    owner.DestroyWindow();
 }
 
 class CSavingDoc : public CDocument

@@ -409,19 +409,20 @@ BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
             AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
         return FALSE;
     }
-    if (szTemp[0]) {
-        std::string bytes;
-        DWORD dwError = vt::ReadUserFile(szTemp, bytes);
-        if (dwError == 0)
-            dwError = vt::SafeWriteFile(pInfo->m_strPrintFile, bytes);
-        ::DeleteFileA(szTemp);
-        if (dwError != 0) {
-            vt::ReportNotSaved(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr, pInfo->m_strPrintFile,
-                               dwError);
-            return FALSE;
-        }
-    }
-    return TRUE;
+    return !szTemp[0] || KeepPrintFile(szTemp, pInfo->m_strPrintFile);
+}
+
+BOOL CView::KeepPrintFile(LPCSTR lpszJob, LPCSTR lpszTarget)
+{
+    std::string bytes;
+    DWORD dwError = vt::ReadUserFile(lpszJob, bytes);
+    if (dwError == 0)
+        dwError = vt::SafeWriteFile(lpszTarget, bytes);
+    ::DeleteFileA(lpszJob);
+    if (dwError == 0)
+        return TRUE;
+    vt::ReportNotSaved(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr, lpszTarget, dwError);
+    return FALSE;
 }
 
 void CView::OnFilePrint()

@@ -149,6 +149,30 @@ TEST(PrintLoop, PrintToFileAsksTheFilesNameThroughTheFileDialog)
     }
 }
 
+// The job the driver wrote reaches the file chosen whole, or the user is told why not (a
+// folder removed since the name was chosen); the driver's file goes either way.
+TEST(PrintLoop, APrintToFileJobReachesTheFileChosenOrSaysWhyNot)
+{
+    vt::TempDir dir;
+    const std::string job = "%!PS-Adobe-3.0\n" + std::string(70000, 'x') + "\n%%EOF\n";
+    for (bool bFolderGone : {false, true}) {
+        SCOPED_TRACE(bFolderGone ? "folder gone" : "written");
+        const std::string temp = dir.Write("job.tmp", job);
+        const std::string target = dir.Path() + (bFolderGone ? "\\gone\\out.prn" : "\\out.prn");
+        vt::ModalAnswerer answerer(IDOK);
+        EXPECT_EQ(!bFolderGone, !!CView::KeepPrintFile(temp.c_str(), target.c_str()));
+        if (bFolderGone)
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(target.c_str()));
+        else
+            EXPECT_EQ(job, vt::ReadFileBytes(target));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(temp.c_str()));
+        ASSERT_EQ(bFolderGone ? 1u : 0u, answerer.Count());
+        if (bFolderGone) {
+            EXPECT_NE(std::string::npos, answerer.Last().text.find("out.prn")) << answerer.Last().text;
+        }
+    }
+}
+
 // The printing box of this thread, and its control with that id.
 HWND PrintingBox()
 {

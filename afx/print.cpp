@@ -122,8 +122,8 @@ public:
             ::GetWindowRect(hOwner, &rcOwner);
         const int x = rcOwner.left + (rcOwner.right - rcOwner.left - cx) / 2;
         const int y = rcOwner.top + (rcOwner.bottom - rcOwner.top - cy) / 2;
-        if (!CreateEx(WS_EX_DLGMODALFRAME, AfxRegisterWndClass(0, nullptr, (HBRUSH)(COLOR_BTNFACE + 1)), "Printing",
-                      dwStyle, x, y, cx, cy, hOwner, nullptr))
+        LPCSTR lpszClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+        if (!CreateEx(WS_EX_DLGMODALFRAME, lpszClass, "Printing", dwStyle, x, y, cx, cy, hOwner, nullptr))
             return FALSE;
         const struct { int id; LPCSTR cls; LPCSTR text; DWORD style; RECT rc; } controls[] = {
             {AFX_IDC_PRINT_DOCNAME, "STATIC", strDoc, SS_CENTER | SS_NOPREFIX | SS_ENDELLIPSIS,

@@ -142,6 +142,11 @@ public:
 
     // Runs the print dialog (unless m_bDirect or preview); FALSE when cancelled.
     BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // "Print to file" ticked: asks the file's name (m_strPrintFile); FALSE when none was chosen.
+    static BOOL AskPrintFile(CPrintInfo* pInfo);
+    // The job the driver wrote to lpszJob saved whole to the file chosen, or the user told why
+    // not (FALSE); the job's file goes either way.
+    static BOOL KeepPrintFile(LPCSTR lpszJob, LPCSTR lpszTarget);
     // The print loop behind File Print and Print Direct, on the given
     // printer DC (a NULL DC: the one the print dialog chose).
     BOOL PrintTo(CDC* pDC, CPrintInfo* pInfo);

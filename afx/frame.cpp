@@ -1432,7 +1432,14 @@ BOOL CMDIChildWnd::DestroyWindow()
     HWND hWndFrame = pFrame->m_hWnd;
     LONG_PTR dwStyle = ::GetWindowLongPtrA(hWndFrame, GWL_STYLE);
     ::SetWindowLongPtrA(hWndFrame, GWL_STYLE, dwStyle & ~FWS_ADDTOTITLE);
+    const BOOL bZoomed = ::IsZoomed(m_hWnd);
+    HWND hWndClient = ::GetParent(m_hWnd);
     MDIDestroy();
+    // A maximised child's close restores it out of sight and maximises the next: the next one
+    // keeps, as its own, pixels the closed one left on the screen (its views keep theirs at a
+    // size change). The children are painted anew.
+    if (bZoomed && ::IsWindow(hWndClient))
+        ::RedrawWindow(hWndClient, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     if (::IsWindow(hWndFrame)) {
         ::SetWindowLongPtrA(hWndFrame, GWL_STYLE, dwStyle);
         pFrame->OnUpdateFrameTitle(TRUE);

@@ -3,7 +3,10 @@
 #include "afx/app.h"
 #include "afx/frame.h"
 #include "afx/afxres.h"
+#include "afx/commdlg.h"
 #include "support/files/Box.h"
+#include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
@@ -86,6 +89,167 @@ UINT CPrintInfo::GetToPage() const
 }
 
 // ---------------------------------------------------------------------------
+// The printing box.
+
+namespace {
+
+// Shown while a job runs: the document, the page being printed and a Cancel. The owner is
+// disabled meanwhile (no second job, no edit of the text being printed); the job reads the
+// thread's messages between pages (and the spooler between its writes), so the windows paint
+// and answer.
+class CPrintingBox : public CWnd
+{
+public:
+    BOOL m_bCancelled = FALSE;
+
+    BOOL Open(HWND hOwner, const CString& strDoc)
+    {
+        HGDIOBJ hFont = ::GetStockObject(DEFAULT_GUI_FONT);
+        HDC hScreen = ::GetDC(nullptr);
+        HGDIOBJ hOld = ::SelectObject(hScreen, hFont);
+        TEXTMETRICA tm = {};
+        ::GetTextMetricsA(hScreen, &tm);
+        ::SelectObject(hScreen, hOld);
+        ::ReleaseDC(nullptr, hScreen);
+        const int cyLine = tm.tmHeight + tm.tmExternalLeading, cxText = 40 * tm.tmAveCharWidth;
+        const int cxButton = 12 * tm.tmAveCharWidth, cyButton = cyLine + 10, margin = cyLine;
+        RECT rc = {0, 0, cxText + 2 * margin, 4 * cyLine + cyButton + margin};
+        const DWORD dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+        ::AdjustWindowRectEx(&rc, dwStyle, FALSE, WS_EX_DLGMODALFRAME);
+        const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+        RECT rcOwner = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+        if (hOwner && ::IsWindowVisible(hOwner) && !::IsIconic(hOwner))
+            ::GetWindowRect(hOwner, &rcOwner);
+        const int x = rcOwner.left + (rcOwner.right - rcOwner.left - cx) / 2;
+        const int y = rcOwner.top + (rcOwner.bottom - rcOwner.top - cy) / 2;
+        LPCSTR lpszClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+        if (!CreateEx(WS_EX_DLGMODALFRAME, lpszClass, "Printing", dwStyle, x, y, cx, cy, hOwner, nullptr))
+            return FALSE;
+        const struct { int id; LPCSTR cls; LPCSTR text; DWORD style; RECT rc; } controls[] = {
+            {AFX_IDC_PRINT_DOCNAME, "STATIC", strDoc, SS_CENTER | SS_NOPREFIX | SS_ENDELLIPSIS,
+             {margin, margin, margin + cxText, margin + cyLine}},
+            {AFX_IDC_PRINT_PAGENUM, "STATIC", "", SS_CENTER | SS_NOPREFIX,
+             {margin, margin + 3 * cyLine / 2, margin + cxText, margin + 5 * cyLine / 2}},
+            {IDCANCEL, "BUTTON", "Cancel", BS_DEFPUSHBUTTON | WS_TABSTOP,
+             {margin + (cxText - cxButton) / 2, 3 * cyLine + margin, margin + (cxText + cxButton) / 2,
+              3 * cyLine + margin + cyButton}},
+        };
+        for (const auto& c : controls) {
+            HWND hCtl = ::CreateWindowExA(0, c.cls, c.text, WS_CHILD | WS_VISIBLE | c.style, c.rc.left, c.rc.top,
+                                          c.rc.right - c.rc.left, c.rc.bottom - c.rc.top, m_hWnd,
+                                          (HMENU)(INT_PTR)c.id, AfxGetInstanceHandle(), nullptr);
+            ::SendMessageA(hCtl, WM_SETFONT, (WPARAM)hFont, FALSE);
+        }
+        ShowWindow(SW_SHOW);
+        ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
+        UpdateWindow();
+        return TRUE;
+    }
+    void ShowPage(UINT nPage, UINT nLast)
+    {
+        CString text;
+        if (nLast != 0xFFFF)
+            text.Format("Page %u of %u", nPage, nLast);
+        else
+            text.Format("Page %u", nPage);
+        ::SetDlgItemTextA(m_hWnd, AFX_IDC_PRINT_PAGENUM, text);
+    }
+    // Reads the thread's messages that are there; FALSE once the job is cancelled.
+    BOOL Pump()
+    {
+        MSG msg;
+        while (!m_bCancelled && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage((int)msg.wParam);   // for the loop that waits for it
+                break;
+            }
+            // Escape or Enter in the box is its Cancel; the program's accelerators stay out
+            // (the owner is disabled, its commands wait for the job's end).
+            if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN) &&
+                (msg.hwnd == m_hWnd || ::IsChild(m_hWnd, msg.hwnd))) {
+                m_bCancelled = TRUE;
+                break;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        return !m_bCancelled;
+    }
+
+    static CPrintingBox* s_pCurrent;
+    static BOOL CALLBACK AbortProc(HDC, int)
+    {
+        return s_pCurrent ? s_pCurrent->Pump() : TRUE;
+    }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == IDCANCEL) {
+            m_bCancelled = TRUE;
+            return TRUE;
+        }
+        return CWnd::OnCommand(wParam, lParam);
+    }
+};
+
+CPrintingBox* CPrintingBox::s_pCurrent = nullptr;
+
+// The box for one job, with its owner disabled, both put back whatever way the job ends.
+class PrintingBoxScope
+{
+public:
+    PrintingBoxScope(BOOL bShow, HDC hDC, bool bSpool, const CString& strDoc)
+    {
+        if (!bShow || CPrintingBox::s_pCurrent)
+            return;
+        CWnd* pMain = AfxGetMainWnd();
+        m_hOwner = pMain ? pMain->GetSafeHwnd() : nullptr;
+        if (!m_box.Open(m_hOwner, strDoc))
+            return;
+        if (m_hOwner && ::IsWindowEnabled(m_hOwner)) {
+            ::EnableWindow(m_hOwner, FALSE);
+            m_bOwnerDisabled = true;
+        }
+        CPrintingBox::s_pCurrent = &m_box;
+        if (bSpool)
+            ::SetAbortProc(hDC, &CPrintingBox::AbortProc);
+    }
+    ~PrintingBoxScope() { Close(); }
+    // Before a message about the job: the box goes first.
+    void Close()
+    {
+        if (!m_box.m_hWnd)
+            return;
+        CPrintingBox::s_pCurrent = nullptr;
+        // The owner comes back before the box goes, so that it takes the activation.
+        vt::OwnerHandover handover;
+        if (m_bOwnerDisabled)
+            ::EnableWindow(m_hOwner, TRUE);
+        m_box.DestroyWindow();
+    }
+    PrintingBoxScope(const PrintingBoxScope&) = delete;
+    PrintingBoxScope& operator=(const PrintingBoxScope&) = delete;
+
+    // Shows the page and reads the messages; FALSE once the user cancelled.
+    BOOL Page(UINT nPage, UINT nLast)
+    {
+        if (!m_box.m_hWnd)
+            return TRUE;
+        m_box.ShowPage(nPage, nLast);
+        return m_box.Pump();
+    }
+    BOOL Cancelled() const { return m_box.m_bCancelled; }
+
+private:
+    CPrintingBox m_box;
+    HWND m_hOwner = nullptr;
+    bool m_bOwnerDisabled = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 // The view's printing.
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
@@ -111,6 +275,13 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
         }
         if (pInfo->m_pPD->DoModal() != IDOK)
             return FALSE;
+        if (!pd.hDC) {
+            // The printer chosen could not be opened (its queue gone since the list was made).
+            AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        if ((pd.Flags & PD_PRINTTOFILE) && !AskPrintFile(pInfo))
+            return FALSE;
         if (pApp) {
             // Remember the printer chosen for the next job.
             if (pApp->m_hDevMode && pApp->m_hDevMode != pd.hDevMode)
@@ -126,6 +297,19 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
     return pd.hDC != nullptr || pInfo->m_bPreview;
 }
 
+BOOL CView::AskPrintFile(CPrintInfo* pInfo)
+{
+    // Left to the system, the job would go to a file named after the port ("FILE:") in the
+    // program's folder: the name is asked through the program's file dialog and its checks.
+    CFileDialog dlg(FALSE, "prn", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                    "Printer Files (*.prn)|*.prn|All Files (*.*)|*.*||", pInfo->m_pPD->m_pParentWnd);
+    dlg.m_ofn.lpstrTitle = "Print to File";
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    pInfo->m_strPrintFile = dlg.GetPathName();
+    return TRUE;
+}
+
 BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
 {
     if (!pDC || !pDC->m_hDC)
@@ -137,22 +321,58 @@ BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
     bool spool = tech == DT_RASPRINTER || tech == DT_PLOTTER;
 
     OnBeginPrinting(pDC, pInfo);
+    UINT nFrom = pInfo->GetFromPage(), nTo = pInfo->GetToPage();
+    if (nTo > pInfo->GetMaxPage())
+        nTo = pInfo->GetMaxPage();
+    if (nFrom > nTo && (pInfo->m_pPD->m_pd.Flags & PD_PAGENUMS)) {
+        // A range past the last page: no job, which would give a blank sheet.
+        OnEndPrinting(pDC, pInfo);
+        pDC->m_bPrinting = FALSE;
+        CString count, text;
+        count.Format("%u", pInfo->GetMaxPage());
+        if (!text.LoadString(AfxGetResourceHandle(), AFX_IDP_PRINT_NO_PAGES) || text.IsEmpty())
+            text = "The pages asked for hold no page of the document: it has %1 page(s).";
+        text.Replace("%1", count);
+        AfxMessageBox(text, MB_ICONEXCLAMATION, AFX_IDP_PRINT_NO_PAGES);
+        return FALSE;
+    }
     CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
     DOCINFOA di = {};
     di.cbSize = sizeof di;
     di.lpszDocName = title;
+    // A print to file: the driver writes a file of the temporary folder, which then reaches the
+    // name chosen whole, as a saved file does, or not at all.
+    char szTemp[MAX_PATH] = "";
+    if (spool && !pInfo->m_strPrintFile.IsEmpty()) {
+        char szFolder[MAX_PATH] = "";
+        DWORD nFolder = ::GetTempPathA(sizeof szFolder, szFolder);
+        if (nFolder == 0 || nFolder >= sizeof szFolder || !::GetTempFileNameA(szFolder, "prn", 0, szTemp)) {
+            DWORD dwError = ::GetLastError();
+            OnEndPrinting(pDC, pInfo);
+            pDC->m_bPrinting = FALSE;
+            vt::ReportNotSaved(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr, pInfo->m_strPrintFile,
+                               dwError ? dwError : ERROR_PATH_NOT_FOUND);
+            return FALSE;
+        }
+        di.lpszOutput = szTemp;
+    }
+    PrintingBoxScope box(pInfo->m_bShowProgress, pDC->m_hDC, spool, title);
     if (spool && ::StartDocA(pDC->m_hDC, &di) <= 0) {
+        box.Close();
+        if (szTemp[0])
+            ::DeleteFileA(szTemp);
         OnEndPrinting(pDC, pInfo);
         pDC->m_bPrinting = FALSE;
         AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
         return FALSE;
     }
-    UINT nFrom = pInfo->GetFromPage(), nTo = pInfo->GetToPage();
-    if (nTo > pInfo->GetMaxPage())
-        nTo = pInfo->GetMaxPage();
-    BOOL bError = FALSE;
+    BOOL bError = FALSE, bCancelled = FALSE;
     pInfo->m_bContinuePrinting = TRUE;
     for (pInfo->m_nCurPage = nFrom; pInfo->m_nCurPage <= nTo; ++pInfo->m_nCurPage) {
+        if (!box.Page(pInfo->m_nCurPage, nTo)) {
+            bCancelled = TRUE;
+            break;
+        }
         HDC hMeasure = pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->m_hDC;
         pInfo->m_rectDraw.SetRect(0, 0, ::GetDeviceCaps(hMeasure, HORZRES), ::GetDeviceCaps(hMeasure, VERTRES));
         OnPrepareDC(pDC, pInfo);
@@ -165,21 +385,44 @@ BOOL CView::PrintTo(CDC* pDC, CPrintInfo* pInfo)
         }
         OnPrint(pDC, pInfo);
         if (spool && ::EndPage(pDC->m_hDC) <= 0) {
-            bError = TRUE;
+            // A Cancel read by the spooler's abort procedure ends the page so.
+            bCancelled = box.Cancelled();
+            bError = !bCancelled;
             break;
         }
         if (!pInfo->m_bContinuePrinting)
             break;
     }
     if (spool) {
-        if (bError)
+        if (bError || bCancelled)
             ::AbortDoc(pDC->m_hDC);
-        else
-            ::EndDoc(pDC->m_hDC);
+        else if (::EndDoc(pDC->m_hDC) <= 0)
+            bError = TRUE;
     }
+    box.Close();
     OnEndPrinting(pDC, pInfo);
     pDC->m_bPrinting = FALSE;
-    return !bError;
+    if (bError || bCancelled) {
+        if (szTemp[0])
+            ::DeleteFileA(szTemp);
+        if (bError)
+            AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return !szTemp[0] || KeepPrintFile(szTemp, pInfo->m_strPrintFile);
+}
+
+BOOL CView::KeepPrintFile(LPCSTR lpszJob, LPCSTR lpszTarget)
+{
+    std::string bytes;
+    DWORD dwError = vt::ReadUserFile(lpszJob, bytes);
+    if (dwError == 0)
+        dwError = vt::SafeWriteFile(lpszTarget, bytes);
+    ::DeleteFileA(lpszJob);
+    if (dwError == 0)
+        return TRUE;
+    vt::ReportNotSaved(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr, lpszTarget, dwError);
+    return FALSE;
 }
 
 void CView::OnFilePrint()
@@ -195,12 +438,19 @@ void CView::OnFilePrint()
         return;
     CDC dc;
     dc.Attach(hdc);
+    info.m_bShowProgress = TRUE;
     PrintTo(&dc, &info);
     dc.Detach();   // the print dialog deletes it
 }
 
 void CView::OnFilePrintPreview()
 {
+    // Asked again while a preview is shown (the frame routes the command to the preview, its
+    // active view): the one shown comes forward, no preview of the preview.
+    if (CPreviewView* pShown = CPreviewView::ShownOver(this)) {
+        pShown->BringForward();
+        return;
+    }
     auto* pInfo = new CPrintInfo;
     pInfo->m_bPreview = TRUE;
     if (!OnPreparePrinting(pInfo)) {
@@ -326,6 +576,30 @@ BOOL CPreviewView::Start(CView* pPrintView, CPrintInfo* pInfo)
     return TRUE;
 }
 
+CPreviewView* CPreviewView::ShownOver(CWnd* pWnd)
+{
+    if (!pWnd)
+        return nullptr;
+    if (pWnd->IsKindOf(RUNTIME_CLASS(CPreviewView)))
+        return static_cast<CPreviewView*>(pWnd);
+    CWnd* pHost = pWnd->GetParentFrame();
+    if (!pHost)
+        pHost = pWnd->GetParent();
+    CWnd* pShown = pHost ? CWnd::FromHandlePermanent(::GetDlgItem(pHost->m_hWnd, AFX_IDW_PANE_FIRST + 0xFF)) : nullptr;
+    return pShown && pShown->IsKindOf(RUNTIME_CLASS(CPreviewView)) ? static_cast<CPreviewView*>(pShown) : nullptr;
+}
+
+void CPreviewView::BringForward()
+{
+    if (CFrameWnd* pFrame = GetParentFrame()) {
+        if (pFrame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)))
+            static_cast<CMDIChildWnd*>(pFrame)->MDIActivate();
+        if (pFrame->GetActiveView() != this)
+            pFrame->SetActiveView(this, FALSE);
+    }
+    SetFocus();
+}
+
 LRESULT CPreviewView::OnSizeParent(WPARAM, LPARAM lParam)
 {
     auto* pLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
@@ -343,11 +617,26 @@ LRESULT CPreviewView::OnSizeParent(WPARAM, LPARAM lParam)
 
 BOOL CPreviewView::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+    if (pMsg->message == WM_KEYDOWN && HandleKey((UINT)pMsg->wParam))
+        return TRUE;
+    return CView::PreTranslateMessage(pMsg);
+}
+
+BOOL CPreviewView::HandleKey(UINT nKey)
+{
+    switch (nKey) {
+    case VK_ESCAPE:
         OnPreviewClose();
         return TRUE;
+    case VK_NEXT:
+        OnNextPage();
+        return TRUE;
+    case VK_PRIOR:
+        OnPrevPage();
+        return TRUE;
+    default:
+        return FALSE;
     }
-    return CView::PreTranslateMessage(pMsg);
 }
 
 void CPreviewView::SetCurrentPage(UINT nPage)

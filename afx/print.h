@@ -55,7 +55,15 @@ public:
     UINT m_nNumPreviewPages = 0;
     LPVOID m_lpUserData = nullptr;
     CRect m_rectDraw;             // the printable page, in logical units
+    CString m_strPrintFile;       // "Print to file": the file chosen for the job
+    // The printing box: the pages as they go, with a Cancel that ends the job; the program's
+    // windows keep answering meanwhile (File Print sets it).
+    BOOL m_bShowProgress = FALSE;
 };
+
+// The printing box's controls (its caption is "Printing").
+#define AFX_IDC_PRINT_DOCNAME   0x0E00
+#define AFX_IDC_PRINT_PAGENUM   0x0E01
 
 // Command ids of the preview window.
 #define AFX_ID_PREVIEW_CLOSE    0xE300
@@ -80,6 +88,12 @@ public:
     UINT GetCurrentPage() const { return m_nCurrentPage; }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Escape closes, Page Down and Page Up turn the page; FALSE for any other key.
+    BOOL HandleKey(UINT nKey);
+    // The preview shown over the frame of pWnd (or pWnd itself when it is one); null when none.
+    static CPreviewView* ShownOver(CWnd* pWnd);
+    // Its frame made the active one, the preview its active view with the keyboard.
+    void BringForward();
 
     CView* m_pPrintView = nullptr;
     // The print view was hidden under the preview (shown again when the preview ends).

@@ -30,7 +30,8 @@ TWKEditCore<Base>::TWKEditCore()
 template <class Base>
 TWKEditCore<Base>::~TWKEditCore()
 {
-    m_dlgPageSetup.SaveSettings();
+    // The page setup is not written back here: the copy read at construction would undo a
+    // change made since through another window (the Page Setup command writes on OK).
     if (m_bFindDlgOpen && m_pFindDlg)
         m_pFindDlg->DestroyWindow();
     if (m_bReplaceDlgOpen && m_pReplaceDlg)

@@ -28,6 +28,18 @@ int TWKEditView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
+void TWKEditView::OnSetFocus(CWnd* pOldWnd)
+{
+    // Hidden under its print preview, the view hands the keyboard to the preview: keys typed
+    // here would change a text nobody sees, and the preview's keys would not reach it.
+    CPreviewView* pPreview = CPreviewView::ShownOver(this);
+    if (pPreview && pPreview->m_pPrintView == this && pPreview->m_bPrintViewHidden) {
+        pPreview->SetFocus();
+        return;
+    }
+    TWKEditCore<CView>::OnSetFocus(pOldWnd);
+}
+
 BOOL TWKEditView::OnMouseWheel(UINT, short, CPoint)
 {
     return TRUE;
@@ -190,7 +202,9 @@ CString TWKEditView::PrintFileName()
 {
     if (!m_pDocument)
         return CString();
-    return m_pDocument->GetPathName().IsEmpty() ? m_pDocument->GetTitle() : m_pDocument->GetPathName();
+    // A text never saved prints the name it was made with: its title may carry marks of the
+    // window's state (" *" while modified).
+    return m_pDocument->GetPathName().IsEmpty() ? m_pDocument->GetUntitledName() : m_pDocument->GetPathName();
 }
 
 void TWKEditView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)

@@ -743,8 +743,8 @@ void CMainFrame::OnFilePageSetup()
 {
     OEPageSetupDlg dlg(this);
     dlg.LoadSettings();
-    dlg.DoModal();
-    dlg.SaveSettings();
+    if (dlg.DoModal() == IDOK)
+        dlg.SaveSettings();
 }
 
 void CMainFrame::OnToolsCommand(UINT nID)

@@ -3,6 +3,9 @@
 #include "afx/afx.h"
 #include "afx/afxres.h"
 #include "tests/harness/harness.h"
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -55,6 +58,217 @@ TEST(PrintLoop, StopsWhenThePrintAsksAndAnUnknownCountPrintsOnePage)
     CPrintInfo info2;
     unknown.PrintTo(&dc, &info2);
     EXPECT_EQ((std::vector<std::string>{"begin", "prepare1", "print1", "prepare2", "end"}), unknown.calls);
+}
+
+// A range of pages: what the document holds of it prints; a range past its last page prints
+// nothing (no job, which gives a blank sheet) and says so with the count.
+TEST(PrintLoop, ARangePastTheLastPageIsSaidAndStartsNoJob)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    struct Case {
+        WORD from, to;
+        std::vector<std::string> calls;
+        bool said;
+    };
+    const Case cases[] = {
+        {2, 6, {"begin", "prepare2", "print2", "prepare3", "print3", "end"}, false},
+        {3, 3, {"begin", "prepare3", "print3", "end"}, false},
+        {4, 4, {"begin", "end"}, true},
+        {5, 6, {"begin", "end"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "-" + std::to_string(c.to));
+        vt::ModalAnswerer answerer(IDOK);
+        CRecordingView view;
+        CPrintInfo info;
+        info.m_pPD->m_pd.Flags |= PD_PAGENUMS;
+        info.m_pPD->m_pd.nFromPage = c.from;
+        info.m_pPD->m_pd.nToPage = c.to;
+        EXPECT_EQ(!c.said, !!view.PrintTo(&dc, &info));
+        EXPECT_EQ(c.calls, view.calls);
+        ASSERT_EQ(c.said ? 1u : 0u, answerer.Count());
+        if (c.said) {
+            EXPECT_NE(std::string::npos, answerer.Last().text.find("it has 3 page(s)")) << answerer.Last().text;
+        }
+    }
+}
+
+// The print box answered OK for a printer that then cannot be opened (its queue removed since
+// the box listed it): no job, and the user is told so.
+class COkWithoutPrinter : public CPrintDialog
+{
+public:
+    COkWithoutPrinter() : CPrintDialog(FALSE) {}
+    INT_PTR DoModal() override { return IDOK; }
+};
+
+TEST(PrintLoop, APrinterThatCannotBeOpenedIsSaid)
+{
+    vt::ModalAnswerer answerer(IDOK);
+    CRecordingView view;
+    CPrintInfo info;
+    delete info.m_pPD;
+    info.m_pPD = new COkWithoutPrinter;
+    EXPECT_FALSE(view.DoPreparePrinting(&info));
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_NE(std::string::npos, answerer.Last().text.find("the printer did not take the job")) << answerer.Last().text;
+}
+
+// "Print to file" ticked in the print box: the file's name is asked through the program's file
+// dialog, and the job is for that file; a Cancel there starts no job, without a word.
+class COkToFile : public CPrintDialog
+{
+public:
+    COkToFile() : CPrintDialog(FALSE) {}
+    INT_PTR DoModal() override
+    {
+        m_pd.hDC = ::CreateCompatibleDC(nullptr);
+        m_pd.Flags |= PD_PRINTTOFILE;
+        return IDOK;
+    }
+};
+
+TEST(PrintLoop, PrintToFileAsksTheFilesNameThroughTheFileDialog)
+{
+    vt::TempDir dir;
+    const std::string path = dir.Path() + "\\out.prn";
+    for (bool bChosen : {true, false}) {
+        SCOPED_TRACE(bChosen ? "chosen" : "cancelled");
+        vt::ModalAnswerer answerer(IDCANCEL);
+        if (bChosen)
+            answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, path));
+        CRecordingView view;
+        CPrintInfo info;
+        delete info.m_pPD;
+        info.m_pPD = new COkToFile;
+        EXPECT_EQ(bChosen, !!view.DoPreparePrinting(&info));
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ("Print to File", answerer.Last().caption);
+        EXPECT_EQ(bChosen ? path : std::string(), std::string(info.m_strPrintFile));
+    }
+}
+
+// The job the driver wrote reaches the file chosen whole, or the user is told why not (a
+// folder removed since the name was chosen); the driver's file goes either way.
+TEST(PrintLoop, APrintToFileJobReachesTheFileChosenOrSaysWhyNot)
+{
+    vt::TempDir dir;
+    const std::string job = "%!PS-Adobe-3.0\n" + std::string(70000, 'x') + "\n%%EOF\n";
+    for (bool bFolderGone : {false, true}) {
+        SCOPED_TRACE(bFolderGone ? "folder gone" : "written");
+        const std::string temp = dir.Write("job.tmp", job);
+        const std::string target = dir.Path() + (bFolderGone ? "\\gone\\out.prn" : "\\out.prn");
+        vt::ModalAnswerer answerer(IDOK);
+        EXPECT_EQ(!bFolderGone, !!CView::KeepPrintFile(temp.c_str(), target.c_str()));
+        if (bFolderGone)
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(target.c_str()));
+        else
+            EXPECT_EQ(job, vt::ReadFileBytes(target));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(temp.c_str()));
+        ASSERT_EQ(bFolderGone ? 1u : 0u, answerer.Count());
+        if (bFolderGone) {
+            EXPECT_NE(std::string::npos, answerer.Last().text.find("out.prn")) << answerer.Last().text;
+        }
+    }
+}
+
+// The printing box of this thread, and its control with that id.
+HWND PrintingBox()
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM l) -> BOOL {
+        char text[32] = "";
+        ::GetWindowTextA(h, text, sizeof text);
+        if (::IsWindowVisible(h) && lstrcmpA(text, "Printing") == 0) {
+            *reinterpret_cast<HWND*>(l) = h;
+            return FALSE;
+        }
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+class CPagedView : public CRecordingView
+{
+public:
+    std::function<void(UINT)> onPage;
+    void OnPrint(CDC* pDC, CPrintInfo* p) override
+    {
+        CRecordingView::OnPrint(pDC, p);
+        if (onPage)
+            onPage(p->m_nCurPage);
+    }
+};
+
+// A job of a thousand pages: the printing box names the document and shows the page printed;
+// a window of the program answers another thread while the job runs, and a click on Cancel
+// ends the job before the next page, with no message. The owner is disabled meanwhile only.
+TEST(PrintLoop, ALongJobShowsItsPagesAndItsCancelEndsItWhileTheWindowsAnswer)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                               nullptr, nullptr));
+    CWinApp* pApp = AfxGetApp();
+    CWnd* pOldMain = pApp->m_pMainWnd;
+    pApp->m_pMainWnd = &owner;
+    vt::ModalAnswerer answerer(IDOK);
+
+    CPagedView view;
+    view.maxPage = 1000;
+    std::atomic<UINT> printing{0}, answeredAt{0};
+    std::atomic<bool> asking{false};
+    UINT clickedAt = 0;
+    std::string pageShown;
+    bool ownerDisabled = false;
+    std::thread asker;
+    view.onPage = [&](UINT page) {
+        printing = page;
+        HWND box = PrintingBox();
+        if (page == 2 && box) {
+            char text[64] = "";
+            ::GetDlgItemTextA(box, AFX_IDC_PRINT_PAGENUM, text, sizeof text);
+            pageShown = text;
+            ownerDisabled = !::IsWindowEnabled(owner.m_hWnd);
+            asker = std::thread([&] {
+                asking = true;
+                DWORD_PTR result = 0;
+                if (::SendMessageTimeoutA(owner.m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result))
+                    answeredAt = printing.load();
+            });
+        }
+        if (asker.joinable()) {
+            while (!asking)
+                ::Sleep(1);
+            if (!answeredAt)
+                ::Sleep(5);   // pages that take a while, as a printer's do
+        }
+        if (answeredAt && !clickedAt && box) {
+            clickedAt = page;
+            ::PostMessageA(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+        }
+    };
+    CPrintInfo info;
+    info.m_bShowProgress = TRUE;
+    EXPECT_FALSE(view.PrintTo(&dc, &info));
+    if (asker.joinable())
+        asker.join();
+    pApp->m_pMainWnd = pOldMain;
+
+    EXPECT_EQ("Page 2 of 1000", pageShown);
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_GE(answeredAt.load(), 2u) << "the windows did not answer while the job ran";
+    ASSERT_GT(clickedAt, 0u);
+    ASSERT_LT(clickedAt, 1000u);
+    ASSERT_GE(view.calls.size(), 2u);
+    EXPECT_EQ("print" + std::to_string(clickedAt), view.calls[view.calls.size() - 2]) << "printed on after Cancel";
+    EXPECT_EQ("end", view.calls.back());
+    EXPECT_EQ(nullptr, PrintingBox());
+    EXPECT_TRUE(::IsWindowEnabled(owner.m_hWnd));
+    EXPECT_EQ(0u, answerer.Count());
+    owner.DestroyWindow();
 }
 
 class CSavingDoc : public CDocument

@@ -262,22 +262,25 @@ TEST(WindowCore, EngineKeysReachTheWindowInADialogAndInAFrame)
     pFrame->DestroyWindow();
 }
 
-TEST(WindowCore, PageSetupIsReadAtConstructionAndWrittenAtDestruction)
+TEST(WindowCore, PageSetupIsReadAtConstructionAndNotWrittenBackAtDestruction)
 {
     CWinApp* pApp = AfxGetApp();
     pApp->WriteProfileString("PageSetup", "Header", "H &p");
+    pApp->WriteProfileString("PageSetup", "Footer", NULL);
     pApp->WriteProfileInt("PageSetup", "FooterTime", 1);
     {
         TWKEditCtrl ctrl;
         EXPECT_STREQ("H &p", ctrl.m_dlgPageSetup.m_strHeader);
         EXPECT_STREQ("Page: &p", ctrl.m_dlgPageSetup.m_strFooter);
         EXPECT_EQ(1, ctrl.m_dlgPageSetup.m_nFooterTime);
-        ctrl.m_dlgPageSetup.m_strFooter = "F";
-        ctrl.m_dlgPageSetup.m_nHeaderTime = 1;
+        // Changed elsewhere (Page Setup through another window) while this one lives: its
+        // end keeps the change.
+        pApp->WriteProfileString("PageSetup", "Header", "changed");
+        pApp->WriteProfileInt("PageSetup", "FooterTime", 0);
     }
-    EXPECT_STREQ("F", pApp->GetProfileString("PageSetup", "Footer"));
-    EXPECT_EQ(1u, pApp->GetProfileInt("PageSetup", "HeaderTime", 0));
-    EXPECT_STREQ("H &p", pApp->GetProfileString("PageSetup", "Header"));
+    EXPECT_STREQ("changed", pApp->GetProfileString("PageSetup", "Header"));
+    EXPECT_EQ(0u, pApp->GetProfileInt("PageSetup", "FooterTime", 7));
+    EXPECT_STREQ("<none>", pApp->GetProfileString("PageSetup", "Footer", "<none>"));
 }
 
 } // namespace

@@ -565,14 +565,21 @@ TEST(MainFrame, ViewCommandsToggleBarsAndButtonSizes)
     EXPECT_EQ(rectNormal.Height(), rectLarge.Height());
 }
 
-TEST(MainFrame, PageSetupIsShownAndSaved)
+TEST(MainFrame, PageSetupIsShownAndSavedOnOkOnly)
 {
     MainFrame f;
     ASSERT_TRUE(f.p);
+    CWinApp* pApp = AfxGetApp();
+    pApp->WriteProfileString("PageSetup", "Header", NULL);
     ModalAnswerer answerer(IDCANCEL);
     f.Command(ID_FILE_PAGE_SETUP);
     ASSERT_EQ(1u, answerer.Count());
     EXPECT_TRUE(::IsWindow(f.hWnd));
+    EXPECT_STREQ("<none>", pApp->GetProfileString("PageSetup", "Header", "<none>"));
+    answerer.Queue(IDOK);
+    f.Command(ID_FILE_PAGE_SETUP);
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_STREQ("&f %c", pApp->GetProfileString("PageSetup", "Header", "<none>"));
 }
 
 TEST(MainFrame, EditCommandsFollowTheRememberedEditWindow)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include "afx/afxres.h"
+#include "editor/editorres.h"
 #include "resources/ideres.h"
 #include "support/files/Box.h"
 #include "tests/harness/box_work.h"
@@ -234,6 +235,14 @@ TEST_F(Closing, FileLettersRunTheirItemsAndANewDocumentsNameCarriesNoModifiedMar
     const std::string bytes = vt::ReadFileBytes(savedPath);
     EXPECT_EQ(std::string::npos, bytes.find_first_not_of("\r\n")) << bytes;
 
+    // File > Page Setup by its letter, a header typed and OK: the documents made before the
+    // change (Text1, those of the start) and after it close at the exit below, and the change
+    // is what the profile holds after it.
+    answerer.Queue(vt::ModalAnswer(IDOK).Type(IDC_TWK_HEADER, "Changed &p"));
+    ASSERT_NO_FATAL_FAILURE(FileMenuLetter(m_frame, Id(), "U"));
+    ASSERT_TRUE(answerer.WaitForCount(3)) << "Page Setup did not run";
+    EXPECT_EQ("Page Setup", answerer.Last().caption);
+
     // Another new document, typed into, and Exit by its letter: the question names it as it is.
     ASSERT_NO_FATAL_FAILURE(FileMenuLetter(m_frame, Id(), "N"));
     HWND text2 = nullptr;
@@ -248,6 +257,9 @@ TEST_F(Closing, FileLettersRunTheirItemsAndANewDocumentsNameCarriesNoModifiedMar
         EXPECT_EQ(std::string::npos, s.text.find(" *")) << s.text;
     }
     EXPECT_TRUE(asked) << Captions(answerer.Seen());
+    std::string header;
+    EXPECT_TRUE(m_copy.ReadProfileString("PageSetup", "Header", &header));
+    EXPECT_EQ("Changed &p", header);
 }
 
 namespace {

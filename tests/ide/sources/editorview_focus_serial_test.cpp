@@ -378,3 +378,55 @@ TEST_F(Views, APreviewMaximisedOrRestoredByAClickStaysAndEndsWithTheWindowWhole)
     vt::PumpMessages();
     pDoc->m_Edit.SetModified(FALSE);
 }
+
+// A maximised document left for another through the Window menu, and that one closed
+// (Ctrl+F4): the document shown again has no piece of the closed one's text left on it, on the
+// screen the same as after a full repaint.
+TEST_F(Views, TheDocumentShownAgainAfterAMaximisedOnesCloseIsWhollyRepainted)
+{
+    std::string longText, shortText = "short\r\n";
+    for (int i = 1; i <= 80; i++)
+        longText += std::string(60, 'W') + "\r\n";
+    CAsmIDEDoc* pShort = Open(dir.Write("short.txt", shortText));
+    CAsmIDEDoc* pLong = Open(dir.Write("long.txt", longText));
+    ASSERT_TRUE(pShort && pLong);
+    C_IDEEditorView* pView = ViewOf(pShort);
+    auto* pChild = dynamic_cast<CMDIChildWnd*>(pView->GetParentFrame());
+    auto* pLongChild = dynamic_cast<CMDIChildWnd*>(ViewOf(pLong)->GetParentFrame());
+    ASSERT_TRUE(pChild && pLongChild);
+    ASSERT_TRUE(vt::BringToFront(frame.hWnd));
+    pChild->MDIActivate();
+    pChild->MDIMaximize();
+    vt::Settle(frame.hWnd);
+    // Window > long.txt: the long text maximised in its turn, then Ctrl+F4.
+    pLongChild->MDIActivate();
+    vt::Settle(frame.hWnd);
+    vt::PumpMessages();
+    ASSERT_TRUE(pLongChild->IsZoomed());
+    pLongChild->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    ASSERT_TRUE(vt::WaitInApp([&] { return frame.p->MDIGetActive() == pChild; }));
+    vt::Settle(frame.hWnd);
+    vt::PumpMessages();
+    ::HideCaret(pView->m_hWnd);   // a blink is no difference
+    vt::Settle(frame.hWnd);
+    vt::Capture shown = vt::CaptureWindow(pChild->m_hWnd, true);
+    ASSERT_FALSE(shown.Empty());
+    pChild->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    vt::Settle(frame.hWnd);
+    vt::Capture whole = vt::CaptureWindow(pChild->m_hWnd, true);
+    ::ShowCaret(pView->m_hWnd);
+    ASSERT_EQ(whole.bits.size(), shown.bits.size());
+    int nStale = 0;
+    RECT stale = {whole.cx, whole.cy, -1, -1};
+    DWORD was = 0, is = 0;
+    for (int y = 0; y < whole.cy; y++)
+        for (int x = 0; x < whole.cx; x++)
+            if (whole.At(x, y) != shown.At(x, y)) {
+                if (nStale++ == 0)
+                    was = shown.At(x, y), is = whole.At(x, y);
+                stale = {std::min<LONG>(stale.left, x), std::min<LONG>(stale.top, y), std::max<LONG>(stale.right, x),
+                         std::max<LONG>(stale.bottom, y)};
+            }
+    EXPECT_EQ(0, nStale) << "pixels unlike a full repaint, within (" << stale.left << ", " << stale.top << ")-("
+                         << stale.right << ", " << stale.bottom << "), the first " << std::hex << was << " for " << is;
+}

@@ -26,6 +26,24 @@ vt::CTestCmdUI UpdateOf(CCmdTarget* p, UINT nID)
     return ui;
 }
 
+// The texts a metafile's records draw, in their order.
+int CALLBACK CollectTexts(HDC, HANDLETABLE*, const ENHMETARECORD* pRec, int, LPARAM lParam)
+{
+    auto& texts = *reinterpret_cast<std::vector<std::string>*>(lParam);
+    if (pRec->iType == EMR_EXTTEXTOUTW) {
+        auto* r = reinterpret_cast<const EMREXTTEXTOUTW*>(pRec);
+        auto* w = reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(r) + r->emrtext.offString);
+        std::string s;
+        for (DWORD i = 0; i < r->emrtext.nChars; i++)
+            s += (char)w[i];
+        texts.push_back(s);
+    } else if (pRec->iType == EMR_EXTTEXTOUTA) {
+        auto* r = reinterpret_cast<const EMREXTTEXTOUTA*>(pRec);
+        texts.emplace_back(reinterpret_cast<const char*>(r) + r->emrtext.offString, r->emrtext.nChars);
+    }
+    return 1;
+}
+
 TEST(ViewFont, TheCharacterSetFollowsTheSystemLanguage)
 {
     struct Case {
@@ -468,6 +486,105 @@ TEST_F(Views, PrintPreviewOpensAndClosesThroughItsCloseCommand)
     for (POSITION pos = pDoc->GetFirstViewPosition(); pos; pDoc->GetNextView(pos))
         nViews++;
     EXPECT_EQ(1, nViews);
+}
+
+// Print Preview asked for again through the frame (its menu item, its toolbar button) while a
+// preview is shown: the one shown stays alone, the document keeps its views and the window its
+// title. The preview has the keyboard: Page Down and Page Up turn its pages, Escape ends it.
+TEST_F(Views, PrintPreviewAskedAgainKeepsTheOneShownWhichTakesThePageKeys)
+{
+    std::string text;
+    for (int i = 1; i <= 400; i++)
+        text += "line " + std::to_string(i) + "\r\n";
+    CAsmIDEDoc* pDoc = Open(dir.Write("long.txt", text));
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    CFrameWnd* pChild = pView->GetParentFrame();
+    answerer.SetDefault(IDOK);
+    const auto titleOf = [](CWnd* p) {
+        CString s;
+        p->GetWindowText(s);
+        return std::string((LPCSTR)s);
+    };
+    const std::string title = titleOf(pChild);
+    const auto previews = [&] {
+        std::vector<CPreviewView*> found;
+        for (HWND h = ::GetWindow(pChild->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (CWnd* p = CWnd::FromHandlePermanent(h))
+                if (p->IsKindOf(RUNTIME_CLASS(CPreviewView)))
+                    found.push_back(static_cast<CPreviewView*>(p));
+        return found;
+    };
+    const auto views = [&] {
+        int n = 0;
+        for (POSITION pos = pDoc->GetFirstViewPosition(); pos; pDoc->GetNextView(pos))
+            n++;
+        return n;
+    };
+    frame.p->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    vt::PumpMessages();
+    ASSERT_EQ(1u, previews().size()) << (answerer.Count() ? answerer.Last().text : "");
+    CPreviewView* pPreview = previews()[0];
+    ASSERT_GE(pPreview->m_pPreviewInfo->GetMaxPage(), 3u);
+    // The view hidden under the preview passes the keyboard on to it.
+    ::SetFocus(pView->m_hWnd);
+    EXPECT_EQ(pPreview->m_hWnd, ::GetFocus());
+    ::SetFocus(frame.hWnd);   // elsewhere: asked again, the preview takes it back
+    for (int again = 0; again < 2; again++) {
+        frame.p->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        vt::PumpMessages();
+        ASSERT_EQ(std::vector<CPreviewView*>{pPreview}, previews());
+        EXPECT_EQ(pPreview, pChild->GetActiveView());
+        EXPECT_EQ(2, views());
+        EXPECT_EQ(title, titleOf(pChild));
+        EXPECT_EQ(pPreview->m_hWnd, ::GetFocus());
+    }
+    // Keys as the program's loop sees them, from the window with the keyboard.
+    const auto key = [&](UINT vk) {
+        MSG msg = {::GetFocus(), WM_KEYDOWN, vk, 1, 0, {0, 0}};
+        BOOL bTaken = AfxGetApp()->PreTranslateMessage(&msg);
+        vt::PumpMessages();
+        return bTaken;
+    };
+    const struct { UINT vk; UINT page; } steps[] = {
+        {VK_NEXT, 2}, {VK_NEXT, 3}, {VK_PRIOR, 2}, {VK_PRIOR, 1}, {VK_PRIOR, 1}};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(key(step.vk));
+        EXPECT_EQ(step.page, pPreview->GetCurrentPage());
+    }
+    EXPECT_TRUE(key(VK_ESCAPE));
+    EXPECT_TRUE(previews().empty());
+    EXPECT_EQ(pView, pChild->GetActiveView());
+    EXPECT_EQ(1, views());
+}
+
+// A new document typed into prints its header with the name it was made with: the title's
+// modified mark is no part of the document's name.
+TEST_F(Views, ANewDocumentsPrintedHeaderCarriesNoModifiedMark)
+{
+    CWinApp* pApp = AfxGetApp();
+    pApp->WriteProfileString("PageSetup", "Header", "[&f]");
+    pApp->WriteProfileString("PageSetup", "Footer", "");
+    CAsmIDEDoc* pDoc = New();
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    Type(pView, "x");
+    ASSERT_STREQ(" *", pDoc->GetTitle().Right(2));
+    HDC hEmf = ::CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.Attach(hEmf);
+    CPrintInfo info;
+    EXPECT_TRUE(pView->PrintTo(&dc, &info));
+    dc.Detach();
+    HENHMETAFILE hMeta = ::CloseEnhMetaFile(hEmf);
+    std::vector<std::string> texts;
+    ::EnumEnhMetaFile(nullptr, hMeta, CollectTexts, &texts, nullptr);
+    ::DeleteEnhMetaFile(hMeta);
+    pApp->WriteProfileString("PageSetup", "Header", nullptr);
+    pApp->WriteProfileString("PageSetup", "Footer", nullptr);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ("[" + std::string((LPCSTR)pDoc->m_strFileName) + "]", texts[0]);
+    pDoc->m_Edit.SetModified(FALSE);
 }
 
 } // namespace

@@ -868,6 +868,8 @@ struct HiddenLayoutFrame : LayoutFrame {
 // Sizes damaged as a disk or another program leaves them, loaded as at a start: a bar keeps a
 // size it can be seen and taken hold at (a size below one made the Project Workspace a line
 // nobody could reach, written so again at the exit), and one beyond the screen is cut to it.
+// The floating width a toolbar wraps at (a negative one was read as a huge one) and the share
+// of its row (a negative one was kept) are read the same way.
 TEST(SavedLayout, DamagedSizesLeaveTheBarASizeItCanBeSeenAt)
 {
     const std::string profile = ProfileOf("DamagedSizes"), again = ProfileOf("DamagedSizesAgain");
@@ -877,7 +879,8 @@ TEST(SavedLayout, DamagedSizesLeaveTheBarASizeItCanBeSeenAt)
         int value;
     } cases[] = {
         { "MRUVertDockCX", -5 }, { "MRUVertDockCX", 0 }, { "MRUVertDockCX", 100000 }, { "MRUHorzDockCY", -1 },
-        { "MRUFloatCX", 100000 }, { "MRUFloatCY", -40 },
+        { "MRUFloatCX", 100000 }, { "MRUFloatCY", -40 }, { "MRUWidth", -5 }, { "MRUWidth", 100000 },
+        { "PctWidth", -500000 }, { "PctWidth", 3000000 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
@@ -893,7 +896,11 @@ TEST(SavedLayout, DamagedSizesLeaveTheBarASizeItCanBeSeenAt)
         }
         const std::string section = SectionOf(profile, 0xE703);   // the Project Workspace, docked left
         ASSERT_FALSE(section.empty());
-        WriteInts(section, { { c.key, c.value } });
+        const bool pct = strcmp(c.key, "PctWidth") == 0;
+        if (pct)   // millionths, kept as text
+            AfxGetApp()->WriteProfileString(section.c_str(), c.key, std::to_string(c.value).c_str());
+        else
+            WriteInts(section, { { c.key, c.value } });
 
         HiddenLayoutFrame lf;
         ASSERT_NE(nullptr, lf.f.p);
@@ -907,11 +914,20 @@ TEST(SavedLayout, DamagedSizesLeaveTheBarASizeItCanBeSeenAt)
             EXPECT_TRUE(size.cx >= 1 && size.cx <= screen.cx) << size.cx;
             EXPECT_TRUE(size.cy >= 1 && size.cy <= screen.cy) << size.cy;
         }
-        // The exit writes back a size that can be used.
+        EXPECT_TRUE(pBar->m_nMRUWidth == 32767 || (pBar->m_nMRUWidth >= 1 && (int)pBar->m_nMRUWidth <= screen.cx))
+            << pBar->m_nMRUWidth << " (32767: unset)";
+        EXPECT_TRUE(pBar->m_fPctWidth >= 0.0f && pBar->m_fPctWidth <= 1.0f) << pBar->m_fPctWidth;
+        // The exit writes back a size that can be used (an unset width is not written).
         DeleteProfile(again);
         lf.f.p->SaveBarState(again.c_str());
-        const int nSaved = (int)AfxGetApp()->GetProfileInt(SectionOf(again, 0xE703).c_str(), c.key, 0);
-        const int nMax = strstr(c.key, "CX") ? screen.cx : screen.cy;
+        const std::string savedSection = SectionOf(again, 0xE703);
+        if (pct) {
+            const int nSaved = atoi(AfxGetApp()->GetProfileString(savedSection.c_str(), c.key, ""));
+            EXPECT_TRUE(nSaved >= 0 && nSaved <= 1000000) << nSaved;
+            continue;
+        }
+        const int nSaved = (int)AfxGetApp()->GetProfileInt(savedSection.c_str(), c.key, 1);
+        const int nMax = strstr(c.key, "CY") ? screen.cy : screen.cx;
         EXPECT_TRUE(nSaved >= 1 && nSaved <= nMax) << nSaved;
     }
     DeleteProfile(profile);

@@ -22,4 +22,21 @@ inline SIZE ScreenExtent()
     return SIZE{cx < 1 ? 1 : cx, cy < 1 ? 1 : cy};
 }
 
+// A stored place (a window's rectangle, in the coordinates of the screen or of the window it
+// lies in) as the screen can show it: false when nothing of it could be seen (none, inverted),
+// and the window keeps its own; else cut to the screen's size and moved onto it.
+inline bool UsableStoredPlace(RECT& place, SIZE screen)
+{
+    const long long cx = static_cast<long long>(place.right) - place.left;
+    const long long cy = static_cast<long long>(place.bottom) - place.top;
+    if (cx < 1 || cy < 1)
+        return false;
+    const int width = static_cast<int>(cx < screen.cx ? cx : screen.cx);
+    const int height = static_cast<int>(cy < screen.cy ? cy : screen.cy);
+    const int left = place.left < 0 ? 0 : place.left > screen.cx - width ? screen.cx - width : place.left;
+    const int top = place.top < 0 ? 0 : place.top > screen.cy - height ? screen.cy - height : place.top;
+    place = RECT{left, top, left + width, top + height};
+    return true;
+}
+
 } // namespace vt

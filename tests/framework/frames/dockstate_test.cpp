@@ -728,19 +728,27 @@ TEST(SavedLayout, DamagedCountsEndAtTheFirstMissingEntry)
     DeleteProfile(profile);
 }
 
+// Only a whole placement is taken, and its place as the screen can show it: one nothing of
+// which could be seen is not taken, one larger than the screen or beyond it comes onto it.
 TEST(SavedLayout, OnlyAFortyFourBytePlacementIsTaken)
 {
     const std::string profile = ProfileOf("PlacementTest");
     WINDOWPLACEMENT wp = { sizeof wp, 0, SW_SHOWNORMAL, {-1, -1}, {-1, -1}, {30, 40, 330, 240} };
-    struct { const char* what; UINT nBytes; BOOL bMDIChild; BOOL bTaken; } cases[] = {
-        { "44 bytes", 44, TRUE, TRUE },
+    const int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN), cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    struct { const char* what; UINT nBytes; BOOL bMDIChild; BOOL bTaken; CRect stored, taken; } cases[] = {
+        { "44 bytes", 44, TRUE, TRUE, {}, {30, 40, 330, 240} },
         { "40 bytes", 40, TRUE, FALSE },
         { "48 bytes", 48, TRUE, FALSE },
         { "none", 0, TRUE, FALSE },
         { "not an MDI child", 44, FALSE, FALSE },
+        { "inverted", 44, TRUE, FALSE, {330, 240, 30, 40} },
+        { "empty", 44, TRUE, FALSE, {30, 40, 30, 240} },
+        { "beyond the screen", 44, TRUE, TRUE, {100000, 100000, 100300, 100200}, {cx - 300, cy - 200, cx, cy} },
+        { "larger than the screen", 44, TRUE, TRUE, {-50, 40, 100000, 100000}, {0, 0, cx, cy} },
     };
     for (auto& c : cases) {
         DeleteProfile(profile);
+        wp.rcNormalPosition = c.stored.IsRectNull() ? CRect(30, 40, 330, 240) : c.stored;
         std::string section = profile + "-Bar0";
         WriteInts(section, { {"BarID", AFX_IDW_DOCKBAR_FLOAT}, {"Floating", 1}, {"MDIChild", c.bMDIChild} });
         BYTE bytes[48] = {};
@@ -752,9 +760,10 @@ TEST(SavedLayout, OnlyAFortyFourBytePlacementIsTaken)
         info.LoadState(profile.c_str(), 0, &state);
         EXPECT_EQ(c.bTaken, info.HasMDIPlacement()) << c.what;
         if (c.bTaken) {
-            EXPECT_EQ(CRect(30, 40, 330, 240), CRect(info.m_wpMDIChild.rcNormalPosition)) << c.what;
+            EXPECT_EQ(c.taken, CRect(info.m_wpMDIChild.rcNormalPosition)) << c.what;
         }
     }
+    wp.rcNormalPosition = CRect(30, 40, 330, 240);
 
     // A host whose record has no placement keeps the one it has.
     LayoutFrame lf;

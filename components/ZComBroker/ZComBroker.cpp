@@ -2618,8 +2618,9 @@ bool ReadLineKeys(const std::string& path, std::vector<std::string>& keys)
 int FindLineOf(const std::vector<std::string>& keys, int line, const std::string& key)
 {
     const int n = static_cast<int>(keys.size());
-    for (int d = 0; d < n + line; ++d)
-        for (int at : {line - d, line + d})
+    const int from = std::min(line, n + 1);   // a damaged number past the end searches from the end
+    for (int d = 0; d <= n; ++d)
+        for (int at : {from - d, from + d})
             if (at >= 1 && at <= n && keys[static_cast<size_t>(at - 1)] == key)
                 return at;
     return 0;

@@ -575,19 +575,26 @@ TEST_F(IceBoard, BreakpointsComeBackWhenTheProjectOpensAgain)
     const std::string gone = project.Write("gone.asm", "        NOP\r\n");
     const std::string old = project.File("old.asm");
     const std::string wim = project.Write("p.wim", "[Watch]\r\nWatch1=COUNT\r\n[Breakpoints]\r\nBreakpoint1=9,1," + old +
-                                                       "\r\nBreakpoint2=1,0," + b + "\r\n[Options]\r\n");
+                                                       "\r\nBreakpoint2=1,0," + b + "\r\nBreakpoint3=2147483647,1," + a +
+                                                       "\r\nBreakpointText3=\"HALT\"\r\n[Options]\r\n");
     const std::string dropped = wim + "\nThese breakpoints were dropped: their file or their line is no longer there.";
     const DWORD on = ICE_BREAKPOINT_ENABLED, off = ICE_BREAKPOINT_DISABLED;
     using Lines = std::vector<std::pair<int, DWORD>>;
+    I_IceBreakpointList* bp = nullptr;
+    auto listedInOrder = [&](const std::string& file) {   // by line, as they were set in any order
+        Lines lines = Listed(bp, file.c_str());
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
 
     ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
     vt::ModalAnswerer boxes;
     ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
     ASSERT_EQ(1u, boxes.Count());
     EXPECT_EQ(dropped + "\n" + old + "(9)", boxes.Last().text);
-    I_IceBreakpointList* bp = nullptr;
     ASSERT_EQ(0, ice->GetBreakpointList(&bp));
     EXPECT_EQ((Lines{{1, off}}), Listed(bp, b.c_str())) << "by its number";
+    EXPECT_EQ((Lines{{3, on}}), Listed(bp, a.c_str())) << "a damaged number: by its text";
     for (int line : {1, 3})
         ASSERT_EQ(0, bp->Add(a.c_str(), line));
     ASSERT_EQ(0, bp->Enable(a.c_str(), 3, FALSE));
@@ -614,7 +621,7 @@ TEST_F(IceBoard, BreakpointsComeBackWhenTheProjectOpensAgain)
     EXPECT_EQ(dropped + "\n" + b + "(1)\n" + gone + "(1)", boxes.Last().text);
     ASSERT_EQ(0, ice->GetBreakpointList(&bp));
     const Lines kept = {{3, on}, {5, off}};
-    EXPECT_EQ(kept, Listed(bp, a.c_str()));
+    EXPECT_EQ(kept, listedInOrder(a));
     EXPECT_TRUE(Listed(bp, b.c_str()).empty());
     EXPECT_TRUE(Listed(bp, gone.c_str()).empty());
 
@@ -628,7 +635,7 @@ TEST_F(IceBoard, BreakpointsComeBackWhenTheProjectOpensAgain)
     ASSERT_EQ(0, ice->CloseProject(wbi.c_str()));
     boxes.Clear();
     ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
-    EXPECT_EQ(kept, Listed(bp, a.c_str()));
+    EXPECT_EQ(kept, listedInOrder(a));
     EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
 
     // An image that cannot be written: nothing to keep writes nothing and succeeds; a change

@@ -6,6 +6,7 @@
 #include "afx/archive.h"
 #include "afx/app.h"
 #include "afx/module.h"
+#include "support/files/StoredSize.h"
 
 namespace {
 const int kBorderLine = 2;      // width of a CBRS_BORDER_* side (shadow and highlight)
@@ -498,8 +499,10 @@ void CControlBar::GetBarInfo(CControlBarInfo* pInfo)
 
 void CControlBar::SetBarInfo(CControlBarInfo* pInfo, CFrameWnd*)
 {
+    // A stored width is taken as the screen can show it (a damaged negative one was read as a
+    // huge one).
     if (pInfo->m_nMRUWidth != 32767)
-        m_nMRUWidth = pInfo->m_nMRUWidth;
+        m_nMRUWidth = (UINT)vt::UsableStoredLength((int)pInfo->m_nMRUWidth, (int)m_nMRUWidth, vt::ScreenExtent().cx);
     if (pInfo->m_bDocking && m_pDockContext) {
         m_pDockContext->m_uMRUDockID = pInfo->m_uMRUDockID;
         m_pDockContext->m_rectMRUDockPos = pInfo->m_rectMRUDockPos;

@@ -7,6 +7,7 @@
 #include "components/ZComBroker/resource.h"
 #include "components/StandinTrace.h"
 #include "support/files/FileIdentity.h"
+#include "support/files/PathForms.h"
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
@@ -1844,12 +1845,16 @@ void Board::Execute(RunMode mode, uint32_t target)
         if (m_stop)
             return;
         uint32_t pc;
+        bool breaks;
         {
+            // The breakpoints are read under the lock: the IDE's thread may change them (a project
+            // closed, a download placing them) while the program runs.
             Lock l(this);
             pc = m_cpu.pc;
+            breaks = !first && BreakpointAt(pc);
         }
         if (!first) {
-            if (BreakpointAt(pc))
+            if (breaks)
                 return;
             if (mode == RUN_TO && pc == target)
                 return;
@@ -2582,42 +2587,101 @@ std::string ImageOfProject(const char* project)
     return path + ".wim";
 }
 
-// Lines of a text file, a last line without its end counted; -1 when it cannot be read.
-int LineCount(const std::string& path)
+// The text a breakpoint keeps of its line, to find the line again after the file was edited
+// elsewhere: without the blanks around it, and no longer than a profile's value reads back.
+const size_t kLineTextMax = 200;
+std::string LineKey(const std::string& line)
 {
+    size_t begin = line.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos)
+        return std::string();
+    size_t end = line.find_last_not_of(" \t\r\n");
+    return line.substr(begin, std::min(end + 1 - begin, kLineTextMax));
+}
+
+// The lines of a text file as LineKey keeps them, a last line without its end counted; false
+// when it cannot be read.
+bool ReadLineKeys(const std::string& path, std::vector<std::string>& keys)
+{
+    keys.clear();
     DWORD attr = GetFileAttributesA(path.c_str());
     std::string bytes;
     if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY) || !toy::ReadWholeFile(path, bytes))
-        return -1;
-    int n = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
-    return n + (!bytes.empty() && bytes.back() != '\n');
+        return false;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        keys.push_back(LineKey(bytes.substr(at, end - at)));
+        at = end + 1;
+    }
+    return true;
+}
+
+// The line a breakpoint stored at line with the text key stands on now: that line while it
+// holds the text, else the nearest that does (the earlier of two as near); 0 when none does.
+int FindLineOf(const std::vector<std::string>& keys, int line, const std::string& key)
+{
+    const int n = static_cast<int>(keys.size());
+    const int from = std::min(line, n + 1);   // a damaged number past the end searches from the end
+    for (int d = 0; d <= n; ++d)
+        for (int at : {from - d, from + d})
+            if (at >= 1 && at <= n && keys[static_cast<size_t>(at - 1)] == key)
+                return at;
+    return 0;
 }
 
 } // namespace
 
-// "[Breakpoints]" with a line per source breakpoint: "line,enabled,file".
+// "[Breakpoints]" with a line per source breakpoint, "line,enabled,file", and the text of its line
+// as the file on disk holds it ("BreakpointTextN", quoted: a profile's read drops the blanks and
+// quotes around a value), by which it is found again after the file was edited elsewhere.
 std::string Board::BreakpointsSection()
 {
-    Lock l(this);
+    std::vector<Breakpoint> breakpoints;
+    {
+        Lock l(this);
+        breakpoints = m_breakpoints;
+    }
     std::string text = "[Breakpoints]\r\n";
+    std::map<std::string, std::vector<std::string>> files;
     int n = 0;
-    for (const Breakpoint& b : m_breakpoints)
-        if (!b.file.empty())
-            text += "Breakpoint" + std::to_string(++n) + "=" + std::to_string(b.line) + "," + (b.enabled ? "1" : "0") +
-                    "," + b.file + "\r\n";
+    for (const Breakpoint& b : breakpoints) {
+        if (b.file.empty())
+            continue;
+        const std::string number = std::to_string(++n);
+        text += "Breakpoint" + number + "=" + std::to_string(b.line) + "," + (b.enabled ? "1" : "0") + "," + b.file +
+                "\r\n";
+        auto known = files.find(b.file);
+        if (known == files.end()) {
+            known = files.emplace(b.file, std::vector<std::string>()).first;
+            ReadLineKeys(b.file, known->second);
+        }
+        if (b.line >= 1 && b.line <= static_cast<int>(known->second.size()))
+            text += "BreakpointText" + number + "=\"" + known->second[static_cast<size_t>(b.line - 1)] + "\"\r\n";
+    }
     return text;
 }
 
-// The project's breakpoints as its image keeps them; one whose file is gone, or whose line the
-// file no longer has, is left out (the trace says so).
+// The project's breakpoints as its image keeps them, each on the line that holds its text now
+// (one kept before the text was, by its number). One whose file is gone, or whose line the file
+// no longer has, is left out, and the user is told which, by file and line.
 void Board::RestoreBreakpoints(const char* project)
 {
     ForgetBreakpoints();
     if (!project || !*project)
         return;
     const std::string image = ImageOfProject(project);
-    std::map<std::string, int> lines;
+    struct Source {
+        bool read = false;
+        std::vector<std::string> keys;
+    };
+    std::map<std::string, Source> files;
+    std::string dropped;
     char buf[MAX_PATH * 2 + 32];
+    char stored[kLineTextMax + 16];
+    const char kNoText[] = "\x01";   // no line holds it
     for (int i = 1;; ++i) {
         std::string key = "Breakpoint" + std::to_string(i);
         GetPrivateProfileStringA("Breakpoints", key.c_str(), "", buf, sizeof(buf), image.c_str());
@@ -2632,16 +2696,33 @@ void Board::RestoreBreakpoints(const char* project)
         }
         bool enabled = entry.substr(comma1 + 1, comma2 - comma1 - 1) != "0";
         std::string file = entry.substr(comma2 + 1);
-        auto known = lines.find(file);
-        if (known == lines.end())
-            known = lines.emplace(file, LineCount(file)).first;
-        if (known->second < line) {
-            Trace("breakpoint %s left out: %s", entry.c_str(), known->second < 0 ? "no such file" : "past the end");
+        auto known = files.find(file);
+        if (known == files.end()) {
+            known = files.emplace(file, Source()).first;
+            known->second.read = ReadLineKeys(file, known->second.keys);
+        }
+        const Source& source = known->second;
+        GetPrivateProfileStringA("Breakpoints", ("BreakpointText" + std::to_string(i)).c_str(), kNoText, stored,
+                                 sizeof(stored), image.c_str());
+        int now = 0;
+        if (!source.read)
+            now = 0;
+        else if (strcmp(stored, kNoText) != 0)
+            now = FindLineOf(source.keys, line, LineKey(stored));
+        else if (line <= static_cast<int>(source.keys.size()))
+            now = line;
+        if (now == 0) {
+            Trace("breakpoint %s left out: %s", entry.c_str(), !source.read ? "no such file" : "its line is gone");
+            // Named as the disk spells it: the image keeps the file's key, in lower case.
+            dropped += "\n" + vt::PathOnDisk(file) + "(" + std::to_string(line) + ")";
             continue;
         }
-        if (Add(file.c_str(), line) == 0 && !enabled)
-            Enable(file.c_str(), line, FALSE);
+        if (Add(file.c_str(), now) == 0 && !enabled)
+            Enable(file.c_str(), now, FALSE);
     }
+    if (!dropped.empty())
+        vt::ShowBox(m_notify, image + "\nThese breakpoints were dropped: their file or their line is no longer there." +
+                                  dropped, "Warning: ", MB_OK | MB_ICONWARNING);
 }
 
 // The image's breakpoints written again, the rest of it as it was.
@@ -2671,6 +2752,10 @@ bool Board::KeepBreakpoints(const char* project)
         }
         at = end;
     }
+    // Nothing is written where nothing changed: an image that cannot be written is said only
+    // when something of it is lost.
+    if (had && kept + section == text)
+        return true;
     return toy::WriteWholeFile(image, kept + section);
 }
 
@@ -2711,6 +2796,9 @@ int Board::SaveImage(const char* path)
             for (auto& o : p->items)
                 text += o->name + "=" + std::to_string(o->optionValue) + "\r\n";
     text += BreakpointsSection();
+    std::string before;
+    if (toy::ReadWholeFile(path, before) && before == text)
+        return 0;
     return toy::WriteWholeFile(path, text) ? 0 : -1;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/frames/TWKDockContext.h"
 #include "framework/frameworkres.h"
 #include <algorithm>
+#include "support/files/StoredSize.h"
 #include <set>
 
 // ---------------------------------------------------------------------------
@@ -821,13 +822,11 @@ void TWKControlBar::GetBarInfo(CControlBarInfo* pBaseInfo)
 }
 
 namespace {
-// A stored size the bar cannot be seen at (none, or a damaged negative one) leaves the bar's
-// own: taken, it came back as a line nobody can take hold of, and was saved so again. One
-// larger than the screen is cut to it.
-CSize UsableStoredSize(CSize stored, CSize own, CSize screen)
+// A stored size the bar cannot be seen at leaves the bar's own: taken, it came back as a line
+// nobody can take hold of, and was saved so again.
+CSize UsableStoredSize(CSize stored, CSize own, const SIZE& screen)
 {
-    return CSize(stored.cx < 1 ? own.cx : std::min((int)stored.cx, (int)screen.cx),
-                 stored.cy < 1 ? own.cy : std::min((int)stored.cy, (int)screen.cy));
+    return CSize(vt::UsableStoredLength(stored.cx, own.cx, screen.cx), vt::UsableStoredLength(stored.cy, own.cy, screen.cy));
 }
 } // namespace
 
@@ -838,17 +837,19 @@ void TWKControlBar::SetBarInfo(CControlBarInfo* pBaseInfo, CFrameWnd* pFrame)
         CControlBar::SetBarInfo(pBaseInfo, pFrame);
         return;
     }
-    m_nMRUWidth = pInfo->m_nMRUWidth;
-    // Measured once: under Wine each reading of the screen's size checks the display settings
-    // in the registry again.
-    const CSize screen(std::max(1, ::GetSystemMetrics(SM_CXVIRTUALSCREEN)),
-                       std::max(1, ::GetSystemMetrics(SM_CYVIRTUALSCREEN)));
+    const SIZE screen = vt::ScreenExtent();
+    // The floating width a toolbar last wrapped at: unset (32767) stays unset.
+    if (pInfo->m_nMRUWidth != 32767)
+        m_nMRUWidth = (UINT)vt::UsableStoredLength((int)pInfo->m_nMRUWidth, (int)m_nMRUWidth, screen.cx);
     m_sizeMRUFloat = UsableStoredSize(pInfo->m_sizeMRUFloat, m_sizeMRUFloat, screen);
     m_sizeMRUHorzDock = UsableStoredSize(pInfo->m_sizeMRUHorzDock, m_sizeMRUHorzDock, screen);
     m_sizeMRUVertDock = UsableStoredSize(pInfo->m_sizeMRUVertDock, m_sizeMRUVertDock, screen);
     m_dwMRUDockingState = pInfo->m_dwMRUDockingState;
     m_dwDockStyle = pInfo->m_dwDockStyle;
-    m_fPctWidth = pInfo->m_fPctWidth;
+    // The bar's share of its row: a damaged negative one leaves the bar's own, and no bar takes
+    // more than the whole row.
+    if (pInfo->m_fPctWidth >= 0.0f)
+        m_fPctWidth = std::min(pInfo->m_fPctWidth, 1.0f);
     SetBarStyle(pInfo->m_dwStyle);
     if (pInfo->m_bDocking && m_pDockContext) {
         m_pDockContext->m_uMRUDockID = pInfo->m_uMRUDockID;

@@ -16,6 +16,7 @@
 #include "framework/frames/TWKMiniDockFrameWnd.h"
 #include "framework/persist/TWKPersistentTreeNode.h"
 #include "framework/persist/TWKStateStore.h"
+#include "support/files/StoredSize.h"
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -323,7 +324,9 @@ void ReadExKeys(TWKControlBarInfo& info, TWKStateStore& st)
         UINT nBytes = 0;
         if (st.ReadBinary("MDIChildWindowPlacement", pData, nBytes) && nBytes == sizeof info.m_wpMDIChild) {
             memcpy(&info.m_wpMDIChild, pData, sizeof info.m_wpMDIChild);
-            info.m_wpMDIChild.length = sizeof info.m_wpMDIChild;
+            // A place nothing of which could be seen leaves the host its own.
+            const bool bUsable = vt::UsableStoredPlace(info.m_wpMDIChild.rcNormalPosition, vt::ScreenExtent());
+            info.m_wpMDIChild.length = bUsable ? sizeof info.m_wpMDIChild : 0;
         }
         delete[] pData;
     }

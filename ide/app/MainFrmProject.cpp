@@ -621,6 +621,17 @@ BOOL CMainFrame::DuplicateProjectTo(LPCSTR lpszFolder)
         Message(this, AfxLoadText(IDS_SAME_DUPLICATE_FOLDER), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
+    // A project of that name there is written over (and the readme beside it) only when the
+    // user says so, as New Project asks; Cancel, the default, leaves everything as it was.
+    const CString strCopy = strFolder + m_strProjectPath.Mid(m_strProjectPath.ReverseFind('\\') + 1);
+    if (::GetFileAttributesA(strCopy) != INVALID_FILE_ATTRIBUTES
+        && MessageBoxById(m_hWnd, IDS_CAPTION_WARNING, IDS_OVERWRITE_FILE, MB_OKCANCEL | MB_DEFBUTTON2,
+                          (LPCSTR)strCopy) != IDOK)
+        return FALSE;
+    // The sources are copied as their files hold them: a document typed into is saved first,
+    // asked as the build asks, and Cancel copies nothing.
+    if (!SaveModifiedDocuments())
+        return FALSE;
     // The copy is made of the project as Save Project would save it now, open documents and
     // all (the component copies the file it saves); a copy that is not made says so.
     BOOL bDeclined = FALSE;

@@ -1,6 +1,7 @@
 // The ICE manager: drives the part's emulator object for the workbench.
 #include "ide/debugger/IDEIceMgr.h"
 #include "support/files/Box.h"
+#include "support/files/SafeFile.h"
 #include <cstring>
 #include <vector>
 #include "ide/debugger/IDEIcePortDlg.h"
@@ -163,18 +164,51 @@ BOOL C_IDEIceMgr::TellProject(CString& strPath, CString& strPart, int (I_IceDevi
     return TRUE;
 }
 
+namespace {
+
+const char kImageLost[] = "The project's breakpoints, watches and debug options set since it last opened are lost.";
+
+// The emulator says why a write failed through the thread's last error, when it says it.
+DWORD WriteFailure(BOOL bFailed)
+{
+    if (!bFailed)
+        return 0;
+    const DWORD dwError = ::GetLastError();
+    return dwError ? dwError : ERROR_WRITE_FAULT;
+}
+
+} // namespace
+
+void C_IDEIceMgr::SaveImage()
+{
+    I_IceDebugTarget* pTarget = m_Connector.GetDebugTarget();
+    if (!pTarget || m_strImagePath.IsEmpty())
+        return;
+    ::SetLastError(0);
+    const DWORD dwError = WriteFailure(pTarget->SaveImage(m_strImagePath) != 0);
+    vt::ReportStateNotKept(m_hMainWnd, m_strImagePath, dwError, kImageLost);
+}
+
+BOOL C_IDEIceMgr::KeepProject(const CString& strPath)
+{
+    ::SetLastError(0);
+    const DWORD dwError = WriteFailure(m_pIce->SaveProject(strPath) != 0);
+    // The emulator keeps the project's breakpoints in its image.
+    vt::ReportStateNotKept(m_hMainWnd, IcePathWithoutExt(strPath) + ".wim", dwError, kImageLost);
+    return dwError == 0;
+}
+
 BOOL C_IDEIceMgr::SaveProject(CString& strPath)
 {
-    if (I_IceDebugTarget* pTarget = m_Connector.GetDebugTarget())
-        pTarget->SaveImage(m_strImagePath);
-    return !m_pIce || m_pIce->SaveProject(strPath) == 0;
+    SaveImage();
+    return !m_pIce || KeepProject(strPath);
 }
 
 BOOL C_IDEIceMgr::CloseProject(CString& strPath)
 {
     if (m_pIce && !m_strProjectPath.IsEmpty()) {
         CString strClose = strPath.IsEmpty() ? m_strProjectPath : strPath;
-        m_pIce->SaveProject(strClose);
+        KeepProject(strClose);
         if (m_pIce->CloseProject(strClose) != 0)
             return FALSE;
     }
@@ -450,8 +484,7 @@ void C_IDEIceMgr::CloseDebug()
     StopAll();
     Restart();
     m_bRunning = FALSE;
-    if (I_IceDebugTarget* pTarget = m_Connector.GetDebugTarget())
-        pTarget->SaveImage(m_strImagePath);
+    SaveImage();
     if (m_pUIMgr) {
         m_pUIMgr->HideDebugWindows();
         m_pUIMgr->SaveAndCloseDisAsm();

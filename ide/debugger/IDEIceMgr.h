@@ -172,6 +172,10 @@ private:
                     BOOL bListing, int nMode);
     // A new or opened project, told to the part's emulator object.
     BOOL TellProject(CString& strPath, CString& strPart, int (I_IceDevice::*pfnTell)(const char*));
+    // The debug target's image written; a failure is said once, naming the file and what is lost.
+    void SaveImage();
+    // The emulator's side of the project (its breakpoints, in the same image) kept, said as above.
+    BOOL KeepProject(const CString& strPath);
     void PassDebugTarget();
     void ForgetIce();
     void ForgetActions();

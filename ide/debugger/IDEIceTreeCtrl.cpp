@@ -3,11 +3,13 @@
 #include "ide/debugger/IDEListTab.h"
 #include "ide/debugger/ZIceMgr.h"
 #include "ide/app/MainFrm.h"
+#include "support/files/StoredSize.h"
 #include "support/text/TextHelpers.h"
 
 namespace {
 
 const char kWidthSection[] = "Watch Window";
+const int kDefaultColumnWidth = 80;
 const DWORD kListExStyle = 0x2C00000;
 
 DWORD MaskValue(DWORD dwValue, int nKind, int nBits)
@@ -141,10 +143,11 @@ BOOL C_IDEIceTreeCtrl::InitColumnsWith(std::initializer_list<const char*> values
 void C_IDEIceTreeCtrl::LoadColumnWidths()
 {
     CString strKey;
+    const int cxScreen = vt::ScreenExtent().cx;
     for (int i = 0; i + 1 < GetColumnCount(); i++) {
         strKey.Format("window_%s_col%d", (LPCSTR)m_strPageName, i);
-        int cx = (int)AfxGetApp()->GetProfileInt(kWidthSection, strKey, 80);
-        SetColumnWidth(i, std::max(1, cx));
+        const int cx = (int)AfxGetApp()->GetProfileInt(kWidthSection, strKey, kDefaultColumnWidth);
+        SetColumnWidth(i, vt::UsableStoredLength(cx, kDefaultColumnWidth, cxScreen));
     }
 }
 

@@ -482,7 +482,7 @@ void C_IDEToolsMgr::Customize()
         m_bToolsDamaged = FALSE;
         m_strToolsStamp = ToolsFileStamp();
     }
-    vt::ReportNotSaved(hOwner, m_strToolsFile, dwError);
+    vt::ReportNotSaved(hOwner, m_strToolsFile, dwError, "The tools as changed here are lost when the IDE exits.");
 }
 
 BOOL C_IDEToolsMgr::ExecuteUserTool(UINT nID)

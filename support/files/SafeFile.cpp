@@ -2,6 +2,8 @@
 #include "support/files/Box.h"
 #include "support/files/UserFile.h"
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 namespace vt {
 
@@ -179,6 +181,10 @@ DWORD SafeFileWriter::Commit()
     if (!error && s_beforeReplace)
         s_beforeReplace(m_target.c_str());
     DWORD attributes = GetFileAttributesA(m_target.c_str());
+    // A read-only file is not written over, as the system's replace refuses it (Wine's replaces
+    // it): the user made it so to keep it.
+    if (!error && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        error = ERROR_ACCESS_DENIED;
     // Another program reading the old file for a moment (without delete sharing) keeps it from
     // being replaced: tried again for a while before the save counts as failed.
     for (int attempt = 0; !error; ++attempt) {
@@ -250,13 +256,39 @@ std::string SystemErrorText(DWORD error)
     return text;
 }
 
-BOOL ReportNotSaved(HWND owner, const char* path, DWORD error)
+BOOL ReportNotSaved(HWND owner, const char* path, DWORD error, const char* lost)
 {
     if (!error)
         return TRUE;
     std::string text = std::string(path ? path : "") + "\nThe file could not be saved.\n" + SystemErrorText(error);
+    if (lost && *lost)
+        text += std::string("\n") + lost;
     ShowBox(owner, text, "Error: ", MB_OK | MB_ICONERROR);
     return FALSE;
+}
+
+BOOL ReportStateNotKept(HWND owner, const char* path, DWORD error, const char* lost)
+{
+    // The files said and still failing, by their full path in one case; the components and the
+    // IDE share the process's one list.
+    static std::mutex s_lock;
+    static std::set<std::string> s_said;
+    std::string key = path ? path : "";
+    char full[MAX_PATH * 2];
+    DWORD length = GetFullPathNameA(key.c_str(), sizeof full, full, nullptr);
+    if (length && length < sizeof full)
+        key = full;
+    CharUpperBuffA(&key[0], static_cast<DWORD>(key.size()));
+    {
+        std::lock_guard<std::mutex> hold(s_lock);
+        if (!error) {
+            s_said.erase(key);
+            return TRUE;
+        }
+        if (!s_said.insert(key).second)
+            return FALSE;
+    }
+    return ReportNotSaved(owner, path, error, lost);
 }
 
 } // namespace vt

@@ -27,7 +27,8 @@ public:
     // the writer keeps it and Commit gives it back.
     DWORD Write(const void* data, size_t size);
     // Flushes, checks that every byte is on the disk and puts the new file in place; the old
-    // file's attributes stay. 0 or the error; on an error the old file is as it was.
+    // file's attributes stay. A read-only old file is not replaced (ERROR_ACCESS_DENIED). 0 or
+    // the error; on an error the old file is as it was.
     DWORD Commit();
     // Tests: called by Commit with the target's path once the new file is complete, just before
     // the last look at the old one (another program's write lands there). NULL: none.
@@ -64,8 +65,14 @@ inline DWORD SafeWriteFile(const char* path, const std::string& text)
 // system has none.
 std::string SystemErrorText(DWORD error);
 
-// Tells the user that the file could not be saved and why; nothing for error 0. FALSE after
-// an error.
-BOOL ReportNotSaved(HWND owner, const char* path, DWORD error);
+// Tells the user that the file could not be saved and why, and what is lost with it when lost
+// (a sentence) is given; nothing for error 0. FALSE after an error.
+BOOL ReportNotSaved(HWND owner, const char* path, DWORD error, const char* lost = nullptr);
+
+// A file the program keeps its state in (beside a project, or the program's own) that it writes
+// unasked, at a close or an exit: its failure is said as above, once while the file keeps
+// failing, where each write that failed had said it again. Error 0 (the file was written) lets
+// its next failure be said.
+BOOL ReportStateNotKept(HWND owner, const char* path, DWORD error, const char* lost);
 
 } // namespace vt

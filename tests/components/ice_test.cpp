@@ -562,7 +562,10 @@ TEST_F(IceBoard, TheBreakpointsDialogOfManyBreakpointsScrollsInsideTheScreen)
 }
 
 // A project's breakpoints outlive the board: kept in its image at its save, beside the watches,
-// and set again at its next open; a file gone or a line past a file's end is left out.
+// with the text of their line, and set again at its next open on the line that holds that text
+// now (the file was edited elsewhere meanwhile). One whose file or line is gone is left out and
+// said, by file and line; an image kept before the texts were brings its breakpoints back by
+// line number.
 TEST_F(IceBoard, BreakpointsComeBackWhenTheProjectOpensAgain)
 {
     vt::TempDir project;
@@ -570,17 +573,31 @@ TEST_F(IceBoard, BreakpointsComeBackWhenTheProjectOpensAgain)
     const std::string a = project.Write("a.asm", "        NOP\r\n        NOP\r\n        HALT");   // 3 lines
     const std::string b = project.Write("b.asm", "        NOP\r\n");
     const std::string gone = project.Write("gone.asm", "        NOP\r\n");
-    project.Write("p.wim", "[Watch]\r\nWatch1=COUNT\r\n[Breakpoints]\r\nBreakpoint1=9,1,old\r\n[Options]\r\n");
+    const std::string old = project.File("old.asm");
+    const std::string wim = project.Write("p.wim", "[Watch]\r\nWatch1=COUNT\r\n[Breakpoints]\r\nBreakpoint1=9,1," + old +
+                                                       "\r\nBreakpoint2=1,0," + b + "\r\nBreakpoint3=2147483647,1," + a +
+                                                       "\r\nBreakpointText3=\"HALT\"\r\n[Options]\r\n");
+    const std::string dropped = wim + "\nThese breakpoints were dropped: their file or their line is no longer there.";
+    const DWORD on = ICE_BREAKPOINT_ENABLED, off = ICE_BREAKPOINT_DISABLED;
+    using Lines = std::vector<std::pair<int, DWORD>>;
+    I_IceBreakpointList* bp = nullptr;
+    auto listedInOrder = [&](const std::string& file) {   // by line, as they were set in any order
+        Lines lines = Listed(bp, file.c_str());
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
 
     ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    vt::ModalAnswerer boxes;
     ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
-    I_IceBreakpointList* bp = nullptr;
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ(dropped + "\n" + old + "(9)", boxes.Last().text);
     ASSERT_EQ(0, ice->GetBreakpointList(&bp));
-    EXPECT_TRUE(Listed(bp, a.c_str()).empty()) << "an entry of a file not there is left out";
+    EXPECT_EQ((Lines{{1, off}}), Listed(bp, b.c_str())) << "by its number";
+    EXPECT_EQ((Lines{{3, on}}), Listed(bp, a.c_str())) << "a damaged number: by its text";
     for (int line : {1, 3})
         ASSERT_EQ(0, bp->Add(a.c_str(), line));
     ASSERT_EQ(0, bp->Enable(a.c_str(), 3, FALSE));
-    ASSERT_EQ(0, bp->Add(b.c_str(), 1));
     ASSERT_EQ(0, bp->Add(gone.c_str(), 1));
     ASSERT_EQ(0, ice->SaveProject(wbi.c_str()));
     ASSERT_EQ(0, ice->CloseProject(wbi.c_str()));
@@ -588,18 +605,23 @@ TEST_F(IceBoard, BreakpointsComeBackWhenTheProjectOpensAgain)
     ice->Release();
     ice = nullptr;
     // The rest of the image is as it was.
-    std::string image = vt::ReadFileBytes(project.File("p.wim"));
+    std::string image = vt::ReadFileBytes(wim);
     EXPECT_EQ(0u, image.find("[Watch]\r\nWatch1=COUNT\r\n[Options]\r\n")) << image;
+    EXPECT_NE(std::string::npos, image.find("=\"HALT\"\r\n")) << image;
 
-    // The files change before the next start: b.asm loses its line, gone.asm goes.
+    // The files change before the next start: a.asm gains two lines above its breakpoints,
+    // b.asm loses its line, gone.asm goes.
+    project.Write("a.asm", "; added\r\n\r\n        NOP\r\n        NOP\r\n        HALT");
     project.Write("b.asm", "");
     ASSERT_TRUE(DeleteFileA(gone.c_str()));
     ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    boxes.Clear();
     ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ(dropped + "\n" + b + "(1)\n" + gone + "(1)", boxes.Last().text);
     ASSERT_EQ(0, ice->GetBreakpointList(&bp));
-    const std::vector<std::pair<int, DWORD>> kept = {{1, static_cast<DWORD>(ICE_BREAKPOINT_ENABLED)},
-                                                     {3, static_cast<DWORD>(ICE_BREAKPOINT_DISABLED)}};
-    EXPECT_EQ(kept, Listed(bp, a.c_str()));
+    const Lines kept = {{3, on}, {5, off}};
+    EXPECT_EQ(kept, listedInOrder(a));
     EXPECT_TRUE(Listed(bp, b.c_str()).empty());
     EXPECT_TRUE(Listed(bp, gone.c_str()).empty());
 
@@ -609,10 +631,29 @@ TEST_F(IceBoard, BreakpointsComeBackWhenTheProjectOpensAgain)
     ASSERT_EQ(0, ice->OpenBoard("COM1", "KV61A-S28", text, &word));
     I_IceDebugTarget* target = nullptr;
     ASSERT_EQ(0, ice->GetDebugTarget(&target));
-    ASSERT_EQ(0, target->SaveImage(project.File("p.wim").c_str()));
+    ASSERT_EQ(0, target->SaveImage(wim.c_str()));
     ASSERT_EQ(0, ice->CloseProject(wbi.c_str()));
+    boxes.Clear();
     ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
-    EXPECT_EQ(kept, Listed(bp, a.c_str()));
+    EXPECT_EQ(kept, listedInOrder(a));
+    EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
+
+    // An image that cannot be written: nothing to keep writes nothing and succeeds; a change
+    // fails with the system's reason, and the file stays as it was.
+    ASSERT_TRUE(SetFileAttributesA(wim.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string before = vt::ReadFileBytes(wim);
+    EXPECT_EQ(0, ice->SaveProject(wbi.c_str()));
+    EXPECT_EQ(0, target->SaveImage(wim.c_str()));
+    ASSERT_EQ(0, bp->Add(a.c_str(), 4));
+    SetLastError(0);
+    EXPECT_NE(0, ice->SaveProject(wbi.c_str()));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    SetLastError(0);
+    EXPECT_NE(0, target->SaveImage(wim.c_str()));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    EXPECT_EQ(before, vt::ReadFileBytes(wim));
+    SetFileAttributesA(wim.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(0u, boxes.Count()) << "the IDE says it";
 }
 
 // An include reached through ".." (the map records "src\..\lib\x.inc") and included by two

@@ -728,19 +728,27 @@ TEST(SavedLayout, DamagedCountsEndAtTheFirstMissingEntry)
     DeleteProfile(profile);
 }
 
+// Only a whole placement is taken, and its place as the screen can show it: one nothing of
+// which could be seen is not taken, one larger than the screen or beyond it comes onto it.
 TEST(SavedLayout, OnlyAFortyFourBytePlacementIsTaken)
 {
     const std::string profile = ProfileOf("PlacementTest");
     WINDOWPLACEMENT wp = { sizeof wp, 0, SW_SHOWNORMAL, {-1, -1}, {-1, -1}, {30, 40, 330, 240} };
-    struct { const char* what; UINT nBytes; BOOL bMDIChild; BOOL bTaken; } cases[] = {
-        { "44 bytes", 44, TRUE, TRUE },
+    const int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN), cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    struct { const char* what; UINT nBytes; BOOL bMDIChild; BOOL bTaken; CRect stored, taken; } cases[] = {
+        { "44 bytes", 44, TRUE, TRUE, {}, {30, 40, 330, 240} },
         { "40 bytes", 40, TRUE, FALSE },
         { "48 bytes", 48, TRUE, FALSE },
         { "none", 0, TRUE, FALSE },
         { "not an MDI child", 44, FALSE, FALSE },
+        { "inverted", 44, TRUE, FALSE, {330, 240, 30, 40} },
+        { "empty", 44, TRUE, FALSE, {30, 40, 30, 240} },
+        { "beyond the screen", 44, TRUE, TRUE, {100000, 100000, 100300, 100200}, {cx - 300, cy - 200, cx, cy} },
+        { "larger than the screen", 44, TRUE, TRUE, {-50, 40, 100000, 100000}, {0, 0, cx, cy} },
     };
     for (auto& c : cases) {
         DeleteProfile(profile);
+        wp.rcNormalPosition = c.stored.IsRectNull() ? CRect(30, 40, 330, 240) : c.stored;
         std::string section = profile + "-Bar0";
         WriteInts(section, { {"BarID", AFX_IDW_DOCKBAR_FLOAT}, {"Floating", 1}, {"MDIChild", c.bMDIChild} });
         BYTE bytes[48] = {};
@@ -752,9 +760,10 @@ TEST(SavedLayout, OnlyAFortyFourBytePlacementIsTaken)
         info.LoadState(profile.c_str(), 0, &state);
         EXPECT_EQ(c.bTaken, info.HasMDIPlacement()) << c.what;
         if (c.bTaken) {
-            EXPECT_EQ(CRect(30, 40, 330, 240), CRect(info.m_wpMDIChild.rcNormalPosition)) << c.what;
+            EXPECT_EQ(c.taken, CRect(info.m_wpMDIChild.rcNormalPosition)) << c.what;
         }
     }
+    wp.rcNormalPosition = CRect(30, 40, 330, 240);
 
     // A host whose record has no placement keeps the one it has.
     LayoutFrame lf;
@@ -868,6 +877,8 @@ struct HiddenLayoutFrame : LayoutFrame {
 // Sizes damaged as a disk or another program leaves them, loaded as at a start: a bar keeps a
 // size it can be seen and taken hold at (a size below one made the Project Workspace a line
 // nobody could reach, written so again at the exit), and one beyond the screen is cut to it.
+// The floating width a toolbar wraps at (a negative one was read as a huge one) and the share
+// of its row (a negative one was kept) are read the same way.
 TEST(SavedLayout, DamagedSizesLeaveTheBarASizeItCanBeSeenAt)
 {
     const std::string profile = ProfileOf("DamagedSizes"), again = ProfileOf("DamagedSizesAgain");
@@ -877,7 +888,8 @@ TEST(SavedLayout, DamagedSizesLeaveTheBarASizeItCanBeSeenAt)
         int value;
     } cases[] = {
         { "MRUVertDockCX", -5 }, { "MRUVertDockCX", 0 }, { "MRUVertDockCX", 100000 }, { "MRUHorzDockCY", -1 },
-        { "MRUFloatCX", 100000 }, { "MRUFloatCY", -40 },
+        { "MRUFloatCX", 100000 }, { "MRUFloatCY", -40 }, { "MRUWidth", -5 }, { "MRUWidth", 100000 },
+        { "PctWidth", -500000 }, { "PctWidth", 3000000 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
@@ -893,7 +905,11 @@ TEST(SavedLayout, DamagedSizesLeaveTheBarASizeItCanBeSeenAt)
         }
         const std::string section = SectionOf(profile, 0xE703);   // the Project Workspace, docked left
         ASSERT_FALSE(section.empty());
-        WriteInts(section, { { c.key, c.value } });
+        const bool pct = strcmp(c.key, "PctWidth") == 0;
+        if (pct)   // millionths, kept as text
+            AfxGetApp()->WriteProfileString(section.c_str(), c.key, std::to_string(c.value).c_str());
+        else
+            WriteInts(section, { { c.key, c.value } });
 
         HiddenLayoutFrame lf;
         ASSERT_NE(nullptr, lf.f.p);
@@ -907,11 +923,20 @@ TEST(SavedLayout, DamagedSizesLeaveTheBarASizeItCanBeSeenAt)
             EXPECT_TRUE(size.cx >= 1 && size.cx <= screen.cx) << size.cx;
             EXPECT_TRUE(size.cy >= 1 && size.cy <= screen.cy) << size.cy;
         }
-        // The exit writes back a size that can be used.
+        EXPECT_TRUE(pBar->m_nMRUWidth == 32767 || (pBar->m_nMRUWidth >= 1 && (int)pBar->m_nMRUWidth <= screen.cx))
+            << pBar->m_nMRUWidth << " (32767: unset)";
+        EXPECT_TRUE(pBar->m_fPctWidth >= 0.0f && pBar->m_fPctWidth <= 1.0f) << pBar->m_fPctWidth;
+        // The exit writes back a size that can be used (an unset width is not written).
         DeleteProfile(again);
         lf.f.p->SaveBarState(again.c_str());
-        const int nSaved = (int)AfxGetApp()->GetProfileInt(SectionOf(again, 0xE703).c_str(), c.key, 0);
-        const int nMax = strstr(c.key, "CX") ? screen.cx : screen.cy;
+        const std::string savedSection = SectionOf(again, 0xE703);
+        if (pct) {
+            const int nSaved = atoi(AfxGetApp()->GetProfileString(savedSection.c_str(), c.key, ""));
+            EXPECT_TRUE(nSaved >= 0 && nSaved <= 1000000) << nSaved;
+            continue;
+        }
+        const int nSaved = (int)AfxGetApp()->GetProfileInt(savedSection.c_str(), c.key, 1);
+        const int nMax = strstr(c.key, "CY") ? screen.cy : screen.cx;
         EXPECT_TRUE(nSaved >= 1 && nSaved <= nMax) << nSaved;
     }
     DeleteProfile(profile);

@@ -440,6 +440,17 @@ TEST_F(DebugBoardSeen, ADoubleClickOnTheNameDividerShowsTheWholeName)
     CString key;
     key.Format("window_%s_col0", (LPCSTR)page);
     EXPECT_EQ(fit, (int)AfxGetApp()->GetProfileInt("Watch Window", key, 80));
+
+    // Widths damaged as another program leaves them come back as the screen can show them, as
+    // a page made reads them: none or a negative one gives the default, a huge one is cut to the
+    // screen.
+    const int screen = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    for (int stored : {-5, 0, 100000}) {
+        SCOPED_TRACE(stored);
+        AfxGetApp()->WriteProfileInt("Watch Window", key, stored);
+        again->LoadColumnWidths();
+        EXPECT_EQ(stored > 0 ? screen : 80, again->GetColumnWidth(0));
+    }
     AfxGetApp()->WriteProfileString("Watch Window", nullptr, nullptr);
 }
 

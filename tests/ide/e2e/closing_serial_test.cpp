@@ -35,6 +35,13 @@ HWND FindPage(HWND frame)
     return nullptr;
 }
 
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::string Captions(const std::vector<vt::ModalSeen>& seen)
 {
     std::string all;
@@ -387,3 +394,49 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
                                                                        : "the key was lost");
     }
 }
+
+// Breakpoints across starts, as a user meets them. The sources were edited outside the IDE since
+// the last exit: a breakpoint comes back on the line that holds its text now (two lines were
+// added above it), and those whose line is gone are said, by file and line. The project's image
+// then made read-only: File > Exit says that it could not be written and what is lost with it.
+TEST_F(Closing, BreakpointsFollowTheirLinesAndAnImageThatCannotBeWrittenIsSaidAtTheExit)
+{
+    const std::string folder = m_copy.Folder() + "sample\\";
+    const std::string main = folder + "main.asm", sound = folder + "sound.asm", wim = folder + "Sample.wim";
+    // As the last exit kept them: CALL PLAY on line 14, HALT on line 17 (a text no line holds
+    // now), and line 40 of sound.asm by its number (an image kept before the texts were).
+    ASSERT_TRUE(vt::WriteFileBytes(wim, "[Breakpoints]\r\nBreakpoint1=14,1," + main + "\r\nBreakpointText1=\"CALL PLAY\"\r\n" +
+                                            "Breakpoint2=17,1," + main + "\r\nBreakpointText2=\"HALT ; gone\"\r\n" +
+                                            "Breakpoint3=40,1," + sound + "\r\n"));
+    ASSERT_TRUE(vt::WriteFileBytes(main, "; edited elsewhere\r\n\r\n" + vt::ReadFileBytes(main)));
+    const std::string sim = m_copy.Folder() + "ZComSim.ini";
+    WritePrivateProfileStringA("Trace", "Enable", "1", sim.c_str());
+    WritePrivateProfileStringA("Trace", "File", "trace.log", sim.c_str());
+
+    m_process.reset(new vt::IdeProcess(m_copy, vt::ProgramCopy::SampleProject()));
+    ASSERT_TRUE(m_process->Started());
+    vt::RemoteAnswerer answerer(Id());
+    m_frame = m_process->MainWindow();
+    ASSERT_NE(nullptr, m_frame) << "the main window did not show; " << Captions(answerer.Seen());
+    ASSERT_TRUE(answerer.WaitForCount(1)) << "the dropped breakpoints were not said";
+    // The files named as the disk spells them.
+    EXPECT_EQ(Lower(wim + "\nThese breakpoints were dropped: their file or their line is no longer there.\n" + main +
+                    "(17)\n" + sound + "(40)"),
+              Lower(answerer.Last().text));
+    const std::string trace = vt::ReadFileBytes(m_copy.Folder() + "trace.log");
+    EXPECT_NE(std::string::npos, Lower(trace).find(Lower("bp 3 Add " + main + " 16"))) << trace;
+    EXPECT_EQ(std::string::npos, Lower(trace).find(Lower("bp 3 Add " + sound))) << trace;
+
+    ASSERT_TRUE(SetFileAttributesA(wim.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string kept = vt::ReadFileBytes(wim);
+    ASSERT_NO_FATAL_FAILURE(FileMenuLetter(m_frame, Id(), "x"));
+    EXPECT_EQ(0, m_process->Wait(60000)) << "the IDE stayed open; " << Captions(answerer.Seen());
+    std::vector<vt::ModalSeen> seen = answerer.Seen();
+    ASSERT_EQ(2u, seen.size()) << Captions(seen);
+    EXPECT_EQ("Error: ", seen[1].caption);
+    EXPECT_EQ(0u, Lower(seen[1].text).find(Lower(wim + "\nThe file could not be saved.\n"))) << seen[1].text;
+    EXPECT_NE(std::string::npos, seen[1].text.find("breakpoints")) << seen[1].text;
+    EXPECT_EQ(kept, vt::ReadFileBytes(wim));
+    SetFileAttributesA(wim.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+

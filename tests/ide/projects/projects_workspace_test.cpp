@@ -1205,6 +1205,62 @@ TEST_F(Workspace, DuplicateIntoTheProjectsOwnFolderIsRefused)
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((target + "\\Sample.wbi").c_str()));
 }
 
+// Duplicate Project (the command, its folder chosen) into a folder that holds a project of that
+// name asks before it writes over it, as New Project asks: Cancel, the default, leaves that
+// project and the readme beside it as they were. A document typed into and not saved is asked
+// about as a build asks: Cancel copies nothing, Yes saves it and the copy holds the text typed.
+TEST_F(Workspace, DuplicateAsksBeforeWritingOverAProjectAndAboutAnUnsavedDocument)
+{
+    WritePrivateProfileStringA("Project", "AutoSave", "0", sample.Project().c_str());   // asks before it saves
+    Open();
+    CloseAllDocs();
+    const std::string target = sample.Folder() + "dup";
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+    const std::string theirs = "[Project]\r\nPartNumber=KV61A-S28\r\n", readme = "their readme\r\n";
+    ASSERT_TRUE(vt::WriteFileBytes(target + "\\Sample.wbi", theirs));
+    ASSERT_TRUE(vt::WriteFileBytes(target + "\\readme.txt", readme));
+    const std::string main = sample.Folder() + "main.asm";
+    ASSERT_TRUE(wnd->OpenSourceFile(main.c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+    auto* pSource = dynamic_cast<CAsmIDEDoc*>(TextDocs().at(0));
+    ASSERT_TRUE(pSource);
+    TWKEditPos top = {pSource->m_Edit.GetFirstLine(), 0};
+    pSource->m_Edit.InsertText(top, "; typed\r\n", 9, TRUE);
+    pSource->SetModifiedFlag(TRUE);
+    const std::string onDisk = ReadAll(main);
+
+    const std::string overwrite = "File " + target + "\\Sample.wbi exist. Overwrite it ?";
+    struct Step {
+        std::vector<int> answers;   // to the questions after the folder's chooser
+        size_t asked;
+        bool copied;
+    };
+    for (const Step& step : {Step{{IDCANCEL}, 1, false}, Step{{IDOK, IDCANCEL}, 2, false}, Step{{IDOK, IDYES}, 2, true}}) {
+        SCOPED_TRACE(step.answers.size() * 10 + (step.copied ? 1 : 0));
+        answerer.Clear();
+        answerer.Queue(vt::ModalAnswer(IDOK).Open("dup"));
+        for (int answer : step.answers)
+            answerer.Queue(answer);
+        frame.p->SendMessage(WM_COMMAND, ID_FILE_DUPLICATE_PROJECT);
+        ASSERT_EQ(1 + step.asked, answerer.Count()) << answerer.Last().text;
+        EXPECT_EQ(overwrite, vt::UnwrapPaths(answerer.Seen()[1].text));
+        EXPECT_EQ((std::vector<std::string>{"OK", "Cancel"}), answerer.Seen()[1].buttons);
+        if (step.asked > 1) {
+            EXPECT_NE(std::string::npos, answerer.Seen()[2].text.find("main.asm")) << answerer.Seen()[2].text;
+        }
+        if (!step.copied) {
+            EXPECT_EQ(theirs, ReadAll(target + "\\Sample.wbi"));
+            EXPECT_EQ(readme, ReadAll(target + "\\readme.txt"));
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((target + "\\main.asm").c_str()));
+            EXPECT_EQ(onDisk, ReadAll(main));
+            EXPECT_TRUE(pSource->IsModified());
+        }
+    }
+    EXPECT_EQ(ReadAll(sample.Project()), ReadAll(target + "\\Sample.wbi"));
+    EXPECT_EQ(0u, ReadAll(main).find("; typed\r\n"));
+    EXPECT_EQ(ReadAll(main), ReadAll(target + "\\main.asm"));
+    EXPECT_FALSE(pSource->m_Edit.IsModified());
+}
+
 // The [OpenFiles] section of a project file's text, empty when it has none.
 std::string OpenFilesSection(const std::string& text)
 {

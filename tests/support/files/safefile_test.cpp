@@ -211,6 +211,13 @@ TEST(SafeFile, FailuresGiveTheSystemsErrorAndKeepTheOldFile)
     EXPECT_FALSE(vt::SystemErrorText(error).empty());
 
     EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), vt::SafeWriteFile(dir.File("no\\such.txt").c_str(), std::string("x")));
+
+    // A read-only file is refused, as the system's replace refuses it.
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), vt::SafeWriteFile(path.c_str(), std::string("new")));
+    EXPECT_EQ("old", vt::ReadFileBytes(path));
+    EXPECT_EQ(std::vector<std::string>{"held.txt"}, FilesIn(dir.Path()));
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(SafeFile, AFullDiskKeepsTheOldFile)
@@ -269,6 +276,30 @@ TEST(ProfileText, AFileThatCannotBeReadOrWrittenIsLeftAsItWas)
     EXPECT_TRUE(vt::EditProfileFile(nullptr, path.c_str(), edit));
     EXPECT_EQ("[Other]\r\nKeep=1\r\n[Sizes]\r\nUser=64\r\n", vt::ReadFileBytes(path));
     EXPECT_EQ(0u, boxes.Count());
+}
+
+// A state file written unasked says its failure once, naming the file, why and what is lost,
+// however often it fails again (a close and an exit write it each); once it was written, its
+// next failure is said again. Each file has its own turn.
+TEST(SafeFile, AStateFileThatCannotBeWrittenIsSaidOnceWhileItFails)
+{
+    vt::TempDir dir;
+    const std::string wim = dir.File("p.wim"), other = dir.File("q.wim");
+    const char lost[] = "Its breakpoints are lost.";
+    vt::ModalAnswerer boxes;
+    EXPECT_FALSE(vt::ReportStateNotKept(nullptr, wim.c_str(), ERROR_ACCESS_DENIED, lost));
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ("Error: ", boxes.Last().caption);
+    EXPECT_EQ(wim + "\nThe file could not be saved.\n" + vt::SystemErrorText(ERROR_ACCESS_DENIED) + "\n" + lost,
+              boxes.Last().text);
+    EXPECT_FALSE(vt::ReportStateNotKept(nullptr, wim.c_str(), ERROR_DISK_FULL, lost));
+    EXPECT_FALSE(vt::ReportStateNotKept(nullptr, other.c_str(), ERROR_ACCESS_DENIED, lost));
+    EXPECT_EQ(2u, boxes.Count()) << "the second file's own";
+    EXPECT_TRUE(vt::ReportStateNotKept(nullptr, wim.c_str(), 0, lost));
+    EXPECT_FALSE(vt::ReportStateNotKept(nullptr, wim.c_str(), ERROR_ACCESS_DENIED, lost));
+    EXPECT_EQ(3u, boxes.Count());
+    EXPECT_TRUE(vt::ReportStateNotKept(nullptr, wim.c_str(), 0, lost));
+    EXPECT_TRUE(vt::ReportStateNotKept(nullptr, other.c_str(), 0, lost));
 }
 
 // A file reached through a link of the machine's own file system (a drive of the platform's):

@@ -364,6 +364,16 @@ BEGIN_MESSAGE_MAP(CEventSetter, CWnd)
 END_MESSAGE_MAP()
 } // namespace
 
+namespace {
+// Leaves the value in the stack below the caller, where the frames of its next call will lie.
+__attribute__((noinline)) void LeaveOnStack(HANDLE value)
+{
+    volatile HANDLE below[4096];
+    for (volatile HANDLE& slot : below)
+        slot = value;
+}
+} // namespace
+
 TEST(UserTools, RunProgramWaitsWhileMessagesAreDispatched)
 {
     vt::TempDir dir;
@@ -393,6 +403,13 @@ TEST(UserTools, RunProgramWaitsWhileMessagesAreDispatched)
     EXPECT_EQ(here, CurrentFolder());
     EXPECT_FALSE(TWKUserTool::RunProgram(dir.Path().c_str(), "", SW_HIDE, TRUE));
     EXPECT_EQ(here, CurrentFolder());
+
+    // A program of the machine Wine runs on starts without a handle, and whatever the stack held
+    // where the start's record lay, no handle of this process is closed by it.
+    LeaveOnStack(event);
+    EXPECT_TRUE(TWKUserTool::RunProgram(dir.Path().c_str(), "Z:\\bin\\true", SW_HIDE, TRUE));
+    DWORD flags = 0;
+    EXPECT_TRUE(::GetHandleInformation(event, &flags)) << "a handle of the process was closed";
     setter.DestroyWindow();
     ::CloseHandle(event);
 }

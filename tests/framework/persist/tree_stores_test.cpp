@@ -348,6 +348,7 @@ private:
         std::string s;
         for (int n = 1 + (int)(m_rng() % 12); n > 0; --n)
             s += Char();
+        // cppcheck-suppress containerOutOfBounds ; never empty: the loop adds at least one character
         if (s.front() == ' ' || s.back() == ' ')
             s = "k" + s + "k";   // plain names have no blanks at their ends
         if (m_rng() % 300 == 0)

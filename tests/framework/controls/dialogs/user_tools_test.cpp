@@ -388,8 +388,10 @@ TEST(UserTools, RunProgramWaitsWhileMessagesAreDispatched)
     setter.PostMessage(WM_APP + 29);
 
     TWKUserTool tool;
-    tool.strCommand = ("\"" + vt::ProgramFolder() + "vt_tool_helper.exe\"").c_str();
-    tool.strArguments = ("\"" + dir.File("out.txt") + "\" " + eventName).c_str();
+    const std::string helper = "\"" + vt::ProgramFolder() + "vt_tool_helper.exe\"";
+    const std::string arguments = "\"" + dir.File("out.txt") + "\" " + eventName;
+    tool.strCommand = helper.c_str();
+    tool.strArguments = arguments.c_str();
     tool.strInitialDir = dir.Path().c_str();
     tool.nShowCmd = SW_HIDE;
     EXPECT_TRUE(tool.Execute());
@@ -398,7 +400,8 @@ TEST(UserTools, RunProgramWaitsWhileMessagesAreDispatched)
     EXPECT_EQ(here, CurrentFolder());
 
     // A program that cannot be started: FALSE, and the process stays where it was.
-    tool.strCommand = ("\"" + dir.File("missing.exe") + "\"").c_str();
+    const std::string missing = "\"" + dir.File("missing.exe") + "\"";
+    tool.strCommand = missing.c_str();
     EXPECT_FALSE(tool.Execute());
     EXPECT_EQ(here, CurrentFolder());
     EXPECT_FALSE(TWKUserTool::RunProgram(dir.Path().c_str(), "", SW_HIDE, TRUE));

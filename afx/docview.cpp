@@ -725,7 +725,7 @@ CMultiDocTemplate::~CMultiDocTemplate()
 {
     // Documents left over lose their template (they are not deleted here).
     while (!m_docList.IsEmpty())
-        RemoveDocument(static_cast<CDocument*>(m_docList.GetHead()));
+        CMultiDocTemplate::RemoveDocument(static_cast<CDocument*>(m_docList.GetHead()));
     if (m_hMenuShared)
         ::DestroyMenu(m_hMenuShared);
     m_hMenuShared = nullptr;

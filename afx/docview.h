@@ -239,7 +239,6 @@ public:
     POSITION GetFirstDocPosition() const override { return m_docList.GetHeadPosition(); }
     CDocument* GetNextDoc(POSITION& rPos) const override;
     void AddDocument(CDocument* pDoc) override;
-    // cppcheck-suppress virtualCallInConstructor ; the destructor means this class's own, which nothing derived overrides
     void RemoveDocument(CDocument* pDoc) override;
     CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
     void SetDefaultTitle(CDocument* pDocument) override;

@@ -63,7 +63,8 @@ CFile::CFile(HANDLE hFile) : m_hFile(hFile), m_bCloseOnDelete(FALSE) {}
 CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) : CFile()
 {
     CFileException e;
-    if (!Open(lpszFileName, nOpenFlags, &e))
+    // This class's own: each derived file opens through its own constructor.
+    if (!CFile::Open(lpszFileName, nOpenFlags, &e))
         AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
 }
 
@@ -300,7 +301,7 @@ CStdioFile::CStdioFile(FILE* pOpenStream) : m_pStream(pOpenStream)
 CStdioFile::CStdioFile(LPCSTR lpszFileName, UINT nOpenFlags) : CStdioFile()
 {
     CFileException e;
-    if (!Open(lpszFileName, nOpenFlags, &e))
+    if (!CStdioFile::Open(lpszFileName, nOpenFlags, &e))
         AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
 }
 

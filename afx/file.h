@@ -61,7 +61,6 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     // FALSE (and pError filled when given) when the file cannot be opened.
-    // cppcheck-suppress virtualCallInConstructor ; its own Open is meant: each derived file opens through its own constructor
     virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = NULL);
 
     // Bytes read; fewer than asked at the end of the file. Errors throw.
@@ -111,7 +110,6 @@ public:
     ~CStdioFile() override;
 
     // typeText unless typeBinary is given.
-    // cppcheck-suppress virtualCallInConstructor ; its own Open is meant, as in CFile's
     BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = NULL) override;
 
     // One line, including its "\n" when it fits, at most nMax - 1 chars;

@@ -96,6 +96,7 @@ int main(int argc, char** argv)
 {
     int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     InstanceTable table;
+    // cppcheck-suppress danglingLifetime ; main's own table, read only while main runs
     g_pTable = &table;
     // One start of each first: the files and DLLs come into the cache, Wine's server is warm.
     StartOnce(kEmpty);

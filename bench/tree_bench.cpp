@@ -260,7 +260,10 @@ bool RunChild(int n, bool bOurs, Result* pResult)
     STARTUPINFOA si = { sizeof si };
     PROCESS_INFORMATION pi = {};
     bool bOk = false;
-    if (CreateProcessA(NULL, szCmd, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+    // Only handles the start gave are waited on and closed: Wine's start of a program it does
+    // not run itself succeeds without filling the record.
+    if (CreateProcessA(NULL, szCmd, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi) && pi.hProcess &&
+        GetProcessId(pi.hProcess) == pi.dwProcessId)
     {
         WaitForSingleObject(pi.hProcess, INFINITE);
         CloseHandle(pi.hThread);

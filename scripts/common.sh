@@ -53,25 +53,25 @@ vt_install() {
     cmake ninja-build lld xvfb xauth openbox xdotool googletest cppcheck >/dev/null
 }
 
-# vt_analyse LOG: cppcheck over the project's own code; non-zero on any finding, each named in
-# LOG. A finding that is no fault is kept out by a comment beside the code that says why:
-# "// cppcheck-suppress <id> ; why". One configuration (-D), the project's headers read (-I .):
-# a file whose macros it cannot expand would be skipped whole. The sources are read a few of one
-# folder at a time as one unit (findings and suppressions still name their own file and line):
-# one by one, reading the same headers again was most of its time. VT_ANALYSE_JOBS: its
-# processes (2); its results are kept in the build folder, so that a second run reads only
-# what changed.
+# vt_analyse LOG: cppcheck over the project's own code, its tests and benchmarks too (their own
+# faults hide real ones); non-zero on any finding, each named in LOG. A finding that is no fault
+# is kept out by a comment beside the code that says why: "// cppcheck-suppress <id> ; why".
+# One configuration (-D), the project's headers read (-I .), GoogleTest's macros as cppcheck
+# knows them: a file whose macros it cannot expand would be skipped whole. The sources are read a
+# few of one folder at a time as one unit (findings and suppressions still name their own file
+# and line): one by one, reading the same headers again was most of its time. No file's own
+# macros or file-scope names reach the next of its unit (scripts/analyse_units.awk).
+# VT_ANALYSE_JOBS: its processes (2); its results are kept in the build folder, so that a
+# second run reads only what changed.
 vt_analyse() {
   local log=$1 cache=$VT_BUILD/cppcheck units=$VT_BUILD/cppcheck-units
   mkdir -p "$cache"
   rm -rf "$units" && mkdir -p "$units" || return 1
-  (cd "$VT_ROOT" && find afx support editor framework ide components -name '*.cpp' | LC_ALL=C sort |
-    awk -v dir="$units" '{ d = $0; sub(/\/[^\/]*$/, "", d)
-        if (d != last || n == 8) { k++; n = 0; last = d }
-        n++; printf "#include \"%s\"\n", $0 > (dir "/unit" k ".cpp") }') || return 1
+  (cd "$VT_ROOT" && find afx support editor framework ide components tests bench -name '*.cpp' | LC_ALL=C sort |
+    awk -v dir="$units" -f scripts/analyse_units.awk) || return 1
   (cd "$VT_ROOT" && cppcheck -q --std=c++17 --enable=warning,portability --inline-suppr --error-exitcode=1 \
-    --cppcheck-build-dir="$cache" -j"${VT_ANALYSE_JOBS:-2}" -I . -D_WIN32 -DWIN32 -D_MBCS -DSTRICT -DNOMINMAX \
-    '-DSTDMETHODIMP_(type)=type' '-DPREVIEW_NAME="Preview"' -DPREVIEW_MESSAGE=1 \
+    --library=googletest --cppcheck-build-dir="$cache" -j"${VT_ANALYSE_JOBS:-2}" -I . -D_WIN32 -DWIN32 -D_MBCS \
+    -DSTRICT -DNOMINMAX '-DSTDMETHODIMP_(type)=type' '-DPREVIEW_NAME="Preview"' -DPREVIEW_MESSAGE=1 \
     "$units") >"$log" 2>&1 || return 1
   # Its exit code misses what the whole-program pass finds (a null handed on from another
   # function): with -q, any line is a finding.

@@ -62,7 +62,9 @@ TWKEdit::TWKEdit()
     memset(m_StartChars, 0, sizeof(m_StartChars));
     m_szCommentStart1[0] = m_szCommentEnd1[0] = 0;
     m_szCommentStart2[0] = m_szCommentEnd2[0] = 0;
-    Initialize();
+    // Unmodified and writable from the members' start: the marks' setters, which a derived text
+    // may take over, are no constructor's work.
+    StartText();
 }
 
 TWKEdit::~TWKEdit()
@@ -84,6 +86,13 @@ void TWKEdit::CloseLockedFile()
 
 void TWKEdit::Initialize()
 {
+    SetModified(FALSE);
+    SetReadOnly(FALSE);
+    StartText();
+}
+
+void TWKEdit::StartText()
+{
     m_pKeywordTable = NULL;
     m_pFoldBuffer = NULL;
     // A lock still held here belongs to a text that is being discarded.
@@ -91,8 +100,6 @@ void TWKEdit::Initialize()
     m_pFirstLine = NewLine(64);
     NoteTextChange();
     m_pUndo = (TWKEditUndoRecord*)AllocZeroed(sizeof(TWKEditUndoRecord) * TWK_UNDO_SIZE);
-    SetModified(FALSE);
-    SetReadOnly(FALSE);
     ResetUndo();
     m_nLineCount = 1;
     m_strSection.Empty();

@@ -188,7 +188,6 @@ public:
 
     // --- virtual operations, slot order ---
     virtual BOOL IsModified() { return m_bModified; }
-    // cppcheck-suppress virtualCallInConstructor ; a new text starts unmodified whatever the class
     virtual void SetModified(BOOL bModified) { m_bModified = bModified; }
     virtual void SetLockFiles(BOOL bLock) { m_bLockFiles = bLock; }
     virtual BOOL GetLockFiles() { return m_bLockFiles; }
@@ -198,16 +197,16 @@ public:
     virtual BOOL GetWordWrap() { return m_bWordWrap; }
     virtual void SetInsertMode(BOOL bInsert) { m_bInsertMode = bInsert; }
     virtual BOOL GetInsertMode() { return m_bInsertMode; }
-    virtual void SetTabSize(int nTabSize) { m_nTabSize = ValidTabSize(nTabSize); }
+    void SetTabSize(int nTabSize) { m_nTabSize = ValidTabSize(nTabSize); }
     virtual int GetTabSize() { return m_nTabSize; }
     // Keyword colouring (defined with the colouring code).
     virtual int FindCommentStart(LPSTR pszText, int nCount, int* pnPair);
     virtual int FindCommentEnd(LPSTR pszText, int nCount, int nPair);
     virtual int GetNextColorRun(LPSTR* ppScan, int* pnStart, int* pnEnd);
-    virtual int LoadKeywords();
+    int LoadKeywords();
     virtual int IsInCommentPair(TWKEditLine* pLine, LPSTR pszOpen, LPSTR pszClose, LPSTR pszOther);
     virtual int IsInComment(TWKEditLine* pLine, int* pnPair);
-    virtual int LoadChromaSettings();
+    int LoadChromaSettings();
     // What a save writes for a line: the count of its bytes written and, in *ppszEnd, a line
     // end written after them (NULL: none). A store that writes its line ends in another form
     // changes them on the way out, never in the text. Here: the line as it is held.
@@ -442,6 +441,8 @@ public:
     static int HasRegexChars(LPCSTR pszText);
 
 private:
+    // Initialize's work but the modified and read-only marks: an empty first line, no undo, the settings.
+    void StartText();
     // Settings from the application's profile (defaults without an application).
     static int ProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault);
     static CString ProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault);

@@ -152,7 +152,7 @@ TWKCaptionControlMsgFilter::TWKCaptionControlMsgFilter(const TWKCaptionControlMs
 
 TWKCaptionControlMsgFilter::~TWKCaptionControlMsgFilter()
 {
-    StopHoldTimer();
+    TWKCaptionControlMsgFilter::StopHoldTimer();
 }
 
 DWORD TWKCaptionControlMsgFilter::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

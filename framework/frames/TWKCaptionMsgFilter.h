@@ -73,7 +73,6 @@ public:
                                    LPARAM* pLParam);
     virtual void BeginTracking(BOOL bPress, BOOL bRedraw);
     virtual void EndTracking(BOOL bRelease, BOOL bRedraw);
-    // cppcheck-suppress virtualCallInConstructor ; its own timer is meant
     virtual void StopHoldTimer();
     virtual void StartHoldTimer(int x, int y);
     virtual BOOL IsVisible(BOOL* pInactive);

@@ -109,7 +109,7 @@ TWKMDIFrameWnd::TWKMDIFrameWnd() : m_ptCascade(30, 30)
     m_filterTable.Add(new TWKMsgFilter::Descriptor(filterMaxChildDblClk, -1,
                                                    RUNTIME_CLASS(ScxNCRDBLClkMDIMaxChildMsgFilter)));
     // The system-command filter exists only beside dockable-view templates.
-    EnableCaptionControls(HasDockableViewTemplate());
+    TWKMDIFrameWnd::EnableCaptionControls(HasDockableViewTemplate());
     m_bWin4 = TWKIsWindows4();
     SetDockOrder();
 }

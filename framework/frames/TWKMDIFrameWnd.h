@@ -101,7 +101,6 @@ public:
     virtual BOOL CreateItalicCaptionFont(CFont* pFont);
     virtual BOOL CreateCaptionFont(CFont* pFont);
     virtual void DrawCaption();
-    // cppcheck-suppress virtualCallInConstructor ; the frame's own start state is meant
     virtual void EnableCaptionControls(BOOL bEnable);
     virtual HMENU GetDefaultMenu();
     virtual void SwapMenu(UINT nID);

@@ -23,7 +23,8 @@ TWKMsgFilter::TWKMsgFilter(const TWKMsgFilter& src)
         TWKMsgFilter* pChild = src.m_arrChildren[i];
         m_arrChildren.Add(pChild ? pChild->Clone() : nullptr);
     }
-    SetWnd(m_pWnd, TRUE);
+    // The copy takes the window as the filter itself does.
+    TWKMsgFilter::SetWnd(m_pWnd, TRUE);
 }
 
 TWKMsgFilter::~TWKMsgFilter()

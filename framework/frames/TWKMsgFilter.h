@@ -46,7 +46,6 @@ public:
     virtual CWnd* GetWnd() const { return m_pWnd; }
     // The handle of the filter's window while that window lives, else NULL.
     HWND GetLiveHwnd() const;
-    // cppcheck-suppress virtualCallInConstructor ; the copy takes the window as the filter itself does
     virtual void SetWnd(CWnd* pWnd, BOOL bChildren);
     virtual DWORD FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual DWORD OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);

@@ -37,13 +37,13 @@ CString WithoutTrailingBackslash(LPCSTR pszName)
 
 TWKRegistry::TWKRegistry()
 {
-    Initialize();
+    TWKRegistry::Initialize();
 }
 
 TWKRegistry::~TWKRegistry()
 {
     if (hKey || hRootKey)
-        Close();
+        TWKRegistry::Close();
 }
 
 void TWKRegistry::Initialize()

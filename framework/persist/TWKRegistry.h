@@ -15,12 +15,10 @@ public:
     TWKRegistry(const TWKRegistry&) = delete;
     TWKRegistry& operator=(const TWKRegistry&) = delete;
 
-    // cppcheck-suppress virtualCallInConstructor ; nothing derives from it: its own is meant
     virtual void Initialize();
     virtual BOOL Create(LPCSTR pszName, LPSTR pszClass = NULL, DWORD dwOptions = REG_OPTION_NON_VOLATILE,
                         REGSAM sam = KEY_ALL_ACCESS, LPSECURITY_ATTRIBUTES pSa = NULL,
                         DWORD* pDisposition = NULL);
-    // cppcheck-suppress virtualCallInConstructor ; nothing derives from it: its own is meant
     virtual BOOL Close();
     virtual BOOL Connect(HKEY hRoot = HKEY_CURRENT_USER, LPCSTR pszMachine = NULL, BOOL bCloseRoot = TRUE);
     virtual BOOL DeleteKey(LPCSTR pszName, BOOL bRecursive = FALSE);

@@ -340,7 +340,7 @@ TEST(ArchiveObjects, SharedReferencesAndNull)
     EXPECT_EQ(Bytes({ 0x01, 0x80, 0x04, 0x00, 0x00, 0x00, 0x02, 0x00 }), bytes.substr(toolEnd));
 
     CArchive ar(&f, CArchive::load);
-    Link *a2, *b2, *a3;
+    Link *a2 = nullptr, *b2 = nullptr, *a3 = nullptr;
     CObject* none = &tool;
     ar >> a2 >> b2 >> none >> a3;
     ASSERT_NE(nullptr, a2);

@@ -209,6 +209,21 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // Removes the folder and everything in it, names outside the code page and paths over
 // MAX_PATH included.
 void RemoveTree(const std::string& path);
+// Starts a program of the machine Wine runs on (its Windows path: "Z:\\bin\\sh"), in that folder
+// (null: the test's), its standard output to `output` when one is given (inherited then, with the
+// test's standard input and error). Wine gives no handle of such a process: the caller waits
+// for what it writes. False when it could not be started.
+bool StartUnixProgram(const char* program, const std::string& commandLine, const char* folder = nullptr,
+                      HANDLE output = nullptr);
+// Keeps of what CreateProcess filled in only the handles the start gave: under this Wine the
+// start of a Unix program succeeds without filling the record, which then holds what Wine's own
+// stack held (a live handle of this process among it). Without a process and thread that are
+// the record's own, it is zeroed: nothing in it is this caller's to wait on or close.
+void KeepGivenHandles(PROCESS_INFORMATION* pi);
+// Ends the programs this process started, and theirs, and waits for their end: a test ended for
+// a hang leaves none running beside the next.
+void EndStartedPrograms();
+
 // Runs a program of the machine Wine runs on ("ln -s a b", from its /bin) in a folder of the
 // platform's, and waits until the path it makes or removes is there or gone (the path itself:
 // a link, not what it leads to); false when it could not be started or that did not come.
@@ -298,6 +313,8 @@ private:
             fprintf(stderr, "FAILED: %s did not end within %lu ms\n", self->m_what.c_str(), (unsigned long)self->m_ms);
             fflush(stderr);
             fflush(stdout);
+            // No destructor runs past this: what the test started is ended here.
+            EndStartedPrograms();
             ::TerminateProcess(::GetCurrentProcess(), 3);
         }
         return 0;

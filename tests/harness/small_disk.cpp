@@ -1,4 +1,5 @@
 #include "tests/harness/small_disk.h"
+#include "tests/harness/harness.h"
 #include <cstdio>
 
 namespace vt {
@@ -57,15 +58,8 @@ bool SmallDisk::RunShell(const std::string& command)
     std::string markerPath = WindowsPath(marker);
     DeleteFileA(markerPath.c_str());
     std::string line = "/bin/sh -c \"(" + command + ") >/dev/null 2>&1 && echo 1 >" + marker + " || echo 0 >" + marker + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!StartUnixProgram("Z:\\bin\\sh", line))
         return false;
-    if (pi.hProcess)
-        CloseHandle(pi.hProcess);
-    if (pi.hThread)
-        CloseHandle(pi.hThread);
     for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(10)) {
         HANDLE in = CreateFileA(markerPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, 0, nullptr);

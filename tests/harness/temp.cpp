@@ -268,6 +268,8 @@ bool ChildProcess::Start(const char* program, const std::string& commandLine, DW
     CloseHandle(nul);
     if (!ok)
         m_pi = {};
+    else
+        KeepGivenHandles(&m_pi);
     return ok;
 }
 
@@ -293,19 +295,72 @@ void ChildProcess::End(UINT exitCode)
     m_pi = {};
 }
 
+void KeepGivenHandles(PROCESS_INFORMATION* pi)
+{
+    const bool process = pi->hProcess && pi->dwProcessId && GetProcessId(pi->hProcess) == pi->dwProcessId;
+    const bool thread = process && pi->hThread && pi->dwThreadId && GetThreadId(pi->hThread) == pi->dwThreadId &&
+                        GetProcessIdOfThread(pi->hThread) == pi->dwProcessId;
+    if (!thread)
+        *pi = {};
+}
+
+bool StartUnixProgram(const char* program, const std::string& commandLine, const char* folder, HANDLE output)
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    if (output) {
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        si.hStdOutput = output;
+        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
+    std::string line = commandLine;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(program, &line[0], nullptr, nullptr, output != nullptr, 0, nullptr, folder, &si, &pi))
+        return false;
+    KeepGivenHandles(&pi);
+    if (pi.hProcess) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    return true;
+}
+
+void EndStartedPrograms()
+{
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<PROCESSENTRY32> all;
+    PROCESSENTRY32 pe = {};
+    pe.dwSize = sizeof pe;
+    for (BOOL more = Process32First(snap, &pe); more; more = Process32Next(snap, &pe))
+        all.push_back(pe);
+    CloseHandle(snap);
+    // This process's children, then theirs.
+    std::vector<DWORD> tree = {GetCurrentProcessId()};
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (const PROCESSENTRY32& p : all)
+            if (p.th32ParentProcessID == tree[i] && p.th32ProcessID != tree[i] &&
+                std::find(tree.begin(), tree.end(), p.th32ProcessID) == tree.end())
+                tree.push_back(p.th32ProcessID);
+    for (size_t i = 1; i < tree.size(); ++i) {
+        HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, tree[i]);
+        if (!h)
+            continue;
+        TerminateProcess(h, 3);
+        WaitForSingleObject(h, 5000);
+        CloseHandle(h);
+    }
+}
+
 // Wine starts such a program as it is, but gives no exit code of it.
 bool RunUnixProgram(const std::string& strFolder, const std::string& strCommandLine, const std::string& strPath,
                     bool bMade)
 {
-    STARTUPINFOA si = { sizeof si };
-    PROCESS_INFORMATION pi = {};
-    std::string line = strCommandLine;
-    const std::string program = "Z:\\bin\\" + line.substr(0, line.find(' '));
-    if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, strFolder.c_str(), &si, &pi))
+    const std::string program = "Z:\\bin\\" + strCommandLine.substr(0, strCommandLine.find(' '));
+    if (!StartUnixProgram(program.c_str(), strCommandLine, strFolder.c_str()))
         return false;
-    WaitForSingleObject(pi.hProcess, 30000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
     for (int i = 0; i < 300; ++i) {
         // The link itself, not what it leads to.
         WIN32_FIND_DATAA fd;

@@ -1,6 +1,7 @@
 #include "tests/harness/user_input.h"
 #include "support/files/Box.h"
 #include "tests/harness/box_work.h"
+#include "tests/harness/harness.h"
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -174,9 +175,6 @@ bool RunServerTool(const std::string& arguments, std::string* output = nullptr, 
         output->clear();
     if (!GetEnvironmentVariableA("DISPLAY", nullptr, 0) || GetFileAttributesA(tool) == INVALID_FILE_ATTRIBUTES)
         return false;
-    std::string line = "xdotool " + arguments;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
     char dir[MAX_PATH] = "", path[MAX_PATH] = "";
     HANDLE out = INVALID_HANDLE_VALUE;
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -186,17 +184,8 @@ bool RunServerTool(const std::string& arguments, std::string* output = nullptr, 
             out = CreateFileA(path, GENERIC_WRITE, share, &inherit, CREATE_ALWAYS, 0, nullptr);
         if (out == INVALID_HANDLE_VALUE)
             return false;
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        si.hStdOutput = out;
-        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     }
-    PROCESS_INFORMATION pi = {};
-    bool started = CreateProcessA(tool, &line[0], nullptr, nullptr, output != nullptr, 0, nullptr, nullptr, &si, &pi);
-    if (pi.hProcess)
-        CloseHandle(pi.hProcess);
-    if (pi.hThread)
-        CloseHandle(pi.hThread);
+    const bool started = StartUnixProgram(tool, "xdotool " + arguments, nullptr, output ? out : nullptr);
     if (output) {
         CloseHandle(out);
         for (DWORD start = GetTickCount(); started && GetTickCount() - start < 10000; Sleep(5)) {

@@ -141,7 +141,13 @@ BOOL TWKUserTool::RunProgram(LPCSTR pszDir, LPCSTR pszCmdLine, UINT nShowCmd, BO
     BOOL bResult = ::CreateProcessA(NULL, cmdLine.GetBuffer(cmdLine.GetLength() + 1), NULL, NULL, FALSE, 0, NULL,
                                     hasDir ? pszDir : NULL, &si, &pi);
     cmdLine.ReleaseBuffer();
-    if (bResult)
+    // Under Wine a tool that is a program of the machine it runs on starts without a handle:
+    // the record then holds whatever Wine's stack held, a live handle of this process among it,
+    // which is neither waited on nor closed. Such a tool runs on its own.
+    if (bResult && !(pi.hProcess && ::GetProcessId(pi.hProcess) == pi.dwProcessId && pi.hThread &&
+                     ::GetThreadId(pi.hThread) == pi.dwThreadId))
+        pi = {};
+    if (bResult && pi.hProcess)
     {
         ::CloseHandle(pi.hThread);
         // The user interface stays alive meanwhile; a quit request ends the

@@ -213,7 +213,6 @@ public:
     // ---- Columns
     virtual BOOL DeleteColumn(LPCSTR lpszCaption);
     virtual BOOL DeleteColumn(int nColumn);
-    // cppcheck-suppress virtualCallInConstructor ; the tree deletes its own items and columns in its own destructor
     virtual void DeleteAllColumns();
     virtual BOOL AddColumn(const LVCOLUMNA* pColumn);
     virtual BOOL AddColumn(LPCSTR lpszCaption, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1,
@@ -253,7 +252,6 @@ public:
     virtual int GetItemText(int nRow, int nSubItem, LPSTR lpszText, int nLen);
     virtual BOOL DeleteItemPtr(TWKListItem* pItem);
     virtual BOOL DeleteItem(int nRow, int nCount = 1);
-    // cppcheck-suppress virtualCallInConstructor ; the tree deletes its own items and columns in its own destructor
     virtual BOOL DeleteAllItems();
     virtual int GetSelectedCount();
     virtual BOOL GetItemRect(int nRow, LPRECT lpRect, int nCode);

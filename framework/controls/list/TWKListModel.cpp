@@ -123,8 +123,9 @@ TWKListBaseC::~TWKListBaseC()
     // A window still alive here gets its WM_DESTROY through this class's map.
     if (m_hWnd && ::IsWindow(m_hWnd) && FromHandlePermanent(m_hWnd) == this)
         DestroyWindow();
-    DeleteAllItems();
-    DeleteAllColumns();
+    // A derived tree deletes its own items and columns in its own destructor.
+    TWKListBaseC::DeleteAllItems();
+    TWKListBaseC::DeleteAllColumns();
     // Lists whose window went without this class's WM_DESTROY still own their copies.
     if (!(m_dwListStyle & LVS_SHAREIMAGELISTS))
         for (CImageList*& p : m_pImageLists)

@@ -175,7 +175,6 @@ public:
     virtual BOOL DeleteSubtree(HTREEITEM hItem);
     virtual int GetButtonRect(LPRECT lpRect, int nRow, CPoint ptCell);
     virtual void NotifyDeleteTreeItem(HTREEITEM hItem);
-    // cppcheck-suppress virtualCallInConstructor ; the root is a plain node whatever the tree
     virtual _Node* CreateNode();
 
     // ---- List operations the tree answers for column 0

@@ -38,7 +38,8 @@ TWKTreeBaseC::TWKTreeBaseC()
       m_nHoverDelay(1000), m_nAnimSteps(5), m_nAnimCount(0), m_bScrollAfterExpand(TRUE), m_nRowsValidBelow(0),
       m_pMeasureDC(NULL), m_bMeasuring(FALSE), m_pDeferTop(NULL), m_pLastParent(NULL), m_pLastChild(NULL)
 {
-    m_pRoot = CreateNode();
+    // The root is a plain node whatever the tree.
+    m_pRoot = TWKTreeBaseC::CreateNode();
     m_pRoot->SetExpanded(TRUE);
     m_dwListStyle |= LVS_REPORT | LVS_SHAREIMAGELISTS;
 }

@@ -69,9 +69,9 @@ TWKMenuBarMessages::~TWKMenuBarMessages()
 {
     if (g_pTracking != this)
         return;
-    // Hooks must not outlive the object they call.
-    SetMenuModeHooks(FALSE);
-    SetMsgFilterHook(FALSE);
+    // Hooks must not outlive the object they call: the ones this class set.
+    TWKMenuBarMessages::SetMenuModeHooks(FALSE);
+    TWKMenuBarMessages::SetMsgFilterHook(FALSE);
     g_pTracking = nullptr;
 }
 

@@ -39,9 +39,7 @@ public:
     virtual CWnd* GetFrameWnd() = 0;
     virtual void TrackButtonMenu(TWKCustomToolBar* pBar, HMENU hMenu, TWKTBNotify* pNotify);
     virtual void TrackSystemMenu(TWKCustomToolBar* pBar, HMENU hMenu, TWKTBNotify* pNotify);
-    // cppcheck-suppress virtualCallInConstructor ; the destructor takes out the hooks it set itself
     virtual void SetMsgFilterHook(BOOL bSet);
-    // cppcheck-suppress virtualCallInConstructor ; the destructor takes out the hooks it set itself
     virtual void SetMenuModeHooks(BOOL bSet);
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);

@@ -72,7 +72,8 @@ TWKCustomToolBar::TWKCustomToolBar()
 TWKCustomToolBar::~TWKCustomToolBar()
 {
     m_pBmpMgr->Release();
-    RemoveAllButtons();
+    // A derived bar takes out the buttons it owns in its own destructor (the menu bar's caption buttons).
+    TWKCustomToolBar::RemoveAllButtons();
     delete m_pDrawData;
     delete[] static_cast<TWKBtnMapEntry*>(m_pButtonMap2);
 }

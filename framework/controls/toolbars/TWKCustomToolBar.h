@@ -97,7 +97,6 @@ public:
     virtual void BalanceRows(int nRows, TWKToolBarRow* pRows);
     virtual BOOL IsCopyKeyDown() const { return ::GetKeyState(VK_CONTROL) < 0; }
     virtual BOOL CanAcceptDrop() const { return TRUE; }
-    // cppcheck-suppress virtualCallInConstructor ; a derived bar takes out the buttons it owns in its own destructor (TWKMDIMenuBar's caption buttons)
     virtual void RemoveAllButtons();
     virtual BOOL IsCoolLook() const { return (m_dwExStyle & CBX_COOLLOOK) != 0; }
     virtual int GetImageWidth() const;

@@ -262,6 +262,7 @@ TEST(EditLoad, EveryByteValueAtEveryAlignmentIsTextOrALineEnd)
         for (int i = 0; i < 40; i++)
         {
             // Line lengths 0 to 39, their text a rotation of every value.
+            // cppcheck-suppress zerodiv ; the text holds 252 characters
             std::string line = (text + text).substr(i * 7 % text.size(), i);
             bytes += line + end;
             want.push_back(line + end);

@@ -70,6 +70,7 @@ TEST(ControlBarMenu, KeyboardMenuOpensAtAQuarterAndTheFrameAddsFloatInMainWindow
     pFrame->SetForegroundWindow();
 
     MenuSeen seen;
+    // cppcheck-suppress danglingLifetime ; read by the timer, which ends before the test returns
     MenuSeen::s_pSeen = &seen;
     ::SetTimer(nullptr, 0, 50, &ReadMenu);
     pBar->SendMessage(WM_CONTEXTMENU, (WPARAM)pBar->m_hWnd, MAKELPARAM(-1, -1));

@@ -809,7 +809,7 @@ TEST(SavedLayout, ArchiveFormStoresWhatItLoads)
     state.GetInfo(7)->m_fPctWidth = TWKDockState::MillionthsToPct(99);
     state.GetInfo(8)->m_fPctWidth = TWKDockState::MillionthsToPct(1);
     std::string first = store(state);
-    ASSERT_GE(first.size(), 14u);
+    ASSERT_GE(first.size(), 38u);   // the header and the first record read below
     DWORD dwVersion;
     LONG cx, cy;
     WORD nRecords;

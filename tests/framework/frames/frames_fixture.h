@@ -27,6 +27,8 @@ struct MainFrame {
     CTestMainFrame* p = nullptr;
     explicit MainFrame(int cx = 800, int cy = 600)
     {
+        // cppcheck-suppress noCopyConstructor ; the test's one frame, never copied
+        // cppcheck-suppress noOperatorEq ; the test's one frame, never copied
         p = new CTestMainFrame;
         p = vt::LoadDockingFrame(p, kTestFrameID);
         if (!p)

@@ -21,6 +21,8 @@ struct BmpMenuFrame {
     TWKToolBarManager* pMgr = nullptr;
     explicit BmpMenuFrame(BOOL bBmpMenus)
     {
+        // cppcheck-suppress noCopyConstructor ; the test's one frame, never copied
+        // cppcheck-suppress noOperatorEq ; the test's one frame, never copied
         p = new TWKMDIFrameWnd;
         pMgr = new TWKToolBarManager(p, nullptr);
         p->SetControlBarManager(pMgr);

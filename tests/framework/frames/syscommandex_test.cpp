@@ -98,6 +98,8 @@ struct ChildWithExtension {
         if (!f.p)
             return;
         AfxGetApp()->m_pMainWnd = f.p;
+        // cppcheck-suppress noCopyConstructor ; the test's one frame, never copied
+        // cppcheck-suppress noOperatorEq ; the test's one frame, never copied
         child = new TWKMDIChildWnd;
         if (!child->LoadFrame(vt::kTestFrameID, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, f.p)) {
             ADD_FAILURE() << "child not created";

@@ -348,6 +348,7 @@ private:
         std::string s;
         for (int n = 1 + (int)(m_rng() % 12); n > 0; --n)
             s += Char();
+        // cppcheck-suppress containerOutOfBounds ; never empty: the loop adds at least one character
         if (s.front() == ' ' || s.back() == ' ')
             s = "k" + s + "k";   // plain names have no blanks at their ends
         if (m_rng() % 300 == 0)
@@ -371,17 +372,12 @@ private:
     std::mt19937 m_rng;
 };
 
-// The registry form costs a server call per value, over twice the ini form's time a tree: the
-// faults of its own (a name past a key's length or holding a backslash, a value past the first
-// read's buffer, a child without values) each bring changed trees within its first 15.
-const int kRandomTrees[] = { 300, 100 };
-
 TEST(TreeStores, RandomTreesComeBackEqualOrAreRefused)
 {
     for (int form = 0; form < 2; ++form) {
         const auto start = std::chrono::steady_clock::now();
         int refused = 0, same = 0, changed = 0;
-        for (int round = 0; round < kRandomTrees[form]; ++round) {
+        for (int round = 0; round < 300; ++round) {
             Node tree;
             tree.Create("Root", nullptr);
             RandomTree(1000u + (unsigned)round).Fill(tree, 0);
@@ -400,11 +396,11 @@ TEST(TreeStores, RandomTreesComeBackEqualOrAreRefused)
                 break;
             }
         }
-        printf("%s form: %d of %d random trees saved and loaded equal, %d refused, %d changed (%.1f s)\n", kForms[form],
-               same, kRandomTrees[form], refused, changed,
+        printf("%s form: %d of 300 random trees saved and loaded equal, %d refused, %d changed (%.1f s)\n", kForms[form],
+               same, refused, changed,
                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         EXPECT_EQ(0, changed) << kForms[form];
-        EXPECT_GT(same, kRandomTrees[form] / 3) << kForms[form];   // the refusals are the exception
+        EXPECT_GT(same, 100) << kForms[form];   // the refusals are the exception
     }
 }
 

@@ -222,6 +222,7 @@ IdeProcess::IdeProcess(const ProgramCopy& copy, const std::string& arguments, co
                                      ? "the program is missing" : "the program is there");
         m_pi = {};
     }
+    KeepGivenHandles(&m_pi);
 }
 
 IdeProcess::~IdeProcess()

@@ -193,6 +193,7 @@ LRESULT CALLBACK SlowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 TEST(UserInput, AWindowSlowAtEachMoveGetsEveryStepOfADrag)
 {
     SlowSeen seen;
+    // cppcheck-suppress danglingLifetime ; read by the window's procedure, which the test destroys before it returns
     g_slow = &seen;
     std::atomic<HWND> window{nullptr};
     std::thread owner([&] {

@@ -1,4 +1,5 @@
 #include "tests/harness/harness.h"
+#include "tests/harness/user_input.h"
 #include <gtest/gtest.h>
 
 TEST(Harness, AnswersMessageBoxAndRecordsItsText) {
@@ -95,4 +96,77 @@ TEST(Harness, RunsTheTestsOfTheFileNamed) {
         for (const std::string& suite : c.notListed)
             EXPECT_EQ(0, selected(suite)) << suite << "\n" << listed;
     }
+}
+
+// This Wine's start of a program of the machine it runs on (xdotool, ln, sh) succeeds without
+// filling PROCESS_INFORMATION, which then holds what was on Wine's stack: the harness's starts
+// close none of the test's handles, whatever the stack held (one closed the test's standard
+// error, and next a hang guard's event, and the guard waited for good).
+namespace {
+__attribute__((noinline)) void LeaveOnStack(HANDLE value)
+{
+    volatile HANDLE below[4096];
+    for (volatile HANDLE& slot : below)
+        slot = value;
+}
+} // namespace
+
+TEST(Harness, AStartOfAUnixProgramClosesNoHandleOfTheTest) {
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(nullptr, event);
+    vt::TempDir dir;
+    dir.Write("real.txt", "x");
+    DWORD flags = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::string link = "link" + std::to_string(i);
+        LeaveOnStack(event);
+        ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s real.txt " + link, dir.File(link), true));
+        ASSERT_TRUE(GetHandleInformation(event, &flags)) << "closed by a start of ln";
+        // The server tool, as the input functions run it (without a display it is not started).
+        LeaveOnStack(event);
+        vt::WaitForServerFocus(GetDesktopWindow(), 0);
+        ASSERT_TRUE(GetHandleInformation(event, &flags)) << "closed by a start of xdotool";
+    }
+    CloseHandle(event);
+}
+
+// A test ended for a hang (no destructor runs) still ends what it started: run in a process of
+// its own by the next test, it starts a program and hangs past its guard.
+TEST(Harness, DISABLED_HangsWithAProgramStarted) {
+    char file[MAX_PATH] = "";
+    ASSERT_NE(0u, GetEnvironmentVariableA("VT_STARTED_PID_FILE", file, MAX_PATH));
+    vt::ChildProcess program;
+    ASSERT_TRUE(program.Start(nullptr, "\"" + vt::ProgramFolder() + "vt_box_helper.exe\" msgbox", CREATE_SUSPENDED));
+    ASSERT_TRUE(vt::WriteFileBytes(file, std::to_string(program.Id()) + "\n"));
+    vt::HangGuard guard("the scope that hangs", 3000);
+    Sleep(60000);
+}
+
+TEST(Harness, AProcessEndedForAHangEndsTheProgramsItStarted) {
+    char self[MAX_PATH] = {};
+    ASSERT_NE(0u, GetModuleFileNameA(nullptr, self, MAX_PATH));
+    vt::TempDir dir;
+    const std::string file = dir.File("pid.txt");
+    SetEnvironmentVariableA("VT_STARTED_PID_FILE", file.c_str());
+    vt::ChildProcess child;
+    const bool started = child.Start(self, std::string("\"") + self +
+                                               "\" --gtest_filter=Harness.DISABLED_HangsWithAProgramStarted "
+                                               "--gtest_also_run_disabled_tests");
+    SetEnvironmentVariableA("VT_STARTED_PID_FILE", nullptr);
+    ASSERT_TRUE(started);
+    // The program is held from its start, before its number could be another's.
+    HANDLE program = nullptr;
+    vt::WaitUntil([&] {
+        const std::string text = vt::ReadFileBytes(file);
+        const DWORD pid = !text.empty() && text.back() == '\n' ? static_cast<DWORD>(atol(text.c_str())) : 0;
+        program = pid ? OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid) : nullptr;
+        return program != nullptr;
+    }, 30000);
+    ASSERT_NE(nullptr, program);
+    EXPECT_EQ(3, child.Wait(60000));
+    const bool ended = WaitForSingleObject(program, 0) == WAIT_OBJECT_0;
+    EXPECT_TRUE(ended) << "the program the hung test started runs on";
+    if (!ended)
+        TerminateProcess(program, 1);
+    CloseHandle(program);
 }

@@ -28,6 +28,8 @@ struct MainFrame {
 
     MainFrame()
     {
+        // cppcheck-suppress noCopyConstructor ; the test's one frame, never copied
+        // cppcheck-suppress noOperatorEq ; the test's one frame, never copied
         p = new CMainFrame;
         if (!p->LoadFrame(IDR_MAINFRAME)) {
             // A frame that failed to become a window has freed itself.

@@ -104,6 +104,7 @@ private:
     static std::string Format(const char* format, int a, int b = 0) __attribute__((format(printf, 1, 0)))
     {
         char text[64];
+        // cppcheck-suppress wrongPrintfScanfArgNum ; the format uses a, or a and b
         snprintf(text, sizeof text, format, a, b);
         return text;
     }

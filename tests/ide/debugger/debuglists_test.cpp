@@ -799,7 +799,9 @@ protected:
 TEST_F(DumpDialog, TextAndRawFilesAppendAndOverwrite)
 {
     auto dlg = Open();
-    EXPECT_STREQ("0", (LPCSTR)[&] { CString s; dlg->GetDlgItemText(IDC_DUMP_START, s); return s; }());
+    CString strStart;
+    dlg->GetDlgItemText(IDC_DUMP_START, strStart);
+    EXPECT_STREQ("0", (LPCSTR)strStart);
     std::string file = out.File("dump.txt");
     Set(*dlg, "0", "13", file);
     dlg->OnOK();
@@ -813,7 +815,9 @@ TEST_F(DumpDialog, TextAndRawFilesAppendAndOverwrite)
 
     // Append keeps the first dump; overwrite leaves only the second.
     dlg = Open();
-    EXPECT_STREQ(file.c_str(), (LPCSTR)[&] { CString s; dlg->GetDlgItemText(IDC_DUMP_FILE, s); return s; }());
+    CString strFile;
+    dlg->GetDlgItemText(IDC_DUMP_FILE, strFile);
+    EXPECT_STREQ(file.c_str(), (LPCSTR)strFile);
     Click(*dlg, IDC_DUMP_APPEND, true);
     Click(*dlg, IDC_DUMP_OVERWRITE, false);
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DUMP_APPEND, BN_CLICKED), 0);

@@ -169,6 +169,7 @@ void ExpectNamesWhole(HWND list, const std::string& name, int bottom = -1)
     int heading = 0;
     std::vector<int> dividers;
     ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &before, &heading, &dividers));
+    ASSERT_FALSE(dividers.empty());
     int right = dividers[0], wider = std::min(right + 120, before.cx - 10);
     ASSERT_GT(wider, right + 20) << "no room to widen the column";
     vt::Drag(list, { right - 1, heading / 2 }, { wider, heading / 2 });
@@ -306,6 +307,7 @@ TEST_P(EachTextSize, AWatchTypedOrRenamedShowsItsNameWhole)
     int heading = 0;
     std::vector<int> dividers;
     ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &shot, &heading, &dividers));
+    ASSERT_FALSE(dividers.empty());
     POINT firstRow = { dividers[0] / 2, heading + 4 };
     std::string size = std::to_string(GetParam());
     // The watch's row, above the entry row the selection is on.
@@ -314,6 +316,7 @@ TEST_P(EachTextSize, AWatchTypedOrRenamedShowsItsNameWhole)
     ASSERT_NO_FATAL_FAILURE(ExpectNamesWhole(list, "COUNT_" + size, watchBottom));
     ASSERT_NO_FATAL_FAILURE(TypeWatchName(list, firstRow, "LED_PORT"));
     ASSERT_NO_FATAL_FAILURE(ReadHeading(list, &shot, &heading, &dividers));
+    ASSERT_FALSE(dividers.empty());
     NameInk ink = NameInkOf(shot, heading, shot.cy, dividers[0]);
     ASSERT_GT(ink.width, 20) << "no name shown";
     // Between letters a pixel or a few; a missing underscore leaves its whole width.
@@ -369,6 +372,7 @@ TEST_P(EachTextSize, TheDebugBarsShowTheirColumnsTypedNamesAndExpandedRowsWhole)
     EXPECT_EQ(3u, dividers.size()) << "Name, Value and Address end inside the bar";
     if (dividers.size() != 3)
         shot.Save("textsize_address_" + size + ".bmp");
+    ASSERT_FALSE(dividers.empty());
 
     vt::DoubleClickAt(list, { dividers[0] / 2, heading + 4 });
     HWND editor = nullptr;

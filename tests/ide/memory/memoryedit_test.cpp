@@ -491,10 +491,12 @@ TEST_F(MemoryEditFixture, AWriteThatBindsThePageAgainEndsSafely)
         BOOL WriteMemory(DWORD s, DWORD a, int item, int offset, int value) override
         {
             RecordingBridge::WriteMemory(s, a, item, offset, value);
+            // cppcheck-suppress nullPointer ; the test sets the edit before any write reaches the bridge
             edit->ResetMemory();
             // What the freed blocks held now holds something else.
             for (int i = 0; i < 8; i++)
                 reuse.emplace_back(sizeof(C_MemoryBlock), (char)0xCD);
+            // cppcheck-suppress nullPointer ; the test sets the edit before any write reaches the bridge
             edit->AddBlock(0, 0x100, 64, data, unit, 7);
             return TRUE;
         }

@@ -31,7 +31,8 @@ protected:
         std::unique_ptr<C_IDEPrjNameDlg> dlg(newProject ? new C_IDEPrjNameDlg(pm->mgr, frame.p)
                                                         : new C_IDEPrjNameDlg());
         dlg->m_strConfigPath = cfg.c_str();
-        dlg->m_strLocation = (dir.Path() + "\\").c_str();
+        const std::string location = dir.Path() + "\\";
+        dlg->m_strLocation = location.c_str();
         dlg->m_nNameRules = rules;
         dlg->m_nImageBitmap = IDB_PROJECT_TARGETS;
         dlg->m_nImageCount = 5;

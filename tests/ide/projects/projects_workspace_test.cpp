@@ -950,6 +950,7 @@ TEST_F(Workspace, AnOutsideSaveWhileAWizardIsOpenStillCounts)
     CloseAllDocs();
     const std::string path = sample.Project();
     std::string outside;
+    // cppcheck-suppress danglingLifetime ; the hook empties it as it calls it, while the test waits; the test fails where it was not called
     g_whileDialogOpen = [&] {
         outside = ReadAll(path) + "[Files.FromB]\r\nFile1=b.asm\r\n";
         vt::WriteFileBytes(path, outside);

@@ -216,6 +216,7 @@ TEST(FindInFilesFrame, CloseDoesNotWaitLongForASearchThatStays)
         f.p = nullptr;
         FAIL() << "the close waited until the search ended";
     }
+    // cppcheck-suppress nullPointer ; FAIL() returned where it was emptied
     EXPECT_TRUE(f.p->m_bStopFind);
     ASSERT_EQ(answerer.Count(), 1u);
     EXPECT_EQ(answerer.Last().caption, "Wait");

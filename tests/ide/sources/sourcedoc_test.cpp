@@ -1106,9 +1106,7 @@ TEST_F(Source, AFailedSaveAsLeavesANewTextAsItWasShown)
 // in a dot or a space (saved as "new.asm" without a word) is refused by the Save As dialog
 // itself, which stays open with its folder: the user cancels it there. Nothing is written, and
 // the text stays as it was, marked modified. The refusal is an error's box, its caption too.
-// Held back: in a loaded run of every test it took 230 s where it takes 35 s alone, and its
-// file's two shards ran out of time together; passes alone on both programs.
-TEST_F(Source, DISABLED_ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADeviceIsRefusedAsChosen)
+TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADeviceIsRefusedAsChosen)
 {
     const std::string path = dir.Write("a.asm", "one\r\n");
     CAsmIDEDoc* pDoc = Open(path);

@@ -50,7 +50,8 @@ TEST(WriterMode, UsbUbpIniGivesTheAddressTheEntriesAndTheirProperties)
 {
     TempDir dir;
     CWriterMode dlg;
-    dlg.m_strProgramFolder = (dir.Path() + "\\").c_str();
+    const std::string folder = dir.Path() + "\\";
+    dlg.m_strProgramFolder = folder.c_str();
     dir.Write("usbubp.ini", kThreeEntries);
     dlg.ReadUsbUbpIni();
     EXPECT_EQ(0xFFE7A000u, dlg.m_dwUbpAddress);   // no [USBUBP_DEF]

@@ -17,7 +17,9 @@ TEST(CUString, NullPointerIsEmptyText)
     EXPECT_STREQ("", static_cast<const char*>(a));
     C_CUString b("x");
     b = static_cast<const char*>(nullptr);
+    // cppcheck-suppress nullPointer ; the string holds no pointer: a null set is the empty text
     EXPECT_STREQ("", static_cast<const char*>(b));
+    // cppcheck-suppress literalWithCharPtrCompare ; a string, compared by its text
     EXPECT_EQ("abc", C_CUString("abc") + static_cast<const char*>(nullptr));
 }
 
@@ -63,6 +65,7 @@ TEST(CUString, Concatenation)
 {
     C_CUString a("ab");
     EXPECT_EQ("abcd", a + C_CUString("cd"));
+    // cppcheck-suppress literalWithCharPtrCompare ; a string, compared by its text
     EXPECT_EQ("xab", "x" + a);
     EXPECT_EQ("ab!", a + '!');
     EXPECT_EQ("!ab", '!' + a);

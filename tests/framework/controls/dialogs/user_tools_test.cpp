@@ -364,6 +364,16 @@ BEGIN_MESSAGE_MAP(CEventSetter, CWnd)
 END_MESSAGE_MAP()
 } // namespace
 
+namespace {
+// Leaves the value in the stack below the caller, where the frames of its next call will lie.
+__attribute__((noinline)) void LeaveOnStack(HANDLE value)
+{
+    volatile HANDLE below[4096];
+    for (volatile HANDLE& slot : below)
+        slot = value;
+}
+} // namespace
+
 TEST(UserTools, RunProgramWaitsWhileMessagesAreDispatched)
 {
     vt::TempDir dir;
@@ -378,8 +388,10 @@ TEST(UserTools, RunProgramWaitsWhileMessagesAreDispatched)
     setter.PostMessage(WM_APP + 29);
 
     TWKUserTool tool;
-    tool.strCommand = ("\"" + vt::ProgramFolder() + "vt_tool_helper.exe\"").c_str();
-    tool.strArguments = ("\"" + dir.File("out.txt") + "\" " + eventName).c_str();
+    const std::string helper = "\"" + vt::ProgramFolder() + "vt_tool_helper.exe\"";
+    const std::string arguments = "\"" + dir.File("out.txt") + "\" " + eventName;
+    tool.strCommand = helper.c_str();
+    tool.strArguments = arguments.c_str();
     tool.strInitialDir = dir.Path().c_str();
     tool.nShowCmd = SW_HIDE;
     EXPECT_TRUE(tool.Execute());
@@ -388,11 +400,19 @@ TEST(UserTools, RunProgramWaitsWhileMessagesAreDispatched)
     EXPECT_EQ(here, CurrentFolder());
 
     // A program that cannot be started: FALSE, and the process stays where it was.
-    tool.strCommand = ("\"" + dir.File("missing.exe") + "\"").c_str();
+    const std::string missing = "\"" + dir.File("missing.exe") + "\"";
+    tool.strCommand = missing.c_str();
     EXPECT_FALSE(tool.Execute());
     EXPECT_EQ(here, CurrentFolder());
     EXPECT_FALSE(TWKUserTool::RunProgram(dir.Path().c_str(), "", SW_HIDE, TRUE));
     EXPECT_EQ(here, CurrentFolder());
+
+    // A program of the machine Wine runs on starts without a handle, and whatever the stack held
+    // where the start's record lay, no handle of this process is closed by it.
+    LeaveOnStack(event);
+    EXPECT_TRUE(TWKUserTool::RunProgram(dir.Path().c_str(), "Z:\\bin\\true", SW_HIDE, TRUE));
+    DWORD flags = 0;
+    EXPECT_TRUE(::GetHandleInformation(event, &flags)) << "a handle of the process was closed";
     setter.DestroyWindow();
     ::CloseHandle(event);
 }

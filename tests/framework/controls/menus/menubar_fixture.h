@@ -51,6 +51,8 @@ struct MenuFrame {
     TWKToolBarManager* pMgr = nullptr;
     MenuFrame()
     {
+        // cppcheck-suppress noCopyConstructor ; the test's one frame, never copied
+        // cppcheck-suppress noOperatorEq ; the test's one frame, never copied
         p = new CMenuTestFrame;
         pMgr = p->m_pMgr;
         p = vt::LoadDockingFrame(p, kMenuNone);

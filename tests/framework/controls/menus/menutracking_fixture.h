@@ -173,6 +173,8 @@ struct TrackFrame {
     TWKToolBarManager* pMgr = nullptr;
     TrackFrame()
     {
+        // cppcheck-suppress noCopyConstructor ; the test's one frame, never copied
+        // cppcheck-suppress noOperatorEq ; the test's one frame, never copied
         p = new CTrackFrame;
         pMgr = p->m_pMgr;
         p = vt::LoadDockingFrame(p, kMenuNone);

@@ -344,6 +344,7 @@ TEST_F(TabControl, HoldingNextScrollsAtOnceThenRepeatsAfterADelay)
     ASSERT_LT(nLimit, -100);
     std::vector<HoldSample> samples;
     g_pHeld = &ctrl;
+    // cppcheck-suppress danglingLifetime ; read by the timer, which the test kills before it returns
     g_pSamples = &samples;
     UINT_PTR timer = ::SetTimer(nullptr, 0, 5, SampleHold);
     ASSERT_NE(timer, 0u);

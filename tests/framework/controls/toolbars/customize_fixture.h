@@ -38,6 +38,8 @@ struct CustomizeFrame {
 
     CustomizeFrame()
     {
+        // cppcheck-suppress noCopyConstructor ; the test's one frame, never copied
+        // cppcheck-suppress noOperatorEq ; the test's one frame, never copied
         p = new CCustomizeTestFrame;
         pMgr = p->m_pMgr;
         p = vt::LoadDockingFrame(p, kCustomizeMenu);

@@ -53,6 +53,8 @@ struct ToolBarFrame {
     {
         p = pFrame ? pFrame : new CToolBarTestFrame;
         if (bManager) {
+            // cppcheck-suppress noCopyConstructor ; the test's one frame, never copied
+            // cppcheck-suppress noOperatorEq ; the test's one frame, never copied
             pMgr = new TWKToolBarManager(p, nullptr);
             p->SetControlBarManager(pMgr);
         }

@@ -3,7 +3,7 @@
 #pragma once
 #include "components/ToyTarget/ToyTarget.h"
 #include <windows.h>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,8 +28,9 @@ struct Unit {
     std::vector<std::string> embedded;
 };
 
-// By the source's path in upper case.
-using Units = std::map<std::string, Unit>;
+// By the source's path in upper case. Hashed: the paths share their folder, and an ordered
+// map's comparisons went through it again at every step.
+using Units = std::unordered_map<std::string, Unit>;
 
 std::string EncodeUnits(const Units& units);
 // False (and units empty) when the bytes are no units file or a damaged one: every source is
@@ -43,7 +44,7 @@ public:
     bool Unchanged(const std::vector<std::pair<std::string, Stamp>>& files);
 
 private:
-    std::map<std::string, std::pair<bool, Stamp>> m_seen;
+    std::unordered_map<std::string, std::pair<bool, Stamp>> m_seen;
 };
 
 } // namespace pm

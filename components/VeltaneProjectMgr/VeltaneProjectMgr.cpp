@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 namespace pm {
 namespace {
@@ -988,7 +989,7 @@ public:
             if (!kept)
                 return true;
         // A listed file no compile read (a picture, a note) newer than the outputs.
-        std::set<std::string> read;
+        std::unordered_set<std::string> read;
         for (const Unit* kept : plan.kept)
             for (const auto& f : kept->read)
                 read.insert(Upper(f.first));
@@ -1256,18 +1257,25 @@ private:
     // file's time, where they assembled every source while the window waited. Each scan is kept
     // with its files' times, so a file changed meanwhile is scanned again when asked.
     struct ScanJob {
+        const ProjectMgr* mgr;
         SourceScans* scans;
         std::vector<std::string> sources;
+        std::string units;
         volatile LONG* stop;
     };
     static DWORD WINAPI RunScans(void* p)
     {
         std::unique_ptr<ScanJob> job(static_cast<ScanJob*>(p));
         auto stop = [&job] { return InterlockedCompareExchange(job->stop, 0, 0) != 0; };
+        // A source whose last compile still stands is not scanned: that compile says what it read.
+        const std::shared_ptr<const Units> units = job->mgr->LoadUnits(job->units);
+        StampMemo memo;
         for (const std::string& source : job->sources) {
             if (stop())
                 break;
-            job->scans->Of(source, stop);
+            auto it = units->find(Upper(source));
+            if (it == units->end() || !memo.Unchanged(it->second.read))
+                job->scans->Of(source, stop);
         }
         return 0;
     }
@@ -1277,7 +1285,7 @@ private:
         if (!m_owner || !m_project.open || m_project.settings.kind == PM_KIND_OBJ)
             return;
         InterlockedExchange(&m_stopScans, 0);
-        auto* job = new ScanJob{ &m_scans, Sources(false), &m_stopScans };
+        auto* job = new ScanJob{ this, &m_scans, Sources(false), UnitsFile(), &m_stopScans };
         m_hScans = CreateThread(nullptr, 0, &RunScans, job, 0, nullptr);
         if (!m_hScans)
             delete job;
@@ -1422,26 +1430,25 @@ private:
             SendMessageA(m_owner, PM_WM_NOTIFY, code, lParam);
     }
 
-    // What a build takes from the project: its files and what their sources include or embed.
-    // `readable` turns false where the build would fail as it stands: an error in a source (an
-    // include it cannot read), an embedded file not there.
-    std::vector<std::string> BuildInputs(bool* readable = nullptr) const
+    // What a build takes from the project: its files and what their sources include or embed,
+    // as their last compile read them where that still stands, else as a scan finds them.
+    std::vector<std::string> BuildInputs() const
     {
         // The scan begun at the open is left to end: the same sources assembled here too, in
         // the same order, doubled the work and ended no sooner.
         if (m_hScans)
             WaitForSingleObject(m_hScans, INFINITE);
         std::vector<std::string> inputs = m_project.AllFiles();
-        for (const std::string& source : Sources(false)) {
-            SourceScans::Scan scan = m_scans.Of(source);
-            if (readable && scan.errors)
-                *readable = false;
-            inputs.insert(inputs.end(), scan.includes.begin(), scan.includes.end());
-            for (const std::string& e : scan.embedded) {
-                inputs.push_back(e);
-                if (readable && !FileExists(e))
-                    *readable = false;
+        const BuildPlan plan = Plan();
+        for (size_t i = 0; i < plan.sources.size(); ++i) {
+            if (const Unit* unit = plan.kept[i]) {
+                for (const auto& f : unit->read)
+                    inputs.push_back(f.first);
+                continue;
             }
+            SourceScans::Scan scan = m_scans.Of(plan.sources[i]);
+            inputs.insert(inputs.end(), scan.includes.begin(), scan.includes.end());
+            inputs.insert(inputs.end(), scan.embedded.begin(), scan.embedded.end());
         }
         return inputs;
     }
@@ -1464,9 +1471,9 @@ private:
     std::string UnitsFile() const { return OutputBase() + ".units"; }
 
     // The units file of the outputs, read again only when it changed.
-    std::shared_ptr<const Units> LoadUnits() const
+    std::shared_ptr<const Units> LoadUnits() const { return LoadUnits(UnitsFile()); }
+    std::shared_ptr<const Units> LoadUnits(const std::string& path) const
     {
-        const std::string path = UnitsFile();
         Stamp stamp;
         const bool stamped = StampOf(path, stamp);
         EnterCriticalSection(&m_unitsLock);

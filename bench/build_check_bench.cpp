@@ -174,12 +174,13 @@ Figures Measure(HWND owner, const std::string& folder, int sources)
         into.push_back((bench::Now() - t0) * 1000);
         return result;
     };
-    for (int run = 0; run < kRuns && f.ok; run++) {
+    bool opened = true;
+    for (int run = 0; run < kRuns && opened; run++) {
         {
             Component pm(owner);
             if (!pm.mgr || !pm.mgr->OpenProject(project.c_str())) {
                 printf("the project of %d sources could not be opened\n", sources);
-                f.ok = false;
+                opened = f.ok = false;
                 break;
             }
             f.ok = time(full, [&] { return pm.mgr->Build(TRUE); }) && f.ok;
@@ -188,7 +189,7 @@ Figures Measure(HWND owner, const std::string& folder, int sources)
         // A component of its own, as the next start of the program has.
         Component pm(owner);
         if (!pm.mgr || !pm.mgr->OpenProject(project.c_str())) {
-            f.ok = false;
+            opened = f.ok = false;
             break;
         }
         f.ok = !time(firstCheck, [&] { return pm.mgr->IsBuildNeeded(); }) && f.ok;
@@ -202,6 +203,7 @@ Figures Measure(HWND owner, const std::string& folder, int sources)
         f.ok = time(one, [&] { return pm.mgr->Build(FALSE); }) && f.ok;
         pm.mgr->CloseProject(FALSE, nullptr);
     }
+    // Still timed: a build needed where none should be (a listed file's time past the outputs').
     if (!f.ok)
         printf("a build or a check of the project of %d sources did not answer as it should\n", sources);
     f.full = Median(full);

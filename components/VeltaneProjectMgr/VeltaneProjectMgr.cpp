@@ -592,6 +592,7 @@ public:
     explicit ProjectMgr(HWND owner) : m_owner(owner), m_projectObject(*this), m_tree(m_project)
     {
         InitializeCriticalSection(&m_unitsLock);
+        InitializeCriticalSection(&m_unitsLoadLock);
         m_project.Reset();
     }
 
@@ -1250,6 +1251,7 @@ private:
     {
         StopScanning();
         DeleteCriticalSection(&m_unitsLock);
+        DeleteCriticalSection(&m_unitsLoadLock);
     }
 
     // The sources scanned on a thread of their own once the IDE opens a project: its questions
@@ -1474,6 +1476,14 @@ private:
     std::shared_ptr<const Units> LoadUnits() const { return LoadUnits(UnitsFile()); }
     std::shared_ptr<const Units> LoadUnits(const std::string& path) const
     {
+        // One reader at a time: the scan at the open and the first check read the file once.
+        EnterCriticalSection(&m_unitsLoadLock);
+        std::shared_ptr<const Units> units = ReadUnits(path);
+        LeaveCriticalSection(&m_unitsLoadLock);
+        return units;
+    }
+    std::shared_ptr<const Units> ReadUnits(const std::string& path) const
+    {
         Stamp stamp;
         const bool stamped = StampOf(path, stamp);
         EnterCriticalSection(&m_unitsLock);
@@ -1587,7 +1597,7 @@ private:
     bool m_pending = false;
     Settings m_pendingSettings;
     mutable SourceScans m_scans;
-    mutable CRITICAL_SECTION m_unitsLock;
+    mutable CRITICAL_SECTION m_unitsLock, m_unitsLoadLock;
     mutable std::shared_ptr<const Units> m_units;
     mutable std::string m_unitsPath;
     mutable bool m_unitsStamped = false;

@@ -874,12 +874,25 @@ TEST(ProjectMgr, ABuildCompilesOnlyTheSourcesWhoseFilesChanged)
         }
         // The outputs as a rebuild makes them.
         std::vector<std::string> outputs;
-        for (const char* ext : {".obj", ".os2", ".map", ".lst", "_user.fsf"})
-            outputs.push_back(vt::ReadFileBytes(folder + "Debug\\P" + ext));
+        for (const char* ext : {".obj", ".os2", ".map", ".lst", "_user.fsf"}) {
+            outputs.push_back(vt::ReadFileBytes(folder + "Debug\\Sample" + ext));
+            ASSERT_FALSE(outputs.back().empty()) << ext;
+        }
         ASSERT_TRUE(RunOnWorker([&] { return pm->Build(TRUE); }));
         int i = 0;
         for (const char* ext : {".obj", ".os2", ".map", ".lst", "_user.fsf"})
-            EXPECT_EQ(outputs[static_cast<size_t>(i++)], vt::ReadFileBytes(folder + "Debug\\P" + ext)) << ext;
+            EXPECT_EQ(outputs[static_cast<size_t>(i++)], vt::ReadFileBytes(folder + "Debug\\Sample" + ext)) << ext;
+        // The kept compiles damaged (cut short, or a count past their end): every source is
+        // compiled again, and nothing else changes.
+        const std::string units = vt::ReadFileBytes(folder + "Debug\\Sample.units");
+        for (const std::string& damaged : {units.substr(0, units.size() / 2), units.substr(0, 12) + "\xff\xff\xff\x7f"}) {
+            ASSERT_TRUE(vt::WriteFileBytes(folder + "Debug\\Sample.units", damaged));
+            EXPECT_TRUE(pm->IsBuildNeeded());
+            owner.sent.clear();
+            EXPECT_TRUE(RunOnWorker([&] { return pm->Build(FALSE); }));
+            EXPECT_EQ(all, CompiledIn(owner.sent));
+            EXPECT_FALSE(pm->IsBuildNeeded());
+        }
         ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));
     }
     // Windowless, in a component of its own: its build reads what the first one kept.

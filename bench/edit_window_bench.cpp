@@ -32,7 +32,7 @@
 // each drew; the frame's paint (both bars), and a paint of the frame and
 // all while another window covers the view. Run by hand
 // under Xvfb; with the argument "replace", only the find and replace
-// figures; with "strip", only the strips.
+// figures; with "strip", only the strips; with "edit", only the editing.
 #include "afx/afx.h"
 #include "bench/bench_app.h"
 #include "editor/window/TWKEditCtrl.h"
@@ -364,8 +364,9 @@ int main(int argc, char** argv)
     CWnd host;
     host.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, NULL, NULL);
     // "replace" as the argument: only the find and replace figures; "strip":
-    // only the paints of part of the window.
+    // only the paints of part of the window; "edit": only the editing figures.
     const bool bReplaceOnly = argc > 1 && strcmp(argv[1], "replace") == 0;
+    const bool bEditOnly = argc > 1 && strcmp(argv[1], "edit") == 0;
     if (argc > 1 && strcmp(argv[1], "strip") == 0)
     {
         StripPaints(host, ini);
@@ -375,7 +376,7 @@ int main(int argc, char** argv)
     }
     for (bool bEmpty : {true, false})
     {
-        if (bReplaceOnly)
+        if (bReplaceOnly || (bEditOnly && !bEmpty))
             break;
         TWKEditCtrl ctrl;
         ctrl.Create(NULL, "TWKEdit", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &host, 1);
@@ -392,140 +393,143 @@ int main(int argc, char** argv)
         printf("%s: lines %d, colouring %s, %d rows\n", bEmpty ? "empty line every 20" : "no empty lines",
                e->m_nLineCount, e->m_bChroma ? "on" : "MISSING", rows);
 
-        auto paint = [&] {
-            ctrl.Invalidate(FALSE);
-            ctrl.UpdateWindow();
-        };
-        // The floor: the drawing the display must do anyway. The same rows'
-        // colour runs, each one ExtTextOut in its colours, the same font and
-        // the same gutter, the rest of each row cleared; the runs themselves
-        // are worked out beforehand.
-        std::vector<std::pair<std::string, std::vector<ColourRun>>> runs;
-        auto drawRows = [&](auto&& drawText) {
-            HDC hdc = ::GetDC(ctrl.m_hWnd);
-            HGDIOBJ old = ::SelectObject(hdc, ctrl.GetFont()->GetSafeHandle());
-            ::SetBkColor(hdc, e->m_crBackground);
-            int left = ctrl.m_nTextLeft, h = ctrl.m_nLineHeight;
-            for (int r = 0; r < rows; r++)
-            {
-                RECT rcGutter = {0, r * h, left, (r + 1) * h};
-                ::FillRect(hdc, &rcGutter, (HBRUSH)ctrl.m_brGutter.GetSafeHandle());
-                RECT rc = {left, r * h, 1024, (r + 1) * h};
-                drawText(hdc, r, rc);
-            }
-            ::SelectObject(hdc, old);
-            ::ReleaseDC(ctrl.m_hWnd, hdc);
-        };
-        const int cw = ctrl.m_nCharWidth;
-        auto floor = [&] {
-            drawRows([&](HDC hdc, int r, RECT& rc) {
-                if (r < (int)runs.size())
-                {
-                    const std::string& text = runs[r].first;
-                    for (const ColourRun& run : runs[r].second)
-                    {
-                        ::SetTextColor(hdc, run.cr);
-                        ::ExtTextOutA(hdc, rc.left + run.nStart * cw, rc.top, 0, NULL, text.data() + run.nStart,
-                                      run.nCount, NULL);
-                    }
-                    rc.left += (int)text.size() * cw;
-                }
-                ::ExtTextOutA(hdc, rc.left, rc.top, ETO_OPAQUE, &rc, NULL, 0, NULL);
-            });
-        };
-        // The same drawing with the runs joined as the window joins them,
-        // each run opaque to the row's height and the last one to the right
-        // edge, as the window draws them: the floor of the window's own way.
-        std::vector<std::vector<ColourRun>> joined;
-        auto floorJoined = [&] {
-            drawRows([&](HDC hdc, int r, RECT& rc) {
-                if (r >= (int)joined.size() || joined[r].empty())
-                {
-                    ::ExtTextOutA(hdc, rc.left, rc.top, ETO_OPAQUE, &rc, NULL, 0, NULL);
-                    return;
-                }
-                const std::vector<ColourRun>& row = joined[r];
-                const int left = rc.left;
-                for (size_t k = 0; k < row.size(); k++)
-                {
-                    rc.right = k + 1 < row.size() ? left + row[k + 1].nStart * cw : 1024;
-                    ::SetTextColor(hdc, row[k].cr);
-                    ::ExtTextOutA(hdc, left + row[k].nStart * cw, rc.top, ETO_OPAQUE, &rc,
-                                  runs[r].first.data() + row[k].nStart, row[k].nCount, NULL);
-                    rc.left = rc.right;
-                }
-            });
-        };
-        double dFloor = 0;
-        const char* where[] = {"top", "middle", "end"};
-        int tops[] = {1, kLines / 2, kLines - rows + 2};
-        for (int i = 0; i < 3; i++)
+        if (!bEditOnly)
         {
-            ctrl.SetTopLine(tops[i], FALSE);
-            runs = ColourRuns(e, ctrl.m_pTopLine, rows);
-            size_t nRuns = 0, nJoined = 0;
-            joined.clear();
-            for (auto& row : runs)
-            {
-                nRuns += row.second.size();
-                joined.push_back(JoinedRuns(row.first, row.second));
-                nJoined += joined.back().size();
-            }
-            // Each floor right after a paint: the first drawing after a paint
-            // waits for the display to take the paint's pixels.
-            std::vector<double> pf = MedianSet(20, {paint, floor, paint, floorJoined});
-            double dPaint = pf[0], dFl = pf[1];
-            dFloor = std::max(dFloor, dFl);
-            // Where the time goes: the comment walk alone for the same rows.
-            double dWalkRows = Median(20, [] {}, [&] {
-                int pair = 0;
-                TWKEditLine* p = ctrl.m_pTopLine;
-                for (int r = 0; r < rows && p; r++, p = p->pNext)
-                    e->IsInComment(p, &pair);
-            });
-            // And the window's paint with colouring off: what the paint costs
-            // beyond the runs' drawing without working out any colour.
-            e->m_bChroma = FALSE;
-            double dPlain = Median(20, [] {}, paint);
-            e->m_bChroma = TRUE;
-            printf("  full paint at the %-6s %8.2f ms   floor (%zu runs) %6.2f ms   paint/floor %5.2f (goal 1.5)   "
-                   "runs joined (%zu) %6.2f ms   paint/that %5.2f   uncoloured paint %6.2f ms   comment walk %6.2f ms\n",
-                   where[i], dPaint, nRuns, dFl, dPaint / dFl, nJoined, pf[3], dPaint / pf[3], dPlain, dWalkRows);
-        }
-        // What no drawing of the window's own avoids: the paint machinery
-        // with nothing drawn, and a one-pixel paint right after the floor,
-        // which is when the floor's pixels are handed on to the display.
-        {
-            TWKEditLine* pTop = ctrl.m_pTopLine;
-            ctrl.m_pTopLine = NULL;   // the window then draws nothing
-            auto tiny = [&] {
-                RECT rc = {0, 0, 1, 1};
-                ctrl.InvalidateRect(&rc, FALSE);
+            auto paint = [&] {
+                ctrl.Invalidate(FALSE);
                 ctrl.UpdateWindow();
             };
-            double dEmpty = Median(20, [] {}, tiny);
-            double dAfterFloor = Median(20, floor, tiny);
-            ctrl.m_pTopLine = pTop;
-            printf("  paint drawing nothing %8.2f ms   the same right after the floor %6.2f ms\n", dEmpty, dAfterFloor);
-        }
-        double dWalk = Median(20, [] {}, [&] {
-            volatile int n = 0;
-            for (TWKEditLine* p = e->GetFirstLine(); p; p = p->pNext)
-                n++;
-        });
-        SCROLLINFO si = {sizeof si, SIF_RANGE};
-        ::GetScrollInfo(ctrl.m_hWnd, SB_VERT, &si);
-        double dThumb = Median(20, [&] { ctrl.SetTopLine(1, FALSE); },
-                               [&] { ctrl.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, si.nMax), 0); });
-        // The same step without its paint: the walk to the thumb's line.
-        ctrl.m_bUpdate = FALSE;
-        double dThumbOnly = Median(20, [&] { ctrl.SetTopLine(1, FALSE); },
+            // The floor: the drawing the display must do anyway. The same rows'
+            // colour runs, each one ExtTextOut in its colours, the same font and
+            // the same gutter, the rest of each row cleared; the runs themselves
+            // are worked out beforehand.
+            std::vector<std::pair<std::string, std::vector<ColourRun>>> runs;
+            auto drawRows = [&](auto&& drawText) {
+                HDC hdc = ::GetDC(ctrl.m_hWnd);
+                HGDIOBJ old = ::SelectObject(hdc, ctrl.GetFont()->GetSafeHandle());
+                ::SetBkColor(hdc, e->m_crBackground);
+                int left = ctrl.m_nTextLeft, h = ctrl.m_nLineHeight;
+                for (int r = 0; r < rows; r++)
+                {
+                    RECT rcGutter = {0, r * h, left, (r + 1) * h};
+                    ::FillRect(hdc, &rcGutter, (HBRUSH)ctrl.m_brGutter.GetSafeHandle());
+                    RECT rc = {left, r * h, 1024, (r + 1) * h};
+                    drawText(hdc, r, rc);
+                }
+                ::SelectObject(hdc, old);
+                ::ReleaseDC(ctrl.m_hWnd, hdc);
+            };
+            const int cw = ctrl.m_nCharWidth;
+            auto floor = [&] {
+                drawRows([&](HDC hdc, int r, RECT& rc) {
+                    if (r < (int)runs.size())
+                    {
+                        const std::string& text = runs[r].first;
+                        for (const ColourRun& run : runs[r].second)
+                        {
+                            ::SetTextColor(hdc, run.cr);
+                            ::ExtTextOutA(hdc, rc.left + run.nStart * cw, rc.top, 0, NULL, text.data() + run.nStart,
+                                          run.nCount, NULL);
+                        }
+                        rc.left += (int)text.size() * cw;
+                    }
+                    ::ExtTextOutA(hdc, rc.left, rc.top, ETO_OPAQUE, &rc, NULL, 0, NULL);
+                });
+            };
+            // The same drawing with the runs joined as the window joins them,
+            // each run opaque to the row's height and the last one to the right
+            // edge, as the window draws them: the floor of the window's own way.
+            std::vector<std::vector<ColourRun>> joined;
+            auto floorJoined = [&] {
+                drawRows([&](HDC hdc, int r, RECT& rc) {
+                    if (r >= (int)joined.size() || joined[r].empty())
+                    {
+                        ::ExtTextOutA(hdc, rc.left, rc.top, ETO_OPAQUE, &rc, NULL, 0, NULL);
+                        return;
+                    }
+                    const std::vector<ColourRun>& row = joined[r];
+                    const int left = rc.left;
+                    for (size_t k = 0; k < row.size(); k++)
+                    {
+                        rc.right = k + 1 < row.size() ? left + row[k + 1].nStart * cw : 1024;
+                        ::SetTextColor(hdc, row[k].cr);
+                        ::ExtTextOutA(hdc, left + row[k].nStart * cw, rc.top, ETO_OPAQUE, &rc,
+                                      runs[r].first.data() + row[k].nStart, row[k].nCount, NULL);
+                        rc.left = rc.right;
+                    }
+                });
+            };
+            double dFloor = 0;
+            const char* where[] = {"top", "middle", "end"};
+            int tops[] = {1, kLines / 2, kLines - rows + 2};
+            for (int i = 0; i < 3; i++)
+            {
+                ctrl.SetTopLine(tops[i], FALSE);
+                runs = ColourRuns(e, ctrl.m_pTopLine, rows);
+                size_t nRuns = 0, nJoined = 0;
+                joined.clear();
+                for (auto& row : runs)
+                {
+                    nRuns += row.second.size();
+                    joined.push_back(JoinedRuns(row.first, row.second));
+                    nJoined += joined.back().size();
+                }
+                // Each floor right after a paint: the first drawing after a paint
+                // waits for the display to take the paint's pixels.
+                std::vector<double> pf = MedianSet(20, {paint, floor, paint, floorJoined});
+                double dPaint = pf[0], dFl = pf[1];
+                dFloor = std::max(dFloor, dFl);
+                // Where the time goes: the comment walk alone for the same rows.
+                double dWalkRows = Median(20, [] {}, [&] {
+                    int pair = 0;
+                    TWKEditLine* p = ctrl.m_pTopLine;
+                    for (int r = 0; r < rows && p; r++, p = p->pNext)
+                        e->IsInComment(p, &pair);
+                });
+                // And the window's paint with colouring off: what the paint costs
+                // beyond the runs' drawing without working out any colour.
+                e->m_bChroma = FALSE;
+                double dPlain = Median(20, [] {}, paint);
+                e->m_bChroma = TRUE;
+                printf("  full paint at the %-6s %8.2f ms   floor (%zu runs) %6.2f ms   paint/floor %5.2f (goal 1.5)   "
+                       "runs joined (%zu) %6.2f ms   paint/that %5.2f   uncoloured paint %6.2f ms   comment walk %6.2f ms\n",
+                       where[i], dPaint, nRuns, dFl, dPaint / dFl, nJoined, pf[3], dPaint / pf[3], dPlain, dWalkRows);
+            }
+            // What no drawing of the window's own avoids: the paint machinery
+            // with nothing drawn, and a one-pixel paint right after the floor,
+            // which is when the floor's pixels are handed on to the display.
+            {
+                TWKEditLine* pTop = ctrl.m_pTopLine;
+                ctrl.m_pTopLine = NULL;   // the window then draws nothing
+                auto tiny = [&] {
+                    RECT rc = {0, 0, 1, 1};
+                    ctrl.InvalidateRect(&rc, FALSE);
+                    ctrl.UpdateWindow();
+                };
+                double dEmpty = Median(20, [] {}, tiny);
+                double dAfterFloor = Median(20, floor, tiny);
+                ctrl.m_pTopLine = pTop;
+                printf("  paint drawing nothing %8.2f ms   the same right after the floor %6.2f ms\n", dEmpty, dAfterFloor);
+            }
+            double dWalk = Median(20, [] {}, [&] {
+                volatile int n = 0;
+                for (TWKEditLine* p = e->GetFirstLine(); p; p = p->pNext)
+                    n++;
+            });
+            SCROLLINFO si = {sizeof si, SIF_RANGE};
+            ::GetScrollInfo(ctrl.m_hWnd, SB_VERT, &si);
+            double dThumb = Median(20, [&] { ctrl.SetTopLine(1, FALSE); },
                                    [&] { ctrl.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, si.nMax), 0); });
-        ctrl.m_bUpdate = TRUE;
-        double dEndPaint = Median(20, [] {}, paint);
-        printf("  walk over the lines   %8.2f ms\n", dWalk);
-        printf("  thumb step unpainted  %8.2f ms   paint there %6.2f ms\n", dThumbOnly, dEndPaint);
-        printf("  thumb to the end      %8.2f ms   thumb/(walk+floor) %5.1f\n", dThumb, dThumb / (dWalk + dFloor));
+            // The same step without its paint: the walk to the thumb's line.
+            ctrl.m_bUpdate = FALSE;
+            double dThumbOnly = Median(20, [&] { ctrl.SetTopLine(1, FALSE); },
+                                       [&] { ctrl.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, si.nMax), 0); });
+            ctrl.m_bUpdate = TRUE;
+            double dEndPaint = Median(20, [] {}, paint);
+            printf("  walk over the lines   %8.2f ms\n", dWalk);
+            printf("  thumb step unpainted  %8.2f ms   paint there %6.2f ms\n", dThumbOnly, dEndPaint);
+            printf("  thumb to the end      %8.2f ms   thumb/(walk+floor) %5.1f\n", dThumb, dThumb / (dWalk + dFloor));
+        }
         if (bEmpty)
         {
             // Editing, against the same steps on a 100-line text of the same lines.
@@ -584,6 +588,12 @@ int main(int argc, char** argv)
         ctrl.DestroyWindow();
     }
 
+    if (bEditOnly)
+    {
+        host.DestroyWindow();
+        ::DeleteFileA(ini.c_str());
+        return 0;
+    }
     if (!bReplaceOnly)
         StripPaints(host, ini);
 

@@ -3,6 +3,7 @@
 // Configuration: "VeltaneProjectMgr.ini" beside the DLL ([Trace], [PartNumbers], [DefaultTool],
 // [Language], [Testing]: "ExtraReportFiles", "ExtraOptionPages", "SingleBuildTarget").
 #include "components/VeltaneProjectMgr/PmModel.h"
+#include "components/VeltaneProjectMgr/PmUnits.h"
 #include "support/files/Box.h"
 #include "components/VeltaneProjectMgr/resource.h"
 #include "components/ToyTarget/ToyTarget.h"
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 namespace pm {
 namespace {
@@ -151,21 +153,9 @@ bool GetFileTime64(const std::string& path, ULONGLONG& time)
     return true;
 }
 
-// A file's last write and size; false when it cannot be looked at.
-bool StampOf(const std::string& path, std::pair<ULONGLONG, ULONGLONG>& stamp)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return false;
-    stamp.first = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-    stamp.second = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return true;
-}
-
 // What assembling a source found (what it includes and embeds), kept while the source and the
-// files it included stay as they were, and the sources a map names while it does: asking what
-// the project holds, or whether it needs a build, costs a look at each file's time, not an
-// assembly of every source (a debugger start asks for each source, and each step asks).
+// files it included stay as they were: asking what the project holds costs a look at each file's
+// time, not an assembly of every source (a debugger start asks for each source).
 class SourceScans {
 public:
     struct Scan {
@@ -218,33 +208,6 @@ public:
         return kept.scan;
     }
 
-    // The sources the map names (upper case); false when it cannot be read.
-    bool MapSources(const std::string& map, std::set<std::string>& sources)
-    {
-        std::pair<ULONGLONG, ULONGLONG> stamp;
-        bool stamped = StampOf(map, stamp);
-        {
-            Guard g(m_lock);
-            if (stamped && m_mapPath == Upper(map) && m_mapStamp == stamp) {
-                sources = m_mapSources;
-                return true;
-            }
-        }
-        toy::MapFile parsed;
-        if (!toy::ReadMapFile(map, parsed))
-            return false;
-        sources.clear();
-        for (const toy::LineAddress& la : parsed.lines)
-            sources.insert(Upper(la.file));
-        if (stamped) {
-            Guard g(m_lock);
-            m_mapPath = Upper(map);
-            m_mapStamp = stamp;
-            m_mapSources = sources;
-        }
-        return true;
-    }
-
 private:
     struct Guard {
         explicit Guard(CRITICAL_SECTION& cs) : lock(cs) { EnterCriticalSection(&lock); }
@@ -266,9 +229,6 @@ private:
 
     CRITICAL_SECTION m_lock;
     std::map<std::string, Kept> m_scans;
-    std::string m_mapPath;
-    std::pair<ULONGLONG, ULONGLONG> m_mapStamp;
-    std::set<std::string> m_mapSources;
 };
 
 // An output record to the owner, sent: valid until SendMessage returns. A path or text the
@@ -617,10 +577,22 @@ INT_PTR CALLBACK WizardProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 // ---------------------------------------------------------------------------------------------
 
+// Which sources a build compiles: each source's last compile is kept while the source, its
+// includes and its embedded files are as that compile read them; `relink` where a kept
+// compile is not in the outputs (a failed build made it).
+struct BuildPlan {
+    std::shared_ptr<const Units> units;
+    std::vector<std::string> sources;
+    std::vector<const Unit*> kept;   // per source, null where it is compiled
+    bool relink = false;
+};
+
 class ProjectMgr final : public I_ProjectMgr {
 public:
     explicit ProjectMgr(HWND owner) : m_owner(owner), m_projectObject(*this), m_tree(m_project)
     {
+        InitializeCriticalSection(&m_unitsLock);
+        InitializeCriticalSection(&m_unitsLoadLock);
         m_project.Reset();
     }
 
@@ -997,47 +969,44 @@ public:
         return TRUE;
     }
 
+    // A build is needed where it would compile a source or make the outputs again: the same
+    // plan the build follows.
     BOOL IsBuildNeeded() override
     {
         Trace("IsBuildNeeded");
         if (!m_project.open || m_project.settings.kind == PM_KIND_OBJ)
             return FALSE;
+        return Needed(Plan()) ? TRUE : FALSE;
+    }
+
+    bool Needed(const BuildPlan& plan) const
+    {
         ULONGLONG built = 0, t = 0;
         if (!GetFileTime64(OutputBase() + ".obj", built))
-            return TRUE;
-        // A file the build reads gone since the build (a source, an include, an embedded file)
-        // is a change: the build says that it is missing.
-        for (const std::string& source : Sources(false))
-            if (!FileExists(source))
-                return TRUE;
-        bool readable = true;
-        std::vector<std::string> inputs = BuildInputs(&readable);
-        if (!readable)
-            return TRUE;
-        for (const std::string& in : inputs)
-            if (GetFileTime64(in, t) && t > built)
-                return TRUE;
+            return true;
+        if (plan.relink)
+            return true;
+        for (const Unit* kept : plan.kept)
+            if (!kept)
+                return true;
+        // A listed file no compile read (a picture, a note) newer than the outputs.
+        std::unordered_set<std::string> read;
+        for (const Unit* kept : plan.kept)
+            for (const auto& f : kept->read)
+                read.insert(Upper(f.first));
+        for (const std::string& f : m_project.AllFiles())
+            if (!read.count(Upper(f)) && GetFileTime64(f, t) && t > built)
+                return true;
         // What the build takes from the project, as it stands now, saved or not; outputs without
         // that note are taken as built from the project file as it was then.
         std::string note;
         if (toy::ReadWholeFile(OutputBase() + ".bld", note)) {
             if (note != BuildSettingsText())
-                return TRUE;
+                return true;
         } else if (GetFileTime64(m_project.path, t) && t > built) {
-            return TRUE;
+            return true;
         }
-        // Outputs built from other files (the project folder copied after its build: the map
-        // names the sources of the first folder) are not this project's build.
-        std::set<std::string> mapped;
-        if (m_scans.MapSources(OutputBase() + ".map", mapped)) {
-            std::set<std::string> known;
-            for (const std::string& in : inputs)
-                known.insert(Upper(in));
-            for (const std::string& file : mapped)
-                if (!known.count(file))
-                    return TRUE;
-        }
-        return FALSE;
+        return false;
     }
 
     BOOL Compile(const char* folder, const char* path) override;
@@ -1279,30 +1248,38 @@ public:
     std::string m_cutInList;   // the list section whose last entry the open project's file cut, or ""
 
 private:
-    ~ProjectMgr() { StopScanning(); }
+    ~ProjectMgr()
+    {
+        StopScanning();
+        DeleteCriticalSection(&m_unitsLock);
+        DeleteCriticalSection(&m_unitsLoadLock);
+    }
 
-    // The sources scanned on a thread of their own once the IDE opens a project: its first
-    // question whether the project needs a build (a debugger start asks it) then looks at each
-    // file's time, where it assembled every source while the window waited. Each scan is kept
+    // The sources scanned on a thread of their own once the IDE opens a project: its questions
+    // which files the project holds (a debugger start asks for each source) then look at each
+    // file's time, where they assembled every source while the window waited. Each scan is kept
     // with its files' times, so a file changed meanwhile is scanned again when asked.
     struct ScanJob {
+        const ProjectMgr* mgr;
         SourceScans* scans;
         std::vector<std::string> sources;
-        std::string map;
+        std::string units;
         volatile LONG* stop;
     };
     static DWORD WINAPI RunScans(void* p)
     {
         std::unique_ptr<ScanJob> job(static_cast<ScanJob*>(p));
         auto stop = [&job] { return InterlockedCompareExchange(job->stop, 0, 0) != 0; };
+        // A source whose last compile still stands is not scanned: that compile says what it read.
+        const std::shared_ptr<const Units> units = job->mgr->LoadUnits(job->units);
+        StampMemo memo;
         for (const std::string& source : job->sources) {
             if (stop())
                 break;
-            job->scans->Of(source, stop);
+            auto it = units->find(Upper(source));
+            if (it == units->end() || !memo.Unchanged(it->second.read))
+                job->scans->Of(source, stop);
         }
-        std::set<std::string> mapped;
-        if (!stop())
-            job->scans->MapSources(job->map, mapped);
         return 0;
     }
     void StartScanning()
@@ -1311,7 +1288,7 @@ private:
         if (!m_owner || !m_project.open || m_project.settings.kind == PM_KIND_OBJ)
             return;
         InterlockedExchange(&m_stopScans, 0);
-        auto* job = new ScanJob{ &m_scans, Sources(false), OutputBase() + ".map", &m_stopScans };
+        auto* job = new ScanJob{ this, &m_scans, Sources(false), UnitsFile(), &m_stopScans };
         m_hScans = CreateThread(nullptr, 0, &RunScans, job, 0, nullptr);
         if (!m_hScans)
             delete job;
@@ -1504,28 +1481,94 @@ private:
             SendMessageA(m_owner, PM_WM_NOTIFY, code, lParam);
     }
 
-    // What a build takes from the project: its files and what their sources include or embed.
-    // `readable` turns false where the build would fail as it stands: an error in a source (an
-    // include it cannot read), an embedded file not there.
-    std::vector<std::string> BuildInputs(bool* readable = nullptr) const
+    // What a build takes from the project: its files and what their sources include or embed,
+    // as their last compile read them where that still stands, else as a scan finds them.
+    std::vector<std::string> BuildInputs() const
     {
         // The scan begun at the open is left to end: the same sources assembled here too, in
         // the same order, doubled the work and ended no sooner.
         if (m_hScans)
             WaitForSingleObject(m_hScans, INFINITE);
         std::vector<std::string> inputs = m_project.AllFiles();
-        for (const std::string& source : Sources(false)) {
-            SourceScans::Scan scan = m_scans.Of(source);
-            if (readable && scan.errors)
-                *readable = false;
-            inputs.insert(inputs.end(), scan.includes.begin(), scan.includes.end());
-            for (const std::string& e : scan.embedded) {
-                inputs.push_back(e);
-                if (readable && !FileExists(e))
-                    *readable = false;
+        const BuildPlan plan = Plan();
+        for (size_t i = 0; i < plan.sources.size(); ++i) {
+            if (const Unit* unit = plan.kept[i]) {
+                for (const auto& f : unit->read)
+                    inputs.push_back(f.first);
+                continue;
             }
+            SourceScans::Scan scan = m_scans.Of(plan.sources[i]);
+            inputs.insert(inputs.end(), scan.includes.begin(), scan.includes.end());
+            inputs.insert(inputs.end(), scan.embedded.begin(), scan.embedded.end());
         }
         return inputs;
+    }
+
+    BuildPlan Plan() const
+    {
+        BuildPlan plan;
+        plan.units = LoadUnits();
+        plan.sources = Sources(false);
+        StampMemo memo;
+        for (const std::string& source : plan.sources) {
+            auto it = plan.units->find(Upper(source));
+            const Unit* unit = it != plan.units->end() && memo.Unchanged(it->second.read) ? &it->second : nullptr;
+            plan.kept.push_back(unit);
+            plan.relink = plan.relink || (unit && !unit->linked);
+        }
+        return plan;
+    }
+
+    std::string UnitsFile() const { return OutputBase() + ".units"; }
+
+    // The units file of the outputs, read again only when it changed.
+    std::shared_ptr<const Units> LoadUnits() const { return LoadUnits(UnitsFile()); }
+    std::shared_ptr<const Units> LoadUnits(const std::string& path) const
+    {
+        // One reader at a time: the scan at the open and the first check read the file once.
+        EnterCriticalSection(&m_unitsLoadLock);
+        std::shared_ptr<const Units> units = ReadUnits(path);
+        LeaveCriticalSection(&m_unitsLoadLock);
+        return units;
+    }
+    std::shared_ptr<const Units> ReadUnits(const std::string& path) const
+    {
+        Stamp stamp;
+        const bool stamped = StampOf(path, stamp);
+        EnterCriticalSection(&m_unitsLock);
+        std::shared_ptr<const Units> cached = m_units;
+        const bool same = cached && stamped && m_unitsStamped && m_unitsStamp == stamp && SameText(m_unitsPath, path);
+        LeaveCriticalSection(&m_unitsLock);
+        if (same)
+            return cached;
+        auto units = std::make_shared<Units>();
+        std::string bytes;
+        if (stamped && toy::ReadWholeFile(path, bytes))
+            DecodeUnits(bytes, *units);
+        KeepUnits(path, units, stamped, stamp);
+        return units;
+    }
+
+    void KeepUnits(const std::string& path, const std::shared_ptr<const Units>& units, bool stamped, const Stamp& stamp) const
+    {
+        EnterCriticalSection(&m_unitsLock);
+        m_units = units;
+        m_unitsPath = path;
+        m_unitsStamped = stamped;
+        m_unitsStamp = stamp;
+        LeaveCriticalSection(&m_unitsLock);
+    }
+
+    // Written whole; false leaves the system's error.
+    bool WriteUnits(const Units& units) const
+    {
+        const std::string path = UnitsFile();
+        if (!toy::WriteWholeFile(path, EncodeUnits(units)))
+            return false;
+        Stamp stamp;
+        const bool stamped = StampOf(path, stamp);
+        KeepUnits(path, std::make_shared<Units>(units), stamped, stamp);
+        return true;
     }
 
     // The sources that are assembled: ".asm" files of the compilable folders (with ".inc" too).
@@ -1582,6 +1625,7 @@ private:
         files.push_back(OutputBase() + ".map");
         files.push_back(OutputBase() + ".lst");
         files.push_back(OutputBase() + ".bld");
+        files.push_back(UnitsFile());
         return files;
     }
 
@@ -1602,6 +1646,11 @@ private:
     bool m_pending = false;
     Settings m_pendingSettings;
     mutable SourceScans m_scans;
+    mutable CRITICAL_SECTION m_unitsLock, m_unitsLoadLock;
+    mutable std::shared_ptr<const Units> m_units;
+    mutable std::string m_unitsPath;
+    mutable bool m_unitsStamped = false;
+    mutable Stamp m_unitsStamp;
     std::vector<std::string> m_reports;
     std::string m_objFile;
     DWORD m_builtParts = 0;
@@ -1688,11 +1737,19 @@ public:
         SendRecord(m_mgr.m_owner, kind, file, line, text);
     }
 
-    toy::AssemblyResult AssembleOne(const std::string& source)
+    // `read`, when given, gets each file the assembly read, stamped before it was read: a file
+    // written meanwhile differs from its stamp, and its source is compiled again next time.
+    toy::AssemblyResult AssembleOne(const std::string& source, std::vector<std::pair<std::string, Stamp>>* read = nullptr)
     {
         Emit(CU_REC_MESSAGE, "", 0, "Compiling " + NameOf(source) + "...");
         toy::Assembler assembler;
         assembler.shouldStop = [this] { return Stopped(); };
+        if (read)
+            assembler.readFile = [read](const std::string& path, std::string& text) {
+                Stamp stamp;
+                read->emplace_back(path, StampOf(path, stamp) ? stamp : Stamp(~0ULL, ~0ULL));
+                return toy::ReadWholeFile(path, text);
+            };
         toy::AssemblyResult r = assembler.Assemble(source);
         for (const toy::Message& m : r.messages) {
             if (r.stopped)
@@ -1798,33 +1855,63 @@ BOOL ProjectMgr::Build(BOOL rebuild)
         run.Summary(s.outputName + ".obj");
         return FALSE;
     }
-    if (!rebuild && !IsBuildNeeded()) {
+    // Incremental: the sources whose files changed since their last compile, and no others; the
+    // same plan says whether the build is needed at all.
+    const BuildPlan plan = Plan();
+    if (!rebuild && !Needed(plan)) {
         run.Emit(CU_REC_MESSAGE, "", 0, m_project.name + " is up to date.");
         return TRUE;
     }
+    const bool incremental = !rebuild && s.incremental != 0;
+    Units units;   // the compiles the outputs are made of, for the next build
     std::vector<toy::Segment> code, data;
     std::vector<std::string> embedded;
     toy::AssemblyResult combined;
-    for (const std::string& source : Sources(false)) {
+    for (size_t i = 0; i < plan.sources.size(); ++i) {
         if (run.Stopped())
             break;
-        toy::AssemblyResult r = run.AssembleOne(source);
-        if (r.stopped)
-            break;
-        for (const toy::Segment& seg : r.segments)
-            (seg.space == toy::SPACE_CODE ? code : data).push_back(seg);
-        for (const toy::Embedded& e : r.embedded) {
-            embedded.push_back(e.path);
-            std::string bytes;
-            if (!FileExists(e.path) || !toy::ReadWholeFile(e.path, bytes)) {
-                run.Report(CU_REC_ERROR, e.references[0].file, e.references[0].line,
-                           toy::ReadFailure("error: cannot read embedded file '" + NameOf(e.path) + "'"));
-                ++run.m_errors;
+        const std::string& source = plan.sources[i];
+        const std::string key = Upper(source);
+        const Unit* unit = incremental ? plan.kept[i] : nullptr;
+        Unit fresh;
+        if (!unit) {
+            fresh.source = source;
+            const int errorsBefore = run.m_errors;
+            toy::AssemblyResult r = run.AssembleOne(source, &fresh.read);
+            if (r.stopped)
+                break;
+            fresh.segments = std::move(r.segments);
+            fresh.lines = std::move(r.lines);
+            fresh.symbols = std::move(r.symbols);
+            fresh.listing = std::move(r.listing);
+            for (const toy::Embedded& e : r.embedded) {
+                fresh.embedded.push_back(e.path);
+                std::string bytes;
+                Stamp stamp;
+                if (!StampOf(e.path, stamp) || !toy::ReadWholeFile(e.path, bytes)) {
+                    run.Report(CU_REC_ERROR, e.references[0].file, e.references[0].line,
+                               toy::ReadFailure("error: cannot read embedded file '" + NameOf(e.path) + "'"));
+                    ++run.m_errors;
+                }
+                fresh.read.emplace_back(e.path, stamp);
+            }
+            if (run.m_errors == errorsBefore) {
+                unit = &fresh;
+            } else {
+                // A source that failed keeps the compile it had, if any, which stays stale.
+                auto old = plan.units->find(key);
+                if (old != plan.units->end())
+                    units[key] = old->second;
+                continue;
             }
         }
-        combined.lines.insert(combined.lines.end(), r.lines.begin(), r.lines.end());
-        combined.symbols.insert(combined.symbols.end(), r.symbols.begin(), r.symbols.end());
-        combined.listing.insert(combined.listing.end(), r.listing.begin(), r.listing.end());
+        for (const toy::Segment& seg : unit->segments)
+            (seg.space == toy::SPACE_CODE ? code : data).push_back(seg);
+        embedded.insert(embedded.end(), unit->embedded.begin(), unit->embedded.end());
+        combined.lines.insert(combined.lines.end(), unit->lines.begin(), unit->lines.end());
+        combined.symbols.insert(combined.symbols.end(), unit->symbols.begin(), unit->symbols.end());
+        combined.listing.insert(combined.listing.end(), unit->listing.begin(), unit->listing.end());
+        units[key] = unit == &fresh ? std::move(fresh) : *unit;
     }
     if (run.Stopped()) {
         run.Emit(CU_REC_MESSAGE, "", 0, "Build stopped.");
@@ -1832,6 +1919,11 @@ BOOL ProjectMgr::Build(BOOL rebuild)
     }
     std::string base = OutputBase();
     if (run.m_errors) {
+        // The sources that compiled are kept, not yet in the outputs: the next build compiles
+        // only what failed or changed. Where there is no output folder there is nothing to keep.
+        const DWORD attr = GetFileAttributesA(FolderOf(base).c_str());
+        if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY))
+            WriteUnits(units);
         run.Summary(s.outputName + ".obj");
         return FALSE;
     }
@@ -1892,6 +1984,10 @@ BOOL ProjectMgr::Build(BOOL rebuild)
         output(parts[3], [&] { return toy::WriteWholeFile(parts[3], MakeImage({parts[0]})); });
     else
         DeleteFileA(parts[3].c_str());
+    // Last: the compiles are in the outputs only once every output is written.
+    for (auto& u : units)
+        u.second.linked = true;
+    output(UnitsFile(), [&] { return WriteUnits(units); });
     if (!failed.empty()) {
         for (const std::string& w : written)
             DeleteFileA(w.c_str());

@@ -262,7 +262,7 @@ void TWKEditCore<Base>::PlaceAtLastLine()
     while (pLast->pNext)
         pLast = pLast->pNext, nLast++;
     if (m_pCaretLine->nLineNo != m_nCaretLine || pLast->nLineNo != nLast || nLast != GetEdit()->m_nLineCount)
-        nLast = UpdateLineCount();
+        nLast = RenumberAllLines();
     m_pCaretLine = m_pTopLine = pLast;
     m_nCaretLine = m_nTopLine = nLast;
     // The last line becomes the bottom row.

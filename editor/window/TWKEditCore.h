@@ -194,7 +194,10 @@ public:
     // --- lines and scrolling ---
     void ValidateLines(TWKEditLine* pLine);
     int SetTopLine(int nLine, BOOL bRedraw);
+    // The line count after a change (the store's: it renumbered the lines the change moved).
     int UpdateLineCount();
+    // Every line numbered again and counted: where a number is found wrong.
+    int RenumberAllLines();
     int ScrollLineUp(BOOL bRedraw);
     int ScrollLineDown(BOOL bRedraw);
     int ScrollPageUp(BOOL bRedraw);
@@ -440,7 +443,7 @@ protected:
     int StepCaretLine(int nDirection, BOOL bRedraw);
     int MoveCaretRight(BOOL bRedraw);
     // Caret and top line to the first line, or to the last line shown as the
-    // bottom row; column and first column 0. Renumbers first.
+    // bottom row; column and first column 0.
     void PlaceAtFirstLine();
     void PlaceAtLastLine();
     void AnnounceScroll() { UpdateViews(this, TWK_HINT_SCROLL, NULL); }

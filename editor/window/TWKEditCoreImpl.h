@@ -1113,6 +1113,17 @@ int TWKEditCore<Base>::UpdateLineCount()
     TWKEdit* pEdit = GetEdit();
     if (!m_pTopLine || !pEdit)
         return 0;
+    // The store numbers the lines from where each change made them and keeps their count: a
+    // walk over every line here, after its own, was half of Enter at line 500,000 of 1,000,000.
+    return pEdit->m_nLineCount;
+}
+
+template <class Base>
+int TWKEditCore<Base>::RenumberAllLines()
+{
+    TWKEdit* pEdit = GetEdit();
+    if (!m_pTopLine || !pEdit)
+        return 0;
     // From the head the store keeps: no walk back up to it first.
     int nCount = TWKEdit::RenumberLines(pEdit->m_pFirstLine ? pEdit->m_pFirstLine : m_pTopLine);
     if (nCount != pEdit->m_nLineCount)

@@ -157,29 +157,39 @@ BOOL C_CUIniFile::Load(const char* fileName)
 {
     // Through the one reader of a user's file, then line by line as the C library's text mode
     // gave them: CR LF is LF, Ctrl+Z ends the text, a line longer than the buffer comes in
-    // pieces.
+    // pieces (of the text without the CR of its CR LF).
     std::string bytes;
     if (vt::ReadUserFile(Safe(fileName), bytes))
         return FALSE;
     const size_t eof = bytes.find('\x1a');
     if (eof != std::string::npos)
         bytes.resize(eof);
-    std::string text;
-    text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
-            text += bytes[i];
+    // Each line is read where it lies, ended where its line end was: a copy of the whole text
+    // (to make CR LF LF) and of each line was most of what the load cost beside the read.
     C_CUString current;
     int section = -1;   // made when its first key comes
     char buf[kLineBuffer];
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t lf = text.find('\n', pos);
-        const size_t n = std::min(lf == std::string::npos ? text.size() - pos : lf + 1 - pos, kLineBuffer - 1);
-        memcpy(buf, text.data() + pos, n);
-        buf[n] = 0;
-        pos += n;
+    char* const text = &bytes[0];
+    const size_t size = bytes.size();
+    for (size_t pos = 0; pos < size;) {
+        char* lf = static_cast<char*>(memchr(text + pos, '\n', size - pos));
+        size_t len = static_cast<size_t>((lf ? lf : text + size) - (text + pos));
+        if (lf && len > 0 && lf[-1] == '\r')
+            --len;
+        char* piece = nullptr;
+        if (len + (lf ? 1 : 0) <= kLineBuffer - 1) {
+            if (pos + len < size)
+                text[pos + len] = 0;   // over its CR or LF; the last line ends with the string
+            piece = text + pos;
+            pos = lf ? static_cast<size_t>(lf - text) + 1 : size;
+        } else {
+            memcpy(buf, text + pos, kLineBuffer - 1);
+            buf[kLineBuffer - 1] = 0;
+            piece = buf;
+            pos += kLineBuffer - 1;
+        }
         char* end = nullptr;
-        char* line = TrimmedLine(buf, &end);
+        char* line = TrimmedLine(piece, &end);
         if (line == end)
             continue;
         if (SectionName(line, end, current)) {

@@ -792,6 +792,138 @@ TEST_F(SampleOpen, ACopyOfABuiltProjectIsBuiltAgainFromItsOwnFiles)
     EXPECT_FALSE(pm->IsBuildNeeded());
 }
 
+// The sources "Compiling" lines name, in order.
+std::vector<std::string> CompiledIn(const std::vector<Sent>& sent)
+{
+    std::vector<std::string> names;
+    for (const Sent& s : sent)
+        if (s.text.compare(0, 10, "Compiling ") == 0)
+            names.push_back(s.text.substr(10, s.text.size() - 13));
+    return names;
+}
+
+// With Incremental=1 a build compiles the sources whose own file, includes or embedded files
+// changed since their last compile, and no others; whether a build is needed says the same, a
+// windowless build (another component, as another process has) keeps to it, and the outputs are
+// those a rebuild makes. A source that failed is the one compiled after its mend.
+TEST(ProjectMgr, ABuildCompilesOnlyTheSourcesWhoseFilesChanged)
+{
+    SampleCopy sample;
+    const std::string folder = sample.dir.Path() + "\\P\\", project = folder + "P.wbi";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "mods.inc", ".equ PORT, 3\r\n"));
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "clip.wav", "RIFF clip"));
+    const std::vector<std::string> all = {"m1.asm", "p1.asm", "m2.asm", "p2.asm", "e1.asm", "m3.asm"};
+    std::vector<std::string> entries = {"mods.inc"};
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::string text = ".org " + std::to_string(0x100 * (i + 1)) + "\r\n";
+        if (all[i][0] == 'm')
+            text = ".include \"mods.inc\"\r\n" + text + "        OUT PORT, A\r\n";
+        if (all[i][0] == 'e')
+            text = ".embed \"clip.wav\"\r\n" + text;
+        ASSERT_TRUE(vt::WriteFileBytes(folder + all[i], text + "        LDI A, " + std::to_string(i) + "\r\n        RET\r\n"));
+        entries.push_back(all[i]);
+    }
+    WriteProjectListing(sample, project, entries);
+    int minutes = 0;
+    auto touch = [&](const char* name) {
+        HANDLE h = CreateFileA((folder + name).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER t;
+        t.LowPart = now.dwLowDateTime;
+        t.HighPart = now.dwHighDateTime;
+        t.QuadPart += 10000000ULL * 60 * ++minutes;
+        now.dwLowDateTime = t.LowPart;
+        now.dwHighDateTime = t.HighPart;
+        EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &now));
+        CloseHandle(h);
+    };
+    const std::string p2 = vt::ReadFileBytes(folder + "p2.asm");
+    using Names = std::vector<std::string>;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Names compiled;
+        bool built;
+    } steps[] = {
+        {"the first build", [] {}, all, true},
+        {"nothing changed", [] {}, {}, true},
+        {"the include touched", [&] { touch("mods.inc"); }, {"m1.asm", "m2.asm", "m3.asm"}, true},
+        {"one source touched", [&] { touch("p1.asm"); }, {"p1.asm"}, true},
+        {"the embedded file touched", [&] { touch("clip.wav"); }, {"e1.asm"}, true},
+        {"an error in one source and the include touched",
+         [&] { vt::WriteFileBytes(folder + "p2.asm", p2 + "        BOGUS\r\n"); touch("mods.inc"); },
+         {"m1.asm", "m2.asm", "p2.asm", "m3.asm"}, false},
+        {"the error mended", [&] { vt::WriteFileBytes(folder + "p2.asm", p2); }, {"p2.asm"}, true},
+    };
+    {
+        OwnerWindow owner;
+        Component pm(owner.hwnd);
+        ASSERT_TRUE(pm->OpenProject(project.c_str()));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.change();
+            EXPECT_EQ(!step.compiled.empty(), pm->IsBuildNeeded() != FALSE);
+            owner.sent.clear();
+            EXPECT_EQ(step.built, RunOnWorker([&] { return pm->Build(FALSE); }) != FALSE);
+            EXPECT_EQ(step.compiled, CompiledIn(owner.sent));
+            EXPECT_EQ(step.built && step.compiled.empty(), owner.HasText("P is up to date."));
+            EXPECT_EQ(!step.built, pm->IsBuildNeeded() != FALSE);
+        }
+        // The outputs as a rebuild makes them.
+        std::vector<std::string> outputs;
+        for (const char* ext : {".obj", ".os2", ".map", ".lst", "_user.fsf"}) {
+            outputs.push_back(vt::ReadFileBytes(folder + "Debug\\Sample" + ext));
+            ASSERT_FALSE(outputs.back().empty()) << ext;
+        }
+        ASSERT_TRUE(RunOnWorker([&] { return pm->Build(TRUE); }));
+        int i = 0;
+        for (const char* ext : {".obj", ".os2", ".map", ".lst", "_user.fsf"})
+            EXPECT_EQ(outputs[static_cast<size_t>(i++)], vt::ReadFileBytes(folder + "Debug\\Sample" + ext)) << ext;
+        // The kept compiles damaged (cut short, or a count past their end): every source is
+        // compiled again, and nothing else changes.
+        const std::string units = vt::ReadFileBytes(folder + "Debug\\Sample.units");
+        for (const std::string& damaged : {units.substr(0, units.size() / 2), units.substr(0, 12) + "\xff\xff\xff\x7f"}) {
+            ASSERT_TRUE(vt::WriteFileBytes(folder + "Debug\\Sample.units", damaged));
+            EXPECT_TRUE(pm->IsBuildNeeded());
+            owner.sent.clear();
+            EXPECT_TRUE(RunOnWorker([&] { return pm->Build(FALSE); }));
+            EXPECT_EQ(all, CompiledIn(owner.sent));
+            EXPECT_FALSE(pm->IsBuildNeeded());
+        }
+        ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));
+    }
+    // Windowless, in a component of its own: its build reads what the first one kept.
+    CurrentFolder current(sample.dir.Path());
+    Component pm(nullptr);
+    ASSERT_TRUE(pm->OpenProject(project.c_str()));
+    EXPECT_FALSE(pm->IsBuildNeeded());
+    touch("mods.inc");
+    EXPECT_TRUE(pm->IsBuildNeeded());
+    ASSERT_TRUE(pm->Build(FALSE));
+    // The windowless build's lines as records.
+    auto written = [&] {
+        std::vector<Sent> lines;
+        const std::string text = vt::ReadFileBytes(sample.dir.File("ZideMsg.txt"));
+        for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            lines.emplace_back();
+            lines.back().text = text.substr(at, end - at);
+        }
+        return CompiledIn(lines);
+    };
+    EXPECT_EQ(Names({"m1.asm", "m2.asm", "m3.asm"}), written());
+    // Without Incremental every source is compiled.
+    ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));
+    WritePrivateProfileStringA("Project", "Incremental", "0", project.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str());
+    ASSERT_TRUE(pm->OpenProject(project.c_str()));
+    touch("p1.asm");
+    ASSERT_TRUE(pm->Build(FALSE));
+    EXPECT_EQ(all, written());
+}
+
 // A file the build read, gone after the build: the build is needed, and the next build names the
 // file where it would have said "up to date". Back in place, the outputs are up to date again.
 TEST_F(SampleOpen, AFileTheBuildReadGoneAfterItNeedsABuild)

@@ -62,9 +62,11 @@ TWKEdit::TWKEdit()
     memset(m_StartChars, 0, sizeof(m_StartChars));
     m_szCommentStart1[0] = m_szCommentEnd1[0] = 0;
     m_szCommentStart2[0] = m_szCommentEnd2[0] = 0;
-    // Unmodified and writable from the members' start: the marks' setters, which a derived text
-    // may take over, are no constructor's work.
+    // Unmodified and writable from the members' start, the settings read through this class's
+    // own operations: the virtual ones a derived text may take over are no constructor's work.
     StartText();
+    LoadOwnSettings();
+    ReadLineEndType();
 }
 
 TWKEdit::~TWKEdit()
@@ -89,6 +91,8 @@ void TWKEdit::Initialize()
     SetModified(FALSE);
     SetReadOnly(FALSE);
     StartText();
+    LoadSettings();
+    ReadLineEndType();
 }
 
 void TWKEdit::StartText()
@@ -103,7 +107,10 @@ void TWKEdit::StartText()
     ResetUndo();
     m_nLineCount = 1;
     m_strSection.Empty();
-    LoadSettings();
+}
+
+void TWKEdit::ReadLineEndType()
+{
     SetLineEndType(ProfileInt(m_strSection, KeyName(IDS_TWK_KEY_LINEEND, "Line end type"), 0));
 }
 
@@ -129,8 +136,23 @@ void TWKEdit::FreeAll()
 int TWKEdit::LoadSettings()
 {
     LoadChromaSettings();
+    SetTabSize(ReadEditSettings());
+    // SetTabSize is virtual; the settings must never leave a tab size out of range.
+    m_nTabSize = ValidTabSize(m_nTabSize);
+    return 0;
+}
+
+void TWKEdit::LoadOwnSettings()
+{
+    ReadChromaSettings();
+    BuildKeywordTable();
+    m_nTabSize = ValidTabSize(ReadEditSettings());
+}
+
+int TWKEdit::ReadEditSettings()
+{
     LPCSTR s = m_strSection;
-    SetTabSize(ProfileInt(s, KeyName(IDS_TWK_KEY_TABSIZE, "Tab size"), 3));
+    int nTabSize = ProfileInt(s, KeyName(IDS_TWK_KEY_TABSIZE, "Tab size"), 3);
     m_bKeepTabs = ProfileInt(s, KeyName(IDS_TWK_KEY_KEEPTABS, "Keep tabs"), 1);
     m_bShowTabs = ProfileInt(s, KeyName(IDS_TWK_KEY_SHOWTABS, "Show tabs"), 0);
     m_strFontName = ProfileString(s, KeyName(IDS_TWK_KEY_FONTNAME, "Font name"), "Courier New");
@@ -141,9 +163,7 @@ int TWKEdit::LoadSettings()
     m_bWordWrap = ProfileInt(s, KeyName(IDS_TWK_KEY_WORDWRAP, "Word wrap"), 0);
     m_bInsertMode = ProfileInt(s, KeyName(IDS_TWK_KEY_INSERT, "Insert"), 1);
     m_bLockFiles = ProfileInt(s, KeyName(IDS_TWK_KEY_LOCKFILES, "Lock files"), 0);
-    // SetTabSize is virtual; the settings must never leave a tab size out of range.
-    m_nTabSize = ValidTabSize(m_nTabSize);
-    return 0;
+    return nTabSize;
 }
 
 void TWKEdit::SetLineEndType(int nType)

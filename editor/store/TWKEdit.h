@@ -197,16 +197,16 @@ public:
     virtual BOOL GetWordWrap() { return m_bWordWrap; }
     virtual void SetInsertMode(BOOL bInsert) { m_bInsertMode = bInsert; }
     virtual BOOL GetInsertMode() { return m_bInsertMode; }
-    void SetTabSize(int nTabSize) { m_nTabSize = ValidTabSize(nTabSize); }
+    virtual void SetTabSize(int nTabSize) { m_nTabSize = ValidTabSize(nTabSize); }
     virtual int GetTabSize() { return m_nTabSize; }
     // Keyword colouring (defined with the colouring code).
     virtual int FindCommentStart(LPSTR pszText, int nCount, int* pnPair);
     virtual int FindCommentEnd(LPSTR pszText, int nCount, int nPair);
     virtual int GetNextColorRun(LPSTR* ppScan, int* pnStart, int* pnEnd);
-    int LoadKeywords();
+    virtual int LoadKeywords();
     virtual int IsInCommentPair(TWKEditLine* pLine, LPSTR pszOpen, LPSTR pszClose, LPSTR pszOther);
     virtual int IsInComment(TWKEditLine* pLine, int* pnPair);
-    int LoadChromaSettings();
+    virtual int LoadChromaSettings();
     // What a save writes for a line: the count of its bytes written and, in *ppszEnd, a line
     // end written after them (NULL: none). A store that writes its line ends in another form
     // changes them on the way out, never in the text. Here: the line as it is held.
@@ -441,8 +441,17 @@ public:
     static int HasRegexChars(LPCSTR pszText);
 
 private:
-    // Initialize's work but the modified and read-only marks: an empty first line, no undo, the settings.
+    // Initialize's work but the marks and the settings: an empty first line, no undo.
     void StartText();
+    // The settings as LoadSettings reads them, through this class's own operations: a store
+    // being made is no derived store yet. LoadSettings calls the virtual ones.
+    void LoadOwnSettings();
+    void ReadLineEndType();
+    // The profile's settings but the colouring's; answers the stored tab size.
+    int ReadEditSettings();
+    // LoadChromaSettings' and LoadKeywords' own work.
+    void ReadChromaSettings();
+    int BuildKeywordTable();
     // Settings from the application's profile (defaults without an application).
     static int ProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault);
     static CString ProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault);

@@ -63,6 +63,13 @@ std::string PrivateString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault, L
 
 int TWKEdit::LoadChromaSettings()
 {
+    ReadChromaSettings();
+    LoadKeywords();
+    return 0;
+}
+
+void TWKEdit::ReadChromaSettings()
+{
     FreeKeywords();
     LPCSTR s = m_strSection;
     m_strKeywordsKey = "Keywords";
@@ -99,8 +106,6 @@ int TWKEdit::LoadChromaSettings()
     m_bCaseSensitive = ProfileInt(s, "Case", 0);
 
     LoadCharTables();
-    LoadKeywords();
-    return 0;
 }
 
 void TWKEdit::LoadCharTables()
@@ -293,6 +298,11 @@ BOOL ReadKeywordList(LPCSTR pszFile, LPCSTR pszSection, std::vector<char>& keys)
 } // namespace
 
 int TWKEdit::LoadKeywords()
+{
+    return BuildKeywordTable();
+}
+
+int TWKEdit::BuildKeywordTable()
 {
     free(m_pKeywordTable);
     m_pKeywordTable = NULL;

@@ -42,7 +42,7 @@ CString NodeName(int nIndex)
 // Looks without creating: reading a missing registry section would make it.
 BOOL ProfileSectionExists(CWinApp* pApp, LPCSTR lpszSection)
 {
-    if (TWKProfileTreeScope* pScope = TWKProfileTreeScope::For(lpszSection))
+    if (TWKProfileTreeScope::State* pScope = TWKProfileTreeScope::For(lpszSection))
         return pScope->Tree().Find(lpszSection, FALSE) != nullptr;
     if (!pApp->m_pszRegistryKey) {
         char buf[4];

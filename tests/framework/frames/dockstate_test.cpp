@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iomanip>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -1117,6 +1118,56 @@ TEST(SavedLayout, FloatingFramesRestoredUnderAHiddenFrameShowWithIt)
         bAbove = h == pFloat->m_hWnd;
     EXPECT_TRUE(bAbove) << "below its frame";
     DeleteProfile(profile);
+}
+
+// A scope opened below a deep frame whose end never comes, as when a dispatcher takes a fault
+// and unwinds past it; its frame's place is then written over.
+__attribute__((noinline)) void LeaveAScopeBehind(const std::string& profile, int nDepth)
+{
+    volatile unsigned char pad[8192];
+    pad[0] = 1;
+    if (nDepth > 0) {
+        LeaveAScopeBehind(profile, nDepth - 1);
+        return;
+    }
+    alignas(TWKProfileTreeScope) unsigned char place[sizeof(TWKProfileTreeScope)];
+    new (place) TWKProfileTreeScope(AfxGetApp(), profile.c_str());
+    EXPECT_EQ(1u, TWKProfileTreeScope::Open());
+    (void)pad[0];
+}
+
+__attribute__((noinline)) void WriteOverTheStack(int nDepth)
+{
+    volatile unsigned char junk[8192];
+    for (size_t i = 0; i < sizeof junk; i++)
+        junk[i] = 0xCD;
+    if (nDepth > 0)
+        WriteOverTheStack(nDepth - 1);
+    (void)junk[0];
+}
+
+// The thread's scopes hold nothing of a frame that is gone: a save after a scope left behind
+// neither reads it (it read the dead frame's tree and died) nor takes it for an outer scope,
+// and stores its layout whole.
+TEST(SavedLayout, AScopeLeftBehindByAFaultIsNoScopeOfALaterSave)
+{
+    const std::string profile = ProfileOf("LeftBehind"), expected = ProfileOf("LeftBehindExpected");
+    LayoutFrame lf;
+    ASSERT_NE(nullptr, lf.f.p);
+    lf.Arrange();
+    DeleteProfile(profile);
+    DeleteProfile(expected);
+    lf.f.p->SaveBarState(expected.c_str());
+    WriteInts(profile + "-Bar0", { { "BarID", 0xE7FF } });
+    WriteInts(profile + "-Bar30", { { "BarID", 0xE7FE } });
+    WriteInts(profile + "-Summary", { { "Bars", 31 } });
+    LeaveAScopeBehind(profile, 8);
+    WriteOverTheStack(10);
+    lf.f.p->SaveBarState(profile.c_str());
+    EXPECT_EQ(0u, TWKProfileTreeScope::Open());
+    EXPECT_EQ(WithoutMaxPosition(Dump(expected)), WithoutMaxPosition(Dump(profile)));
+    DeleteProfile(profile);
+    DeleteProfile(expected);
 }
 
 } // namespace

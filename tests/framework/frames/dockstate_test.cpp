@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iomanip>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -1118,6 +1119,79 @@ TEST(SavedLayout, FloatingFramesRestoredUnderAHiddenFrameShowWithIt)
         bAbove = h == pFloat->m_hWnd;
     EXPECT_TRUE(bAbove) << "below its frame";
     DeleteProfile(profile);
+}
+
+// Records that name what they may not take, appended to a saved layout: each is dropped, and the
+// layout's other records load as saved, at a start (a fresh frame) and over the same layout (a
+// layout switch). A record not floating that named the floating frame's dock bar (0xE81F) took it:
+// it emptied the dock bar's list with the bar still inside, the frame was destroyed with the bar,
+// and the load called through the freed dock bar.
+TEST(SavedLayout, RecordsNamingWhatTheyMayNotTakeAreDroppedAndTheRestLoads)
+{
+    const std::string profile = ProfileOf("LayoutTaken");
+    using Values = std::vector<std::pair<const char*, int>>;
+    const struct {
+        const char* what;
+        std::vector<Values> records;
+    } cases[] = {
+        { "not floating, the floating dock bar's id", { { { "BarID", AFX_IDW_DOCKBAR_FLOAT } } } },
+        { "not floating, the floating dock bar's id, with bars",
+          { { { "BarID", AFX_IDW_DOCKBAR_FLOAT }, { "Bars", 2 }, { "Bar#0", (int)kFloat }, { "Bar#1", 0 } } } },
+        { "not floating, the floating dock bar's id, docking",
+          { { { "BarID", AFX_IDW_DOCKBAR_FLOAT }, { "Docking", 1 }, { "MRUDockID", AFX_IDW_DOCKBAR_TOP } } } },
+        { "a second record of the top dock bar",
+          { { { "BarID", AFX_IDW_DOCKBAR_TOP }, { "Bars", 2 }, { "Bar#0", (int)kRowA }, { "Bar#1", 0 } } } },
+        { "a second record of a bar", { { { "BarID", (int)kRowA }, { "Visible", 0 } } } },
+        { "a second record of the floating bar", { { { "BarID", (int)kFloat }, { "XPos", 5 }, { "YPos", 5 } } } },
+        { "two at once",
+          { { { "BarID", AFX_IDW_DOCKBAR_FLOAT } }, { { "BarID", AFX_IDW_DOCKBAR_FLOAT }, { "Visible", 0 } } } },
+    };
+    auto masked = [](LayoutFrame::Seen s) {
+        s.hostPlacement.replace(2 * offsetof(WINDOWPLACEMENT, ptMaxPosition), 16, 16, 'x');
+        return s;
+    };
+    const std::string again = ProfileOf("LayoutTakenAgain");
+    for (const auto& c : cases) {
+        for (bool bFresh : { true, false }) {
+            SCOPED_TRACE(std::string(c.what) + (bFresh ? ", at a start" : ", over the same layout"));
+            DeleteProfile(profile);
+            std::vector<std::string> saved;
+            LayoutFrame::Seen before;
+            auto arranged = std::make_unique<LayoutFrame>();
+            ASSERT_NE(nullptr, arranged->f.p);
+            arranged->Arrange();
+            arranged->f.p->SaveBarState(profile.c_str());
+            saved = WithoutMaxPosition(Dump(profile));
+            before = masked(arranged->Look());
+            int n = AfxGetApp()->GetProfileInt((profile + "-Summary").c_str(), "Bars", 0);
+            ASSERT_GT(n, 0);
+            for (const Values& record : c.records) {
+                for (const auto& v : record)
+                    WriteInts(profile + "-Bar" + std::to_string(n), { v });
+                n++;
+            }
+            WriteInts(profile + "-Summary", { { "Bars", n } });
+            std::unique_ptr<LayoutFrame> fresh;
+            LayoutFrame* pLoaded = arranged.get();
+            if (bFresh) {
+                arranged.reset();
+                fresh = std::make_unique<LayoutFrame>();
+                ASSERT_NE(nullptr, fresh->f.p);
+                fresh->Defaults();
+                pLoaded = fresh.get();
+            }
+            pLoaded->f.p->LoadBarState(profile.c_str());
+            vt::PumpMessages();
+            ASSERT_NE(nullptr, pLoaded->FloatFrame(kFloat));
+            EXPECT_EQ(before, masked(pLoaded->Look()));
+            EXPECT_TRUE(pLoaded->FloatFrame(kFloat)->IsWindowVisible());
+            DeleteProfile(again);
+            pLoaded->f.p->SaveBarState(again.c_str());
+            EXPECT_EQ(saved, WithoutMaxPosition(Dump(again)));
+        }
+    }
+    DeleteProfile(profile);
+    DeleteProfile(again);
 }
 
 // A scope opened below a deep frame whose end never comes, as when a dispatcher takes a fault

@@ -849,7 +849,13 @@ void TWKControlBar::SetBarInfo(CControlBarInfo* pBaseInfo, CFrameWnd* pFrame)
     m_dwMRUDockingState = pInfo->m_dwMRUDockingState;
     m_dwDockStyle = pInfo->m_dwDockStyle;
     m_fPctWidth = pInfo->m_fPctWidth;
-    SetBarStyle(pInfo->m_dwStyle);
+    // The side and the floating mark follow the dock bar the bar is in (its dock bar's record
+    // sets them as it takes the bar), whatever the record says: a damaged style left a bar
+    // docked at one side laid out for another until the next load.
+    DWORD dwStyle = pInfo->m_dwStyle;
+    if (m_pDockBar)
+        dwStyle = (dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (GetBarStyle() & (CBRS_ALIGN_ANY | CBRS_FLOATING));
+    SetBarStyle(dwStyle);
     if (pInfo->m_bDocking && m_pDockContext) {
         m_pDockContext->m_uMRUDockID = pInfo->m_uMRUDockID;
         m_pDockContext->m_rectMRUDockPos = pInfo->m_rectMRUDockPos;

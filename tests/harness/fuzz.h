@@ -50,27 +50,33 @@ void Run(const char* pszName, uint32_t nSeeds, F&& one)
         nLast = UINT32_MAX;
     PVOID hHandler = ::AddVectoredExceptionHandler(1, PrintInputAtFault);
     const DWORD dwStart = ::GetTickCount();
-    uint32_t nRun = 0;
+    uint32_t nRun = 0, nFailed = 0;
     for (uint32_t nSeed = nFirst; nSeed <= nLast; nSeed++) {
         if (msBudget && !pszSeed && ::GetTickCount() - dwStart >= msBudget)
             break;
         Seed() = nSeed;
         Input().clear();
         std::mt19937 rng(nSeed * 2654435761u + 17u);
+        const int nPartsBefore = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         {
             SCOPED_TRACE(testing::Message() << pszName << " seed " << nSeed << " (VT_FUZZ_SEED=" << nSeed << ")");
             one(nSeed, rng);
         }
         nRun++;
-        if (testing::Test::HasFailure()) {
+        if (testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != nPartsBefore
+            && testing::Test::HasFailure()) {
             fprintf(stderr, "== %s failed at seed %u; the input:\n%s\n", pszName, (unsigned)nSeed, Input().c_str());
-            break;
+            nFailed++;
+            // A run by hand goes on to find what else fails; CI stops at the first.
+            if (!msBudget || nFailed >= 20)
+                break;
         }
         if (nLast == UINT32_MAX && nSeed == nLast)
             break;
     }
     ::RemoveVectoredExceptionHandler(hHandler);
-    printf("== %s: %u inputs in %lu ms\n", pszName, (unsigned)nRun, (unsigned long)(::GetTickCount() - dwStart));
+    printf("== %s: %u inputs in %lu ms, %u failed\n", pszName, (unsigned)nRun,
+           (unsigned long)(::GetTickCount() - dwStart), (unsigned)nFailed);
     fflush(stdout);
 }
 

@@ -808,7 +808,9 @@ void TWKDockState::ResolveBars(CFrameWnd* pFrame, BOOL bMDIFrame)
             pBar = pDockBar;
         } else if (IsDockBarID(pInfo->m_nBarID)) {
             pBar = FixedDockBar(pFrame, pInfo->m_nBarID);
-        } else if (pInfo->m_nBarID) {
+        } else if (pInfo->m_nBarID && pInfo->m_nBarID <= 0xFFFF) {
+            // A bar's id is a command id of sixteen bits (so it is saved): one beyond made a bar
+            // saved with id 0, which no load takes.
             pBar = pFrame->GetControlBar(pInfo->m_nBarID);
             if (!pBar && m_pManager)
                 pBar = m_pManager->CreateBar(pInfo);

@@ -1,4 +1,5 @@
 #include "afx/app.h"
+#include "afx/faultstop.h"
 #include "support/files/Box.h"
 #include "afx/afxres.h"
 #include "afx/module.h"
@@ -796,6 +797,7 @@ void AfxDoWaitCursor(int nCode)
 
 int AfxWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPSTR lpCmdLine, int nCmdShow)
 {
+    AfxStopAtFaults();
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return -1;

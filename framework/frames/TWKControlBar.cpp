@@ -7,6 +7,7 @@
 #include "framework/frames/TWKDockContext.h"
 #include "framework/frameworkres.h"
 #include <algorithm>
+#include <cstdlib>
 #include "support/files/StoredSize.h"
 #include <set>
 
@@ -850,10 +851,25 @@ void TWKControlBar::SetBarInfo(CControlBarInfo* pBaseInfo, CFrameWnd* pFrame)
     // more than the whole row.
     if (pInfo->m_fPctWidth >= 0.0f)
         m_fPctWidth = std::min(pInfo->m_fPctWidth, 1.0f);
-    SetBarStyle(pInfo->m_dwStyle);
+    // The side and the floating mark follow the dock bar the bar is in (its dock bar's record
+    // sets them as it takes the bar), whatever the record says: a damaged style left a bar
+    // docked at one side laid out for another until the next load.
+    DWORD dwStyle = pInfo->m_dwStyle;
+    if (m_pDockBar)
+        dwStyle = (dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (GetBarStyle() & (CBRS_ALIGN_ANY | CBRS_FLOATING));
+    SetBarStyle(dwStyle);
     if (pInfo->m_bDocking && m_pDockContext) {
-        m_pDockContext->m_uMRUDockID = pInfo->m_uMRUDockID;
-        m_pDockContext->m_rectMRUDockPos = pInfo->m_rectMRUDockPos;
+        // Only a side of the frame is a place to dock back at: a damaged id (none, a floating
+        // frame's dock bar, a bar's) keeps the bar's own.
+        if (pInfo->m_uMRUDockID >= AFX_IDW_DOCKBAR_TOP && pInfo->m_uMRUDockID <= AFX_IDW_DOCKBAR_BOTTOM)
+            m_pDockContext->m_uMRUDockID = pInfo->m_uMRUDockID;
+        // A place within a screen's reach; a damaged one keeps the bar's own (its next layout
+        // sets it again).
+        const CRect& rect = pInfo->m_rectMRUDockPos;
+        const long long cx = (long long)rect.right - rect.left, cy = (long long)rect.bottom - rect.top;
+        if (cx >= 0 && cy >= 0 && cx <= screen.cx && cy <= screen.cy && llabs(rect.left) <= screen.cx
+            && llabs(rect.top) <= screen.cy)
+            m_pDockContext->m_rectMRUDockPos = rect;
         m_pDockContext->m_dwMRUFloatStyle = pInfo->m_dwMRUFloatStyle;
         m_pDockContext->m_ptMRUFloatPos = pInfo->m_ptMRUFloatPos;
         if (auto* pContext = dynamic_cast<TWKDockContext*>(m_pDockContext))

@@ -43,7 +43,7 @@ CString NodeName(int nIndex)
 // Looks without creating: reading a missing registry section would make it.
 BOOL ProfileSectionExists(CWinApp* pApp, LPCSTR lpszSection)
 {
-    if (TWKProfileTreeScope* pScope = TWKProfileTreeScope::For(lpszSection))
+    if (TWKProfileTreeScope::State* pScope = TWKProfileTreeScope::For(lpszSection))
         return pScope->Tree().Find(lpszSection, FALSE) != nullptr;
     if (!pApp->m_pszRegistryKey) {
         char buf[4];
@@ -195,18 +195,35 @@ CDockBar* HeldFloatingDockBar(CFrameWnd* pFrame, const TWKControlBarInfo* pInfo,
 
 // A layout applied over another moves the bars into frames of its own: the
 // frames from before that it left without a bar go, or every load would add
-// empty frames to the screen.
-void DestroyEmptyHosts(const std::vector<HWND>& hosts)
+// empty frames to the screen. A frame whose dock bar a record of the load holds,
+// or with a bar window still inside, stays: the load goes on using them.
+void DestroyEmptyHosts(const std::vector<HWND>& hosts, const std::vector<CControlBar*>& held)
 {
     for (HWND hHost : hosts) {
         if (!::IsWindow(hHost))
             continue;
         CWnd* pDock = CWnd::FromHandlePermanent(::GetDlgItem(hHost, AFX_IDW_DOCKBAR_FLOAT));
         auto* pHost = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(hHost));
-        if (pHost && pDock && pDock->IsKindOf(RUNTIME_CLASS(CDockBar))
-            && static_cast<CDockBar*>(pDock)->GetDockedCount() == 0)
-            TWKDestroyFloatingFrame(pHost);   // off the screen at once, without the platform's wait
+        if (!pHost || !pDock || !pDock->IsKindOf(RUNTIME_CLASS(CDockBar))
+            || static_cast<CDockBar*>(pDock)->GetDockedCount() != 0 || ::GetWindow(pDock->m_hWnd, GW_CHILD)
+            || std::find(held.begin(), held.end(), static_cast<CControlBar*>(pDock)) != held.end())
+            continue;
+        TWKDestroyFloatingFrame(pHost);   // off the screen at once, without the platform's wait
     }
+}
+
+// The frame's own dock bar of a side (never a floating frame's, which shares the floating id).
+CDockBar* FixedDockBar(CFrameWnd* pFrame, UINT nID)
+{
+    if (nID == AFX_IDW_DOCKBAR_FLOAT)
+        return nullptr;
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {
+        auto* pBar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        if (pBar->IsDockBar() && !static_cast<CDockBar*>(pBar)->m_bFloating && pBar->m_hWnd
+            && (UINT)::GetDlgCtrlID(pBar->m_hWnd) == nID && ::GetParent(pBar->m_hWnd) == pFrame->m_hWnd)
+            return static_cast<CDockBar*>(pBar);
+    }
+    return nullptr;
 }
 
 // The record's keys, one writer and one reader for the profile section and the
@@ -750,7 +767,10 @@ void TWKDockState::SetDockState(CFrameWnd* pFrame)
         TWKControlBarInfo* pInfo = GetInfo(i);
         pInfo->m_pBar->SetBarInfo(pInfo, pFrame);
     }
-    DestroyEmptyHosts(hostsBefore);
+    std::vector<CControlBar*> held;
+    for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); i++)
+        held.push_back(GetInfo(i)->m_pBar);
+    DestroyEmptyHosts(hostsBefore, held);
     FinishBars();
     pFrame->RecalcLayout(TRUE);
     PutSliversRight(pFrame);
@@ -758,9 +778,13 @@ void TWKDockState::SetDockState(CFrameWnd* pFrame)
         RestoreMDIPlacements(pFrame);
 }
 
+// Every record is checked against what it may take before anything is taken: a record not
+// floating takes a bar, or the frame's own dock bar of its side, never a floating frame's; and
+// no bar or dock bar is taken by two records. A record that cannot be used goes, the rest stay.
 void TWKDockState::ResolveBars(CFrameWnd* pFrame, BOOL bMDIFrame)
 {
     std::vector<CDockBar*> held;
+    std::vector<CControlBar*> taken;
     for (INT_PTR i = 0; i < m_arrBarInfo.GetSize();) {
         TWKControlBarInfo* pInfo = GetInfo(i);
         CControlBar* pBar = nullptr;
@@ -785,18 +809,25 @@ void TWKDockState::ResolveBars(CFrameWnd* pFrame, BOOL bMDIFrame)
             if (pDockBar)
                 pDockBar->m_pDockBar = nullptr;
             pBar = pDockBar;
-        } else if (pInfo->m_nBarID) {
+        } else if (IsDockBarID(pInfo->m_nBarID)) {
+            pBar = FixedDockBar(pFrame, pInfo->m_nBarID);
+        } else if (pInfo->m_nBarID && pInfo->m_nBarID <= 0xFFFF) {
+            // A bar's id is a command id of sixteen bits (so it is saved): one beyond made a bar
+            // saved with id 0, which no load takes.
             pBar = pFrame->GetControlBar(pInfo->m_nBarID);
             if (!pBar && m_pManager)
                 pBar = m_pManager->CreateBar(pInfo);
             if (!pBar)
                 pBar = CreateBarFromInfo(pInfo->m_strClassName, pFrame, pInfo);
+            if (pBar && pBar->IsDockBar())
+                pBar = nullptr;
         }
-        if (!pBar) {
+        if (!pBar || std::find(taken.begin(), taken.end(), pBar) != taken.end()) {
             m_arrBarInfo.RemoveAt(i);
             delete pInfo;
             continue;
         }
+        taken.push_back(pBar);
         pInfo->m_pBar = pBar;
         i++;
     }

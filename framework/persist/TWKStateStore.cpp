@@ -12,7 +12,6 @@ namespace {
 // Stands in for the data of an empty value: the writers want a pointer.
 BYTE g_noData = 0;
 
-thread_local TWKProfileTreeScope* t_pScope = nullptr;
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
@@ -271,8 +270,41 @@ KeptTree* KeptTreeOf(const std::string& strWhere)
 }
 } // namespace
 
+namespace {
+// The thread's open scopes' states, the innermost last.
+thread_local std::vector<std::unique_ptr<TWKProfileTreeScope::State>> t_scopes;
+
+// Whether p lies in this thread's stack above pHere: in the same reservation as pHere.
+bool OnThisStack(const void* p, const void* pHere)
+{
+    MEMORY_BASIC_INFORMATION at = {}, here = {};
+    return p >= pHere && ::VirtualQuery(p, &at, sizeof at) && ::VirtualQuery(pHere, &here, sizeof here)
+           && at.AllocationBase == here.AllocationBase;
+}
+} // namespace
+
+// A scope lives in a frame of a caller of every call made while it is open: one whose place lies
+// below pHere (the stack grows down) ended without its end, its frame unwound by a fault a
+// dispatcher took. Its tree is not what the profile holds (its clears were never made good).
+void TWKProfileTreeScope::DropScopesBelow(const void* pHere)
+{
+    for (auto it = t_scopes.begin(); it != t_scopes.end();) {
+        if (!(*it)->m_pFrame || (*it)->m_pFrame >= pHere) {
+            ++it;
+            continue;
+        }
+        KeptTreeOf((*it)->m_strWhere)->Keep((*it)->m_tree, FALSE);
+        it = t_scopes.erase(it);
+    }
+}
+
 TWKProfileTreeScope::TWKProfileTreeScope(CWinApp* pApp, LPCSTR lpszProfileName) : m_pApp(pApp)
 {
+    // A scope opened here is inside every scope still open: none below this one is.
+    char here = 0;
+    const void* pFrame = OnThisStack(this, &here) ? this : nullptr;
+    if (pFrame)
+        DropScopesBelow(pFrame);
     if (!pApp || !lpszProfileName || !pApp->m_pszRegistryKey)
         return;
     const std::string strName = lpszProfileName;
@@ -286,48 +318,66 @@ TWKProfileTreeScope::TWKProfileTreeScope(CWinApp* pApp, LPCSTR lpszProfileName) 
                            + (pApp->m_pszProfileName ? pApp->m_pszProfileName : "") + "\\" + strParent + "|" + strPrefix;
     std::transform(strWhere.begin(), strWhere.end(), strWhere.begin(),
                    [](char c) { return (char)tolower((unsigned char)c); });
+    std::unique_ptr<State> pState(new State);
     KeptTree* pKept = KeptTreeOf(strWhere);
     if (const TWKProfileTree* pTree = pKept->Unchanged()) {
-        m_tree = *pTree;
+        pState->m_tree = *pTree;
     } else {
         pKept->Watch(pApp, strParent);
-        if (!m_tree.Read(pApp, strParent.c_str(), strPrefix.c_str())) {
-            pKept->Keep(m_tree, FALSE);
+        if (!pState->m_tree.Read(pApp, strParent.c_str(), strPrefix.c_str())) {
+            pKept->Keep(pState->m_tree, FALSE);
             return;
         }
     }
-    m_strWhere = strWhere;
-    m_pOuter = t_pScope;
-    t_pScope = this;
-    m_bActive = TRUE;
+    pState->m_strWhere = strWhere;
+    pState->m_pFrame = pFrame;
+    t_scopes.push_back(std::move(pState));
+    m_pState = t_scopes.back().get();
 }
 
 TWKProfileTreeScope::~TWKProfileTreeScope()
 {
-    if (!m_bActive)
+    auto it = std::find_if(t_scopes.begin(), t_scopes.end(),
+                           [this](const std::unique_ptr<State>& p) { return p.get() == m_pState; });
+    if (!m_pState || it == t_scopes.end())
         return;
     const BOOL bExact = Commit();
-    t_pScope = m_pOuter;
     // The profile holds the tree as the scope leaves it, unless a write failed (or another
     // program wrote meanwhile, which its watch has seen).
-    KeptTreeOf(m_strWhere)->Keep(m_tree, bExact);
+    KeptTreeOf(m_pState->m_strWhere)->Keep(m_pState->m_tree, bExact);
+    t_scopes.erase(it);
 }
 
-TWKProfileTreeScope* TWKProfileTreeScope::For(LPCSTR lpszSection)
+std::string TWKProfileTreeScope::Text() const
 {
-    for (TWKProfileTreeScope* p = t_pScope; p; p = p->m_pOuter)
-        if (p->m_tree.Covers(lpszSection))
-            return p;
+    return m_pState ? m_pState->m_tree.Text() : TWKProfileTree().Text();
+}
+
+// Never inlined: its local lies below every caller's frame.
+__attribute__((noinline)) TWKProfileTreeScope::State* TWKProfileTreeScope::For(LPCSTR lpszSection)
+{
+    char here = 0;
+    DropScopesBelow(&here);
+    for (auto it = t_scopes.rbegin(); it != t_scopes.rend(); ++it)
+        if ((*it)->m_tree.Covers(lpszSection))
+            return it->get();
     return nullptr;
+}
+
+__attribute__((noinline)) size_t TWKProfileTreeScope::Open()
+{
+    char here = 0;
+    DropScopesBelow(&here);
+    return t_scopes.size();
 }
 
 BOOL TWKProfileTreeScope::Commit()
 {
-    if (!m_bActive)
+    if (!m_pState)
         return FALSE;
-    const std::string strParent = m_tree.Parent().empty() ? std::string() : m_tree.Parent() + "\\";
-    CommitNode(strParent, m_tree.Root(), TRUE);
-    return m_bExact;
+    const std::string strParent = m_pState->m_tree.Parent().empty() ? std::string() : m_pState->m_tree.Parent() + "\\";
+    CommitNode(strParent, m_pState->m_tree.Root(), TRUE);
+    return m_pState->m_bExact;
 }
 
 void TWKProfileTreeScope::CommitNode(const std::string& strSection, TWKProfileTree::Node& node, BOOL bTop)
@@ -339,7 +389,7 @@ void TWKProfileTreeScope::CommitNode(const std::string& strSection, TWKProfileTr
                 continue;
             }
             if (!m_pApp->WriteProfileString(strSection.c_str(), it->first.c_str(), nullptr))
-                m_bExact = FALSE;
+                m_pState->m_bExact = FALSE;
             it = node.values.erase(it);
         }
         node.bCleared = FALSE;
@@ -349,7 +399,7 @@ void TWKProfileTreeScope::CommitNode(const std::string& strSection, TWKProfileTr
         // A cleared key none of whose values was written again goes whole, as the clear left it.
         if (!AnyKept(it->second)) {
             if (!m_pApp->WriteProfileString(strKey.c_str(), nullptr, nullptr))
-                m_bExact = FALSE;
+                m_pState->m_bExact = FALSE;
             it = node.keys.erase(it);
             continue;
         }
@@ -364,7 +414,7 @@ void TWKProfileTreeScope::CommitNode(const std::string& strSection, TWKProfileTr
 void TWKProfileStore::Clear()
 {
     // In a tree's scope the values written again and unchanged are not written at all.
-    if (TWKProfileTreeScope* pScope = TWKProfileTreeScope::For(m_strSection)) {
+    if (TWKProfileTreeScope::State* pScope = TWKProfileTreeScope::For(m_strSection)) {
         if (TWKProfileTree::Node* pNode = pScope->Tree().Find(m_strSection, FALSE))
             MarkCleared(*pNode);
         return;
@@ -374,7 +424,7 @@ void TWKProfileStore::Clear()
 
 TWKProfileTree::Value* TWKProfileStore::Stored(LPCSTR lpszKey)
 {
-    TWKProfileTreeScope* pScope = TWKProfileTreeScope::For(m_strSection);
+    TWKProfileTreeScope::State* pScope = TWKProfileTreeScope::For(m_strSection);
     TWKProfileTree::Node* pNode = pScope ? pScope->Tree().Find(m_strSection, FALSE) : nullptr;
     if (!pNode)
         return nullptr;
@@ -384,7 +434,7 @@ TWKProfileTree::Value* TWKProfileStore::Stored(LPCSTR lpszKey)
 
 void TWKProfileStore::Write(LPCSTR lpszKey, DWORD dwType, const void* pData, UINT nBytes)
 {
-    TWKProfileTreeScope* pScope = TWKProfileTreeScope::For(m_strSection);
+    TWKProfileTreeScope::State* pScope = TWKProfileTreeScope::For(m_strSection);
     TWKProfileTree::Node* pNode = pScope ? pScope->Tree().Find(m_strSection, TRUE) : nullptr;
     const std::string strData(static_cast<const char*>(pData), nBytes);
     auto it = pNode ? FindNoCase(pNode->values, lpszKey) : std::map<std::string, TWKProfileTree::Value>::iterator();

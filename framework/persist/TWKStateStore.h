@@ -82,10 +82,29 @@ private:
 
 // While one lives, the profile stores of its thread whose sections lie in its tree read from
 // the tree and write only what changed; a cleared section keeps the values written again
-// and loses the rest when it ends (or at Commit). Scopes of the same tree nest.
+// and loses the rest when it ends (or at Commit). Scopes of the same tree nest. A scope lives
+// on its thread's stack; what it reads and writes is held by the thread's list, not by its
+// frame, and a scope whose frame is gone without its end (a fault unwound past it) is dropped
+// from the list unread.
 class TWKProfileTreeScope
 {
 public:
+    // What a scope holds: its tree, whether the profile holds the tree exactly, and which
+    // sections of which profile it is.
+    class State
+    {
+    public:
+        TWKProfileTree& Tree() { return m_tree; }
+        void WriteFailed() { m_bExact = FALSE; }
+
+    private:
+        friend class TWKProfileTreeScope;
+        TWKProfileTree m_tree;
+        BOOL m_bExact = TRUE;
+        std::string m_strWhere;   // their tree is kept between scopes
+        const void* m_pFrame = nullptr;   // the scope's place on the stack; NULL: not on it
+    };
+
     TWKProfileTreeScope(CWinApp* pApp, LPCSTR lpszProfileName);
     ~TWKProfileTreeScope();
     TWKProfileTreeScope(const TWKProfileTreeScope&) = delete;
@@ -94,23 +113,20 @@ public:
     // Deletes what the cleared sections no longer hold; TRUE when every write and delete
     // went through, so that Text() is what the profile holds.
     BOOL Commit();
-    std::string Text() const { return m_tree.Text(); }
+    std::string Text() const;
 
-    // The scope of this thread that holds the section, or NULL.
-    static TWKProfileTreeScope* For(LPCSTR lpszSection);
-
-    TWKProfileTree& Tree() { return m_tree; }
-    void WriteFailed() { m_bExact = FALSE; }
+    // The state of this thread's scope that holds the section, or NULL.
+    static State* For(LPCSTR lpszSection);
+    // How many scopes the thread's list holds (those a fault left behind dropped).
+    static size_t Open();
 
 private:
     void CommitNode(const std::string& strSection, TWKProfileTree::Node& node, BOOL bTop);
+    static void DropScopesBelow(const void* pHere);
 
     CWinApp* m_pApp;
-    TWKProfileTree m_tree;
-    BOOL m_bActive = FALSE;   // FALSE: an outer scope of the same tree, or no registry profile
-    BOOL m_bExact = TRUE;
-    TWKProfileTreeScope* m_pOuter = nullptr;
-    std::string m_strWhere;   // which sections of which profile: their tree is kept between scopes
+    State* m_pState = nullptr;   // the thread's list owns it; NULL: an outer scope of the same
+                                 // tree, or no registry profile
 };
 
 // A section of the application profile (the registry or the program's ini file).

@@ -258,8 +258,10 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     // As CreateProcess: the program (null: the command line's first word), the command line,
-    // the creation flags (CREATE_SUSPENDED, say) and the current folder (null: the test's).
-    bool Start(const char* program, const std::string& commandLine, DWORD flags = 0, const char* folder = nullptr);
+    // the creation flags (CREATE_SUSPENDED, say) and the current folder (null: the test's); its
+    // output and error output go to the file named (made anew), or nowhere.
+    bool Start(const char* program, const std::string& commandLine, DWORD flags = 0, const char* folder = nullptr,
+               const char* outputFile = nullptr);
     bool Started() const { return m_pi.hProcess != nullptr; }
     HANDLE Process() const { return m_pi.hProcess; }
     DWORD Id() const { return m_pi.dwProcessId; }

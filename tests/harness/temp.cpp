@@ -238,7 +238,8 @@ int CloseStartedPrograms(const char* windowClass)
     return static_cast<int>(s.found.size());
 }
 
-bool ChildProcess::Start(const char* program, const std::string& commandLine, DWORD flags, const char* folder)
+bool ChildProcess::Start(const char* program, const std::string& commandLine, DWORD flags, const char* folder,
+                         const char* outputFile)
 {
     End();
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -246,7 +247,19 @@ bool ChildProcess::Start(const char* program, const std::string& commandLine, DW
                              OPEN_EXISTING, 0, nullptr);
     if (nul == INVALID_HANDLE_VALUE)
         return false;
-    // The NUL device alone is inherited: not the test's output, nor any other handle it holds.
+    HANDLE out = nul;
+    if (outputFile) {
+        out = CreateFileA(outputFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (out == INVALID_HANDLE_VALUE) {
+            CloseHandle(nul);
+            return false;
+        }
+    }
+    // The NUL device (and the output file) alone are inherited: not the test's output, nor any
+    // other handle it holds.
+    HANDLE handed[2] = {nul, out};
+    const DWORD nHanded = out == nul ? 1 : 2;
     SIZE_T size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     std::vector<char> list(size);
@@ -254,10 +267,11 @@ bool ChildProcess::Start(const char* program, const std::string& commandLine, DW
     STARTUPINFOEXA si = {};
     si.StartupInfo.cb = sizeof si;
     si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    si.StartupInfo.hStdInput = si.StartupInfo.hStdOutput = si.StartupInfo.hStdError = nul;
+    si.StartupInfo.hStdInput = nul;
+    si.StartupInfo.hStdOutput = si.StartupInfo.hStdError = out;
     bool ok = InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
-              UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &nul, sizeof nul, nullptr,
-                                        nullptr);
+              UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handed,
+                                        nHanded * sizeof(HANDLE), nullptr, nullptr);
     if (ok) {
         si.lpAttributeList = attributes;
         std::string line = commandLine;
@@ -265,6 +279,8 @@ bool ChildProcess::Start(const char* program, const std::string& commandLine, DW
                             folder, &si.StartupInfo, &m_pi) != FALSE;
         DeleteProcThreadAttributeList(attributes);
     }
+    if (out != nul)
+        CloseHandle(out);
     CloseHandle(nul);
     if (!ok)
         m_pi = {};

@@ -1,3 +1,4 @@
+#include "afx/faultstop.h"
 #include <gtest/gtest.h>
 #include <commctrl.h>
 #include <atomic>
@@ -149,6 +150,8 @@ void vt::PrepareTestProcess(int* argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new HangReport);
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
-    // A crash in code under test must fail the test, not open Wine's crash dialog.
+    // A crash in code under test must fail the test, not open Wine's crash dialog; a fault in a
+    // callback the system dispatches stops it as it stops the program.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    AfxStopAtFaults();
 }

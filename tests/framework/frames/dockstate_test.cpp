@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iomanip>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -1142,6 +1144,129 @@ TEST(SavedLayout, FloatingFramesRestoredUnderAHiddenFrameShowWithIt)
         bAbove = h == pFloat->m_hWnd;
     EXPECT_TRUE(bAbove) << "below its frame";
     DeleteProfile(profile);
+}
+
+// Records that name what they may not take, appended to a saved layout: each is dropped, and the
+// layout's other records load as saved, at a start (a fresh frame) and over the same layout (a
+// layout switch). A record not floating that named the floating frame's dock bar (0xE81F) took it:
+// it emptied the dock bar's list with the bar still inside, the frame was destroyed with the bar,
+// and the load called through the freed dock bar.
+TEST(SavedLayout, RecordsNamingWhatTheyMayNotTakeAreDroppedAndTheRestLoads)
+{
+    const std::string profile = ProfileOf("LayoutTaken");
+    using Values = std::vector<std::pair<const char*, int>>;
+    const struct {
+        const char* what;
+        std::vector<Values> records;
+    } cases[] = {
+        { "not floating, the floating dock bar's id", { { { "BarID", AFX_IDW_DOCKBAR_FLOAT } } } },
+        { "not floating, the floating dock bar's id, with bars",
+          { { { "BarID", AFX_IDW_DOCKBAR_FLOAT }, { "Bars", 2 }, { "Bar#0", (int)kFloat }, { "Bar#1", 0 } } } },
+        { "not floating, the floating dock bar's id, docking",
+          { { { "BarID", AFX_IDW_DOCKBAR_FLOAT }, { "Docking", 1 }, { "MRUDockID", AFX_IDW_DOCKBAR_TOP } } } },
+        { "a second record of the top dock bar",
+          { { { "BarID", AFX_IDW_DOCKBAR_TOP }, { "Bars", 2 }, { "Bar#0", (int)kRowA }, { "Bar#1", 0 } } } },
+        { "a second record of a bar", { { { "BarID", (int)kRowA }, { "Visible", 0 } } } },
+        { "a second record of the floating bar", { { { "BarID", (int)kFloat }, { "XPos", 5 }, { "YPos", 5 } } } },
+        { "two at once",
+          { { { "BarID", AFX_IDW_DOCKBAR_FLOAT } }, { { "BarID", AFX_IDW_DOCKBAR_FLOAT }, { "Visible", 0 } } } },
+    };
+    auto masked = [](LayoutFrame::Seen s) {
+        s.hostPlacement.replace(2 * offsetof(WINDOWPLACEMENT, ptMaxPosition), 16, 16, 'x');
+        return s;
+    };
+    const std::string again = ProfileOf("LayoutTakenAgain");
+    for (const auto& c : cases) {
+        for (bool bFresh : { true, false }) {
+            SCOPED_TRACE(std::string(c.what) + (bFresh ? ", at a start" : ", over the same layout"));
+            DeleteProfile(profile);
+            std::vector<std::string> saved;
+            LayoutFrame::Seen before;
+            auto arranged = std::make_unique<LayoutFrame>();
+            ASSERT_NE(nullptr, arranged->f.p);
+            arranged->Arrange();
+            arranged->f.p->SaveBarState(profile.c_str());
+            saved = WithoutMaxPosition(Dump(profile));
+            before = masked(arranged->Look());
+            int n = AfxGetApp()->GetProfileInt((profile + "-Summary").c_str(), "Bars", 0);
+            ASSERT_GT(n, 0);
+            for (const Values& record : c.records) {
+                for (const auto& v : record)
+                    WriteInts(profile + "-Bar" + std::to_string(n), { v });
+                n++;
+            }
+            WriteInts(profile + "-Summary", { { "Bars", n } });
+            std::unique_ptr<LayoutFrame> fresh;
+            LayoutFrame* pLoaded = arranged.get();
+            if (bFresh) {
+                arranged.reset();
+                fresh = std::make_unique<LayoutFrame>();
+                ASSERT_NE(nullptr, fresh->f.p);
+                fresh->Defaults();
+                pLoaded = fresh.get();
+            }
+            pLoaded->f.p->LoadBarState(profile.c_str());
+            vt::PumpMessages();
+            ASSERT_NE(nullptr, pLoaded->FloatFrame(kFloat));
+            EXPECT_EQ(before, masked(pLoaded->Look()));
+            EXPECT_TRUE(pLoaded->FloatFrame(kFloat)->IsWindowVisible());
+            DeleteProfile(again);
+            pLoaded->f.p->SaveBarState(again.c_str());
+            EXPECT_EQ(saved, WithoutMaxPosition(Dump(again)));
+        }
+    }
+    DeleteProfile(profile);
+    DeleteProfile(again);
+}
+
+// A scope opened below a deep frame whose end never comes, as when a dispatcher takes a fault
+// and unwinds past it; its frame's place is then written over.
+__attribute__((noinline)) void LeaveAScopeBehind(const std::string& profile, int nDepth)
+{
+    volatile unsigned char pad[8192];
+    pad[0] = 1;
+    if (nDepth > 0) {
+        LeaveAScopeBehind(profile, nDepth - 1);
+        return;
+    }
+    alignas(TWKProfileTreeScope) unsigned char place[sizeof(TWKProfileTreeScope)];
+    new (place) TWKProfileTreeScope(AfxGetApp(), profile.c_str());
+    EXPECT_EQ(1u, TWKProfileTreeScope::Open());
+    (void)pad[0];
+}
+
+__attribute__((noinline)) void WriteOverTheStack(int nDepth)
+{
+    volatile unsigned char junk[8192];
+    for (size_t i = 0; i < sizeof junk; i++)
+        junk[i] = 0xCD;
+    if (nDepth > 0)
+        WriteOverTheStack(nDepth - 1);
+    (void)junk[0];
+}
+
+// The thread's scopes hold nothing of a frame that is gone: a save after a scope left behind
+// neither reads it (it read the dead frame's tree and died) nor takes it for an outer scope,
+// and stores its layout whole.
+TEST(SavedLayout, AScopeLeftBehindByAFaultIsNoScopeOfALaterSave)
+{
+    const std::string profile = ProfileOf("LeftBehind"), expected = ProfileOf("LeftBehindExpected");
+    LayoutFrame lf;
+    ASSERT_NE(nullptr, lf.f.p);
+    lf.Arrange();
+    DeleteProfile(profile);
+    DeleteProfile(expected);
+    lf.f.p->SaveBarState(expected.c_str());
+    WriteInts(profile + "-Bar0", { { "BarID", 0xE7FF } });
+    WriteInts(profile + "-Bar30", { { "BarID", 0xE7FE } });
+    WriteInts(profile + "-Summary", { { "Bars", 31 } });
+    LeaveAScopeBehind(profile, 8);
+    WriteOverTheStack(10);
+    lf.f.p->SaveBarState(profile.c_str());
+    EXPECT_EQ(0u, TWKProfileTreeScope::Open());
+    EXPECT_EQ(WithoutMaxPosition(Dump(expected)), WithoutMaxPosition(Dump(profile)));
+    DeleteProfile(profile);
+    DeleteProfile(expected);
 }
 
 } // namespace

@@ -1065,3 +1065,51 @@ TEST(MainFrame, TheFindBoxIsMadeInTheFrameFontAndLaidOutInIt)
     PumpMessages();
     EXPECT_EQ(made, place());
 }
+
+// A saved layout with a record not floating that names the floating dock bar (0xE81F) beside the
+// floating Preview bar: the start (the layout restored as the frame is made) and a layout switch
+// (as leaving debug mode) drop the record and keep the rest, and the close saves a layout that
+// the next start loads again. The record took the Preview bar's frame, which went with the bar.
+TEST(MainFrame, ARecordNotFloatingNamingTheFloatingDockBarIsDroppedAndTheLayoutKept)
+{
+    ForgetLayout();
+    const std::string strSummary = std::string(kBarState) + "-Summary";
+    int nBars = 0;
+    {
+        MainFrame f;
+        ASSERT_TRUE(f.p);
+        f.p->FloatControlBar(f.p->GetPreviewBar(), CPoint(300, 200));
+        f.p->ShowControlBar(f.p->GetPreviewBar(), TRUE, FALSE);
+        f.Command(ID_VIEW_BUILD_TOOLBAR);
+        ASSERT_FALSE(f.Visible(IDW_BUILD_TOOLBAR));
+        f.Close();
+        nBars = ProfileInt(strSummary.c_str(), "Bars");
+        ASSERT_GT(nBars, 0);
+    }
+    AfxGetApp()->WriteProfileInt((std::string(kBarState) + "-Bar" + std::to_string(nBars)).c_str(), "BarID",
+                                 AFX_IDW_DOCKBAR_FLOAT);
+    AfxGetApp()->WriteProfileInt(strSummary.c_str(), "Bars", nBars + 1);
+    auto expectKept = [](MainFrame& f, const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(f.p->GetPreviewBar()->IsFloating());
+        EXPECT_TRUE(f.p->GetPreviewBar()->IsWindowVisible());
+        EXPECT_FALSE(f.Visible(IDW_BUILD_TOOLBAR));
+        EXPECT_TRUE(f.Visible(IDW_FILE_TOOLBAR));
+        EXPECT_TRUE(f.p->GetFindBox());
+    };
+    SetGate(1, 0, "1.00.004");
+    {
+        MainFrame f;
+        ASSERT_TRUE(f.p);
+        expectKept(f, "at the start");
+        ASSERT_TRUE(f.p->RestoreBarState(kBarState));
+        PumpMessages();
+        expectKept(f, "at a layout switch");
+        f.Close();
+    }
+    EXPECT_EQ(nBars, ProfileInt(strSummary.c_str(), "Bars"));
+    EXPECT_EQ(1, ProfileInt("", "NormalExitApp"));
+    MainFrame f;
+    ASSERT_TRUE(f.p);
+    expectKept(f, "at the next start");
+}

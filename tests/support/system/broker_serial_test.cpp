@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "support/system/ApplicationBroker.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/fuzz.h"
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -413,3 +414,77 @@ TEST(BrokerTable, BrokersWithoutLoadWaitForTheCommonLock)
 }
 
 } // namespace
+
+// Seeded fuzzing of the shared request table as other programs may leave it: stamps, sizes,
+// texts without their ends, slots repeated or moved, random bytes. A request taken is stamped
+// and its texts end within their fields; a slot refused leaves the caller's request as it was.
+TEST(BrokerTable, FuzzedSlotsAreTakenWholeOrRefused)
+{
+    Table table;
+    ASSERT_NE(table.bytes, nullptr);
+    std::string real(AP_BROKER_TABLE_SIZE, '\0');
+    for (int i = 0; i < AP_BROKER_SLOTS; ++i) {
+        tagApBrokerRequest request = MakeRequest("Target" + std::to_string(i), "C:\\f" + std::to_string(i) + ".wav");
+        strcpy(request.signature, AP_BROKER_SIGNATURE);
+        request.size = sizeof request;
+        if (i % 3 != 2)   // a few free slots
+            memcpy(&real[i * sizeof request], &request, sizeof request);
+    }
+    C_ApplicationBroker receiver;
+    vt::fuzz::Run("broker tables", 300, [&](uint32_t, std::mt19937& rng) {
+        std::string bytes = real;
+        for (int m = 0, n = 1 + (int)(rng() % 6); m < n; m++) {
+            const size_t slot = rng() % AP_BROKER_SLOTS, base = slot * sizeof(tagApBrokerRequest);
+            auto* p = reinterpret_cast<tagApBrokerRequest*>(&bytes[base]);
+            switch (rng() % 6) {
+            case 0:   // a stamp or size changed
+                if (rng() % 2)
+                    p->signature[rng() % sizeof p->signature] = (char)rng();
+                else
+                    p->size = (uint32_t)vt::fuzz::EdgeInt(rng);
+                break;
+            case 1: {   // a text without its end
+                char* fields[] = { p->senderName, p->targetName, p->projectPath, p->filePath };
+                const size_t sizes[] = { sizeof p->senderName, sizeof p->targetName, sizeof p->projectPath,
+                                         sizeof p->filePath };
+                const int k = (int)(rng() % 4);
+                memset(fields[k], 'A' + (int)(rng() % 26), sizes[k]);
+                break;
+            }
+            case 2: {   // a slot repeated over another
+                const size_t from = (rng() % AP_BROKER_SLOTS) * sizeof(tagApBrokerRequest);
+                bytes.replace(base, sizeof(tagApBrokerRequest), bytes.substr(from, sizeof(tagApBrokerRequest)));
+                break;
+            }
+            case 3:   // a window handle
+                p->targetWindow = (uint32_t)vt::fuzz::EdgeInt(rng);
+                break;
+            default:   // random bytes
+                for (int k = 0, c = 1 + (int)(rng() % 16); k < c; k++)
+                    bytes[base + rng() % sizeof(tagApBrokerRequest)] = (char)rng();
+                break;
+            }
+        }
+        vt::fuzz::Input() = vt::fuzz::Hex(bytes);
+        memcpy(table.bytes, bytes.data(), bytes.size());
+        for (WPARAM slot : { (WPARAM)(rng() % AP_BROKER_SLOTS), (WPARAM)(rng() % AP_BROKER_SLOTS), (WPARAM)rng() }) {
+            tagApBrokerRequest out;
+            memset(&out, 0xAB, sizeof out);
+            const tagApBrokerRequest before = out;
+            if (!receiver.TakeRequest(&out, slot)) {
+                EXPECT_EQ(0, memcmp(&out, &before, sizeof out)) << "slot " << slot;
+                continue;
+            }
+            // The stamp is the signature's first characters (another program may follow them
+            // with anything).
+            EXPECT_EQ(0, strncmp(out.signature, AP_BROKER_SIGNATURE, strlen(AP_BROKER_SIGNATURE)));
+            EXPECT_LT(strnlen(out.signature, sizeof out.signature), sizeof out.signature);
+            EXPECT_EQ(sizeof out, out.size);
+            EXPECT_LT(strnlen(out.senderName, sizeof out.senderName), sizeof out.senderName);
+            EXPECT_LT(strnlen(out.targetName, sizeof out.targetName), sizeof out.targetName);
+            EXPECT_LT(strnlen(out.projectPath, sizeof out.projectPath), sizeof out.projectPath);
+            EXPECT_LT(strnlen(out.filePath, sizeof out.filePath), sizeof out.filePath);
+        }
+    });
+    memset(table.bytes, 0, AP_BROKER_TABLE_SIZE);
+}

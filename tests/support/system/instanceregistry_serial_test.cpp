@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "support/system/InstanceRegistry.h"
+#include "tests/harness/fuzz.h"
 #include <cstring>
 #include <functional>
 #include <string>
@@ -389,4 +390,65 @@ TEST_F(InstanceRegistry, EachOperationWaitsAgainAfterAWaitRanOut)
         const int i = IndexOf(t, kPidA);
         EXPECT_EQ(step.record, i < 0 ? std::string() : Bytes(&t.entries[i], 40));
     }
+}
+
+// Seeded fuzzing of the shared table as a hostile or damaged program leaves it: header fields
+// (magic, sizes, counts), records' flags, process ids (repeated, ours), windows, random bytes.
+// Every operation keeps to the table's bounds, the count stays within its records, and a
+// registration that says it was made is found.
+TEST_F(InstanceRegistry, FuzzedTablesAreKeptWithinBounds)
+{
+    tagInstInfoTable t;
+    if (ReadTable(t))
+        GTEST_SKIP() << "another program holds the table";
+    C_InstanceRegistry registry;
+    ASSERT_TRUE(registry.Register(kPidA, 1, 1));
+    ASSERT_TRUE(ReadTable(t));
+    const tagInstInfoTable real = t;
+    vt::fuzz::Run("instance tables", 300, [&](uint32_t, std::mt19937& rng) {
+        tagInstInfoTable table = real;
+        auto* bytes = reinterpret_cast<unsigned char*>(&table);
+        for (int m = 0, n = 1 + (int)(rng() % 6); m < n; m++) {
+            const size_t at = rng() % 2 ? rng() % sizeof(tagInstInfoHeader) : rng() % sizeof table;
+            const size_t at4 = at & ~(size_t)3;
+            switch (rng() % 5) {
+            case 0:
+                bytes[at] ^= (unsigned char)(1 << (rng() % 8));
+                break;
+            case 1: {
+                int32_t v = vt::fuzz::EdgeInt(rng);
+                memcpy(bytes + at4, &v, 4);
+                break;
+            }
+            case 2: {   // a record of ours, or of another, in use
+                tagInstInfoEntry& e = table.entries[rng() % INSTINFO_RECORDS];
+                e.flags = rng() % 4 ? (uint32_t)INSTINFO_IN_USE : (uint32_t)rng();
+                e.processId = rng() % 2 ? kPidA : rng() % 2 ? kPidB : (uint32_t)rng();
+                break;
+            }
+            case 3: {   // every record in use
+                for (tagInstInfoEntry& e : table.entries)
+                    e.flags |= INSTINFO_IN_USE;
+                break;
+            }
+            default:
+                bytes[at] = (unsigned char)rng();
+                break;
+            }
+        }
+        vt::fuzz::Input() = vt::fuzz::Hex(std::string(reinterpret_cast<const char*>(&table), sizeof table));
+        PokeTable([&](tagInstInfoTable& shared) { shared = table; });
+        EXPECT_LE(registry.GetCount(), (UINT)INSTINFO_RECORDS);
+        if (registry.Register(kPidB, 2, 2)) {
+            tagInstInfoTable after;
+            ASSERT_TRUE(ReadTable(after));
+            EXPECT_GE(IndexOf(after, kPidB), 0);
+        }
+        registry.SetMainWindow(kPidB, 3);
+        EXPECT_LE(registry.GetCount(), (UINT)INSTINFO_RECORDS);
+        registry.Unregister(kPidB);
+        registry.Unregister(kPidA);
+        EXPECT_LE(registry.GetCount(), (UINT)INSTINFO_RECORDS);
+    });
+    PokeTable([&](tagInstInfoTable& shared) { shared = real; });
 }

@@ -501,8 +501,10 @@ void CControlBar::SetBarInfo(CControlBarInfo* pInfo, CFrameWnd*)
 {
     // A stored width is taken as the screen can show it (a damaged negative one was read as a
     // huge one).
-    if (pInfo->m_nMRUWidth != 32767)
+    if (!vt::IsUnsetWrapWidth(pInfo->m_nMRUWidth))
         m_nMRUWidth = (UINT)vt::UsableStoredLength((int)pInfo->m_nMRUWidth, (int)m_nMRUWidth, vt::ScreenExtent().cx);
+    else if (pInfo->m_nMRUWidth != 32767)
+        m_nMRUWidth = pInfo->m_nMRUWidth;
     if (pInfo->m_bDocking && m_pDockContext) {
         m_pDockContext->m_uMRUDockID = pInfo->m_uMRUDockID;
         m_pDockContext->m_rectMRUDockPos = pInfo->m_rectMRUDockPos;

@@ -839,9 +839,12 @@ void TWKControlBar::SetBarInfo(CControlBarInfo* pBaseInfo, CFrameWnd* pFrame)
         return;
     }
     const SIZE screen = vt::ScreenExtent();
-    // The floating width a toolbar last wrapped at: unset (32767) stays unset.
-    if (pInfo->m_nMRUWidth != 32767)
+    // The floating width a toolbar last wrapped at: unset (32767, or a little past it where a
+    // button was added to a bar of no width) stays as it is.
+    if (!vt::IsUnsetWrapWidth(pInfo->m_nMRUWidth))
         m_nMRUWidth = (UINT)vt::UsableStoredLength((int)pInfo->m_nMRUWidth, (int)m_nMRUWidth, screen.cx);
+    else
+        m_nMRUWidth = pInfo->m_nMRUWidth;
     m_sizeMRUFloat = UsableStoredSize(pInfo->m_sizeMRUFloat, m_sizeMRUFloat, screen);
     m_sizeMRUHorzDock = UsableStoredSize(pInfo->m_sizeMRUHorzDock, m_sizeMRUHorzDock, screen);
     m_sizeMRUVertDock = UsableStoredSize(pInfo->m_sizeMRUVertDock, m_sizeMRUVertDock, screen);

@@ -21,6 +21,7 @@
 #include "support/files/ChosenPath.h"
 #include "support/files/PathForms.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include "support/ui/CUMsgHandler.h"
 
 char g_szAppDir[MAX_PATH];
@@ -103,12 +104,13 @@ bool TakeMessageFileLock(const char* pszFolder)
 // there); "" when none of them.
 CString MessageFileProblem()
 {
-    HANDLE h = ::CreateFileA(kMessageFile, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return vt::SystemErrorText(::GetLastError()).c_str();
+    HANDLE h = INVALID_HANDLE_VALUE;
+    DWORD dwError = vt::OpenUserFile(kMessageFile, FILE_SHARE_READ | FILE_SHARE_WRITE, &h);
+    if (dwError)
+        return vt::SystemErrorText(dwError).c_str();
     CString strWhy;
     LARGE_INTEGER size = {};
+    char ch = 0;
     if (!::GetFileSizeEx(h, &size)) {
         strWhy = vt::SystemErrorText(::GetLastError()).c_str();
     } else if (size.QuadPart == 0) {
@@ -116,20 +118,26 @@ CString MessageFileProblem()
     } else {
         LARGE_INTEGER last = {};
         last.QuadPart = size.QuadPart - 1;
-        char ch = 0;
         DWORD n = 0;
         if (!::SetFilePointerEx(h, last, nullptr, FILE_BEGIN) || !::ReadFile(h, &ch, 1, &n, nullptr) || n != 1 ||
-            ch != '\n') {
+            ch != '\n')
             strWhy = "its last line is cut: the rest of the run's lines could not be written (is its disk full?)";
-        } else if (!::WriteFile(h, "\n", 1, &n, nullptr) || n != 1) {
-            // A byte more meets what the last line's write met; a byte written is taken back.
-            strWhy.Format("its disk cannot take more (%s): the run's last lines may be lost",
-                          vt::SystemErrorText(::GetLastError()).c_str());
-        }
-        if (n == 1 && ch == '\n') {
-            ::SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
-            ::SetEndOfFile(h);
-        }
+    }
+    ::CloseHandle(h);
+    if (!strWhy.IsEmpty() || ch != '\n')
+        return strWhy;
+    // A byte more meets what the last line's write met; a byte written is taken back.
+    h = ::CreateFileA(kMessageFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return vt::SystemErrorText(::GetLastError()).c_str();
+    DWORD n = 0;
+    if (!::SetFilePointerEx(h, size, nullptr, FILE_BEGIN) || !::WriteFile(h, "\n", 1, &n, nullptr) || n != 1)
+        strWhy.Format("its disk cannot take more (%s): the run's last lines may be lost",
+                      vt::SystemErrorText(::GetLastError()).c_str());
+    if (n == 1) {
+        ::SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
+        ::SetEndOfFile(h);
     }
     ::CloseHandle(h);
     return strWhy;

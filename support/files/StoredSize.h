@@ -14,6 +14,13 @@ inline int UsableStoredLength(int stored, int own, int most)
     return most >= 1 && stored > most ? most : stored;
 }
 
+// A toolbar's wrap width that means none: 32767, or a little past it where buttons were added
+// to a bar of no width. Kept as stored; a damaged negative one (past 0xFFFF as unsigned) is not.
+inline bool IsUnsetWrapWidth(UINT width)
+{
+    return width >= 32767 && width <= 0xFFFF;
+}
+
 // The screen's size, the virtual screen's (every monitor), at least 1 each way. Read once for
 // many values: under Wine each reading checks the display settings in the registry again.
 inline SIZE ScreenExtent()

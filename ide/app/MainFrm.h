@@ -321,6 +321,7 @@ public:
     HANDLE m_hFindThread = nullptr;              // the running search's thread, owned
     BOOL m_bExitAfterFind = FALSE;               // the close waits for the search's completion
     BOOL m_bInClose = FALSE;                     // a close runs (OnClose)
+    BOOL m_bCloseAfterLoad = FALSE;              // a close taken during a download, carried out after it
     CString m_strOpenedFolder;                   // where File > Open last took a file from
     CString m_strOpenedProject;                  // the project open then (folder and name)
     BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken
@@ -543,6 +544,10 @@ private:
     // Another program's requests (their broker slots) that came during a debug start: taken
     // after it, so that no project is opened or closed under the start.
     std::vector<WPARAM> m_heldBrokerRequests;
+    // A close taken while the board reads a download is held, and carried out when the read and
+    // what follows it in the same start are done, after the requests held with it.
+    void HoldCloseForLoad();
+    void TakeHeldAfterLoad(BOOL bClose = TRUE);
     // The board is busy with what comes before such a command: a step, or reading a download.
     BOOL IsDebugWaitingForBoard();
     BOOL QueuesDebugCommand(UINT nID);

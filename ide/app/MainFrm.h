@@ -61,6 +61,8 @@ enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101 };
 #define WM_MAIN_FINISH_START (WM_USER + 561)
 // The open documents examined for changes on disk, posted by the activation (RefreshDocuments).
 #define WM_MAIN_REFRESH_DOCUMENTS (WM_USER + 562)
+// A search's text found in no file, said by the frame once the search has ended.
+#define WM_MAIN_FIND_NOT_FOUND (WM_USER + 564)
 
 // The profile section of the dock and toolbar layout.
 #define MAINFRAME_BARSTATE "BarState\\BarState"
@@ -416,7 +418,8 @@ protected:
     // A record to the output window with its whole path and text, the file under its one path.
     void SendOutputRecord(int nKind, LPCSTR lpszFile, int nLine, LPCSTR lpszText);
     // Request 3: the find-in-files thread has finished.
-    void OnFindInFilesDone();
+    void OnFindInFilesDone(BOOL bNotFound = FALSE);
+    afx_msg LRESULT OnSayNotFound(WPARAM, LPARAM);
     // Find in Files (MainFrmFind.cpp): opens the dialog and starts the search,
     // or stops the running one.
     afx_msg void OnEditFindInFiles();

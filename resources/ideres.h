@@ -269,6 +269,7 @@
 #define IDS_WATCH_IS_REGISTER           34707   // a watch typed as a register's name
 #define IDS_WATCH_REFUSED               34708   // a watch the emulator cannot evaluate
 #define IDS_DEBUG_STARTING              34709   // a command refused while the debugger starts
+#define IDS_CLOSE_AFTER_START           34710   // a close taken while the debugger starts
 #define IDS_LEAVE_DEBUGGING             4355    // "This action will leave debugging environment !"
 // ---- Project options, new projects and templates (own ids 34500-34599)
 #define IDD_PROJECT_OPTIONS             102

@@ -200,6 +200,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, TWKMDIFrameWnd)
     ON_MESSAGE(WM_MAIN_FATALERROR, OnFatalErrorFound)
     ON_MESSAGE(WM_MAIN_FINISH_START, OnFinishStart)
     ON_MESSAGE(WM_MAIN_REFRESH_DOCUMENTS, OnRefreshDocuments)
+    ON_MESSAGE(WM_MAIN_FIND_NOT_FOUND, OnSayNotFound)
     ON_MESSAGE(WM_MAIN_REQUEST, OnFrameRequest)
     ON_MESSAGE(WM_MAIN_REQUEST_RUN_END, OnRequestRunEnd)
     ON_MESSAGE(WM_MAIN_UNDOREDO, OnUndoRedo)
@@ -753,9 +754,10 @@ void CMainFrame::OnClose()
     // box), and a second close taken there would destroy the frame under the first.
     if (m_bInClose)
         return;
-    // The board reads a download on the frame's behalf: the close is refused until it is done.
+    // The board reads a download on the frame's behalf: the close waits until it is done, and
+    // is carried out then (TakeHeldAfterLoad).
     if (m_pIceMgr && m_pIceMgr->IsLoading()) {
-        ::MessageBeep(MB_ICONEXCLAMATION);
+        HoldCloseForLoad();
         return;
     }
     m_bInClose = TRUE;
@@ -764,6 +766,29 @@ void CMainFrame::OnClose()
     // When the close went through, the window and this object are gone.
     if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this)
         m_bInClose = FALSE;
+}
+
+void CMainFrame::HoldCloseForLoad()
+{
+    m_bCloseAfterLoad = TRUE;
+    CString strText;
+    strText.LoadString(IDS_CLOSE_AFTER_START);
+    SetMessageText(strText);
+}
+
+void CMainFrame::TakeHeldAfterLoad(BOOL bClose)
+{
+    if (m_pIceMgr && m_pIceMgr->IsLoading())
+        return;
+    // Another program's requests, and the user's close, that came meanwhile: the close as if
+    // pressed now, after them.
+    for (WPARAM slot : m_heldBrokerRequests)
+        PostMessage(AP_BROKER_WM_REQUEST, slot);
+    m_heldBrokerRequests.clear();
+    if (bClose && m_bCloseAfterLoad) {
+        m_bCloseAfterLoad = FALSE;
+        PostMessage(WM_CLOSE);
+    }
 }
 
 void CMainFrame::RunClose()

@@ -61,6 +61,8 @@ enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101 };
 #define WM_MAIN_FINISH_START (WM_USER + 561)
 // The open documents examined for changes on disk, posted by the activation (RefreshDocuments).
 #define WM_MAIN_REFRESH_DOCUMENTS (WM_USER + 562)
+// A search's text found in no file, said by the frame once the search has ended.
+#define WM_MAIN_FIND_NOT_FOUND (WM_USER + 564)
 
 // The profile section of the dock and toolbar layout.
 #define MAINFRAME_BARSTATE "BarState\\BarState"
@@ -321,6 +323,7 @@ public:
     HANDLE m_hFindThread = nullptr;              // the running search's thread, owned
     BOOL m_bExitAfterFind = FALSE;               // the close waits for the search's completion
     BOOL m_bInClose = FALSE;                     // a close runs (OnClose)
+    BOOL m_bCloseAfterLoad = FALSE;              // a close taken during a download, carried out after it
     CString m_strOpenedFolder;                   // where File > Open last took a file from
     CString m_strOpenedProject;                  // the project open then (folder and name)
     BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken
@@ -415,7 +418,8 @@ protected:
     // A record to the output window with its whole path and text, the file under its one path.
     void SendOutputRecord(int nKind, LPCSTR lpszFile, int nLine, LPCSTR lpszText);
     // Request 3: the find-in-files thread has finished.
-    void OnFindInFilesDone();
+    void OnFindInFilesDone(BOOL bNotFound = FALSE);
+    afx_msg LRESULT OnSayNotFound(WPARAM, LPARAM);
     // Find in Files (MainFrmFind.cpp): opens the dialog and starts the search,
     // or stops the running one.
     afx_msg void OnEditFindInFiles();
@@ -543,6 +547,10 @@ private:
     // Another program's requests (their broker slots) that came during a debug start: taken
     // after it, so that no project is opened or closed under the start.
     std::vector<WPARAM> m_heldBrokerRequests;
+    // A close taken while the board reads a download is held, and carried out when the read and
+    // what follows it in the same start are done, after the requests held with it.
+    void HoldCloseForLoad();
+    void TakeHeldAfterLoad(BOOL bClose = TRUE);
     // The board is busy with what comes before such a command: a step, or reading a download.
     BOOL IsDebugWaitingForBoard();
     BOOL QueuesDebugCommand(UINT nID);

@@ -458,12 +458,9 @@ BOOL CMainFrame::AskBuildNeeded()
         AskBuildNeededProc(&ask);
     }
     m_pIceMgr->EndStart();
-    // Another program's requests that came meanwhile are taken now (held again by a start).
-    if (!m_pIceMgr->IsLoading()) {
-        for (WPARAM slot : m_heldBrokerRequests)
-            PostMessage(AP_BROKER_WM_REQUEST, slot);
-        m_heldBrokerRequests.clear();
-    }
+    // Another program's requests that came meanwhile are taken now (held again by a start); a
+    // close waits for the command that asked (a start follows, or a question).
+    TakeHeldAfterLoad(FALSE);
     return ask.bNeeded;
 }
 

@@ -71,12 +71,26 @@ const Wizard kWizards[] = { { ID_PROJECT_WIZARD1, 1 }, { ID_PROJECT_WIZARD2, 2 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    // A close held during a read that a command made (a download, a build question's scan) is
+    // carried out once the command is done, unless the command ended the frame.
+    struct AfterCommand {
+        CMainFrame* pFrame;
+        HWND hWnd;
+        ~AfterCommand()
+        {
+            if (hWnd && ::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == pFrame && pFrame->m_bCloseAfterLoad)
+                pFrame->TakeHeldAfterLoad();
+        }
+    } after{ this, nCode == CN_COMMAND && !pHandlerInfo ? m_hWnd : nullptr };
     // While the board reads a download the window answers, but nothing may change what it
     // reads or who holds it: the commands are off (a step or Run waits for the start instead).
     if (m_pIceMgr && m_pIceMgr->IsLoading() && (nCode == CN_COMMAND || nCode == (int)CN_UPDATE_COMMAND_UI)
         && !QueuesDebugCommand(nID)) {
+        // File > Exit is held as the frame's close is, and carried out after the read.
         if (nCode == (int)CN_UPDATE_COMMAND_UI && !pHandlerInfo)
-            static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
+            static_cast<CCmdUI*>(pExtra)->Enable(nID == ID_APP_EXIT);
+        else if (nCode == CN_COMMAND && !pHandlerInfo && nID == ID_APP_EXIT)
+            HoldCloseForLoad();
         else if (nCode == CN_COMMAND && !pHandlerInfo) {
             ::MessageBeep(MB_ICONEXCLAMATION);
             CString strText;

@@ -468,15 +468,11 @@ BOOL CMainFrame::StartDebug(LPCSTR lpszPort)
     }
     if (!bFiles)
         return FALSE;
-    // Another program's requests held during the start are taken after it, whatever its end.
+    // Another program's requests and a close held during the start are taken after it (and the
+    // steps pressed during it), whatever its end.
     struct PostHeldRequests {
         CMainFrame* pFrame;
-        ~PostHeldRequests()
-        {
-            for (WPARAM slot : pFrame->m_heldBrokerRequests)
-                pFrame->PostMessage(AP_BROKER_WM_REQUEST, slot);
-            pFrame->m_heldBrokerRequests.clear();
-        }
+        ~PostHeldRequests() { pFrame->TakeHeldAfterLoad(); }
     } postHeld{ this };
     CString strPart = ProjectPart();
     if (IsDebugging()) {

@@ -81,7 +81,7 @@ void CMainFrame::OnUpdateEditFindInFiles(CCmdUI* pCmdUI)
     pCmdUI->SetText(m_bFinding ? "Stop F&ind in Files" : "F&ind in Files...");
 }
 
-void CMainFrame::OnFindInFilesDone()
+void CMainFrame::OnFindInFilesDone(BOOL bNotFound)
 {
     m_bFinding = FALSE;
     PressFindInFilesButton(FALSE);
@@ -89,7 +89,18 @@ void CMainFrame::OnFindInFilesDone()
     if (m_bExitAfterFind) {
         m_bExitAfterFind = FALSE;
         PostMessage(WM_CLOSE);
+    } else if (bNotFound) {
+        // Said from the frame's own loop, after the thread's completion: its box is this
+        // thread's, and the keys typed as it closes reach the window they were typed for.
+        PostMessage(WM_MAIN_FIND_NOT_FOUND);
     }
+}
+
+LRESULT CMainFrame::OnSayNotFound(WPARAM, LPARAM)
+{
+    if (!m_bInClose && !m_bClosing)
+        MessageBoxById(m_hWnd, IDS_FIND_CAPTION, IDS_FIND_NOT_FOUND, MB_OK);
+    return 0;
 }
 
 BOOL CMainFrame::StopFindAndWait(DWORD dwLimit)

@@ -73,7 +73,7 @@ LRESULT CMainFrame::HandleRequest(WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
     case 3:
-        OnFindInFilesDone();
+        OnFindInFilesDone(lParam == 1);
         return 1;
     case ICE_NOTIFY_WRITE_ENDED:
         if (m_pIceMgr)

@@ -1021,19 +1021,17 @@ UINT FindInFilesThread(LPVOID pParam)
 
     UINT nCount = 0;
     HWND hFrame = p->hFrame;
-    // A stopped search did not look everywhere: nothing to say it was not found (and no box
-    // to hold a close that stopped it).
-    if (!SearchFolder(p->pStop, p->strFolder, p->strTypes, p->strText, p->bMatchCase, p->bSubfolders, p->hPage,
-                      &nCount) &&
-        !*p->pStop)
-        MessageBoxById(hFrame, IDS_FIND_CAPTION, IDS_FIND_NOT_FOUND, MB_OK);
+    // A stopped search did not look everywhere: nothing to say it was not found.
+    const BOOL bNotFound = !SearchFolder(p->pStop, p->strFolder, p->strTypes, p->strText, p->bMatchCase,
+                                         p->bSubfolders, p->hPage, &nCount) &&
+                           !*p->pStop;
 
     CString strCount;
     strCount.Format("%u occurance(s) have been found !", nCount);
     SendRecord(p->hPage, 1, "", 0, strCount);
     ::MessageBeep(0xFFFFFFFF);
     if (hFrame)
-        ::SendMessageA(hFrame, WM_USER + 100, FIND_REQUEST_DONE, 0);
+        ::SendMessageA(hFrame, WM_USER + 100, FIND_REQUEST_DONE, bNotFound ? 1 : 0);
     return 1;
 }
 

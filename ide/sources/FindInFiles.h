@@ -48,7 +48,9 @@ bool ListSearchFiles(volatile BOOL* pStop, const std::string& strFolder, const s
 // completion request to the frame (WM_USER+100, wParam 3). Deletes the block.
 UINT FindInFilesThread(LPVOID pParam);
 
-// The frame's completion request of a search.
+// The frame's completion request of a search; lParam 1 when the text was found in no file (the
+// frame says so: a box shown by the search's thread kept the keys typed as it closed, which the
+// thread no longer read).
 #define FIND_REQUEST_DONE 3
 
 class C_IDEFindInFilesDlg : public CDialog

@@ -154,17 +154,19 @@ void AnswerFocusOffer()
     t_hOfferWatch = ::SetWindowsHookExA(WH_CALLWNDPROC, &WatchFocusOffer, nullptr, ::GetCurrentThreadId());
     if (!t_hOfferWatch)
         return;
-    // Reading with nothing removed handles what the display sent (the offer among it) and the
-    // messages other threads send, as the box's own loop did a moment before; what is queued
-    // stays for the loop it belongs to.
+    // Only what the display sent is handled: Wine's wait reads the display's messages (a window
+    // manager's among the posted class) and handles no message another thread or program sends,
+    // which a read of the queue would, even one limited to posted messages. Such a message (a
+    // command) waits until the door's caller has done what the box's answer asked (applied what
+    // OK confirmed), and what is queued stays for the loop it belongs to.
     const DWORD dwStart = ::GetTickCount();
-    MSG msg;
     while (!t_bOfferTaken) {
-        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD);
         const DWORD dwWaited = ::GetTickCount() - dwStart;
-        if (t_bOfferTaken || dwWaited >= kFocusOfferWait)
+        if (dwWaited >= kFocusOfferWait)
             break;
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, kFocusOfferWait - dwWaited, QS_ALLINPUT, 0);
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, kFocusOfferWait - dwWaited, QS_POSTMESSAGE, 0);
+        // What is queued now counts as seen, so that the next wait waits for something new.
+        ::GetQueueStatus(QS_POSTMESSAGE);
     }
     ::UnhookWindowsHookEx(t_hOfferWatch);
     t_hOfferWatch = nullptr;

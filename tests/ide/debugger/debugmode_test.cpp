@@ -909,7 +909,7 @@ LRESULT CALLBACK StartProbeProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
 
 // What comes after the board's read (at the first message the start sends then) is taken
 // between the start's steps, before its end: a step pressed then follows the start, a second
-// start, Stop and the window's close are refused.
+// start and Stop are refused.
 TEST_F(DebugMode, MessagesThatComeAfterTheReadAreTakenBetweenTheStartsSteps)
 {
     CMainFrame* p = frame.p;
@@ -928,7 +928,6 @@ TEST_F(DebugMode, MessagesThatComeAfterTheReadAreTakenBetweenTheStartsSteps)
             // As a user's keys and clicks come, in turn; the probe last.
             for (UINT nID : { ID_DEBUG_STEP_OVER, ID_DEBUG_START, ID_DEBUG_STOP })
                 p->PostMessage(WM_COMMAND, nID);
-            p->PostMessage(WM_CLOSE);
             ::PostMessageA(hProbe, WM_APP, 0, 0);
         },
         &bPosted);
@@ -938,6 +937,34 @@ TEST_F(DebugMode, MessagesThatComeAfterTheReadAreTakenBetweenTheStartsSteps)
     ASSERT_EQ(1, nDuringStart) << "taken only after the start's end";
     ASSERT_TRUE(bStarted);
     ExpectOnlyTheStepFollowedTheStart(at);
+}
+
+// File > Exit (and the window's close, which it sends) taken during the start is neither refused
+// nor run inside it: File > Exit stays on, and the IDE closes once the start has ended.
+TEST_F(DebugMode, AnExitTakenDuringTheStartClosesTheIdeAfterIt)
+{
+    CMainFrame* p = frame.p;
+    const size_t at = board.Trace().size();
+    bool bPosted = false;
+    int nExitOn = -1;
+    const BOOL bStarted = StartDebugDoingAfterTheRead(
+        [&] {
+            nExitOn = Enabled(ID_APP_EXIT);
+            p->PostMessage(WM_COMMAND, ID_APP_EXIT);
+        },
+        &bPosted);
+    ASSERT_TRUE(bPosted);
+    EXPECT_EQ(1, nExitOn);
+    ASSERT_TRUE(bStarted);
+    ASSERT_TRUE(::IsWindow(frame.hWnd)) << "closed inside the start";
+    EXPECT_TRUE(p->IsDebugging());
+    EXPECT_EQ(1u, vt::CountOf(TraceFrom(at), "7 Download"));
+    // The test's thread runs on: the frame's end posts no quit to it.
+    AfxGetApp()->m_pMainWnd = nullptr;
+    vt::PumpMessages();
+    EXPECT_FALSE(::IsWindow(frame.hWnd)) << "the exit was lost";
+    if (!::IsWindow(frame.hWnd))
+        frame.p = nullptr;
 }
 
 // What a frame's first start was doing each time the window took a message during it: making
@@ -980,7 +1007,7 @@ LRESULT CALLBACK FirstStartProbeProc(HWND hWnd, UINT message, WPARAM wParam, LPA
 // A frame's first start makes the debug bars and the pages' windows, long work in one piece on
 // a project of real size: the window takes its messages between the bars and between the pages.
 // What a user does then is taken as during the rest of the start: a step follows the start, a
-// second start, Stop and the window's close are refused.
+// second start and Stop are refused.
 TEST_F(DebugMode, TheWindowTakesItsMessagesWhileTheFirstStartMakesTheBarsAndThePages)
 {
     CMainFrame* p = frame.p;
@@ -996,7 +1023,6 @@ TEST_F(DebugMode, TheWindowTakesItsMessagesWhileTheFirstStartMakesTheBarsAndTheP
     s_firstStart = FirstStartProbe{ ice, ui, [p] {
                                        for (UINT nID : { ID_DEBUG_STEP_OVER, ID_DEBUG_START, ID_DEBUG_STOP })
                                            p->PostMessage(WM_COMMAND, nID);
-                                       p->PostMessage(WM_CLOSE);
                                    } };
     const size_t at = board.Trace().size();
     ::PostMessageA(hProbe, WM_APP, 0, 0);

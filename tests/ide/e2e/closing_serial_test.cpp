@@ -322,7 +322,8 @@ const int kAtOnceTries = 5;
 
 // A user who types on at once after the key that closes a box or dialog: the key typed next
 // reaches the text the box came over, whatever closed (the question box, a modal dialog, a
-// modeless one that goes as it closes), or the file the system's Open dialog opened.
+// modeless one that goes as it closes), or the file the system's Open dialog opened; and after
+// Find in Files' answer to a text found nowhere, typed in one go with the Enter that closes it.
 TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
 {
     Start();
@@ -393,6 +394,21 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         EXPECT_EQ(AtOnce::Reached, result) << (result == AtOnce::Early ? "the frame never had the keyboard back 150 ms after the closing key"
                                                                        : "the key was lost");
     }
+
+    // Find in Files of a text no file holds: the answer comes as its search ends. Its Enter and
+    // the next key in one run of the server's tool, as a fast hand types them: the key reaches
+    // the text (a box of the search's own thread kept it, and the thread read no more).
+    HWND behind = newText();
+    ASSERT_TRUE(behind);
+    MenuItemByLetters(m_frame, Id(), "Alt+E", "I");
+    HWND dialog = WaitForBoxOver(m_frame, Id());
+    ASSERT_TRUE(dialog && WindowText(dialog) == "Find in Files") << (dialog ? WindowText(dialog) : "none");
+    vt::TypeText("qqzzvvnowhere");
+    ASSERT_TRUE(vt::PressKeys("Enter"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(dialog); }));
+    ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "no answer came";
+    ASSERT_TRUE(vt::KeysOnServer("Return x"));
+    EXPECT_TRUE(vt::WaitUntil([&] { return marked(behind); })) << "the key typed after the answer's Enter was lost";
 }
 
 // Breakpoints across starts, as a user meets them. The sources were edited outside the IDE since

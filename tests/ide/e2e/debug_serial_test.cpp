@@ -10,6 +10,7 @@
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -75,6 +76,9 @@ protected:
 
 TEST_F(DebugRun, EnterRunStepActionAndLeaveDebugMode)
 {
+    // The board holds a download while this event exists unset (made for the last start).
+    const std::string held = "VtE2eHeldDownload" + std::to_string(GetCurrentProcessId());
+    WritePrivateProfileStringA("Switches", "HoldDownload", held.c_str(), (copy.Folder() + "ZComSim.ini").c_str());
     std::unique_ptr<vt::IdeProcess> process(new vt::IdeProcess(copy, vt::ProgramCopy::SampleProject()));
     ASSERT_TRUE(process->Started());
     vt::RemoteAnswerer answerer(process->Id(), IDOK);
@@ -151,8 +155,28 @@ TEST_F(DebugRun, EnterRunStepActionAndLeaveDebugMode)
     EXPECT_TRUE(Find(items, "Start Debugger")) << Describe(items);
     EXPECT_FALSE(Find(items, "Close Debugger")) << Describe(items);
 
-    process->Close();
-    EXPECT_NE(-1, process->Wait());
+    // Alt+F4 pressed while the next start reads its download: the close is neither refused nor
+    // run inside the start; the status bar says it waits, and the IDE closes once the start
+    // has ended.
+    struct Event {
+        HANDLE h;
+        ~Event() { SetEvent(h), CloseHandle(h); }
+    } hold{ CreateEventA(nullptr, TRUE, FALSE, held.c_str()) };
+    ASSERT_TRUE(hold.h);
+    at = Trace().size();
+    PostMessageA(frame, WM_COMMAND, ID_DEBUG_START, 0);
+    ASSERT_TRUE(TraceHas("7 Download", at)) << Trace();
+    ASSERT_TRUE(vt::PressKeys(frame, "Alt+F4"));
+    HWND status = GetDlgItem(frame, 0xE801);
+    EXPECT_TRUE(PollUntil([&] {
+        return vt::StatusPaneText(process->Handle(), status, 0).find("the IDE closes") != std::string::npos;
+    })) << vt::StatusPaneText(process->Handle(), status, 0);
+    EXPECT_TRUE(IsWindow(frame));
+    SetEvent(hold.h);
+    EXPECT_NE(-1, process->Wait()) << "the close was lost";
+    const std::string last = Trace().substr(at);
+    EXPECT_NE(std::string::npos, last.find("43 EnterDebugMode")) << last;
+    EXPECT_NE(std::string::npos, last.find("44 LeaveDebugMode")) << last;
     // The source opened at the stop joins the project's open documents: only the save question may come.
     for (const vt::ModalSeen& seen : answerer.Seen())
         if (seen.text.find("Save Current Project ?") == std::string::npos)

@@ -1,5 +1,6 @@
 #include "support/files/ChosenPath.h"
 #include "support/files/Box.h"
+#include "support/files/UserFile.h"
 #include <cstring>
 #include <vector>
 
@@ -78,6 +79,20 @@ std::string ChosenPathProblem(const char* path)
     return std::string();
 }
 
+std::string ChosenFileProblem(const char* path)
+{
+    std::string problem = ChosenPathProblem(path);
+    if (!problem.empty() || !path || !*path)
+        return problem;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const DWORD error = OpenUserFile(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &file);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    // Any other error (none there yet, a folder, no right to read) is the caller's to meet.
+    const std::string reason = NotAFileReason(error);
+    return reason.empty() ? reason : std::string(path) + "\n" + reason;
+}
+
 std::string WrapPathsForBox(const std::string& text)
 {
     const size_t kLongestLine = 72;
@@ -105,7 +120,7 @@ std::string WrapPathsForBox(const std::string& text)
 
 BOOL CheckChosenPath(HWND owner, const char* path)
 {
-    std::string problem = ChosenPathProblem(path);
+    std::string problem = ChosenFileProblem(path);
     if (problem.empty())
         return TRUE;
     ShowBox(owner, problem, "Error: ", MB_OK | MB_ICONERROR);

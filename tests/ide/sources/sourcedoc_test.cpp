@@ -1211,59 +1211,87 @@ TEST_F(Source, DISABLED_ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADevic
     }
 }
 
-// File > Open of what is no file on a disk (a named pipe, a terminal's master) says so and opens
-// nothing, where the IDE waited in its read for good; a name the system keeps for a device
-// ("com1.asm" in a folder, a Wine prefix's dosdevices\com1, "con.asm") or one ending in a dot
-// or a space is refused with why. Each box comes and goes: the IDE answers after each.
-TEST_F(Source, FileOpenOfWhatIsNoFileOnADiskOrOfANameKeptForADeviceSaysWhy)
+// File > Open and File > Save As of a name that leads to what is no file on a disk (a named
+// pipe, a link to a terminal's master or to the zero device, a link to a file the system makes
+// up under /proc), of a name the system keeps for a device ("com1.asm" in a folder, a Wine
+// prefix's dosdevices\com1, "con.asm") or of one ending in a dot or a space: the dialog itself
+// refuses it with why and stays open, where it closed first and the open or the save failed
+// after (a save onto a pipe skipped the overwrite question and said "Access denied"). Nothing is
+// opened, nothing replaces the pipe or the links, and the text stays as it was, modified.
+TEST_F(Source, FileOpenAndSaveAsOfWhatIsNoFileOnADiskOrOfANameKeptForADeviceAreRefusedInTheDialog)
 {
     dir.Write("a.asm", "one\r\n");
     ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "cp a.asm com1.asm", dir.File("com1.asm"), true));
     ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "cp a.asm con.asm", dir.File("con.asm"), true));
     ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "mkfifo pipe.asm", dir.File("pipe.asm"), true));
     ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s /dev/ptmx pty.asm", dir.File("pty.asm"), true));
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s /dev/zero zero.asm", dir.File("zero.asm"), true));
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s /proc/self/status status.asm", dir.File("status.asm"), true));
     const std::string notAFile = vt::SystemErrorText(vt::kErrorNotAFile);
+    const std::string madeUp = vt::SystemErrorText(vt::kErrorMadeUpFile);
     const std::string device = "is a name the system keeps for a device";
     const std::string dot = "ends in a dot or a space";
     struct Case {
         std::string typed;
-        std::vector<std::string> said;   // in the box, in order
+        std::string said;   // in the refusal
+        bool saveAs;        // tried with Save As too
     };
     std::vector<Case> cases = {
-        {dir.File("pipe.asm"), {"Open file " + dir.File("pipe.asm") + " failed !!\n" + notAFile}},
-        {dir.File("pty.asm"), {"Open file " + dir.File("pty.asm") + " failed !!\n" + notAFile}},
-        {dir.File("com1.asm"), {"\"com1.asm\" " + device}},
-        {dir.File("con.asm"), {"\"con.asm\" " + device}},
-        {dir.File("a.asm."), {"\"a.asm.\" " + dot}},
-        {dir.File("a.asm "), {"\"a.asm \" " + dot}},
+        {dir.File("pipe.asm"), dir.File("pipe.asm") + "\n" + notAFile, true},
+        {dir.File("pty.asm"), dir.File("pty.asm") + "\n" + notAFile, true},
+        {dir.File("zero.asm"), dir.File("zero.asm") + "\n" + notAFile, true},
+        {dir.File("status.asm"), dir.File("status.asm") + "\n" + madeUp, true},
+        {dir.File("com1.asm"), "\"com1.asm\" " + device, false},
+        {dir.File("con.asm"), "\"con.asm\" " + device, false},
+        {dir.File("a.asm."), "\"a.asm.\" " + dot, false},
+        {dir.File("a.asm "), "\"a.asm \" " + dot, false},
     };
     char prefix[MAX_PATH] = "";
     if (GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH)) {
         std::string com1 = std::string("Z:") + prefix + "/dosdevices/com1";
         std::replace(com1.begin(), com1.end(), '/', '\\');
         if (GetFileAttributesA(com1.c_str()) != INVALID_FILE_ATTRIBUTES)
-            cases.push_back({com1, {"\"com1\" " + device}});
+            cases.push_back({com1, "\"com1\" " + device, false});
     }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        // A name the check refuses is refused by the dialog itself, which stays open.
-        const bool bRefusedInDialog = c.said[0].compare(0, 5, "Open ") != 0;
+    // The dialog, its refusal, the dialog again where it was: cancelled there.
+    auto refused = [&](UINT nCommand, CWnd* pTo, const Case& c) {
         answerer.Clear();
         answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, c.typed));
-        if (bRefusedInDialog) {
-            answerer.Queue(IDOK);
-            answerer.Queue(IDCANCEL);
-        }
-        frame.p->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+        answerer.Queue(IDOK);
+        answerer.Queue(IDCANCEL);
+        pTo->SendMessage(WM_COMMAND, nCommand);
         vt::PumpMessages();
-        ASSERT_EQ(bRefusedInDialog ? 3u : 2u, answerer.Count()) << answerer.Last().text;
+        ASSERT_EQ(3u, answerer.Count()) << answerer.Last().text;
+        EXPECT_EQ("Error: ", answerer.Seen()[1].caption);
         const std::string said = vt::UnwrapPaths(answerer.Seen()[1].text);
-        for (const std::string& part : c.said)
-            EXPECT_NE(std::string::npos, said.find(part)) << said;
-        POSITION pos = g_pTextTemplate->GetFirstDocPosition();
-        EXPECT_EQ(nullptr, pos) << "a document was opened";
+        EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        EXPECT_EQ(answerer.Seen()[0].caption, answerer.Seen()[2].caption);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Open " + c.typed);
+        refused(ID_FILE_OPEN, frame.p, c);
+        EXPECT_EQ(nullptr, g_pTextTemplate->GetFirstDocPosition()) << "a document was opened";
     }
-    vt::RunUnixProgram(dir.Path(), "rm -f pipe.asm pty.asm", dir.File("pipe.asm"), false);
+    CAsmIDEDoc* pDoc = Open(dir.File("a.asm"));
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    Type(pView, "x");
+    for (const Case& c : cases) {
+        if (!c.saveAs)
+            continue;
+        SCOPED_TRACE("Save As " + c.typed);
+        refused(ID_FILE_SAVE_AS, pView, c);
+        EXPECT_STRCASEEQ(dir.File("a.asm").c_str(), pDoc->GetPathName());
+        EXPECT_TRUE(pDoc->IsModified());
+    }
+    // The pipe and the links are as they were: nothing took their place.
+    for (const Case& c : cases) {
+        HANDLE h = INVALID_HANDLE_VALUE;
+        if (c.saveAs) {
+            EXPECT_NE(0u, vt::NotAFileReason(vt::OpenUserFile(c.typed.c_str(), 0, &h)).size()) << c.typed;
+        }
+    }
+    vt::RunUnixProgram(dir.Path(), "rm -f pipe.asm pty.asm zero.asm status.asm", dir.File("pipe.asm"), false);
 }
 
 // The windows' captions (the Window menu's names) shorten their paths to the frame's width: a

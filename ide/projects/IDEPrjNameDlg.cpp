@@ -5,6 +5,7 @@
 #include "resources/ideres.h"
 #include "support/config/ProfileHelpers.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/ProfileText.h"
 #include "support/system/ChipInfo.h"
 #include "support/text/TextHelpers.h"
 #include "support/ui/CUMsgHandler.h"
@@ -441,8 +442,11 @@ void C_IDEPrjNameDlg::OnTemplateCheck()
     CFileDialog dlg(TRUE, "wbt", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                     "Template Project Files (*.wbt)|*.wbt|", this);
     dlg.m_ofn.lpstrTitle = "Open template projects";
-    // A template the program cannot use is refused as a Cancel is: the one shown stays.
-    if (dlg.DoModal() != IDOK || !vt::CheckChosenPath(m_hWnd, dlg.GetPathName())) {
+    // A template the program cannot use, or cannot read (through the one reader), is refused as
+    // a Cancel is, with why: the one shown stays.
+    vt::ProfileText tmpl;
+    if (dlg.DoModal() != IDOK || !vt::CheckChosenPath(m_hWnd, dlg.GetPathName()) ||
+        !vt::ReportNotRead(m_hWnd, dlg.GetPathName(), tmpl.Load(dlg.GetPathName()))) {
         CString strShown;
         GetDlgItemText(IDC_NEWPRJ_TEMPLATE_PATH, strShown);
         if (strShown.IsEmpty())
@@ -450,11 +454,14 @@ void C_IDEPrjNameDlg::OnTemplateCheck()
         return;
     }
     m_strTemplatePath = dlg.GetPathName();
-    char szChip[256] = "";
-    ::GetPrivateProfileStringA("Project", "BodyName", "", szChip, sizeof szChip, m_strTemplatePath);
-    m_strTemplateChip = szChip;
-    m_nTemplateType = (int)::GetPrivateProfileIntA("Project", "ProjectType", 0, m_strTemplatePath);
-    m_nTemplateSubType = (int)::GetPrivateProfileIntA("Project", "ProjectSubType", 0, m_strTemplatePath);
+    auto value = [&](const char* key) {
+        const std::string* p = tmpl.Get("Project", key);
+        return p ? *p : std::string();
+    };
+    m_strTemplateChip = value("BodyName").c_str();
+    // Read as the profile functions read a number: its leading digits, 0 without.
+    m_nTemplateType = atoi(value("ProjectType").c_str());
+    m_nTemplateSubType = atoi(value("ProjectSubType").c_str());
     // Only the template's own target stays.
     for (size_t i = 0; i < m_targets.size(); ++i) {
         if (m_targets[i]->m_nType == m_nTemplateType && m_targets[i]->m_nSubType == m_nTemplateSubType) {

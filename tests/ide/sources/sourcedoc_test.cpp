@@ -535,6 +535,8 @@ void Shell(const vt::TempDir& dir, const std::string& line)
 }
 
 const char kOverwrite[] = " has been changed outside the IDE. Overwrite it?";
+const char kNotAFile[] = " now leads to a device, a pipe or a socket, or to a file the system makes up, not to a file on "
+                         "a disk: the file was replaced outside the IDE.";
 
 // Every write of a source first checks that the file is still what this IDE last read or wrote:
 // another program's append is asked about (No, the default, writes nothing), and Yes writes the
@@ -872,27 +874,40 @@ TEST_F(Source, ASourceDeletedOrMovedOutsideIsSaid)
     }
 }
 
-// A source replaced by a folder of its name is said to be a folder, not asked about as a
-// change to reload (which could not be read): Yes keeps its text as the only copy.
-TEST_F(Source, ASourceReplacedByAFolderIsSaidToBeOne)
+// A source whose file is replaced outside by a folder, a named pipe or a link to a device is
+// said to be one at the next check (a pipe or a device was not said at all), the text kept at
+// Yes and marked changed; the next check does not ask again.
+TEST_F(Source, ASourceReplacedByAFolderOrAPipeOrADeviceIsSaidToBeOne)
 {
-    const std::string path = dir.Write("swap.asm", "one\r\n");
-    CAsmIDEDoc* pDoc = Open(path);
-    ASSERT_TRUE(pDoc);
-    Shell(dir, "rm swap.asm; mkdir swap.asm");
-    answerer.Clear();
-    answerer.Queue(IDYES);
-    frame.p->RefreshDocuments();
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(path + " is now a folder: the file was replaced outside the IDE.\nKeep its text in the editor? Its "
-                     "window holds the only copy; No closes it.", vt::UnwrapPaths(answerer.Last().text));
-    EXPECT_EQ("one|", vt::ShownLines(pDoc->m_Edit));
-    EXPECT_TRUE(pDoc->IsModified());
-    frame.p->RefreshDocuments();
-    EXPECT_EQ(1u, answerer.Count()) << "asked again";
-    pDoc->m_Edit.SetModified(FALSE);
-    pDoc->OnCloseDocument();
-    RemoveDirectoryA(path.c_str());
+    const std::string keep = "\nKeep its text in the editor? Its window holds the only copy; No closes it.";
+    struct Case {
+        const char* shell;
+        std::string said;
+        const char* undo;
+    } cases[] = {
+        {"rm swap.asm; mkdir swap.asm", " is now a folder: the file was replaced outside the IDE.", "rmdir swap.asm"},
+        {"rm swap.asm; mkfifo swap.asm", kNotAFile, "rm swap.asm"},
+        {"rm swap.asm; ln -s /dev/zero swap.asm", kNotAFile, "rm swap.asm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shell);
+        const std::string path = dir.Write("swap.asm", "one\r\n");
+        CAsmIDEDoc* pDoc = Open(path);
+        ASSERT_TRUE(pDoc);
+        Shell(dir, c.shell);
+        answerer.Clear();
+        answerer.Queue(IDYES);
+        frame.p->RefreshDocuments();
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ(path + c.said + keep, vt::UnwrapPaths(answerer.Last().text));
+        EXPECT_EQ("one|", vt::ShownLines(pDoc->m_Edit));
+        EXPECT_TRUE(pDoc->IsModified());
+        frame.p->RefreshDocuments();
+        EXPECT_EQ(1u, answerer.Count()) << "asked again";
+        pDoc->m_Edit.SetModified(FALSE);
+        pDoc->OnCloseDocument();
+        Shell(dir, c.undo);
+    }
 }
 
 // A read-only source "one" opened from PATH (in the fixture's folder), its file then deleted from

@@ -351,9 +351,20 @@ void C_IDEPrjNameDlg::OnBrowse()
     UpdateData(TRUE);
     CString strStart = m_strLocation;
     strStart.TrimRight('\\');
-    DWORD dwAttr = ::GetFileAttributesA(strStart);
-    if (dwAttr == INVALID_FILE_ATTRIBUTES || !(dwAttr & FILE_ATTRIBUTE_DIRECTORY))
-        strStart.Empty();
+    // The chooser starts at the nearest folder of the typed path that is there and that the
+    // program can use: a folder not made yet, or one named as a device ("com1", which the system
+    // takes for the port), leaves it to its parent.
+    while (!strStart.IsEmpty()) {
+        if (strStart.GetLength() == 2 && strStart[1] == ':')
+            strStart += '\\';
+        const DWORD dwAttr =
+            vt::ChosenPathProblem(strStart).empty() ? ::GetFileAttributesA(strStart) : INVALID_FILE_ATTRIBUTES;
+        if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_DIRECTORY))
+            break;
+        strStart.TrimRight('\\');
+        const int nSlash = strStart.ReverseFind('\\');
+        strStart = nSlash > 0 ? strStart.Left(nSlash) : CString();
+    }
     C_DirDialog dlg(strStart);
     if (dlg.DoModal() != IDOK)
         return;

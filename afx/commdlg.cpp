@@ -168,7 +168,7 @@ std::string CFileDialog::ChosenProblem() const
 {
     POSITION pos = GetStartPosition();
     while (pos) {
-        std::string problem = vt::ChosenPathProblem(GetNextPathName(pos));
+        std::string problem = vt::ChosenFileProblem(GetNextPathName(pos));
         if (!problem.empty())
             return problem;
     }

@@ -347,6 +347,7 @@
 #define IDS_SOURCE_KEPT_OPEN_PROJECT    34393
 #define IDS_SOURCE_KEPT_OPEN_IDE        34394
 #define IDS_SAVE_ONTO_FOLDER            34395
+#define IDS_FILE_NOW_NOT_A_FILE         34396
 // ---- Debug list bars (34800-34899)
 #define IDB_DEBUG_TREE_IMAGES           154     // the debug trees' row image
 #define IDD_MEMORY_DUMP                 175     // "Dump Memory"

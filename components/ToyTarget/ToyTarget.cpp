@@ -1,4 +1,5 @@
 #include "components/ToyTarget/ToyTarget.h"
+#include "support/files/FileIdentity.h"
 #include "support/files/SafeFile.h"
 #include "support/files/UserFile.h"
 #include <algorithm>
@@ -379,7 +380,10 @@ public:
         std::string text;
         if (!ReadSource(path, text))
             return;
-        m_open.push_back(Upper(path));
+        SourceOpen open{path, FullName(path), 0, false};
+        // On a disk a file is one file whatever spelling names it: its index is kept to tell.
+        open.indexed = !m_owner.readFile && vt::GetFileIndex(path, open.index);
+        m_open.push_back(open);
         size_t pos = 0;
         int lineNo = 0;
         while (pos < text.size() && !Stopped() && !m_tooLarge) {
@@ -490,8 +494,15 @@ public:
                 m_result.embedded.push_back(e);
                 return;
             }
-            for (const std::string& open : m_open)
-                if (open == Upper(full)) {
+            // One file whatever spelling names it ("sub\..\a.inc", another case, a link): the
+            // name made full first, then, on a disk, the index (and the whole identity where two
+            // indexes are one).
+            ULONGLONG index = 0;
+            const bool indexed = !m_owner.readFile && vt::GetFileIndex(full, index);
+            const std::string fullName = FullName(full);
+            for (const SourceOpen& open : m_open)
+                if (open.fullName == fullName ||
+                    (indexed && open.indexed && open.index == index && vt::SameFile(open.path, full))) {
                     Message(MSG_ERROR, s.file, s.line, "recursive include '" + name + "'");
                     return;
                 }
@@ -862,7 +873,21 @@ private:
     std::vector<std::string> m_order;
     uint32_t m_address = 0;
     unsigned m_poll = 0;
-    std::vector<std::string> m_open;   // files being read, outermost first (upper case)
+    // The path made full and normal ("sub\..\a.inc" is "a.inc"), in upper case; the path as
+    // given where it cannot be made so.
+    static std::string FullName(const std::string& path)
+    {
+        char full[MAX_PATH * 2] = "";
+        const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+        return Upper(n && n < sizeof full ? std::string(full, n) : path);
+    }
+    struct SourceOpen {
+        std::string path;
+        std::string fullName;
+        ULONGLONG index;
+        bool indexed;   // the index was read from the disk
+    };
+    std::vector<SourceOpen> m_open;   // files being read, outermost first
     size_t m_expandedLines = 0;
     size_t m_expandedBytes = 0;
     bool m_tooLarge = false;

@@ -1,5 +1,6 @@
 // The framework's MDI main frame.
 #include "framework/frames/TWKMDIFrameWnd.h"
+#include "support/files/FileIdentity.h"
 #include <algorithm>
 #include <map>
 #include "framework/frames/TWKCaptionPainter.h"
@@ -649,11 +650,12 @@ void TWKMDIFrameWnd::KeepDocumentPlace(CMDIChildWnd* pChild)
     auto held = HeldPlaces().find(pChild->m_hWnd);
     if (held != HeldPlaces().end() && held->second.placed == CRect(wp.rcNormalPosition))
         wp.rcNormalPosition = held->second.own;
+    // One place per file, whatever spelling of its path it was kept under.
     const CString strPath = pDoc->GetPathName();
     auto& places = m_documentPlaces;
     places.erase(std::remove_if(places.begin(), places.end(),
                                 [&](const std::pair<CString, WINDOWPLACEMENT>& p) {
-                                    return p.first.CompareNoCase(strPath) == 0;
+                                    return vt::SameFile((LPCSTR)p.first, (LPCSTR)strPath);
                                 }),
                  places.end());
     places.insert(places.begin(), { strPath, wp });
@@ -671,7 +673,7 @@ BOOL TWKMDIFrameWnd::PutInDocumentPlace(CMDIChildWnd* pChild)
     const CString strPath = pDoc->GetPathName();
     auto it = std::find_if(m_documentPlaces.begin(), m_documentPlaces.end(),
                            [&](const std::pair<CString, WINDOWPLACEMENT>& p) {
-                               return p.first.CompareNoCase(strPath) == 0;
+                               return vt::SameFile((LPCSTR)p.first, (LPCSTR)strPath);
                            });
     if (it == m_documentPlaces.end())
         return FALSE;

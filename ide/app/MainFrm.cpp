@@ -686,8 +686,20 @@ int CMainFrame::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
     // user stayed in asks nothing: the keys typed after it belong to the text, not to a box.
     // The check is posted, so it runs once the activation is done and the box can take the
     // focus, and a check already waiting is not posted again.
+    // The platform may count the frame active while the user is away: the server's focus left
+    // it for no window of the platform's, and the window manager gave it back (the check ran
+    // then, before the change the user went to make). So the manager's offer from its own part
+    // of the frame (its title bar, the border) is a return whatever the platform says; a click
+    // into the frame's client area is the user staying.
+    POINT ptCursor = {};
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    ClientToScreen(&rcClient);
+    // (Wine asks as for a click on the menu; a caption click is asked as such.)
+    const BOOL bOffer = nHitTest == HTMENU || nHitTest == HTCAPTION;
+    const BOOL bOnManagersPart = bOffer && ::GetCursorPos(&ptCursor) && !rcClient.PtInRect(ptCursor);
     const BOOL bActivates = nResult == MA_ACTIVATE || nResult == MA_ACTIVATEANDEAT || nHitTest == HTCAPTION;
-    const BOOL bComesBack = m_bLeftSinceCheck || ::GetActiveWindow() != m_hWnd;
+    const BOOL bComesBack = m_bLeftSinceCheck || ::GetActiveWindow() != m_hWnd || bOnManagersPart;
     if (bActivates && nResult != MA_NOACTIVATEANDEAT && bComesBack)
         RefreshDocumentsSoon();
     return nResult;

@@ -138,6 +138,9 @@ public:
     // RefreshDocuments posted, once, to run after the activation under way.
     void RefreshDocumentsSoon();
     BOOL OpenObjFile(LPCSTR lpszPath);
+    // Through the one reader: an object file that is missing or no file on a disk is said as
+    // such (in a box, with why), not as an invalid object; TRUE when it can be read.
+    BOOL CheckObjReadable(LPCSTR lpszPath);
     void DoFileOpen();
     // The File Open dialog's filter text.
     CString BuildOpenFilter();

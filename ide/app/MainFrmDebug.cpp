@@ -652,6 +652,8 @@ BOOL CMainFrame::ChooseOtherObj(CString& strPart, CString& strObj, CString& strS
         return FALSE;
     strObj = dlg.GetPathName();
     char szPart[PM_PATH_SIZE] = "";
+    if (!CheckObjReadable(strObj))
+        return FALSE;
     if (!m_pProjectMgr->CheckObjFile(strObj, szPart)) {
         MessageBoxById(m_hWnd, IDS_CAPTION_ERROR, IDS_INVALID_OBJ_FILE, MB_OK | MB_ICONEXCLAMATION, (LPCSTR)strObj);
         return FALSE;

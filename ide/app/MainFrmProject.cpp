@@ -137,11 +137,14 @@ void CMainFrame::WriteOutputLog()
 
 BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
 {
+    // A path the program cannot hold, or one that leads to no file on a disk, is refused as it
+    // was given, before anything changes (the command line and the recent list come here
+    // without the Open dialog): its full form would name a device's ("com1.wbi" is "\\.\com1").
+    if (!vt::CheckChosenPath(m_hWnd, lpszPath ? lpszPath : ""))
+        return FALSE;
     // The project in its one form, whatever the spelling it was named by (forward slashes, "..",
     // a short name): its folder is the one the files it lists are compared with.
     CString strPath = lpszPath ? (LPCSTR)GetPathOnDisk(lpszPath) : "";
-    // A path the program cannot hold is refused before anything changes (the command line
-    // and the recent list come here without the Open dialog).
     if (!vt::CheckChosenPath(m_hWnd, strPath))
         return FALSE;
     ClearOutputPage(2);
@@ -458,11 +461,28 @@ void CMainFrame::OpenChosenFile(LPCSTR lpszPath)
         m_wndProjectWnd.OpenSourceFile(strPath, -1, FALSE, const_cast<CWnd*>(&CWnd::wndTop), TRUE);
 }
 
+BOOL CMainFrame::CheckObjReadable(LPCSTR lpszPath)
+{
+    HANDLE hFile = INVALID_HANDLE_VALUE;
+    const DWORD dwError = vt::OpenUserFile(lpszPath, FILE_SHARE_READ | FILE_SHARE_WRITE, &hFile);
+    if (!dwError) {
+        ::CloseHandle(hFile);
+        return TRUE;
+    }
+    CString strText;
+    strText.Format(AfxLoadText(IDS_OPEN_FILE_FAILED), lpszPath ? lpszPath : "");
+    strText += ("\n" + vt::SystemErrorText(dwError)).c_str();
+    Message(this, strText, IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
+    return FALSE;
+}
+
 BOOL CMainFrame::OpenObjFile(LPCSTR lpszPath)
 {
     CWaitCursor wait;
     StopTarget();
     char szPart[PM_PATH_SIZE] = "";
+    if (!CheckObjReadable(lpszPath))
+        return FALSE;
     if (!m_pProjectMgr || !m_pProjectMgr->CheckObjFile(lpszPath, szPart)) {
         CString strText;
         strText.Format(AfxLoadText(IDS_INVALID_OBJ_FILE), lpszPath);

@@ -5,6 +5,8 @@
 #include "ide/memory/IDEMemoryEdit.h"
 #include "resources/ideres.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include "support/ui/DirDialog.h"
 #include <algorithm>
 #include <string>
@@ -60,19 +62,7 @@ C_IDEMemoryDumpDlg::C_IDEMemoryDumpDlg(C_IDEMemoryEdit* pMemoryEdit, I_IceDebugP
 {
 }
 
-C_IDEMemoryDumpDlg::~C_IDEMemoryDumpDlg()
-{
-    CloseFile();
-}
-
-void C_IDEMemoryDumpDlg::CloseFile()
-{
-    if (m_pFile) {
-        m_pFile->Abort();
-        delete m_pFile;
-        m_pFile = nullptr;
-    }
-}
+C_IDEMemoryDumpDlg::~C_IDEMemoryDumpDlg() = default;
 
 // ---- the page's items
 
@@ -443,59 +433,45 @@ BOOL C_IDEMemoryDumpDlg::DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD 
             if (a + dwReadSize < a)
                 break;
         }
-    if (!m_pFile)
-        return FALSE;
     // An address's bytes as the target keeps them (its value least significant first), the same
     // in a raw file and a text line, so that each byte shows at its own address as in the window.
     auto AddBytes = [nBytesPerAddress](std::vector<BYTE>& bytes, DWORD dwValue) {
         for (int i = 0; i < nBytesPerAddress; i++)
             bytes.push_back((BYTE)(dwValue >> 8 * i));
     };
-    try {
-        if (bRaw) {
-            for (DWORD a = dwStart; a <= dwEnd && a >= dwStart; a++) {
-                DumpItem item;
-                if (FindItem(nBank, a, item)) {
-                    std::vector<BYTE> bytes;
-                    AddBytes(bytes, CellValue(item, a));
-                    m_pFile->Write(bytes.data(), (UINT)bytes.size());
-                }
-                if (a == dwEnd)
-                    break;
+    if (bRaw) {
+        for (DWORD a = dwStart; a <= dwEnd && a >= dwStart; a++) {
+            DumpItem item;
+            if (FindItem(nBank, a, item)) {
+                std::vector<BYTE> bytes;
+                AddBytes(bytes, CellValue(item, a));
+                m_strDump.append(bytes.begin(), bytes.end());
             }
-        } else {
-            DWORD a = dwStart;
-            DWORD dwLeft = dwCount;
-            while (dwLeft > 0) {
-                int n = (int)std::min<DWORD>(dwLeft, (DWORD)nPerLine);
-                DumpItem item;
-                // A line never reads past its item: what lies beyond is padded.
-                int nInItem = 0;
-                if (FindItem(nBank, a, item))
-                    nInItem = (int)std::min<DWORD>((DWORD)n, item.dwLast - a + 1);
-                if (nInItem > 0) {
-                    std::vector<BYTE> bytes;
-                    for (int i = 0; i < nInItem; i++)
-                        AddBytes(bytes, CellValue(item, a + (DWORD)i));
-                    CString strLine = FormatLine(nBank, a, bytes.data(), nInItem, nPerLine, nBytesPerAddress, bWord);
-                    m_pFile->Write((LPCSTR)strLine, (UINT)strLine.GetLength());
-                }
-                dwLeft -= (DWORD)n;
-                a += (DWORD)n;
-            }
+            if (a == dwEnd)
+                break;
         }
-    } catch (CFileException* e) {
-        return FileError(e);
+    } else {
+        DWORD a = dwStart;
+        DWORD dwLeft = dwCount;
+        while (dwLeft > 0) {
+            int n = (int)std::min<DWORD>(dwLeft, (DWORD)nPerLine);
+            DumpItem item;
+            // A line never reads past its item: what lies beyond is padded.
+            int nInItem = 0;
+            if (FindItem(nBank, a, item))
+                nInItem = (int)std::min<DWORD>((DWORD)n, item.dwLast - a + 1);
+            if (nInItem > 0) {
+                std::vector<BYTE> bytes;
+                for (int i = 0; i < nInItem; i++)
+                    AddBytes(bytes, CellValue(item, a + (DWORD)i));
+                CString strLine = FormatLine(nBank, a, bytes.data(), nInItem, nPerLine, nBytesPerAddress, bWord);
+                m_strDump.append((LPCSTR)strLine, (size_t)strLine.GetLength());
+            }
+            dwLeft -= (DWORD)n;
+            a += (DWORD)n;
+        }
     }
     return TRUE;
-}
-
-BOOL C_IDEMemoryDumpDlg::FileError(CFileException* e)
-{
-    e->ReportError();
-    e->Delete();
-    CloseFile();
-    return FALSE;
 }
 
 BOOL C_IDEMemoryDumpDlg::Dump()
@@ -542,47 +518,44 @@ BOOL C_IDEMemoryDumpDlg::Dump()
             }
         }
     }
-    CloseFile();
-    UINT nFlags = CFile::modeCreate | CFile::modeReadWrite;
-    if (m_nFileOutput == DUMP_APPEND)
-        nFlags |= CFile::modeNoTruncate;
-    if (bRaw) {
-        m_pFile = new CFile;
-        nFlags |= CFile::typeBinary;
-    } else
-        m_pFile = new CStdioFile;
-    if (!m_pFile->Open(m_strFileName, nFlags, &m_FileError)) {
-        delete m_pFile;
-        m_pFile = nullptr;
-        AfxMessageBox("Illegal filename or Open file failed!", MB_ICONSTOP);
-        return FALSE;
-    }
-    try {
-        if (m_nFileOutput == DUMP_APPEND)
-            m_pFile->SeekToEnd();
-        if (!bAll) {
-            if (bRaw)
-                return DumpRange((DWORD)nBank, TRUE, dwStart, dwEnd);
+    m_strDump.clear();
+    if (!bAll) {
+        if (!bRaw) {
             CString strHead;
             strHead.Format("Region:%s, Bank:%d, Time:%s", (LPCSTR)m_strRegion, nBank,
                            (LPCSTR)CTime::GetCurrentTime().Format("%A, %B %d, %Y, %H:%M:%S"));
             strHead += CString('=', 32) + "\n";
-            m_pFile->Write((LPCSTR)strHead, (UINT)strHead.GetLength());
-            if (!DumpRange((DWORD)nBank, FALSE, dwStart, dwEnd))
-                return FALSE;
-            CString strTail = "Dump End" + CString('=', 72) + "\n";
-            m_pFile->Write((LPCSTR)strTail, (UINT)strTail.GetLength());
-            return TRUE;
+            m_strDump += (LPCSTR)strHead;
         }
+        if (!DumpRange((DWORD)nBank, bRaw, dwStart, dwEnd))
+            return FALSE;
+        if (!bRaw)
+            m_strDump += "Dump End" + std::string(72, '=') + "\n";
+    } else {
         for (int b = 0; b < m_nBankCount; b++) {
             DWORD s = 0, l = 0;
             if (BankBounds((DWORD)b, s, l) && !DumpRange((DWORD)b, bRaw, s, l))
                 return FALSE;
         }
-    } catch (CFileException* e) {
-        return FileError(e);
     }
-    return TRUE;
+    // A text dump's lines end as a text file's do here.
+    std::string strBytes;
+    if (bRaw)
+        strBytes.swap(m_strDump);
+    else
+        for (char c : m_strDump)
+            strBytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    m_strDump.clear();
+    // Through the one reader and the one writer: an append is the file as it was and the dump
+    // after it, put in place whole; what is no file on a disk is refused with why.
+    std::string strWhole;
+    if (m_nFileOutput == DUMP_APPEND) {
+        const DWORD dwError = vt::ReadUserFile(m_strFileName, strWhole);
+        if (dwError && dwError != ERROR_FILE_NOT_FOUND)
+            return vt::ReportNotSaved(m_hWnd, m_strFileName, dwError);
+    }
+    strWhole += strBytes;
+    return vt::ReportNotSaved(m_hWnd, m_strFileName, vt::SafeWriteFile(m_strFileName, strWhole));
 }
 
 void C_IDEMemoryDumpDlg::WriteProfile()
@@ -603,11 +576,6 @@ void C_IDEMemoryDumpDlg::OnOK()
 {
     if (!Dump())
         return;
-    if (m_pFile) {
-        m_pFile->Close();
-        delete m_pFile;
-        m_pFile = nullptr;
-    }
     WriteProfile();
     EndDialog(IDOK);
 }

@@ -7,6 +7,7 @@
 #include "afx/file.h"
 #include "components/include/IceInterface.h"
 #include <map>
+#include <string>
 
 class C_IDEMemoryEdit;
 
@@ -36,7 +37,7 @@ public:
     // The text line of n addresses (nPerLine in a full line) from pData; bytes per address 1, 2 or 4.
     static CString FormatLine(DWORD nBank, DWORD dwAddress, const BYTE* pData, int nAddresses, int nPerLine,
                               int nBytesPerAddress, BOOL bWord);
-    // Writes the range of one bank: text or raw. FALSE after a message.
+    // Adds the range of one bank to the dump: text or raw. FALSE after a message.
     BOOL DumpRange(DWORD nBank, BOOL bRaw, DWORD dwStart, DWORD dwEnd);
     // The whole dump as OK runs it; TRUE when the file was written.
     BOOL Dump();
@@ -50,8 +51,8 @@ public:
     int m_nBankCount = 0;
     int m_nFileOutput = DUMP_OVERWRITE;
     int m_nFormat = DUMP_BYTE;
-    CFile* m_pFile = nullptr;
-    CFileException m_FileError;
+    // The dump as it is made, put in the file whole by the one writer of a user's file.
+    std::string m_strDump;
 
     // "&Dump": the dump, then the file closed, the profile written and the dialog ended.
     void OnOK() override;
@@ -72,9 +73,6 @@ protected:
     void ApplyAllBanks();
     void ApplyBinary();
     void WriteProfile();
-    void CloseFile();
-    // A write error: the framework's message, the file closed; FALSE.
-    BOOL FileError(CFileException* e);
 
     afx_msg void OnAllBanks();
     afx_msg void OnMin();

@@ -5,6 +5,7 @@
 #include "resources/ideres.h"
 #include "support/config/ProfileHelpers.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/ProfileText.h"
 #include "support/system/ChipInfo.h"
 #include "support/text/TextHelpers.h"
 #include "support/ui/CUMsgHandler.h"
@@ -350,9 +351,20 @@ void C_IDEPrjNameDlg::OnBrowse()
     UpdateData(TRUE);
     CString strStart = m_strLocation;
     strStart.TrimRight('\\');
-    DWORD dwAttr = ::GetFileAttributesA(strStart);
-    if (dwAttr == INVALID_FILE_ATTRIBUTES || !(dwAttr & FILE_ATTRIBUTE_DIRECTORY))
-        strStart.Empty();
+    // The chooser starts at the nearest folder of the typed path that is there and that the
+    // program can use: a folder not made yet, or one named as a device ("com1", which the system
+    // takes for the port), leaves it to its parent.
+    while (!strStart.IsEmpty()) {
+        if (strStart.GetLength() == 2 && strStart[1] == ':')
+            strStart += '\\';
+        const DWORD dwAttr =
+            vt::ChosenPathProblem(strStart).empty() ? ::GetFileAttributesA(strStart) : INVALID_FILE_ATTRIBUTES;
+        if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_DIRECTORY))
+            break;
+        strStart.TrimRight('\\');
+        const int nSlash = strStart.ReverseFind('\\');
+        strStart = nSlash > 0 ? strStart.Left(nSlash) : CString();
+    }
     C_DirDialog dlg(strStart);
     if (dlg.DoModal() != IDOK)
         return;
@@ -441,8 +453,11 @@ void C_IDEPrjNameDlg::OnTemplateCheck()
     CFileDialog dlg(TRUE, "wbt", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                     "Template Project Files (*.wbt)|*.wbt|", this);
     dlg.m_ofn.lpstrTitle = "Open template projects";
-    // A template the program cannot use is refused as a Cancel is: the one shown stays.
-    if (dlg.DoModal() != IDOK || !vt::CheckChosenPath(m_hWnd, dlg.GetPathName())) {
+    // A template the program cannot use, or cannot read (through the one reader), is refused as
+    // a Cancel is, with why: the one shown stays.
+    vt::ProfileText tmpl;
+    if (dlg.DoModal() != IDOK || !vt::CheckChosenPath(m_hWnd, dlg.GetPathName()) ||
+        !vt::ReportNotRead(m_hWnd, dlg.GetPathName(), tmpl.Load(dlg.GetPathName()))) {
         CString strShown;
         GetDlgItemText(IDC_NEWPRJ_TEMPLATE_PATH, strShown);
         if (strShown.IsEmpty())
@@ -450,11 +465,14 @@ void C_IDEPrjNameDlg::OnTemplateCheck()
         return;
     }
     m_strTemplatePath = dlg.GetPathName();
-    char szChip[256] = "";
-    ::GetPrivateProfileStringA("Project", "BodyName", "", szChip, sizeof szChip, m_strTemplatePath);
-    m_strTemplateChip = szChip;
-    m_nTemplateType = (int)::GetPrivateProfileIntA("Project", "ProjectType", 0, m_strTemplatePath);
-    m_nTemplateSubType = (int)::GetPrivateProfileIntA("Project", "ProjectSubType", 0, m_strTemplatePath);
+    auto value = [&](const char* key) {
+        const std::string* p = tmpl.Get("Project", key);
+        return p ? *p : std::string();
+    };
+    m_strTemplateChip = value("BodyName").c_str();
+    // Read as the profile functions read a number: its leading digits, 0 without.
+    m_nTemplateType = atoi(value("ProjectType").c_str());
+    m_nTemplateSubType = atoi(value("ProjectSubType").c_str());
     // Only the template's own target stays.
     for (size_t i = 0; i < m_targets.size(); ++i) {
         if (m_targets[i]->m_nType == m_nTemplateType && m_targets[i]->m_nSubType == m_nTemplateSubType) {

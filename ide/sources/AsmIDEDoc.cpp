@@ -11,6 +11,7 @@
 #include "support/files/ChosenPath.h"
 #include "support/files/FileIdentity.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include "support/supportres.h"
 #include "support/ui/CUMsgHandler.h"
 #include "editor/editorres.h"
@@ -305,12 +306,25 @@ void CAsmIDEDoc::MarkDifferentFromFile()
 BOOL CAsmIDEDoc::CheckFileOnDisk()
 {
     const BOOL bFolder = m_stampOwn.bValid && !m_strPath.IsEmpty() && IsFolder(m_strPath);
-    if (bFolder || IsFileGone()) {
+    // A pipe or a link to a device in the file's place: the reader's question, asked only when
+    // the name no longer shows what was last seen there.
+    BOOL bNotAFile = FALSE;
+    if (!bFolder && m_stampOwn.bValid && !m_strPath.IsEmpty()) {
+        const C_FileStamp now = C_FileStamp::Of(m_strPath);
+        if (!now.bValid || !now.Same(m_stampSeen)) {
+            HANDLE hFile = INVALID_HANDLE_VALUE;
+            const DWORD dwError = vt::OpenUserFile(m_strPath, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &hFile);
+            if (hFile != INVALID_HANDLE_VALUE)
+                ::CloseHandle(hFile);
+            bNotAFile = !vt::NotAFileReason(dwError).empty();
+        }
+    }
+    if (bFolder || bNotAFile || IsFileGone()) {
         if (m_bGoneTold || m_bReportDoc)
             return TRUE;
         m_bGoneTold = TRUE;
         m_stampSeen = C_FileStamp();   // a file there again counts as a change
-        UINT nText = bFolder ? IDS_FILE_NOW_FOLDER : IDS_FILE_GONE_OUTSIDE;
+        UINT nText = bFolder ? IDS_FILE_NOW_FOLDER : bNotAFile ? IDS_FILE_NOW_NOT_A_FILE : IDS_FILE_GONE_OUTSIDE;
         if (AskAboutFile(nText, m_strPath, MB_YESNO | MB_ICONWARNING) == IDNO) {
             OnCloseDocument();
             return FALSE;

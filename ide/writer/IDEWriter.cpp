@@ -285,7 +285,7 @@ PFN_WriterWrite CWriterMode::WriterEntry()
     PFN_WriterWrite pfn = m_hWriterDll ? reinterpret_cast<PFN_WriterWrite>(
                                             reinterpret_cast<void (*)()>(GetProcAddress(m_hWriterDll, WRITER_ENTRY_NAME))) : nullptr;
     if (!pfn)
-        MessageBox(AfxLoadText(IDS_WRITER_CANNOT_WRITE), "Error", MB_OK | MB_ICONSTOP);
+        MessageBox(AfxLoadText(IDS_WRITER_CANNOT_WRITE), "Error: ", MB_OK | MB_ICONSTOP);
     return pfn;
 }
 
@@ -300,12 +300,12 @@ void CWriterMode::Burn()
     // Both lists need a chosen entry; an empty list or no selection writes nothing.
     if (m_nUbpIndex < 0 || m_nWriterIndex < 0 || (DWORD)m_nUbpIndex >= m_nUbpCount ||
         (DWORD)m_nWriterIndex >= m_nWriterCount) {
-        MessageBox(AfxLoadText(IDS_WRITER_CANNOT_WRITE), "Error", MB_OK | MB_ICONSTOP);
+        MessageBox(AfxLoadText(IDS_WRITER_CANNOT_WRITE), "Error: ", MB_OK | MB_ICONSTOP);
         return;
     }
     m_nStorageType = atoi(m_szWriterProperty[m_nWriterIndex]);
     if (m_nStorageType == -1) {
-        MessageBox(AfxLoadText(IDS_WRITER_STORAGE_TYPE_FAIL), "Error", MB_OK | MB_ICONSTOP);
+        MessageBox(AfxLoadText(IDS_WRITER_STORAGE_TYPE_FAIL), "Error: ", MB_OK | MB_ICONSTOP);
         return;
     }
     // Through the one reader of a user's file: a device or a pipe is said to be one.
@@ -316,7 +316,7 @@ void CWriterMode::Burn()
         CString strText = AfxLoadText(IDS_WRITER_NO_SUCH_FILE);
         if (!strReason.empty())
             strText = m_strInputFile + "\n" + strReason.c_str();
-        MessageBox((LPCSTR)strText, "Error", MB_OK | MB_ICONSTOP);
+        MessageBox((LPCSTR)strText, "Error: ", MB_OK | MB_ICONSTOP);
         return;
     }
     LARGE_INTEGER size = {};
@@ -324,7 +324,7 @@ void CWriterMode::Burn()
     CloseHandle(h);
     ULONGLONG nFileSectors = ((ULONGLONG)size.QuadPart + 511) / 512;
     if (nFileSectors > m_nStorageSectors - m_dwStartAddress) {
-        MessageBox(AfxLoadText(IDS_WRITER_FILE_TOO_LARGE), "Error", MB_OK | MB_ICONSTOP);
+        MessageBox(AfxLoadText(IDS_WRITER_FILE_TOO_LARGE), "Error: ", MB_OK | MB_ICONSTOP);
         return;
     }
     PFN_WriterWrite pfn = WriterEntry();
@@ -340,7 +340,7 @@ LRESULT CWriterMode::OnWriterProgress(WPARAM wParam, LPARAM lParam)
     int nValue = (int)lParam;
     if (nValue == WRITER_PROGRESS_FAILED || nValue == WRITER_PROGRESS_DONE) {
         BOOL bDone = nValue == WRITER_PROGRESS_DONE;
-        MessageBox(psz, bDone ? "Message" : "Error", MB_OK | (bDone ? MB_ICONINFORMATION : MB_ICONSTOP));
+        MessageBox(psz, bDone ? "Message" : "Error: ", MB_OK | (bDone ? MB_ICONINFORMATION : MB_ICONSTOP));
         if (m_wndProgress.m_hWnd) {
             m_wndProgress.SetWindowText(psz);
             m_wndProgress.SetPos(100);
@@ -387,7 +387,7 @@ BOOL CWriterMode::CheckNumberBox(int nID, const CString& strText, int nBase, DWO
         return TRUE;
     CString strMessage;
     strMessage.Format(AfxLoadText(nMessage), (LPCSTR)strText, (unsigned)nMax);
-    MessageBox(strMessage, "Error", MB_OK | MB_ICONSTOP);
+    MessageBox(strMessage, "Error: ", MB_OK | MB_ICONSTOP);
     GotoDlgCtrl(GetDlgItem(nID));
     return FALSE;
 }

@@ -1,5 +1,6 @@
 #include "support/files/ChosenPath.h"
 #include "support/files/Box.h"
+#include "support/files/UserFile.h"
 #include <cstring>
 #include <vector>
 
@@ -8,22 +9,27 @@ namespace vt {
 namespace {
 
 // A name the system keeps for a device in every folder, with any extension ("con.asm" is the
-// console, "com1.asm" the first serial port): con, prn, aux, nul, com1 to com9, lpt1 to lpt9,
-// blanks before the extension left out as the system leaves them out.
+// console, "com1.asm" the first serial port): con, prn, aux, nul, conin$, conout$, clock$, com1
+// to com9 and lpt1 to lpt9 (and com and lpt with the code page's superscript one, two and
+// three, which the system takes for the digits), blanks and a colon before the extension left
+// out as the system leaves them out ("com1:" is the port).
 bool IsDeviceName(const std::string& name)
 {
     std::string base = name.substr(0, name.find('.'));
-    while (!base.empty() && base.back() == ' ')
+    while (!base.empty() && (base.back() == ' ' || base.back() == ':'))
         base.pop_back();
-    if (base.size() != 3 && base.size() != 4)
+    if (base.size() < 3 || base.size() > 7)
         return false;
-    char lower[5] = {};
-    for (size_t i = 0; i < base.size(); ++i)
-        lower[i] = (char)(base[i] >= 'A' && base[i] <= 'Z' ? base[i] - 'A' + 'a' : base[i]);
-    const std::string b(lower);
-    if (b == "con" || b == "prn" || b == "aux" || b == "nul")
-        return true;
-    return (b.compare(0, 3, "com") == 0 || b.compare(0, 3, "lpt") == 0) && b.size() == 4 && b[3] >= '1' && b[3] <= '9';
+    std::string b;
+    for (char c : base)
+        b += (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* kept : {"con", "prn", "aux", "nul", "conin$", "conout$", "clock$"})
+        if (b == kept)
+            return true;
+    if (b.size() != 4 || (b.compare(0, 3, "com") != 0 && b.compare(0, 3, "lpt") != 0))
+        return false;
+    const unsigned char digit = (unsigned char)b[3];
+    return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
 
 // The names of the path's folders and file, past its drive or share and any prefix of the
@@ -69,13 +75,31 @@ std::string ChosenPathProblem(const char* path)
         if (name.empty() || name == "." || name == "..")
             continue;
         if (IsDeviceName(name))
-            return text + "\n\"" + name + "\" is a name the system keeps for a device (con, prn, aux, nul, com1 to "
-                          "com9, lpt1 to lpt9, with any extension): no file can have it. Choose another name.";
+            return text + "\n\"" + name + "\" is a name the system keeps for a device (con, prn, aux, nul, conin$, "
+                          "conout$, clock$, com1 to com9, lpt1 to lpt9, with any extension): no file can have it. "
+                          "Choose another name.";
+        if (name.back() == ':')
+            return text + "\n\"" + name + "\" ends in a colon, which the system takes for a device's name or a "
+                          "stream of a file: the file would be another one. Choose a name without it.";
         if (name.back() == '.' || name.back() == ' ')
             return text + "\n\"" + name + "\" ends in a dot or a space, which the system drops from a name: the "
                           "file would be another one. Choose a name without it.";
     }
     return std::string();
+}
+
+std::string ChosenFileProblem(const char* path)
+{
+    std::string problem = ChosenPathProblem(path);
+    if (!problem.empty() || !path || !*path)
+        return problem;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const DWORD error = OpenUserFile(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &file);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    // Any other error (none there yet, a folder, no right to read) is the caller's to meet.
+    const std::string reason = NotAFileReason(error);
+    return reason.empty() ? reason : std::string(path) + "\n" + reason;
 }
 
 std::string WrapPathsForBox(const std::string& text)
@@ -105,7 +129,7 @@ std::string WrapPathsForBox(const std::string& text)
 
 BOOL CheckChosenPath(HWND owner, const char* path)
 {
-    std::string problem = ChosenPathProblem(path);
+    std::string problem = ChosenFileProblem(path);
     if (problem.empty())
         return TRUE;
     ShowBox(owner, problem, "Error: ", MB_OK | MB_ICONERROR);

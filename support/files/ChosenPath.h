@@ -15,12 +15,19 @@ const size_t kMaxChosenPath = MAX_PATH - 1;
 // place: no file has such a name, so the path would name nothing, or the wrong file.
 std::string ChosenPathProblem(const char* path);
 
+// ChosenPathProblem, and for a name that exists the reader's question: what it leads to (a
+// device, a pipe, a socket, a file the system makes up as it is read) is refused with why,
+// before the user's choice is taken, for a read and a write alike. Opens the name, so it is
+// the check of a name the user chose now, not of a list of stored ones.
+std::string ChosenFileProblem(const char* path);
+
 // A message box's text with every line longer than a box shows broken after a backslash, so
 // that a long path shows whole: the system's box breaks lines at blanks only, and a path
 // without them made it wider than the screen.
 std::string WrapPathsForBox(const std::string& text);
 
-// Tells the user (a box owned by owner) why the path cannot be used; TRUE when it can.
+// Tells the user (a box owned by owner) why the path cannot be used (ChosenFileProblem); TRUE
+// when it can.
 BOOL CheckChosenPath(HWND owner, const char* path);
 
 } // namespace vt

@@ -122,6 +122,14 @@ DWORD SafeFileWriter::Open(const char* path)
     DWORD length = path ? GetFullPathNameA(path, MAX_PATH, full, &name) : 0;
     if (!length || length >= MAX_PATH || !name || !*name)
         return ERROR_INVALID_NAME;
+    // What is no file on a disk (a pipe, a link to a device, a file the system makes up) is
+    // never written, nor replaced by a file: the reader's question, with its reason.
+    HANDLE existing = INVALID_HANDLE_VALUE;
+    const DWORD kind = OpenUserFile(full, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &existing);
+    if (existing != INVALID_HANDLE_VALUE)
+        CloseHandle(existing);
+    if (!NotAFileReason(kind).empty())
+        return kind;
     m_target = FinalPathOf(full);
     RemoveLeftovers(m_target);
     static LONG counter = 0;

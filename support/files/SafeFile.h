@@ -16,7 +16,8 @@ public:
     ~SafeFileWriter() { Abandon(); }
 
     // Starts the new file beside the file path leads to (through a link, the file it names:
-    // the link stays); 0 or the system's error code.
+    // the link stays); 0 or the system's error code. A name that leads to what is no file on a
+    // disk is refused with the reader's error (kErrorNotAFile, kErrorMadeUpFile).
     DWORD Open(const char* path);
     // Commit puts the new file in place only while the old one still has this last write time
     // and size (the file as the caller last read or wrote it); otherwise it fails with

@@ -220,11 +220,11 @@ DWORD ReadUserFile(const char* path, std::string& bytes)
 std::string NotAFileReason(DWORD error)
 {
     if (error == kErrorNotAFile)
-        return "This name leads to a device, a pipe or a socket, not to a file on a disk: the program does not "
-               "read it.";
+        return "This name leads to a device, a pipe or a socket, not to a file on a disk: the program neither "
+               "reads nor writes it.";
     if (error == kErrorMadeUpFile)
         return "This name leads to a file the system makes up as it is read, not to a file on a disk: the program "
-               "does not read it.";
+               "neither reads nor writes it.";
     return std::string();
 }
 

@@ -185,7 +185,7 @@ LRESULT CALLBACK C_DirDialog::DirDialogFrameProc(HWND hWnd, UINT message, WPARAM
                 checked += '\\';
             checked += pDlg->m_strNameInFolder;
         }
-        const std::string problem = vt::ChosenPathProblem(checked.c_str());
+        const std::string problem = vt::ChosenFileProblem(checked.c_str());
         if (!problem.empty()) {
             vt::ShowBox(hWnd, problem, "Error: ", MB_OK | MB_ICONERROR);
             return 0;

@@ -241,6 +241,7 @@ TEST(ToyTarget, RecursiveIncludesAreErrorsAtTheIncludeLine)
     const Case cases[] = {
         {"itself", {{"main.asm", "NOP\n.include \"main.asm\"\nHALT\n"}}, "main.asm", 2},
         {"itself in another case", {{"main.asm", "NOP\n.include \"MAIN.ASM\"\nHALT\n"}}, "main.asm", 2},
+        {"itself by another spelling", {{"main.asm", "NOP\n.include \"sub\\..\\main.asm\"\nHALT\n"}}, "main.asm", 2},
         {"through another", {{"main.asm", ".include \"a.inc\"\nHALT\n"}, {"a.inc", "NOP\n\n.include \"main.asm\"\n"}},
          "a.inc", 3},
         {"a loop below the entry",

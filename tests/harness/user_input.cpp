@@ -440,6 +440,20 @@ uintptr_t ServerWindowOf(HWND top)
     return ServerWindow(top);
 }
 
+uintptr_t ServerFocusWindow()
+{
+    return ServerFocus();
+}
+
+bool FocusOffEveryWindowOnServer()
+{
+    std::string root, done;
+    if (!RunServerTool("search --maxdepth 0 --name \"\"", &root) || root.empty())
+        return false;
+    // The pointer's place printed at the end says the tool has moved the focus.
+    return RunServerTool("windowfocus " + root + " getmouselocation", &done) && !done.empty();
+}
+
 void DoubleClickOnServer(HWND hwnd, POINT client)
 {
     ClicksOnServer(hwnd, client, Button::Left, 2);

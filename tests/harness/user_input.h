@@ -65,6 +65,12 @@ bool KeysOnServer(const std::string& keys);
 bool KeysOnServerNotingFocus(const std::string& first, DWORD gapMs, const std::string& then, uintptr_t* where);
 // The X window of a top-level window; 0 where there is none.
 uintptr_t ServerWindowOf(HWND top);
+// The X window with the server's keyboard focus; 0 when that cannot be told.
+uintptr_t ServerFocusWindow();
+// The server's keyboard focus moved off every window (to the root window), as a program that is
+// not the platform's takes it; the window manager may give it back. false where there is no X
+// display or no xdotool.
+bool FocusOffEveryWindowOnServer();
 // Two left clicks pressed so, within the double-click time at the same point.
 void DoubleClickOnServer(HWND hwnd, POINT client);
 // Presses at `from`, moves there in `steps` moves, releases at `to` (client points), on the X

@@ -450,5 +450,16 @@ TEST_F(ChildFrames, ADocumentOpenedAgainComesBackWhereItsWindowWasLeft)
     inside.IntersectRect(&area, &now);
     EXPECT_EQ(now, inside);
     pTemplate->CloseAllDocuments(FALSE);
+
+    // Kept under another spelling of the file's path ("sub\..\", another case): the file's place.
+    frame->SaveDocumentPlaces(section.c_str());
+    wp.rcNormalPosition = { 30, 40, 330, 240 };
+    pApp->WriteProfileString(section.c_str(), "Path0", (dir.Path() + "\\SUB\\..\\A.TXT").c_str());
+    pApp->WriteProfileBinary(section.c_str(), "Place0", reinterpret_cast<BYTE*>(&wp), sizeof wp);
+    frame->LoadDocumentPlaces(section.c_str());
+    pA = open(a);
+    ASSERT_NE(nullptr, pA);
+    EXPECT_EQ(CRect(30, 40, 330, 240), place(pA));
+    pTemplate->CloseAllDocuments(FALSE);
     pApp->WriteProfileString(section.c_str(), nullptr, nullptr);
 }

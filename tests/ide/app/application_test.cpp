@@ -5,6 +5,7 @@
 #include "ide/sources/AsmIDEDoc.h"
 #include "resources/ideres.h"
 #include "support/files/SafeFile.h"
+#include "support/files/UserFile.h"
 #include "tests/harness/harness.h"
 #include "tests/ide/app/mainframe_fixture.h"
 
@@ -102,6 +103,24 @@ TEST(RecentLists, ARecentProjectOrFileThatIsGoneIsSaidWithWhyAndLeavesTheList)
         EXPECT_STREQ(c.left.c_str(), (*c.pList)[0]);
         EXPECT_STREQ("", (*c.pList)[1]);
     }
+    // A named pipe in a recent entry's place is refused with the reader's reason at once, and
+    // leaves its list too (the file's entry stayed).
+    const std::string pipe = dir.File("pipe.asm"), pipeProject = dir.File("pipe.wbi");
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "mkfifo pipe.asm pipe.wbi", pipeProject, true));
+    LoadRecentLists({pipe, keptFile}, {pipeProject, kept});
+    for (const Case& c : cases) {
+        const bool bFile = c.nID == ID_FILE_MRU_FILE1;
+        const std::string path = bFile ? pipe : pipeProject;
+        CRecentFileList* pList = bFile ? App()->m_pRecentFileList : App()->m_pRecentProjectList;   // loaded anew
+        SCOPED_TRACE(path);
+        answerer.Clear();
+        EXPECT_TRUE(App()->OnCmdMsg(c.nID, CN_COMMAND, nullptr, nullptr));
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ(path + "\n" + vt::NotAFileReason(vt::kErrorNotAFile), vt::UnwrapPaths(answerer.Last().text));
+        EXPECT_STREQ(c.left.c_str(), (*pList)[0]);
+        EXPECT_STREQ("", (*pList)[1]);
+    }
+    vt::RunUnixProgram(dir.Path(), "rm -f pipe.asm pipe.wbi", pipeProject, false);
     App()->m_pMainWnd = nullptr;
 }
 

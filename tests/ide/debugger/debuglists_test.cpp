@@ -17,6 +17,7 @@
 #include "tests/ide/debugger/debugviews_fakes.h"
 #include "tests/ide/app/mainframe_fixture.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/UserFile.h"
 
 namespace {
 
@@ -906,17 +907,27 @@ TEST_F(DumpDialog, RefusedDumpsSayWhyAndLeaveTheFile)
     EXPECT_NE(std::string::npos, vt::ReadFileBytes(file).find(":000000\t4142 4344 4546"));
 }
 
-// A file typed in the dialog's file box in a folder named in another alphabet, or at a path of
-// 260 characters, is refused with the one message when Dump is pressed (as every place that
-// takes a name does): the dialog stays, no file is made and the name is not kept.
+// A file typed in the dialog's file box in a folder named in another alphabet, at a path of
+// 260 characters, or a name that leads to what is no file on a disk (a named pipe, a link to the
+// zero device, a link to a file the system makes up under /proc) is refused with the one message
+// when Dump is pressed (as every place that takes a name does): the dialog stays, no file is made,
+// nothing is written into the pipe (the dump went into it without a word, on the main thread)
+// and the name is not kept as the next default.
 TEST_F(DumpDialog, AFileNameItCannotUseIsRefusedWithTheOneMessage)
 {
     const std::string cyrillic = out.Path() + "\\\xD0\xB7\xD0\xB2\xD1\x83\xD0\xBA";   // "zvuk"
     ASSERT_TRUE(vt::MakeFolderUtf8(cyrillic));
+    ASSERT_TRUE(vt::RunUnixProgram(out.Path(), "mkfifo pipe.txt", out.File("pipe.txt"), true));
+    ASSERT_TRUE(vt::RunUnixProgram(out.Path(), "ln -s /dev/zero zero.txt", out.File("zero.txt"), true));
+    ASSERT_TRUE(vt::RunUnixProgram(out.Path(), "ln -s /proc/self/status status.txt", out.File("status.txt"), true));
+    const std::vector<std::string> notFiles = {out.File("pipe.txt"), out.File("zero.txt"), out.File("status.txt")};
+    std::vector<std::string> names = {cyrillic + "\\dump.txt", vt::PathOfLength(out.Path(), 260, ".txt")};
+    names.insert(names.end(), notFiles.begin(), notFiles.end());
     C_IDEMemoryEdit& edit = agent->GetWindow()->m_MemoryEdit;
-    for (const std::string& utf8 : {cyrillic + "\\dump.txt", vt::PathOfLength(out.Path(), 260, ".txt")}) {
+    for (const std::string& utf8 : names) {
         const std::string ansi = vt::AnsiFormOfUtf8(utf8);
         SCOPED_TRACE(ansi);
+        const bool bNotAFile = std::find(notFiles.begin(), notFiles.end(), utf8) != notFiles.end();
         vt::ModalAnswerer boxes;
         boxes.Queue(vt::ModalAnswer(IDCANCEL).TypeUtf8(IDC_DUMP_FILE, utf8).CheckOpening(IDOK));
         boxes.Queue(IDOK);
@@ -925,10 +936,17 @@ TEST_F(DumpDialog, AFileNameItCannotUseIsRefusedWithTheOneMessage)
         // The refusal is answered first, then the dialog it left open.
         EXPECT_EQ("Dump Memory", boxes.Last().caption);
         EXPECT_EQ("Error: ", boxes.Seen()[0].caption);
-        EXPECT_EQ(vt::ChosenPathProblem(ansi.c_str()), vt::UnwrapPaths(boxes.Seen()[0].text));
-        EXPECT_FALSE(vt::ExistsUtf8(utf8));
+        EXPECT_EQ(vt::ChosenFileProblem(ansi.c_str()), vt::UnwrapPaths(boxes.Seen()[0].text));
+        if (bNotAFile) {
+            EXPECT_NE(std::string::npos, boxes.Seen()[0].text.find("not to a file on a disk"));
+            HANDLE h = INVALID_HANDLE_VALUE;
+            EXPECT_FALSE(vt::NotAFileReason(vt::OpenUserFile(ansi.c_str(), 0, &h)).empty()) << "still what it was";
+        } else {
+            EXPECT_FALSE(vt::ExistsUtf8(utf8));
+        }
         EXPECT_STREQ("", (LPCSTR)AfxGetApp()->GetProfileString(C_IDEMemoryDumpDlg::kSection, "FilePathName"));
     }
+    vt::RunUnixProgram(out.Path(), "rm -f pipe.txt zero.txt status.txt", out.File("pipe.txt"), false);
 }
 
 TEST_F(DumpDialog, SavedStartOutsideTheFirstItemIsReplaced)

@@ -11,6 +11,7 @@
 #include "ide/debugger/IDEListTab.h"
 #include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/memory/IDEMemoryEditWnd.h"
+#include "support/files/SafeFile.h"
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -636,6 +637,16 @@ TEST_F(DebugMode, OtherObjectFilesAreChosenInTheFileDialog)
     frame.Command(ID_DEBUG_EXECUTE_OTHER);
     ASSERT_EQ(2u, answerer.Count());
     EXPECT_NE(std::string::npos, answerer.Last().text.find("Invalid OBJ file " + text + "!!")) << answerer.Last().text;
+    EXPECT_FALSE(ice->IsRunning());
+
+    // A name that names nothing is said to be missing, not an invalid object.
+    answerer.Clear();
+    const std::string none = sample.Folder() + "none.obj";
+    answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, none));
+    frame.Command(ID_DEBUG_EXECUTE_OTHER);
+    ASSERT_EQ(2u, answerer.Count());
+    EXPECT_EQ("Open file " + none + " failed !!\n" + vt::SystemErrorText(ERROR_FILE_NOT_FOUND),
+              vt::UnwrapPaths(answerer.Last().text));
     EXPECT_FALSE(ice->IsRunning());
 
     // Cancel chooses nothing.

@@ -201,6 +201,28 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
         ASSERT_TRUE(ClickedAway(box, "No")) << "the click on No did nothing";
     }
 
+    // The server's focus taken off the first right after the question (as a program that is not
+    // the platform's takes it) and given back by the window manager: the first checks its files
+    // as it comes back, before the file changes. Appended to then, as from a shell: the click on
+    // the first's title bar asks at once (the platform still counted the first active, and the
+    // check waited for the return after).
+    ASSERT_TRUE(vt::FocusOffEveryWindowOnServer());
+    const uintptr_t serverA = vt::ServerWindowOf(a.frame);
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::ServerFocusWindow() == serverA; }, 20000))
+        << "the window manager did not give the first the focus back";
+    vt::Settle(a.frame);
+    {
+        HANDLE h = CreateFileA(source.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(h, "; appended\r\n", 12, &written, nullptr));
+        CloseHandle(h);
+    }
+    vt::ClickOnServer(a.frame, titleA);
+    box = a.Question("No");
+    ASSERT_TRUE(box) << "no question at the first return after a question";
+    ASSERT_TRUE(ClickedAway(box, "No")) << "the click on No did nothing";
+
     // Both take keys and paint them.
     EXPECT_TRUE(TypingShows(viewA)) << "the first does not paint";
     EXPECT_TRUE(TypingShows(viewB)) << "the second does not paint";

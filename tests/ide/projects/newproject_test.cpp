@@ -101,6 +101,23 @@ TEST_F(NewProject, TypingANameProposesTheLocation)
     EXPECT_EQ("de.wbi", Text(dlg.get(), IDC_NEWPRJ_NAME));
 }
 
+// The Location's "..." starts the folder chooser at the nearest folder of the typed path that is
+// there and can be used: one named as a device ("com1", the port) is left for its parent, where
+// the chooser opened elsewhere and its Select put the drive's root in Location.
+TEST_F(NewProject, TheLocationsChooserStartsAtTheNearestUsableFolder)
+{
+    ASSERT_TRUE(CreateDirectoryA(dir.File("np").c_str(), nullptr));
+    auto dlg = Show();
+    for (const std::string& typed : {dir.File("np") + "\\com1\\", dir.File("np") + "\\not\\made\\"}) {
+        SCOPED_TRACE(typed);
+        SetDlgItemTextA(dlg->m_hWnd, IDC_NEWPRJ_LOCATION, typed.c_str());
+        box.Clear();
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NEWPRJ_BROWSE, BN_CLICKED), 0);
+        ASSERT_EQ(1u, box.Count());   // the chooser, its Select pressed at once
+        EXPECT_STRCASEEQ((dir.File("np") + "\\").c_str(), Text(dlg.get(), IDC_NEWPRJ_LOCATION).c_str());
+    }
+}
+
 TEST_F(NewProject, OkChecksAndTheirMessages)
 {
     std::string where = dir.Path() + "\\work\\demo\\";

@@ -9,6 +9,7 @@
 #include "ide/app/AsmIDE.h"
 #include "ide/projects/IDEPrjNameDlg.h"
 #include "support/files/ChosenPath.h"
+#include "support/files/UserFile.h"
 #include <functional>
 #include <fstream>
 #include <algorithm>
@@ -94,14 +95,36 @@ TEST_F(Projects, OpenCloseAndReopenTheSample)
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
 }
 
-TEST_F(Projects, MissingFileGivesItsMessage)
+// A project file that cannot be opened says why in one box, naming the path as it was given: one
+// that is missing, a named pipe or a link to a terminal's master (the reader's reason at once,
+// where the pipe said "Invalid parameter" and the terminal did after seconds), or a name the
+// system keeps for a device (named "\\.\com1" in its box).
+TEST_F(Projects, AProjectFileThatCannotBeOpenedSaysWhyNamingThePathGiven)
 {
-    std::string missing = sample.Folder() + "Nothing.wbi";
-    EXPECT_FALSE(frame.p->OpenProject(missing.c_str()));
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ("Unable to open project " + missing + " !!\n" + vt::SystemErrorText(ERROR_FILE_NOT_FOUND),
-              vt::UnwrapPaths(answerer.Last().text));
-    EXPECT_FALSE(frame.p->m_bProjectOpen);
+    const std::string folder = sample.Folder();
+    const std::string unix = folder.substr(0, folder.size() - 1);
+    ASSERT_TRUE(vt::RunUnixProgram(unix, "mkfifo pipe.wbi", folder + "pipe.wbi", true));
+    ASSERT_TRUE(vt::RunUnixProgram(unix, "ln -s /dev/ptmx pty.wbi", folder + "pty.wbi", true));
+    ASSERT_TRUE(vt::RunUnixProgram(unix, "cp Sample.wbi com1.wbi", folder + "com1.wbi", true));
+    struct Case {
+        std::string path;
+        std::string said;
+    } cases[] = {
+        {folder + "Nothing.wbi",
+         "Unable to open project " + folder + "Nothing.wbi !!\n" + vt::SystemErrorText(ERROR_FILE_NOT_FOUND)},
+        {folder + "pipe.wbi", folder + "pipe.wbi\n" + vt::NotAFileReason(vt::kErrorNotAFile)},
+        {folder + "pty.wbi", folder + "pty.wbi\n" + vt::NotAFileReason(vt::kErrorNotAFile)},
+        {folder + "com1.wbi", vt::ChosenPathProblem((folder + "com1.wbi").c_str())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        answerer.Clear();
+        EXPECT_FALSE(frame.p->OpenProject(c.path.c_str()));
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ(c.said, vt::UnwrapPaths(answerer.Last().text));
+        EXPECT_FALSE(frame.p->m_bProjectOpen);
+    }
+    vt::RunUnixProgram(unix, "rm -f pipe.wbi pty.wbi", folder + "pipe.wbi", false);
 }
 
 TEST_F(Projects, OldProjectFileIsConvertedOnceWithAnExactCopy)
@@ -493,24 +516,28 @@ TEST_F(Projects, NamesOutsideTheCodePageAndOverlongEntriesAreRefusedNamedAndKept
     answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, cafe));
     view.SendMessage(WM_COMMAND, ID_FILEVIEW_ADD_TO_PROJECT);
     EXPECT_EQ(4u, answerer.Count());
-    // Names the system keeps for a device: refused with why, the dialog left open (Add File
-    // closed and added nothing without a word).
-    for (const char* name : {"con.asm", "com1.asm"}) {
+    // Names the system keeps for a device, and a named pipe: refused with why, the dialog left
+    // open (Add File closed and added nothing without a word; the pipe went in, and the build
+    // said it could not read it).
+    for (const char* name : {"con.asm", "com1.asm", "pipe.asm"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(vt::RunUnixProgram(folder.substr(0, folder.size() - 1), std::string("cp main.asm ") + name,
-                                       folder + name, true));
+        const std::string make = std::string(name) == "pipe.asm" ? "mkfifo " : "cp main.asm ";
+        ASSERT_TRUE(vt::RunUnixProgram(folder.substr(0, folder.size() - 1), make + name, folder + name, true));
         answerer.Clear();
         answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, folder + name));
         answerer.Queue(IDOK);
         answerer.Queue(IDCANCEL);   // the file dialog, left open by its refusal
         view.SendMessage(WM_COMMAND, ID_FILEVIEW_ADD_TO_PROJECT);
         ASSERT_EQ(3u, answerer.Count());
-        EXPECT_EQ(vt::ChosenPathProblem((folder + name).c_str()), vt::UnwrapPaths(answerer.Seen()[1].text));
+        EXPECT_EQ(vt::ChosenFileProblem((folder + name).c_str()), vt::UnwrapPaths(answerer.Seen()[1].text));
     }
+    EXPECT_NE(std::string::npos, answerer.Seen()[1].text.find("a pipe"));
+    vt::RunUnixProgram(folder.substr(0, folder.size() - 1), "rm -f pipe.asm", folder + "pipe.asm", false);
     p->OnFileSaveProject();
     std::string text = ReadAll(sample.Project());
     EXPECT_EQ(std::string::npos, text.find("con.asm")) << text;
     EXPECT_EQ(std::string::npos, text.find("com1.asm")) << text;
+    EXPECT_EQ(std::string::npos, text.find("pipe.asm")) << text;
     // The entry a line of its own, ended as the sample's lines are.
     EXPECT_NE(std::string::npos, text.find("=caf\xE9.asm\n")) << text;
     EXPECT_EQ(std::string::npos, text.find('?')) << text;

@@ -473,11 +473,12 @@ TEST_F(Workspace, TheActivationAsksAboutAChangedDocumentOnceItIsDone)
     EXPECT_EQ(0, strncmp(pDoc->m_Edit.GetFirstLine()->pText, "second", 6));
 }
 
-// A click on the title bar of a frame already active, as a window manager's focus comes
-// through Wine: a mouse activation and no activation. A change made while the user stayed in
-// the frame is not asked about on the click (the keys typed after it belong to the text); once
-// the frame was left, the click asks about it once, and a second click with no new change asks
-// nothing.
+// A window manager's focus on a frame already active, as it comes through Wine: a mouse
+// activation and no activation. On a click into the frame's client area a change made while the
+// user stayed is not asked about (the keys typed after it belong to the text); on the manager's
+// title bar it is (the platform counts the frame active after the user left it for a program of
+// another kind, when the manager gave the focus back meanwhile), once; once the frame was left,
+// the click into it asks too, once.
 TEST_F(Workspace, AClickOnTheActiveFramesTitleAsksAboutAChangedDocumentOnce)
 {
     std::string path = sample.dir.Path() + "\\outside.txt";
@@ -499,23 +500,36 @@ TEST_F(Workspace, AClickOnTheActiveFramesTitleAsksAboutAChangedDocumentOnce)
 
     Rewrite(path, "second\r\n", 10);
     answerer.Queue(IDNO);
-    auto click = [&] {
-        frame.p->SendMessage(WM_MOUSEACTIVATE, (WPARAM)frame.p->GetSafeHwnd(), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN));
+    // The pointer in the client area, or on the title bar, as the manager's focus comes (Wine
+    // asks as for a click on the menu).
+    auto click = [&](bool onTitle) {
+        CRect rcWindow, rcClient;
+        frame.p->GetWindowRect(&rcWindow);
+        frame.p->GetClientRect(&rcClient);
+        frame.p->ClientToScreen(&rcClient);
+        ::SetCursorPos(rcClient.CenterPoint().x, onTitle ? (rcWindow.top + rcClient.top) / 2 : rcClient.CenterPoint().y);
+        frame.p->SendMessage(WM_MOUSEACTIVATE, (WPARAM)frame.p->GetSafeHwnd(), MAKELPARAM(HTMENU, WM_LBUTTONDOWN));
         vt::PumpMessages();
     };
     // (Unless a test beside this one took the foreground meanwhile: then the frame was left.)
     const bool stayed = ::GetActiveWindow() == frame.p->GetSafeHwnd();
-    click();
+    click(false);
     if (stayed) {
         EXPECT_EQ(0u, answerer.Count()) << "asked on a click into the frame the user stayed in";
     }
-    frame.p->SendMessage(WM_ACTIVATE, WA_INACTIVE);
-    click();
-    ASSERT_EQ(1u, answerer.Count());
+    click(true);
+    ASSERT_EQ(1u, answerer.Count()) << "not asked on the title bar";
     EXPECT_EQ("File " + path + " has been modified outside IDE, reload it ?", vt::UnwrapPaths(answerer.Last().text));
     EXPECT_EQ(0, strncmp(pDoc->m_Edit.GetFirstLine()->pText, "first", 5));
-    click();
+    click(true);
     EXPECT_EQ(1u, answerer.Count()) << "asked again with no new change";
+    Rewrite(path, "third!\r\n", 10);
+    answerer.Queue(IDNO);
+    frame.p->SendMessage(WM_ACTIVATE, WA_INACTIVE);
+    click(false);
+    EXPECT_EQ(2u, answerer.Count()) << "not asked after the frame was left";
+    click(false);
+    EXPECT_EQ(2u, answerer.Count()) << "asked again with no new change";
 }
 
 // The window manager's focus can come as a mouse activation while the frame's thread does not

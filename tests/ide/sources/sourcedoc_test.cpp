@@ -535,6 +535,8 @@ void Shell(const vt::TempDir& dir, const std::string& line)
 }
 
 const char kOverwrite[] = " has been changed outside the IDE. Overwrite it?";
+const char kNotAFile[] = " now leads to a device, a pipe or a socket, or to a file the system makes up, not to a file on "
+                         "a disk: the file was replaced outside the IDE.";
 
 // Every write of a source first checks that the file is still what this IDE last read or wrote:
 // another program's append is asked about (No, the default, writes nothing), and Yes writes the
@@ -872,27 +874,40 @@ TEST_F(Source, ASourceDeletedOrMovedOutsideIsSaid)
     }
 }
 
-// A source replaced by a folder of its name is said to be a folder, not asked about as a
-// change to reload (which could not be read): Yes keeps its text as the only copy.
-TEST_F(Source, ASourceReplacedByAFolderIsSaidToBeOne)
+// A source whose file is replaced outside by a folder, a named pipe or a link to a device is
+// said to be one at the next check (a pipe or a device was not said at all), the text kept at
+// Yes and marked changed; the next check does not ask again.
+TEST_F(Source, ASourceReplacedByAFolderOrAPipeOrADeviceIsSaidToBeOne)
 {
-    const std::string path = dir.Write("swap.asm", "one\r\n");
-    CAsmIDEDoc* pDoc = Open(path);
-    ASSERT_TRUE(pDoc);
-    Shell(dir, "rm swap.asm; mkdir swap.asm");
-    answerer.Clear();
-    answerer.Queue(IDYES);
-    frame.p->RefreshDocuments();
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ(path + " is now a folder: the file was replaced outside the IDE.\nKeep its text in the editor? Its "
-                     "window holds the only copy; No closes it.", vt::UnwrapPaths(answerer.Last().text));
-    EXPECT_EQ("one|", vt::ShownLines(pDoc->m_Edit));
-    EXPECT_TRUE(pDoc->IsModified());
-    frame.p->RefreshDocuments();
-    EXPECT_EQ(1u, answerer.Count()) << "asked again";
-    pDoc->m_Edit.SetModified(FALSE);
-    pDoc->OnCloseDocument();
-    RemoveDirectoryA(path.c_str());
+    const std::string keep = "\nKeep its text in the editor? Its window holds the only copy; No closes it.";
+    struct Case {
+        const char* shell;
+        std::string said;
+        const char* undo;
+    } cases[] = {
+        {"rm swap.asm; mkdir swap.asm", " is now a folder: the file was replaced outside the IDE.", "rmdir swap.asm"},
+        {"rm swap.asm; mkfifo swap.asm", kNotAFile, "rm swap.asm"},
+        {"rm swap.asm; ln -s /dev/zero swap.asm", kNotAFile, "rm swap.asm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shell);
+        const std::string path = dir.Write("swap.asm", "one\r\n");
+        CAsmIDEDoc* pDoc = Open(path);
+        ASSERT_TRUE(pDoc);
+        Shell(dir, c.shell);
+        answerer.Clear();
+        answerer.Queue(IDYES);
+        frame.p->RefreshDocuments();
+        ASSERT_EQ(1u, answerer.Count());
+        EXPECT_EQ(path + c.said + keep, vt::UnwrapPaths(answerer.Last().text));
+        EXPECT_EQ("one|", vt::ShownLines(pDoc->m_Edit));
+        EXPECT_TRUE(pDoc->IsModified());
+        frame.p->RefreshDocuments();
+        EXPECT_EQ(1u, answerer.Count()) << "asked again";
+        pDoc->m_Edit.SetModified(FALSE);
+        pDoc->OnCloseDocument();
+        Shell(dir, c.undo);
+    }
 }
 
 // A read-only source "one" opened from PATH (in the fixture's folder), its file then deleted from
@@ -1209,59 +1224,87 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADeviceIsRefuse
     }
 }
 
-// File > Open of what is no file on a disk (a named pipe, a terminal's master) says so and opens
-// nothing, where the IDE waited in its read for good; a name the system keeps for a device
-// ("com1.asm" in a folder, a Wine prefix's dosdevices\com1, "con.asm") or one ending in a dot
-// or a space is refused with why. Each box comes and goes: the IDE answers after each.
-TEST_F(Source, FileOpenOfWhatIsNoFileOnADiskOrOfANameKeptForADeviceSaysWhy)
+// File > Open and File > Save As of a name that leads to what is no file on a disk (a named
+// pipe, a link to a terminal's master or to the zero device, a link to a file the system makes
+// up under /proc), of a name the system keeps for a device ("com1.asm" in a folder, a Wine
+// prefix's dosdevices\com1, "con.asm") or of one ending in a dot or a space: the dialog itself
+// refuses it with why and stays open, where it closed first and the open or the save failed
+// after (a save onto a pipe skipped the overwrite question and said "Access denied"). Nothing is
+// opened, nothing replaces the pipe or the links, and the text stays as it was, modified.
+TEST_F(Source, FileOpenAndSaveAsOfWhatIsNoFileOnADiskOrOfANameKeptForADeviceAreRefusedInTheDialog)
 {
     dir.Write("a.asm", "one\r\n");
     ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "cp a.asm com1.asm", dir.File("com1.asm"), true));
     ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "cp a.asm con.asm", dir.File("con.asm"), true));
     ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "mkfifo pipe.asm", dir.File("pipe.asm"), true));
     ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s /dev/ptmx pty.asm", dir.File("pty.asm"), true));
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s /dev/zero zero.asm", dir.File("zero.asm"), true));
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s /proc/self/status status.asm", dir.File("status.asm"), true));
     const std::string notAFile = vt::SystemErrorText(vt::kErrorNotAFile);
+    const std::string madeUp = vt::SystemErrorText(vt::kErrorMadeUpFile);
     const std::string device = "is a name the system keeps for a device";
     const std::string dot = "ends in a dot or a space";
     struct Case {
         std::string typed;
-        std::vector<std::string> said;   // in the box, in order
+        std::string said;   // in the refusal
+        bool saveAs;        // tried with Save As too
     };
     std::vector<Case> cases = {
-        {dir.File("pipe.asm"), {"Open file " + dir.File("pipe.asm") + " failed !!\n" + notAFile}},
-        {dir.File("pty.asm"), {"Open file " + dir.File("pty.asm") + " failed !!\n" + notAFile}},
-        {dir.File("com1.asm"), {"\"com1.asm\" " + device}},
-        {dir.File("con.asm"), {"\"con.asm\" " + device}},
-        {dir.File("a.asm."), {"\"a.asm.\" " + dot}},
-        {dir.File("a.asm "), {"\"a.asm \" " + dot}},
+        {dir.File("pipe.asm"), dir.File("pipe.asm") + "\n" + notAFile, true},
+        {dir.File("pty.asm"), dir.File("pty.asm") + "\n" + notAFile, true},
+        {dir.File("zero.asm"), dir.File("zero.asm") + "\n" + notAFile, true},
+        {dir.File("status.asm"), dir.File("status.asm") + "\n" + madeUp, true},
+        {dir.File("com1.asm"), "\"com1.asm\" " + device, false},
+        {dir.File("con.asm"), "\"con.asm\" " + device, false},
+        {dir.File("a.asm."), "\"a.asm.\" " + dot, false},
+        {dir.File("a.asm "), "\"a.asm \" " + dot, false},
     };
     char prefix[MAX_PATH] = "";
     if (GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH)) {
         std::string com1 = std::string("Z:") + prefix + "/dosdevices/com1";
         std::replace(com1.begin(), com1.end(), '/', '\\');
         if (GetFileAttributesA(com1.c_str()) != INVALID_FILE_ATTRIBUTES)
-            cases.push_back({com1, {"\"com1\" " + device}});
+            cases.push_back({com1, "\"com1\" " + device, false});
     }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        // A name the check refuses is refused by the dialog itself, which stays open.
-        const bool bRefusedInDialog = c.said[0].compare(0, 5, "Open ") != 0;
+    // The dialog, its refusal, the dialog again where it was: cancelled there.
+    auto refused = [&](UINT nCommand, CWnd* pTo, const Case& c) {
         answerer.Clear();
         answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, c.typed));
-        if (bRefusedInDialog) {
-            answerer.Queue(IDOK);
-            answerer.Queue(IDCANCEL);
-        }
-        frame.p->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+        answerer.Queue(IDOK);
+        answerer.Queue(IDCANCEL);
+        pTo->SendMessage(WM_COMMAND, nCommand);
         vt::PumpMessages();
-        ASSERT_EQ(bRefusedInDialog ? 3u : 2u, answerer.Count()) << answerer.Last().text;
+        ASSERT_EQ(3u, answerer.Count()) << answerer.Last().text;
+        EXPECT_EQ("Error: ", answerer.Seen()[1].caption);
         const std::string said = vt::UnwrapPaths(answerer.Seen()[1].text);
-        for (const std::string& part : c.said)
-            EXPECT_NE(std::string::npos, said.find(part)) << said;
-        POSITION pos = g_pTextTemplate->GetFirstDocPosition();
-        EXPECT_EQ(nullptr, pos) << "a document was opened";
+        EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        EXPECT_EQ(answerer.Seen()[0].caption, answerer.Seen()[2].caption);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Open " + c.typed);
+        refused(ID_FILE_OPEN, frame.p, c);
+        EXPECT_EQ(nullptr, g_pTextTemplate->GetFirstDocPosition()) << "a document was opened";
     }
-    vt::RunUnixProgram(dir.Path(), "rm -f pipe.asm pty.asm", dir.File("pipe.asm"), false);
+    CAsmIDEDoc* pDoc = Open(dir.File("a.asm"));
+    ASSERT_TRUE(pDoc);
+    C_IDEEditorView* pView = ViewOf(pDoc);
+    Type(pView, "x");
+    for (const Case& c : cases) {
+        if (!c.saveAs)
+            continue;
+        SCOPED_TRACE("Save As " + c.typed);
+        refused(ID_FILE_SAVE_AS, pView, c);
+        EXPECT_STRCASEEQ(dir.File("a.asm").c_str(), pDoc->GetPathName());
+        EXPECT_TRUE(pDoc->IsModified());
+    }
+    // The pipe and the links are as they were: nothing took their place.
+    for (const Case& c : cases) {
+        HANDLE h = INVALID_HANDLE_VALUE;
+        if (c.saveAs) {
+            EXPECT_NE(0u, vt::NotAFileReason(vt::OpenUserFile(c.typed.c_str(), 0, &h)).size()) << c.typed;
+        }
+    }
+    vt::RunUnixProgram(dir.Path(), "rm -f pipe.asm pty.asm zero.asm status.asm", dir.File("pipe.asm"), false);
 }
 
 // The windows' captions (the Window menu's names) shorten their paths to the frame's width: a

@@ -4,6 +4,7 @@
 #include "tests/ide/writer/writer_fixture.h"
 #include "tests/ide/app/mainframe_fixture.h"
 #include "resources/ideres.h"
+#include "support/files/ChosenPath.h"
 #include <functional>
 
 using namespace vt;
@@ -195,7 +196,7 @@ TEST_F(BurnFixture, BurnRefusesAndReports)
         EXPECT_EQ(r.calls, program.Calls().size());
         ASSERT_EQ(1u, boxes.Count());
         EXPECT_EQ(r.text, boxes.Last().text);
-        EXPECT_EQ(r.calls && r.text[0] == 'W' ? "Message" : "Error", boxes.Last().caption);
+        EXPECT_EQ(r.calls && r.text[0] == 'W' ? "Message" : "Error: ", boxes.Last().caption);
         input = work.File("image.bin");
         dlg.m_wndWriterList.SetCurSel(0);
         program.SetFail(-1);
@@ -218,7 +219,7 @@ TEST_F(BurnFixture, StorageSizesThatDoNotFitAreRefused)
         EXPECT_EQ(std::string("Storage size \"") + size +
                       "\" is wrong: give the size in MB, a decimal number from 0 to 2097151.",
                   boxes.Last().text);
-        EXPECT_EQ("Error", boxes.Last().caption);
+        EXPECT_EQ("Error: ", boxes.Last().caption);
         // OK refuses the same and goes no further (it would release the component).
         boxes.Clear();
         dlg.SendMessage(WM_COMMAND, IDOK);
@@ -336,6 +337,22 @@ TEST(WriterModeFrame, TextsAndChoicesAreKeptOnOk)
     boxes.Queue(ModalAnswer(IDCANCEL).Type(IDC_WRITER_STORAGE_SIZE, "99"));
     f.p->OnFileWriteFile();
     EXPECT_EQ("16", key("StorageSize"));
+
+    // An input file that is no file on a disk (a named pipe) is refused by OK with why, the dialog
+    // staying open, and is not kept (OK closed without a word and kept it).
+    TempDir work;
+    ASSERT_TRUE(RunUnixProgram(work.Path(), "mkfifo pipe.bin", work.File("pipe.bin"), true));
+    boxes.Clear();
+    boxes.Queue(ModalAnswer(IDCANCEL).Type(IDC_WRITER_INPUT_FILE, work.File("pipe.bin")).CheckOpening(IDOK));
+    boxes.Queue(IDOK);
+    f.p->OnFileWriteFile();
+    ASSERT_EQ(2u, boxes.Count());
+    EXPECT_EQ("Error: ", boxes.Seen()[0].caption);
+    EXPECT_EQ(vt::ChosenFileProblem(work.File("pipe.bin").c_str()), UnwrapPaths(boxes.Seen()[0].text));
+    EXPECT_NE(std::string::npos, boxes.Seen()[0].text.find("a pipe"));
+    EXPECT_EQ("Write File", boxes.Last().caption);
+    EXPECT_EQ("C:\\x\\image.fsf", key("FileName"));
+    RunUnixProgram(work.Path(), "rm -f pipe.bin", work.File("pipe.bin"), false);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
-// Each thing a user's file passes through has one door: one reader of a file the user names,
-// one chooser of a file or folder, one way to show a box. The tree's own sources are read
+// Each thing a user's file passes through has one door: one reader of a file the user names
+// (the system's profile functions read past it), one chooser of a file or folder, one way to show
+// a box. A call through a pointer, a macro or a name given as text counts as a call. The tree's own sources are read
 // here, and a raw call of the system made outside its door's home fails, named by file and
 // line: a new route then cannot pass beside the door.
 #include <gtest/gtest.h>
 #include "tests/harness/harness.h"
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -30,6 +32,7 @@ const Home kHomes[] = {
     { "chooser", "support/ui/DirDialog.h", "the one folder chooser, which holds the name check" },
     { "reader", "support/files/UserFile.cpp", "vt::OpenUserFile and vt::ReadUserFile, the one reader of a user's file" },
     { "reader", "afx/file.h", "defines CFile's open modes; its users are checked" },
+    { "reader", "afx/file.cpp", "CFile's open, handed the access its users' modes ask for; its users are checked" },
     { "reader", "ide/debugger/IDEIcePortDlg.cpp", "opens the serial port the user picks: a device by design" },
 };
 
@@ -41,14 +44,41 @@ struct Known {
     const char* file;
     int count;
 };
-const std::vector<Known> kKnown = {};
+// The profile reads: most read the program's own settings (its folder's .ini and .cfg files);
+// those of a project file (the project manager's, the project window's) are to go through
+// vt::ProfileText.
+const std::vector<Known> kKnown = {
+    { "profile", "afx/app.cpp", 2 },
+    { "profile", "components/BrokerReceiver/BrokerReceiver.cpp", 2 },
+    { "profile", "components/ChipInfo/ChipInfo.cpp", 2 },
+    { "profile", "components/TonePreview/Preview.cpp", 5 },
+    { "profile", "components/VeltaneProjectMgr/PmModel.cpp", 2 },
+    { "profile", "components/VeltaneProjectMgr/VeltaneProjectMgr.cpp", 9 },
+    { "profile", "components/Z61QK83Writer/Z61QK83Writer.cpp", 2 },
+    { "profile", "components/ZComBroker/ZComBroker.cpp", 14 },
+    { "profile", "editor/store/TWKEditKeywords.cpp", 4 },
+    { "profile", "framework/frames/TWKDockState.cpp", 1 },
+    { "profile", "ide/app/AsmIDE.cpp", 3 },
+    { "profile", "ide/app/MainFrm.cpp", 1 },
+    { "profile", "ide/app/MainFrmOptions.cpp", 2 },
+    { "profile", "ide/app/MainFrmProject.cpp", 1 },
+    { "profile", "ide/app/MainFrmWatch.cpp", 5 },
+    { "profile", "ide/app/MainFrmWriter.cpp", 3 },
+    { "profile", "ide/projects/IDEProjectWnd.cpp", 1 },
+    { "profile", "ide/reseditors/ResToolSelection.cpp", 1 },
+    { "profile", "ide/writer/IDEWriter.cpp", 13 },
+    { "profile", "support/config/ProfileHelpers.cpp", 3 },
+    { "profile", "support/system/InstanceRegistry.cpp", 1 },
+    { "profile", "support/system/LanguageInfo.cpp", 3 },
+};
 
 // The raw calls: a name called, or (a type, a flag) any use of it. A CreateFile is a read when
 // its arguments ask for read access.
 const std::set<std::string> kBoxCalls = {
     "MessageBox",         "MessageBoxA",         "MessageBoxW",        "MessageBoxEx",       "MessageBoxExA",
     "MessageBoxExW",      "MessageBoxIndirect",  "MessageBoxIndirectA", "MessageBoxIndirectW", "TaskDialog",
-    "TaskDialogIndirect", "SHMessageBoxCheck",   "SHMessageBoxCheckA", "SHMessageBoxCheckW",
+    "TaskDialogIndirect", "SHMessageBoxCheck",   "SHMessageBoxCheckA", "SHMessageBoxCheckW", "ShellMessageBox",
+    "ShellMessageBoxA",   "ShellMessageBoxW",    "MessageBoxTimeout",  "MessageBoxTimeoutA", "MessageBoxTimeoutW",
 };
 const std::set<std::string> kChooserCalls = {
     "GetOpenFileName", "GetOpenFileNameA",   "GetOpenFileNameW",   "GetSaveFileName",   "GetSaveFileNameA",
@@ -57,12 +87,37 @@ const std::set<std::string> kChooserCalls = {
 const std::set<std::string> kChooserNames = { "CLSID_FileOpenDialog", "CLSID_FileSaveDialog" };
 const std::set<std::string> kReaderCalls = {
     "fopen", "_wfopen", "fopen_s", "_wfopen_s", "_fsopen", "_wfsopen", "freopen", "_wfreopen", "freopen_s",
-    "_open", "_wopen", "_sopen", "_wsopen", "_sopen_s", "_wsopen_s", "_lopen", "OpenFile",
+    "_open", "_wopen", "_sopen", "_wsopen", "_sopen_s", "_wsopen_s", "_lopen", "OpenFile", "ReOpenFile",
+    "OpenFileById",
 };
 const std::set<std::string> kReaderNames = { "ifstream", "wifstream", "fstream", "wfstream", "filebuf", "wfilebuf",
                                              "modeRead" };
 const std::set<std::string> kCreateFile = { "CreateFile", "CreateFileA", "CreateFileW", "CreateFile2" };
-const std::set<std::string> kReadAccess = { "GENERIC_READ", "FILE_GENERIC_READ", "FILE_READ_DATA", "GENERIC_ALL" };
+// The access a CreateFile asks for is its second argument: one of these names, a number with a bit
+// of them, or what the scan cannot tell (a variable) is a read; only the rights that read no byte
+// of the file are not.
+const std::set<std::string> kReadAccess = { "GENERIC_READ", "FILE_GENERIC_READ", "FILE_READ_DATA", "GENERIC_ALL",
+                                            "FILE_ALL_ACCESS", "MAXIMUM_ALLOWED", "GENERIC_EXECUTE",
+                                            "FILE_GENERIC_EXECUTE", "FILE_EXECUTE", "STANDARD_RIGHTS_ALL" };
+const std::set<std::string> kNoReadAccess = { "GENERIC_WRITE",       "FILE_GENERIC_WRITE",    "FILE_WRITE_DATA",
+                                              "FILE_APPEND_DATA",    "FILE_READ_ATTRIBUTES",  "FILE_WRITE_ATTRIBUTES",
+                                              "FILE_WRITE_EA",       "FILE_READ_EA",          "DELETE",
+                                              "SYNCHRONIZE",         "READ_CONTROL",          "WRITE_DAC",
+                                              "WRITE_OWNER",         "DWORD" };
+// The bits of GENERIC_READ, GENERIC_ALL, GENERIC_EXECUTE, MAXIMUM_ALLOWED, FILE_READ_DATA and
+// FILE_EXECUTE.
+const unsigned long kReadBits = 0x80000000ul | 0x10000000ul | 0x20000000ul | 0x02000000ul | 0x1ul | 0x20ul;
+// The system's profile functions read the file they are given as they please (a pipe, a device):
+// a user's file (a project, a template) is read through vt::ProfileText, the one reader's.
+const std::set<std::string> kProfileReads = {
+    "GetPrivateProfileString",       "GetPrivateProfileStringA",       "GetPrivateProfileStringW",
+    "GetPrivateProfileInt",          "GetPrivateProfileIntA",          "GetPrivateProfileIntW",
+    "GetPrivateProfileSection",      "GetPrivateProfileSectionA",      "GetPrivateProfileSectionW",
+    "GetPrivateProfileSectionNames", "GetPrivateProfileSectionNamesA", "GetPrivateProfileSectionNamesW",
+    "GetPrivateProfileStruct",       "GetPrivateProfileStructA",       "GetPrivateProfileStructW",
+};
+// A system function named by text, to be called through the pointer it gives back.
+const std::set<std::string> kByName = { "GetProcAddress" };
 
 bool IsWordChar(char c)
 {
@@ -137,6 +192,33 @@ std::vector<RawCall> RawCalls(const std::string& text)
     const std::string code = CodeOnly(text);
     std::vector<RawCall> calls;
     const size_t n = code.size();
+    // A CFile opened for reading by default: its flags (CFile::share..., CFile::type...) ask for
+    // neither writing nor modeRead, which is seen by name; the offset of the first flag.
+    std::set<size_t> flags;
+    for (size_t at = code.find("CFile::"); at != std::string::npos; at = code.find("CFile::", at + 1)) {
+        if (at > 0 && IsWordChar(code[at - 1]))
+            continue;
+        bool any = false, writes = false;
+        size_t k = at;
+        for (;;) {
+            if (code.compare(k, 7, "CFile::") != 0)
+                break;
+            size_t e = k + 7;
+            while (e < n && IsWordChar(code[e]))
+                ++e;
+            const std::string flag = code.substr(k + 7, e - k - 7);
+            if (flag.compare(0, 4, "mode") != 0 && flag.compare(0, 5, "share") != 0 && flag.compare(0, 4, "type") != 0)
+                break;
+            any = true;
+            writes = writes || flag == "modeWrite" || flag == "modeReadWrite" || flag == "modeRead";
+            while (e < n && (isspace(static_cast<unsigned char>(code[e])) || code[e] == '|'))
+                ++e;
+            k = e;
+        }
+        if (any && !writes)
+            flags.insert(at);
+        at = k > at ? k - 1 : at;
+    }
     for (size_t i = 0; i < n;) {
         if (!IsWordChar(code[i])) {
             ++i;
@@ -150,6 +232,11 @@ std::vector<RawCall> RawCalls(const std::string& text)
         while (next < n && isspace(static_cast<unsigned char>(code[next])))
             ++next;
         const bool called = next < n && code[next] == '(';
+        // A member of that name (pWnd->MessageBoxA) is another function.
+        size_t before = i;
+        while (before > 0 && isspace(static_cast<unsigned char>(code[before - 1])))
+            --before;
+        const bool member = before > 0 && (code[before - 1] == '.' || (before > 1 && code.compare(before - 2, 2, "->") == 0));
         // The framework's CWnd::MessageBox (text, caption, type) shows through the one box; the
         // system's takes a window first, four arguments.
         auto Arguments = [&]() {
@@ -171,22 +258,61 @@ std::vector<RawCall> RawCalls(const std::string& text)
             door = "chooser";
         else if ((called && kReaderCalls.count(word)) || kReaderNames.count(word))
             door = "reader";
-        else if (called && kCreateFile.count(word)) {
-            // The arguments, to the closing parenthesis.
+        else if (kProfileReads.count(word) && !member)
+            door = "profile";
+        else if (!called && !member && (kBoxCalls.count(word) || kChooserCalls.count(word) || kReaderCalls.count(word)) &&
+                 word != "MessageBox") {
+            // Named without a call: taken as a pointer, or given to a macro, and called through it.
+            door = kBoxCalls.count(word) ? "box" : kChooserCalls.count(word) ? "chooser" : "reader";
+        } else if (called && kCreateFile.count(word)) {
+            // The second argument, to its comma or the closing parenthesis.
+            size_t from = std::string::npos, to = n;
+            for (size_t k = next, depth = 0; k < n; ++k) {
+                if (code[k] == '(' && ++depth)
+                    continue;
+                if (code[k] == ')' && --depth == 0) {
+                    to = k;
+                    break;
+                }
+                if (code[k] == ',' && depth == 1) {
+                    if (from != std::string::npos) {
+                        to = k;
+                        break;
+                    }
+                    from = k + 1;
+                }
+            }
+            bool read = false;
+            for (size_t k = from; from != std::string::npos && k < to && !read;) {
+                size_t e = k;
+                while (e < to && IsWordChar(code[e]))
+                    ++e;
+                if (e > k) {
+                    const std::string token = code.substr(k, e - k);
+                    if (isdigit(static_cast<unsigned char>(token[0])))
+                        read = (strtoul(token.c_str(), nullptr, 0) & kReadBits) != 0;
+                    else
+                        read = !kNoReadAccess.count(token);
+                }
+                k = e > k ? e : k + 1;
+            }
+            if (read)
+                door = "reader";
+        } else if (flags.count(i)) {
+            door = "reader";
+        } else if (called && kByName.count(word)) {
+            // The name given as text: the literal's contents are blanked in the code, read in the text.
             size_t close = next;
             for (int depth = 0; close < n; ++close) {
                 depth += code[close] == '(' ? 1 : code[close] == ')' ? -1 : 0;
                 if (depth == 0)
                     break;
             }
-            for (size_t k = next; k < close && door.empty();) {
-                size_t e = k;
-                while (e < close && IsWordChar(code[e]))
-                    ++e;
-                if (e > k && kReadAccess.count(code.substr(k, e - k)))
-                    door = "reader";
-                k = e > k ? e : k + 1;
-            }
+            const std::string args = text.substr(next, close - next);
+            for (const std::set<std::string>* names : { &kBoxCalls, &kChooserCalls, &kReaderCalls })
+                for (const std::string& name : *names)
+                    if (door.empty() && args.find("\"" + name + "\"") != std::string::npos)
+                        door = names == &kBoxCalls ? "box" : names == &kChooserCalls ? "chooser" : "reader";
         }
         if (!door.empty())
             calls.push_back({ door, word, 1 + static_cast<int>(std::count(code.begin(), code.begin() + i, '\n')) });
@@ -228,7 +354,8 @@ void ListSources(const std::string& tree, const std::string& relative, std::vect
         }
         const size_t dot = name.rfind('.');
         const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-        if (ext == ".cpp" || ext == ".h" || ext == ".c" || ext == ".inl")
+        if (ext == ".cpp" || ext == ".h" || ext == ".c" || ext == ".inl" || ext == ".hpp" || ext == ".cc" ||
+            ext == ".cxx" || ext == ".hh" || ext == ".hxx" || ext == ".ipp")
             files.push_back(relative + "/" + name);
     } while (FindNextFileA(h, &fd));
     FindClose(h);
@@ -248,10 +375,30 @@ TEST(Doors, RawCallsAreFoundWhereTheyAreWritten)
         { "s = \"MessageBoxA(\"; c = '\"'; t = \"fopen(\";\nSHBrowseForFolderA(&bi);", { "chooser SHBrowseForFolderA 2" } },
         { "s = R\"x(MessageBoxA(a)\")x\";\nfopen(p, \"rb\");", { "reader fopen 2" } },
         { "#include <fstream>\n#  include \"ifstream.h\"\nstd::ifstream in(path);", { "reader ifstream 3" } },
-        { "MyMessageBoxA(h); AppMessageBox(h); m_fopen(x); MessageBoxA;", {} },
+        { "MyMessageBoxA(h); AppMessageBox(h); m_fopen(x); p->MessageBoxA; q.fopen;", {} },
+        // Called through a pointer or a macro, or by a name given as text.
+        { "auto p = &fopen;\n#define SHOW MessageBoxA\nusing F = decltype(&GetOpenFileNameA);\nMessageBoxA;",
+          { "reader fopen 1", "box MessageBoxA 2", "chooser GetOpenFileNameA 3", "box MessageBoxA 4" } },
+        { "FARPROC f = GetProcAddress(user32, \"MessageBoxTimeoutA\");\nGetProcAddress(k, \"Sleep\");",
+          { "box GetProcAddress 1" } },
+        { "n = GetPrivateProfileIntA(\"Project\", \"Type\", 0, path);\nauto f = &GetPrivateProfileStringW;",
+          { "profile GetPrivateProfileIntA 1", "profile GetPrivateProfileStringW 2" } },
+        { "ShellMessageBoxA(i, h, t, c, MB_OK);\nMessageBoxTimeoutW(h, t, c, 0, 0, 500);",
+          { "box ShellMessageBoxA 1", "box MessageBoxTimeoutW 2" } },
+        { "h = ReOpenFile(o, GENERIC_WRITE, 0, 0);\nOpenFileById(v, &id, 0, 0, 0, 0);",
+          { "reader ReOpenFile 1", "reader OpenFileById 2" } },
         { "HANDLE h = CreateFileA(p,\n   GENERIC_READ | GENERIC_WRITE, 0, 0, 0, 0, 0);", { "reader CreateFileA 1" } },
         { "HANDLE h = CreateFileA(p, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, 0, 0);", {} },
+        // Access rights past the usual four: all, the most allowed, a number, what a variable holds.
+        { "CreateFileA(p, FILE_ALL_ACCESS, 0, 0, 0, 0, 0);\nCreateFileW(p, MAXIMUM_ALLOWED, 0, 0, 0, 0, 0);\n"
+          "CreateFileA(p, 0x80000000, 0, 0, 0, 0, 0);\nCreateFileA(p, dwAccess, 0, 0, 0, 0, 0);",
+          { "reader CreateFileA 1", "reader CreateFileW 2", "reader CreateFileA 3", "reader CreateFileA 4" } },
+        { "CreateFileA(p, FILE_READ_ATTRIBUTES, 0, 0, 0, 0, 0);\nCreateFileA(p, 0, 7, 0, 3, 0x02000000, 0);", {} },
         { "CFile f(name, CFile::modeRead);\nCFile g(name, CFile::modeReadWrite | CFile::modeCreate);", { "reader modeRead 1" } },
+        // Opened for reading by default: no mode that writes.
+        { "f.Open(name, CFile::shareDenyNone | CFile::typeBinary);\nf.Open(name, CFile::modeWrite | CFile::shareDenyNone);\n"
+          "f.Seek(0, CFile::begin);",
+          { "reader CFile 1" } },
         { "CoCreateInstance(CLSID_FileOpenDialog, 0, 0, IID_IFileOpenDialog, &p);", { "chooser CLSID_FileOpenDialog 1" } },
     };
     for (const auto& c : cases) {
@@ -260,6 +407,25 @@ TEST(Doors, RawCallsAreFoundWhereTheyAreWritten)
             seen.push_back(call.door + " " + call.name + " " + std::to_string(call.line));
         EXPECT_EQ(c.seen, seen) << c.text;
     }
+}
+
+// Every kind of source file of the tree is read: a header or a source of another extension too.
+TEST(Doors, EverySourceFileTypeIsRead)
+{
+    vt::TempDir dir;
+    ASSERT_TRUE(CreateDirectoryA(dir.File("part").c_str(), nullptr));
+    const std::vector<std::string> names = { "a.cpp", "b.h", "c.hpp", "d.cc", "e.cxx", "f.hh", "g.hxx", "h.inl", "i.c" };
+    for (const std::string& name : names)
+        dir.Write("part\\" + name, "MessageBoxA(0, 0, 0, 0);\n");
+    dir.Write("part\\notes.txt", "MessageBoxA(0, 0, 0, 0);\n");
+    std::vector<std::string> files;
+    ListSources(dir.Path(), "part", files);
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> want;
+    for (const std::string& name : names)
+        want.push_back("part/" + name);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(want, files);
 }
 
 TEST(Doors, EachRawCallIsInItsDoorsHome)
@@ -290,6 +456,8 @@ TEST(Doors, EachRawCallIsInItsDoorsHome)
         { "box", "a message box (the one way: support/files/Box)" },
         { "chooser", "a system file or folder dialog (the one chooser: afx/commdlg, support/ui/DirDialog)" },
         { "reader", "a read of a file (the one reader of a user's file: support/files)" },
+        { "profile", "a read by the system's profile functions (a user's file through vt::ProfileText, the one "
+                     "reader's; the program's own settings files where listed)" },
     };
     std::string wrong;
     for (const auto& f : found) {

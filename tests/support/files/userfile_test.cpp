@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/files/ChosenPath.h"
 #include "support/files/SafeFile.h"
 #include "support/files/UserFile.h"
 #include "tests/harness/harness.h"
@@ -65,14 +66,23 @@ TEST(UserFile, OnlyAFileOnADiskIsReadAndTheRestIsRefusedWithWhy)
         EXPECT_EQ(c.error != 0, h == INVALID_HANDLE_VALUE);
         if (h != INVALID_HANDLE_VALUE)
             CloseHandle(h);
+        // The one writer and the one chooser ask the same question: what is no file on a disk
+        // is neither written nor replaced by a file, and a chooser refuses it with the reason.
+        const bool bNotAFile = c.error == vt::kErrorNotAFile || c.error == vt::kErrorMadeUpFile;
+        if (bNotAFile) {
+            EXPECT_EQ(c.error, vt::SafeWriteFile(c.path.c_str(), std::string("x")));
+            EXPECT_EQ(c.error, vt::OpenUserFile(c.path.c_str(), 0, &h)) << "still what it was";
+        }
+        EXPECT_EQ(bNotAFile ? c.path + "\n" + vt::NotAFileReason(c.error) : vt::ChosenPathProblem(c.path.c_str()),
+                  vt::ChosenFileProblem(c.path.c_str()));
         // The user is told what the name leads to.
         const std::string reason = vt::SystemErrorText(c.error);
         if (c.error == vt::kErrorNotAFile) {
-            EXPECT_EQ("This name leads to a device, a pipe or a socket, not to a file on a disk: the program does not "
-                      "read it.", reason);
+            EXPECT_EQ("This name leads to a device, a pipe or a socket, not to a file on a disk: the program neither "
+                      "reads nor writes it.", reason);
         } else if (c.error == vt::kErrorMadeUpFile) {
             EXPECT_EQ("This name leads to a file the system makes up as it is read, not to a file on a disk: the "
-                      "program does not read it.", reason);
+                      "program neither reads nor writes it.", reason);
         }
     }
     for (const std::string& name : links)

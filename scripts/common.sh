@@ -609,6 +609,16 @@ vt_retried_tests() {
   ' "$1" 2>/dev/null
 }
 
+# vt_other_programs NAME: true while a process of that program runs in this run's Wine prefix.
+vt_other_programs() {
+  local p
+  for p in $(pgrep -f "$1" 2>/dev/null); do
+    [ "$p" = "$$" ] && continue
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
 vt_cleanup() {
   local s
   for s in "${VT_WINESERVERS[@]}"; do

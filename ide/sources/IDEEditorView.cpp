@@ -6,7 +6,6 @@
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
-#include <cctype>
 
 IMPLEMENT_DYNCREATE(C_IDEEditorView, C_IDEEditView)
 
@@ -130,30 +129,9 @@ void ForEachOtherSourceDoc(const CDocument* pExcept, F f)
 // their start give way first, so that the folder that tells them apart stays.
 CString ShortenedApart(const CAsmIDEDoc* pDoc)
 {
-    const CString& strPath = pDoc->m_strPath;
-    CString strShort = strPath;
-    ShortenPathToWidth(strShort, 4);
-    CString strApart;
-    ForEachOtherSourceDoc(pDoc, [&](CAsmIDEDoc* pOther) {
-        if (!strApart.IsEmpty() || pOther->m_strPath.IsEmpty() || pOther->m_strPath.CompareNoCase(strPath) == 0)
-            return;
-        CString strOther = pOther->m_strPath;
-        ShortenPathToWidth(strOther, 4);
-        if (strOther.CompareNoCase(strShort) != 0)
-            return;
-        int nShared = 0;   // up to the last backslash the two share
-        for (int i = 0; i < strPath.GetLength() && i < pOther->m_strPath.GetLength(); i++) {
-            if (toupper((unsigned char)strPath[i]) != toupper((unsigned char)pOther->m_strPath[i]))
-                break;
-            if (strPath[i] == '\\')
-                nShared = i;
-        }
-        if (nShared > 0) {
-            strApart = "..." + strPath.Mid(nShared);
-            ShortenPathToWidth(strApart, 4);
-        }
-    });
-    return strApart.IsEmpty() ? strShort : strApart;
+    std::vector<CString> others;
+    ForEachOtherSourceDoc(pDoc, [&](CAsmIDEDoc* pOther) { others.push_back(pOther->m_strPath); });
+    return AfxShortenApart(pDoc->m_strPath, others, [](CString& strPath) { ShortenPathToWidth(strPath, 4); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "afx/cmdline.h"
 #include "afx/app.h"
 #include "afx/menu.h"
+#include <cctype>
 #include <vector>
 
 void CCommandLineInfo::ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL /*bLast*/)
@@ -197,21 +198,56 @@ void AfxAbbreviateName(CString& strName, int nMaxLength, BOOL bAtLeastName)
         strName = "..." + tail;
 }
 
+CString AfxShortenApart(const CString& strPath, const std::vector<CString>& others,
+                        const std::function<void(CString&)>& shorten)
+{
+    CString strShort = strPath;
+    shorten(strShort);
+    for (const CString& strOtherPath : others) {
+        if (strOtherPath.IsEmpty() || strOtherPath.CompareNoCase(strPath) == 0)
+            continue;
+        CString strOther = strOtherPath;
+        shorten(strOther);
+        if (strOther.CompareNoCase(strShort) != 0)
+            continue;
+        int nShared = 0;   // up to the last backslash the two share
+        for (int i = 0; i < strPath.GetLength() && i < strOtherPath.GetLength(); i++) {
+            if (toupper((unsigned char)strPath[i]) != toupper((unsigned char)strOtherPath[i]))
+                break;
+            if (strPath[i] == '\\')
+                nShared = i;
+        }
+        if (nShared > 0) {
+            CString strApart = "..." + strPath.Mid(nShared);
+            shorten(strApart);
+            return strApart;
+        }
+    }
+    return strShort;
+}
+
 BOOL CRecentFileList::GetDisplayName(CString& strName, int nIndex, LPCSTR lpszCurDir, int nCurDir,
                                      BOOL bAtLeastName) const
 {
     if (nIndex < 0 || nIndex >= m_nSize || m_arrNames[nIndex].IsEmpty())
         return FALSE;
-    strName = m_arrNames[nIndex];
-    // A file of the current folder shows without it.
-    if (lpszCurDir && nCurDir > 0 && strName.GetLength() > nCurDir &&
-        strName.Left(nCurDir).CompareNoCase(CString(lpszCurDir).Left(nCurDir)) == 0) {
-        CString rest = strName.Mid(nCurDir);
-        if (rest.Find('\\') < 0 && rest.Find('/') < 0)
-            strName = rest;
-    }
-    if (m_nMaxDisplayLength > 0)
-        AfxAbbreviateName(strName, m_nMaxDisplayLength, bAtLeastName);
+    auto shorten = [&](CString& strPath) {
+        // A file of the current folder shows without it.
+        if (lpszCurDir && nCurDir > 0 && strPath.GetLength() > nCurDir &&
+            strPath.Left(nCurDir).CompareNoCase(CString(lpszCurDir).Left(nCurDir)) == 0) {
+            CString rest = strPath.Mid(nCurDir);
+            if (rest.Find('\\') < 0 && rest.Find('/') < 0)
+                strPath = rest;
+        }
+        if (m_nMaxDisplayLength > 0)
+            AfxAbbreviateName(strPath, m_nMaxDisplayLength, bAtLeastName);
+    };
+    // Two entries are never shown alike: the folder that tells them apart stays.
+    std::vector<CString> others;
+    for (int i = 0; i < m_nSize; ++i)
+        if (i != nIndex && !m_arrNames[i].IsEmpty())
+            others.push_back(m_arrNames[i]);
+    strName = AfxShortenApart(m_arrNames[nIndex], others, shorten);
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include "afx/object.h"
 #include "afx/string.h"
+#include <functional>
 #include <vector>
 
 class CCmdUI;
@@ -82,3 +83,10 @@ private:
 // the file name alone when even that is too long (or bAtLeastName is FALSE
 // and nothing fits).
 void AfxAbbreviateName(CString& strName, int nMaxLength, BOOL bAtLeastName = TRUE);
+
+// The path as shorten gives it; where another path (not the same file) shortens alike
+// ("Z:\...\main.asm" for two files apart in a folder far up), the folders both share at their
+// start give way first ("...\alpha\main.asm"), so that the folder that tells them apart stays.
+// The one rule of the captions and the recent-file menus.
+CString AfxShortenApart(const CString& strPath, const std::vector<CString>& others,
+                        const std::function<void(CString&)>& shorten);

@@ -1,6 +1,7 @@
 #include "ide/app/ChildFrm.h"
 #include "ide/app/MainFrm.h"
 #include "ide/debugger/IDEDisAsmView.h"
+#include "ide/sources/IDEEditorView.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, TWKMDIChildWnd)
 
@@ -8,6 +9,7 @@ BEGIN_MESSAGE_MAP(CChildFrame, TWKMDIChildWnd)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_WM_MDIACTIVATE()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CChildFrame::CChildFrame() = default;
@@ -34,6 +36,13 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
     auto* pMain = dynamic_cast<CMainFrame*>(GetMDIFrame());
     if (bActivate && pDeactivateWnd && pMain)
         pMain->RefreshDocumentsSoon();
+}
+
+void CChildFrame::OnSize(UINT nType, int cx, int cy)
+{
+    TWKMDIChildWnd::OnSize(nType, cx, cy);
+    if (auto* pView = dynamic_cast<C_IDEEditorView*>(GetActiveView()))
+        pView->UpdateDocTitle();
 }
 
 void CChildFrame::OnDestroy()

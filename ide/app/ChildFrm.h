@@ -19,5 +19,7 @@ protected:
     // A window brought to the front from another one has its files checked, as the frame's
     // activation does.
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    // The caption is fitted to the window's width (Cascade, Tile, the user's resize).
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };

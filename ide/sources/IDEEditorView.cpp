@@ -6,7 +6,7 @@
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
-#include <cctype>
+#include <climits>
 
 IMPLEMENT_DYNCREATE(C_IDEEditorView, C_IDEEditView)
 
@@ -128,32 +128,67 @@ void ForEachOtherSourceDoc(const CDocument* pExcept, F f)
 // The path shortened to the frame's width; where another open file's path shortens alike
 // ("Z:\...\main.asm" for two files apart in a folder far up), the folders both paths share at
 // their start give way first, so that the folder that tells them apart stays.
-CString ShortenedApart(const CAsmIDEDoc* pDoc)
+// The text's width in the title bars' font.
+int CaptionTextWidth(HDC hDC, const CString& str)
 {
-    const CString& strPath = pDoc->m_strPath;
-    CString strShort = strPath;
-    ShortenPathToWidth(strShort, 4);
-    CString strApart;
-    ForEachOtherSourceDoc(pDoc, [&](CAsmIDEDoc* pOther) {
-        if (!strApart.IsEmpty() || pOther->m_strPath.IsEmpty() || pOther->m_strPath.CompareNoCase(strPath) == 0)
-            return;
-        CString strOther = pOther->m_strPath;
-        ShortenPathToWidth(strOther, 4);
-        if (strOther.CompareNoCase(strShort) != 0)
-            return;
-        int nShared = 0;   // up to the last backslash the two share
-        for (int i = 0; i < strPath.GetLength() && i < pOther->m_strPath.GetLength(); i++) {
-            if (toupper((unsigned char)strPath[i]) != toupper((unsigned char)pOther->m_strPath[i]))
-                break;
-            if (strPath[i] == '\\')
-                nShared = i;
+    SIZE size = {};
+    ::GetTextExtentPoint32A(hDC, str, str.GetLength(), &size);
+    return size.cx;
+}
+
+// The path shortened (the middle of it) until it and the suffix after it fit nRoom in the title
+// bars' font.
+void ShortenPathToCaption(CString& strPath, const CString& strSuffix, int nRoom)
+{
+    NONCLIENTMETRICSA ncm = {};
+    ncm.cbSize = sizeof ncm;
+    if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
+        return;
+    HFONT hFont = ::CreateFontIndirectA(&ncm.lfCaptionFont);
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    if (hFont && hDC) {
+        HGDIOBJ hOld = ::SelectObject(hDC, hFont);
+        const int nPath = nRoom - CaptionTextWidth(hDC, strSuffix);
+        if (CaptionTextWidth(hDC, strPath) > nPath) {
+            char szBuffer[MAX_PATH];
+            lstrcpynA(szBuffer, strPath, sizeof szBuffer);
+            CRect rc(0, 0, nPath > 0 ? nPath : 0, ncm.iCaptionHeight);
+            ::DrawTextA(hDC, szBuffer, -1, &rc, DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE | DT_NOPREFIX);
+            strPath = szBuffer;
         }
-        if (nShared > 0) {
-            strApart = "..." + strPath.Mid(nShared);
-            ShortenPathToWidth(strApart, 4);
-        }
+        ::SelectObject(hDC, hOld);
+    }
+    if (hDC)
+        ::DeleteDC(hDC);
+    if (hFont)
+        ::DeleteObject(hFont);
+}
+
+// The room for the text in a window's title bar, beside its icon and its three buttons; none
+// to keep to when the window is minimized or maximized (the frame's title shows it then).
+int CaptionRoom(const CView* pView)
+{
+    const CFrameWnd* pChild = pView ? pView->GetParentFrame() : nullptr;
+    if (!pChild || !pChild->m_hWnd || pChild->IsIconic() || pChild->IsZoomed())
+        return INT_MAX;
+    CRect rc;
+    pChild->GetWindowRect(&rc);
+    return rc.Width() - 2 * ::GetSystemMetrics(SM_CXFRAME) - ::GetSystemMetrics(SM_CXSMICON) -
+           3 * ::GetSystemMetrics(SM_CXSIZE);
+}
+
+// Shortened to a quarter of the frame's width, and to what the window's title bar draws beside
+// the suffix: a text longer than that is cut at the right and loses the file's name (a window
+// cascaded in a narrow frame keeps its size when the frame is widened).
+CString ShortenedApart(const CAsmIDEDoc* pDoc, const CString& strSuffix, int nRoom)
+{
+    std::vector<CString> others;
+    ForEachOtherSourceDoc(pDoc, [&](CAsmIDEDoc* pOther) { others.push_back(pOther->m_strPath); });
+    return AfxShortenApart(pDoc->m_strPath, others, [&](CString& strPath) {
+        ShortenPathToWidth(strPath, 4);
+        if (nRoom != INT_MAX)
+            ShortenPathToCaption(strPath, strSuffix, nRoom);
     });
-    return strApart.IsEmpty() ? strShort : strApart;
 }
 
 } // namespace
@@ -163,14 +198,16 @@ CString C_IDEEditorView::BuildTitle()
     CAsmIDEDoc* pDoc = GetSourceDoc();
     if (!pDoc)
         return CString();
-    // A document never saved has no path: it keeps the name it was made with.
-    CString strTitle = pDoc->m_strPath.IsEmpty() ? pDoc->m_strFileName : ShortenedApart(pDoc);
     // A file read-only on disk takes no keys: the title says why (a report is one by design).
+    CString strSuffix;
     if (pDoc->m_Edit.IsReadOnly() && !pDoc->m_bReportDoc)
-        strTitle += " (read-only)";
+        strSuffix += " (read-only)";
     if (pDoc->m_Edit.IsModified())
-        strTitle += " *";
-    return strTitle;
+        strSuffix += " *";
+    // A document never saved has no path: it keeps the name it was made with.
+    if (pDoc->m_strPath.IsEmpty())
+        return pDoc->m_strFileName + strSuffix;
+    return ShortenedApart(pDoc, strSuffix, CaptionRoom(this)) + strSuffix;
 }
 
 void C_IDEEditorView::OnCaretMoved()

@@ -138,6 +138,33 @@ TEST(RecentFileNames, LongNamesAreShortenedKeepingRootAndFileName)
     EXPECT_STREQ("x.asm", name);   // current folder left out
 }
 
+// Two files of one name in two deep folders both shorten to "Z:\work\projects\...\main.asm": the
+// menu keeps the folder that tells them apart, as the windows' captions do; the others are as before.
+TEST(RecentFileMenu, TwoFilesOfOneNameAreShownApart)
+{
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_STRING, ID_FILE_MRU_FILE1, "Recent File");
+    CRecentFileList list(ID_FILE_MRU_FILE1, "Unused", "File%d", 4, 30);
+    list[0] = "Z:\\work\\projects\\speech\\alpha\\project\\main.asm";
+    list[1] = "Z:\\work\\projects\\speech\\beta\\project\\main.asm";
+    list[2] = "Z:\\work\\projects\\speech\\gamma\\project\\other.asm";
+    CCmdUI ui;
+    ui.m_pMenu = &popup;
+    ui.m_nID = ID_FILE_MRU_FILE1;
+    ui.m_nIndex = 0;
+    ui.m_nIndexMax = popup.GetMenuItemCount();
+    list.UpdateMenu(&ui);
+    ASSERT_EQ(3u, popup.GetMenuItemCount());
+    const char* shown[] = {"&1 ...\\alpha\\project\\main.asm", "&2 ...\\beta\\project\\main.asm",
+                           "&3 Z:\\work\\projects\\...\\other.asm"};
+    for (UINT i = 0; i < 3; ++i) {
+        CString text;
+        popup.GetMenuString(i, text, MF_BYPOSITION);
+        EXPECT_STREQ(shown[i], text);
+    }
+}
+
 TEST(RecentFileMenu, UpdateMenuFillsASubmenuAndAnEmptyListDisables)
 {
     CMenu popup;

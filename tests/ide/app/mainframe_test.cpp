@@ -14,7 +14,9 @@
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/output/IndicatorEditCtrl.h"
 #include "ide/projects/IDEProjectWnd.h"
+#include "ide/tools/IDEToolsMgr.h"
 #include "ide/app/SharedSettings.h"
+#include "support/files/PathForms.h"
 
 using namespace vt;
 
@@ -600,6 +602,8 @@ TEST(MainFrame, EditCommandsFollowTheRememberedEditWindow)
     EXPECT_EQ(0, Update(f.p, ID_OUTPUT_CLEAR).nEnabled);
     // The user-tools manager the frame made: its commands are on.
     ASSERT_NE(f.p->GetToolsMgr(), nullptr);
+    // Its file, named when it is damaged, in the program folder as the disk spells it.
+    EXPECT_EQ(vt::PathOnDisk(vt::ProgramFolder() + "Tools.cfg"), (LPCSTR)f.p->GetToolsMgr()->GetToolsFile());
     EXPECT_EQ(1, Update(f.p, ID_TOOLS_CUSTOMIZE).nEnabled);
     EXPECT_EQ(1, Update(f.p, ID_TOOLS_PREDEFINED_FIRST).nEnabled);
     CEdit edit;

@@ -1312,8 +1312,11 @@ TEST_F(Source, FileOpenAndSaveAsOfWhatIsNoFileOnADiskOrOfANameKeptForADeviceAreR
 // kept the one it had until it was activated).
 TEST_F(Source, EveryCaptionFollowsTheFramesWidth)
 {
-    std::string folder = dir.Path() + "\\deep";
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    std::string folder = dir.Path();
+    for (const char* part : {"\\deep", "\\speech", "\\alpha", "\\project"}) {
+        folder += part;
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    }
     std::vector<std::string> paths = { folder + "\\first.asm", folder + "\\second.asm" };
     std::vector<CAsmIDEDoc*> docs;
     for (const std::string& path : paths) {
@@ -1351,6 +1354,36 @@ TEST_F(Source, EveryCaptionFollowsTheFramesWidth)
         EXPECT_LT(narrow[i].size(), wide[i].size()) << narrow[i] << " shortened for the narrow frame";
     EXPECT_EQ(activated(), narrow);
     EXPECT_EQ(wide, size(::GetSystemMetrics(SM_CXSCREEN))) << "longer again";
+    // Window > Cascade at one width, then a wider frame: the cascaded windows keep their size,
+    // and each caption's text still fits its title bar beside the icon and the three buttons
+    // (the title bar draws no more: a longer text lost its file's name at the right), ending
+    // with the file's name, as it reads when activated at that width.
+    size(560);
+    frame.Command(ID_WINDOW_CASCADE);
+    vt::PumpMessages();
+    const std::vector<std::string> widened = size(1300);
+    NONCLIENTMETRICSA ncm = {};
+    ncm.cbSize = sizeof ncm;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
+    HFONT hCaption = CreateFontIndirectA(&ncm.lfCaptionFont);
+    HDC hDC = CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = SelectObject(hDC, hCaption);
+    for (size_t i = 0; i < docs.size(); i++) {
+        CRect rc;
+        ViewOf(docs[i])->GetParentFrame()->GetWindowRect(&rc);
+        const int room = rc.Width() - 2 * GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXSMICON) -
+                         3 * GetSystemMetrics(SM_CXSIZE);
+        SIZE text = {};
+        GetTextExtentPoint32A(hDC, widened[i].c_str(), (int)widened[i].size(), &text);
+        EXPECT_LE(text.cx, room) << widened[i];
+        const std::string name = paths[i].substr(paths[i].rfind('\\'));
+        EXPECT_EQ(name, widened[i].substr(widened[i].size() - std::min(widened[i].size(), name.size())))
+            << widened[i];
+    }
+    SelectObject(hDC, hOld);
+    DeleteDC(hDC);
+    DeleteObject(hCaption);
+    EXPECT_EQ(activated(), widened);
 }
 
 TEST(LineColors, LinesOutsideTheListGiveTheDefault)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "support/config/CUPath.h"
+#include "support/files/PathForms.h"
 #include "support/files/FileIdentity.h"
 #include "support/supportres.h"
 #include "support/ui/CUMsgHandler.h"
@@ -321,12 +322,10 @@ TEST_F(PathTest, AppDirectory)
     EXPECT_EQ('\\', with.back());
     EXPECT_NE('\\', without.back());
     EXPECT_EQ(with, without + "\\");
-    C_CUString upper(with);
-    upper.MakeUpper();
-    EXPECT_EQ(upper, with);
+    // The folder as the disk spells it (the build's folders are lower case), not upper-cased.
     char module[MAX_PATH] = {0};
     GetModuleFileNameA(nullptr, module, MAX_PATH);
-    EXPECT_EQ(0, with.Compare(C_CUPath(module).GetFolder()));
+    EXPECT_EQ(std::string(C_CUPath(vt::PathOnDisk(module).c_str()).GetFolder()), std::string(with));
 }
 
 TEST(CUPath, FindSystemProgram)

@@ -22,6 +22,7 @@
 #include "support/config/CStringHelpers.h"
 #include "support/ui/CUMsgHandler.h"
 #include "support/config/CUPath.h"
+#include "support/files/PathForms.h"
 #include "framework/frames/TWKDockState.h"
 #include "ide/app/SharedSettings.h"
 
@@ -414,9 +415,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     m_listIcon.RemoveAll();
     GetProfileCStringList(ConfigPath(), "Icon", "Icon", m_listIcon, 0, 0);
 
-    // The user-tools manager with the calculator as its one built-in tool.
+    // The user-tools manager with the calculator as its one built-in tool. Its file is named to
+    // the user (when it is damaged) as the disk spells it, not in the program folder's capitals.
+    const std::string strToolsFile = vt::PathOnDisk(std::string(GetAppDirectory(TRUE).c_str()) + "Tools.cfg");
     m_pToolsMgr = new C_IDEToolsMgr(this, m_pToolBarMgr->GetToolBar(IDW_TOOLS_TOOLBAR),
-                                    CString(GetAppDirectory(TRUE).c_str()) + "Tools.cfg", ID_TOOLS_PREDEFINED_FIRST,
+                                    strToolsFile.c_str(), ID_TOOLS_PREDEFINED_FIRST,
                                     ID_TOOLS_PREDEFINED_LAST, ID_TOOLS_USER_FIRST, ID_TOOLS_CUSTOMIZE);
     m_pToolsMgr->AddTool("calc.exe", "Calculator");
     m_pToolsMgr->Load();

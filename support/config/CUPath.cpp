@@ -223,9 +223,9 @@ C_CUString GetAppDirectory(BOOL keepBackslash)
 {
     char module[MAX_PATH + 1] = {0};
     GetModuleFileNameA(g_hInstance, module, MAX_PATH);
-    // Spelled as the disk has it: the folder is shown in messages (a damaged Tools.cfg, Find in
-    // Files' folders), where an upper-cased copy of the user's folder reads as another one.
-    C_CUPath split(C_CUString(vt::PathOnDisk(module).c_str()));
+    C_CUString text(module);
+    text.MakeUpper();
+    C_CUPath split(text);
     C_CUString result = split.GetDrive();
     C_CUString dir = split.GetDir();
     if (dir.empty())

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include "support/config/CUPath.h"
-#include "support/files/PathForms.h"
 #include "support/files/FileIdentity.h"
 #include "support/supportres.h"
 #include "support/ui/CUMsgHandler.h"
@@ -322,10 +321,12 @@ TEST_F(PathTest, AppDirectory)
     EXPECT_EQ('\\', with.back());
     EXPECT_NE('\\', without.back());
     EXPECT_EQ(with, without + "\\");
-    // The folder as the disk spells it (the build's folders are lower case), not upper-cased.
+    C_CUString upper(with);
+    upper.MakeUpper();
+    EXPECT_EQ(upper, with);
     char module[MAX_PATH] = {0};
     GetModuleFileNameA(nullptr, module, MAX_PATH);
-    EXPECT_EQ(std::string(C_CUPath(vt::PathOnDisk(module).c_str()).GetFolder()), std::string(with));
+    EXPECT_EQ(0, with.Compare(C_CUPath(module).GetFolder()));
 }
 
 TEST(CUPath, FindSystemProgram)

@@ -507,13 +507,29 @@ TEST_F(Workspace, AClickOnTheActiveFramesTitleAsksAboutAChangedDocumentOnce)
         frame.p->GetWindowRect(&rcWindow);
         frame.p->GetClientRect(&rcClient);
         frame.p->ClientToScreen(&rcClient);
-        ::SetCursorPos(rcClient.CenterPoint().x, onTitle ? (rcWindow.top + rcClient.top) / 2 : rcClient.CenterPoint().y);
+        const POINT at = { rcClient.CenterPoint().x, onTitle ? (rcWindow.top + rcClient.top) / 2 : rcClient.CenterPoint().y };
+        // The pointer is the display's, which the tests beside this one move too: set again
+        // until it is where this click is, just before the frame reads it.
+        POINT now = {};
+        for (int i = 0; i < 50; ++i) {
+            ::SetCursorPos(at.x, at.y);
+            if (::GetCursorPos(&now) && now.x == at.x && now.y == at.y)
+                break;
+            Sleep(10);
+        }
         frame.p->SendMessage(WM_MOUSEACTIVATE, (WPARAM)frame.p->GetSafeHwnd(), MAKELPARAM(HTMENU, WM_LBUTTONDOWN));
         vt::PumpMessages();
     };
-    // (Unless a test beside this one took the foreground meanwhile: then the frame was left.)
-    const bool stayed = ::GetActiveWindow() == frame.p->GetSafeHwnd();
+    // (Unless a test beside this one took the foreground or the pointer meanwhile: then the
+    // frame was left, or the click came elsewhere.)
+    bool stayed = ::GetActiveWindow() == frame.p->GetSafeHwnd();
     click(false);
+    POINT after = {};
+    CRect rcClientNow;
+    frame.p->GetClientRect(&rcClientNow);
+    frame.p->ClientToScreen(&rcClientNow);
+    stayed = stayed && ::GetActiveWindow() == frame.p->GetSafeHwnd() && ::GetCursorPos(&after) &&
+             rcClientNow.PtInRect(after);
     if (stayed) {
         EXPECT_EQ(0u, answerer.Count()) << "asked on a click into the frame the user stayed in";
     }

@@ -190,15 +190,16 @@ TEST(ReplaceAll, OneRecordGivesBackEachStateWhateverTheLineLengths)
     }
 }
 
-// Undo and Redo of a Replace All in one record cost about what it cost: a
-// text four times as long takes about four times as long, not sixteen.
+// Undo and Redo of a Replace All in one record cost about what it cost: a text eight times as
+// long takes about eight times as long (the caches' misses of a larger text add to that: up to
+// about twice), not sixty-four.
 TEST(ReplaceAll, UndoOfOneRecordGrowsWithTheText)
 {
     ReplaceHost h;
     TWKEdit* e = h.ctrl.GetEdit();
     vt::HangGuard guard("Undo of a Replace All in one record", 60000);
     double t[2] = {};
-    const int kLines[2] = {30000, 120000};
+    const int kLines[2] = {30000, 240000};
     for (int k = 0; k < 2; k++)
     {
         std::string text;
@@ -222,7 +223,7 @@ TEST(ReplaceAll, UndoOfOneRecordGrowsWithTheText)
             ASSERT_EQ(1, e->Redo());
         }
     }
-    EXPECT_LT(t[1], 8 * t[0]) << "Undo of 30,000 lines " << t[0] * 1000 << " ms, of 120,000 " << t[1] * 1000 << " ms";
+    EXPECT_LT(t[1], 32 * t[0]) << "Undo of 30,000 lines " << t[0] * 1000 << " ms, of 240,000 " << t[1] * 1000 << " ms";
 }
 
 // Each replacement of a few is an undo group of its own, and Undo takes back

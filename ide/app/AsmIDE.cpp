@@ -124,22 +124,14 @@ CString MessageFileProblem()
             strWhy = "its last line is cut: the rest of the run's lines could not be written (is its disk full?)";
     }
     ::CloseHandle(h);
-    if (!strWhy.IsEmpty() || ch != '\n')
+    if (!strWhy.IsEmpty())
         return strWhy;
-    // A byte more meets what the last line's write met; a byte written is taken back.
-    h = ::CreateFileA(kMessageFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                      nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return vt::SystemErrorText(::GetLastError()).c_str();
-    DWORD n = 0;
-    if (!::SetFilePointerEx(h, size, nullptr, FILE_BEGIN) || !::WriteFile(h, "\n", 1, &n, nullptr) || n != 1)
+    // A disk with no byte free took the last lines' writes only as far as it could: nothing is
+    // written to learn it.
+    ULARGE_INTEGER avail = {};
+    if (::GetDiskFreeSpaceExA(".\\", &avail, nullptr, nullptr) && avail.QuadPart == 0)
         strWhy.Format("its disk cannot take more (%s): the run's last lines may be lost",
-                      vt::SystemErrorText(::GetLastError()).c_str());
-    if (n == 1) {
-        ::SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
-        ::SetEndOfFile(h);
-    }
-    ::CloseHandle(h);
+                      vt::SystemErrorText(ERROR_DISK_FULL).c_str());
     return strWhy;
 }
 

@@ -1,5 +1,5 @@
 // Seeded fuzzing of stored and shared formats: a fixed set of seeds in CI, as many as
-// VT_FUZZ_SECONDS allow in a run by hand, one seed again with VT_FUZZ_SEED. A failure prints the
+// VT_FUZZ_SECONDS allow in a run by hand (from seed VT_FUZZ_FIRST), one seed again with VT_FUZZ_SEED. A failure prints the
 // seed and the input; so does a fault that stops the process (before the program's report).
 #pragma once
 #include <gtest/gtest.h>
@@ -44,8 +44,12 @@ void Run(const char* pszName, uint32_t nSeeds, F&& one)
     const char* pszSeed = getenv("VT_FUZZ_SEED");
     const DWORD msBudget = pszSeconds ? (DWORD)(atof(pszSeconds) * 1000) : 0;
     uint32_t nFirst = 1, nLast = nSeeds;
+    // VT_FUZZ_FIRST: a timed run's first seed, for seeds no run tried before.
+    const char* pszFirst = getenv("VT_FUZZ_FIRST");
     if (pszSeed)
         nFirst = nLast = (uint32_t)strtoul(pszSeed, nullptr, 10);
+    else if (msBudget && pszFirst)
+        nFirst = (uint32_t)strtoul(pszFirst, nullptr, 10);
     else if (msBudget)
         nLast = UINT32_MAX;
     PVOID hHandler = ::AddVectoredExceptionHandler(1, PrintInputAtFault);

@@ -48,10 +48,11 @@ void Run(const char* pszName, uint32_t nSeeds, F&& one)
     const char* pszFirst = getenv("VT_FUZZ_FIRST");
     if (pszSeed)
         nFirst = nLast = (uint32_t)strtoul(pszSeed, nullptr, 10);
-    else if (msBudget && pszFirst)
-        nFirst = (uint32_t)strtoul(pszFirst, nullptr, 10);
-    else if (msBudget)
+    else if (msBudget) {
         nLast = UINT32_MAX;
+        if (pszFirst)
+            nFirst = (uint32_t)strtoul(pszFirst, nullptr, 10);
+    }
     PVOID hHandler = ::AddVectoredExceptionHandler(1, PrintInputAtFault);
     const DWORD dwStart = ::GetTickCount();
     uint32_t nRun = 0, nFailed = 0;

@@ -457,6 +457,11 @@ INT_PTR CDialog::DoModal()
     if (m_hWnd)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                        SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    // While the dialog still exists: the manager's offer of the keyboard to it, made as a box
+    // over it closed a moment before (New Project's question whether to make its folder), goes
+    // on to the owner.
+    if (m_hWnd && hWndOwner && ::GetActiveWindow() == hWndOwner)
+        handover.AnswerNow();
     if (m_hWnd)
         DestroyWindow();
     m_bModal = FALSE;

@@ -175,6 +175,10 @@ void CMainFrame::OnFileNewProject()
     ShowIceActions();
     SwapMenu(MDIGetActive() ? IDR_TEXTTYPE : IDR_MAINFRAME);
     PutFindFolderFirst(strFolder.Left(strFolder.GetLength() - 1));
+    // The window that had the keys before the dialog went with the old project: they come to
+    // the frame (its active view), not nowhere.
+    if (::GetActiveWindow() == m_hWnd && !::GetFocus())
+        SetFocus();
 }
 
 void CMainFrame::OnProjectWizard(UINT nID)

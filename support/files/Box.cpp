@@ -98,17 +98,27 @@ OwnerHandover::OwnerHandover()
 
 OwnerHandover::~OwnerHandover()
 {
-    if (--t_nHandovers == 0) {
-        if (t_hHandover) {
-            ::UnhookWindowsHookEx(t_hHandover);
-            t_hHandover = nullptr;
-        }
-        t_hOffered = nullptr;
-        if (t_bBoxLeft) {
-            t_bBoxLeft = false;
-            AnswerFocusOffer();
-        }
+    // Each one answers as its box goes, a box's inside a dialog's too: the dialog a box came
+    // over (New Project's question whether to make its folder) may close at once after it, and
+    // the manager's offer of the keyboard to that dialog, come after it had gone, left the
+    // keyboard nowhere.
+    const bool bLast = --t_nHandovers == 0;
+    if (bLast && t_hHandover) {
+        ::UnhookWindowsHookEx(t_hHandover);
+        t_hHandover = nullptr;
     }
+    if (t_bBoxLeft) {
+        t_bBoxLeft = false;
+        AnswerFocusOffer();
+    }
+    if (bLast)
+        t_hOffered = nullptr;
+}
+
+void OwnerHandover::AnswerNow()
+{
+    t_bBoxLeft = false;
+    AnswerFocusOffer();
 }
 
 LRESULT CALLBACK OwnerHandover::OnMessage(int nCode, WPARAM wParam, LPARAM lParam)

@@ -38,9 +38,9 @@ inline bool TakesKeys(HWND hwnd)
 // window of the thread hidden while it is the active window (the box as it closes) first hands
 // the activation to its owner. The system activates the owner only after the box has left the
 // screen, and under a window manager that takes a while: keys typed at once after the closing
-// key went to the hidden box meanwhile and were lost. Nests. The outermost one, as it ends,
-// answers the window manager's offer of the keyboard to the owner (AnswerFocusOffer) when the
-// window the manager last gave it (the box) left the screen meanwhile.
+// key went to the hidden box meanwhile and were lost. Nests. Each one, as it ends, answers the
+// window manager's offer of the keyboard to the owner (AnswerFocusOffer) when the window the
+// manager last gave it (the box) left the screen meanwhile.
 class OwnerHandover
 {
 public:
@@ -48,6 +48,12 @@ public:
     ~OwnerHandover();
     OwnerHandover(const OwnerHandover&) = delete;
     OwnerHandover& operator=(const OwnerHandover&) = delete;
+
+    // Answers the window manager's offer of the keyboard now, before the window that left is
+    // destroyed (a modal dialog, hidden): an offer made to it a moment before (as a box over it
+    // closed) then reaches the owner through the system, where once the window was destroyed it
+    // reached none and the keyboard stayed nowhere. The end then answers nothing more.
+    void AnswerNow();
 
 private:
     static LRESULT CALLBACK OnMessage(int nCode, WPARAM wParam, LPARAM lParam);

@@ -324,9 +324,44 @@ const int kAtOnceTries = 5;
 // reaches the text the box came over, whatever closed (the question box, a modal dialog, a
 // modeless one that goes as it closes), or the file the system's Open dialog opened; and after
 // Find in Files' answer to a text found nowhere, typed in one go with the Enter that closes it.
+// First, a box over a dialog that closes right after it leaves the keyboard with the frame.
 TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
 {
     Start();
+    // The dialog of the program that comes over the frame, once it takes keys.
+    auto dialogOver = [&](const char* caption) {
+        HWND box = WaitForBoxOver(m_frame, Id());
+        EXPECT_TRUE(box && WindowText(box) == caption) << caption << ": " << (box ? WindowText(box) : "none");
+        return box && WindowText(box) == caption ? box : nullptr;
+    };
+
+    // New Project named for a folder that does not exist, OK, then Enter on the question
+    // whether to make it: the project opens and the frame has the keyboard (Ctrl+O opens Open).
+    {
+        SCOPED_TRACE("New Project's folder");
+        MenuItemByLetters(m_frame, Id(), "Alt+F", "W");
+        HWND dialog = dialogOver("New Project");
+        ASSERT_TRUE(dialog);
+        vt::TypeText("Keys");
+        ASSERT_TRUE(vt::PressKeys("Enter"));
+        HWND question = nullptr;
+        ASSERT_TRUE(vt::WaitUntil([&] {
+            question = GetForegroundWindow();
+            return question != dialog && WindowText(question).rfind("Warning", 0) == 0;
+        })) << "no question came: " << WindowText(GetForegroundWindow());
+        ASSERT_TRUE(vt::WaitUntil([&] { return vt::TakesKeys(question); }) && vt::WaitForServerFocus(question, 10000));
+        ASSERT_TRUE(vt::KeysOnServer("Return"));
+        ASSERT_TRUE(vt::WaitUntil([&] { return IsWindowEnabled(m_frame) && !IsWindow(dialog); }, 30000));
+        WaitForInputIdle(m_process->Handle(), 30000);
+        ASSERT_TRUE(vt::KeysOnServer("ctrl+o"));
+        HWND open = WaitForBoxOver(m_frame, Id());
+        EXPECT_TRUE(open && WindowText(open) == "Open") << "Ctrl+O after the project opened reached no window";
+        if (open) {
+            ASSERT_TRUE(vt::PressKeys("Escape"));
+        }
+        ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
+    }
+
     // A new text by File > New: the document the MDI client then holds active.
     HWND client = FindWindowExA(m_frame, nullptr, "MDIClient", nullptr);
     ASSERT_TRUE(client);

@@ -117,6 +117,10 @@ OwnerHandover::~OwnerHandover()
 
 void OwnerHandover::AnswerNow()
 {
+    // No offer seen while it lived: no window manager gives this thread's windows the keyboard
+    // (or none has yet), and none is awaited.
+    if (!t_hOffered)
+        return;
     t_bBoxLeft = false;
     AnswerFocusOffer();
 }

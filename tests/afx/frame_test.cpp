@@ -275,16 +275,31 @@ TEST(Frame, StatusTextGoesToPaneZeroOfTheStatusBar)
     pFrame->SendMessage(WM_SETMESSAGESTRING, kThingCmd);
     EXPECT_EQ("Does the thing", PaneText(hStatus));     // the prompt, not the tip
     EXPECT_EQ(kThingCmd, pFrame->m_nIDLastMessage);
-    pFrame->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>("Literal text"));
-    EXPECT_EQ("Literal text", PaneText(hStatus));
     pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     EXPECT_EQ("Press F1 for Help", PaneText(hStatus));
 
-    // Menu prompts while a menu is open; the idle text when it closes.
-    pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(kThingCmd, MF_STRING), (LPARAM)::CreateMenu());
-    EXPECT_EQ("Does the thing", PaneText(hStatus));
-    pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-    EXPECT_EQ("Press F1 for Help", PaneText(hStatus));
+    // A text said (a command's result) stays for the idle text, also after a prompt shown over
+    // it, until the next command; and until the next menu, whose close gives the idle text.
+    for (bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "a menu" : "a command");
+        pFrame->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>("Literal text"));
+        EXPECT_EQ("Literal text", PaneText(hStatus));
+        pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+        EXPECT_EQ("Literal text", PaneText(hStatus));
+        pFrame->SendMessage(WM_SETMESSAGESTRING, kThingCmd);
+        EXPECT_EQ("Does the thing", PaneText(hStatus));
+        pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+        EXPECT_EQ("Literal text", PaneText(hStatus));
+        if (byMenu) {
+            pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(kThingCmd, MF_STRING), (LPARAM)::CreateMenu());
+            EXPECT_EQ("Does the thing", PaneText(hStatus));
+            pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        } else {
+            pFrame->SendMessage(WM_COMMAND, kThingCmd);
+            pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+        }
+        EXPECT_EQ("Press F1 for Help", PaneText(hStatus));
+    }
 
     CString str;
     pFrame->GetMessageString(0x7E2F, str);   // no such string

@@ -307,6 +307,32 @@ TEST(Frame, StatusTextGoesToPaneZeroOfTheStatusBar)
     pFrame->DestroyWindow();
 }
 
+// A document frame's texts reach the main frame's bar through the main frame: the idle text a
+// child asks for (as its creation does) keeps what a command said, and a command the child
+// takes first ends it.
+TEST(Frame, ADocumentFramesIdleTextKeepsWhatTheMainFrameSaid)
+{
+    INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_BAR_CLASSES };
+    ::InitCommonControlsEx(&icc);
+    auto* pFrame = new CMDIFrameWnd;
+    ASSERT_TRUE(pFrame->LoadFrame(kFrameRes, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    HWND hStatus = ::CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, pFrame->m_hWnd,
+                                     (HMENU)(UINT_PTR)AFX_IDW_STATUS_BAR, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, hStatus);
+    auto* pChild = new CMDIChildWnd;
+    ASSERT_TRUE(pChild->LoadFrame(kChildRes, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, pFrame));
+    pChild->MDIActivate();
+    vt::PumpMessages();
+
+    pFrame->SetMessageText("Verified");
+    pChild->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    EXPECT_EQ("Verified", PaneText(hStatus));
+    pChild->SendMessage(WM_COMMAND, kThingCmd);
+    pChild->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    EXPECT_EQ("Press F1 for Help", PaneText(hStatus));
+    pFrame->DestroyWindow();
+}
+
 TEST(Frame, MiniFrameBordersAndTitleForDocument)
 {
     CRect rc(100, 100, 200, 150);

@@ -742,23 +742,36 @@ BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 {
     UINT nIDLast = m_nIDLastMessage;
-    if (CWnd* pMessageBar = GetMessageBar()) {
+    CWnd* pMessageBar = GetMessageBar();
+    CFrameWnd* pBarFrame = pMessageBar ? pMessageBar->GetParentFrame() : nullptr;
+    m_nIDLastMessage = (UINT)wParam;
+    m_nIDTracking = (UINT)wParam;
+    // A child frame's texts go through the frame whose bar shows them, which keeps what a
+    // command said there.
+    if (pBarFrame && pBarFrame != this) {
+        pBarFrame->SendMessage(WM_SETMESSAGESTRING, wParam, lParam);
+        return nIDLast;
+    }
+    // A text said stays until the next command or menu: the idle text that follows a menu, a
+    // tool's prompt or a window made shows it again, where the user would lose it unread. An
+    // empty prompt is a menu entered.
+    if (lParam)
+        m_strResultMessage = reinterpret_cast<LPCSTR>(lParam);
+    else if (wParam == 0)
+        m_strResultMessage.Empty();
+    if (pMessageBar) {
         CString strMessage;
         LPCSTR lpsz = "";
         if (lParam) {
             lpsz = reinterpret_cast<LPCSTR>(lParam);
+        } else if (wParam == AFX_IDS_IDLEMESSAGE && !m_strResultMessage.IsEmpty()) {
+            lpsz = m_strResultMessage;
         } else if (wParam) {
             GetMessageString((UINT)wParam, strMessage);
             lpsz = strMessage;
         }
         pMessageBar->SetWindowText(lpsz);
-        if (CFrameWnd* pBarFrame = pMessageBar->GetParentFrame()) {
-            pBarFrame->m_nIDLastMessage = (UINT)wParam;
-            pBarFrame->m_nIDTracking = (UINT)wParam;
-        }
     }
-    m_nIDLastMessage = (UINT)wParam;
-    m_nIDTracking = (UINT)wParam;
     return nIDLast;
 }
 
@@ -770,6 +783,8 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
         SendMessage(WM_SETMESSAGESTRING, (WPARAM)AFX_IDS_IDLEMESSAGE);
         return;
     }
+    // A menu opened: what the last command said is over.
+    m_strResultMessage.Empty();
     if (nItemID == 0 || (nFlags & (MF_SEPARATOR | MF_POPUP)))
         m_nIDTracking = 0;
     else if (nItemID >= 0xF000 && nItemID < 0xF1F0)
@@ -899,6 +914,14 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // The user's next command (a menu's, a key's, a button's) ends what the last one said, in
+    // the frame whose bar said it (a document's frame takes the commands first); a control's
+    // notice is none.
+    if (HIWORD(wParam) <= 1) {
+        CWnd* pMessageBar = GetMessageBar();
+        CFrameWnd* pBarFrame = pMessageBar ? pMessageBar->GetParentFrame() : nullptr;
+        (pBarFrame ? pBarFrame : this)->m_strResultMessage.Empty();
+    }
     return CWnd::OnCommand(wParam, lParam);
 }
 

@@ -94,6 +94,7 @@ public:
     CString m_strTitle;
     UINT m_nIDTracking = 0;           // menu item whose prompt is shown
     UINT m_nIDLastMessage = 0;        // last prompt shown in the status bar
+    CString m_strResultMessage;       // a text said (a command's result): shown for the idle text
     HMENU m_hMenuAlt = nullptr;
     DWORD m_dwInputBackAt = 0;        // tick when a closing modal box or dialog enabled it; 0: none lately
 

@@ -201,6 +201,8 @@ public:
     void ClearOutputPage(int nPage);
     // A record on the Build page, the output window shown first.
     void AddBuildPageRecord(int nKind, LPCSTR lpszFile, LPCSTR lpszText);
+    // The output window shown (for what is said on it, or from the View menu) at its width.
+    void ShowOutputBar();
     void StartOutputLog(LPCSTR lpszFile);
     // The project's log ("MessageDump") started, or refused with a message when it names the
     // project file or a file the project lists; then no log is kept.

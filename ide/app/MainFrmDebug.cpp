@@ -14,6 +14,7 @@
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "ide/debugger/IDEDisAsmView.h"
 #include "framework/controls/toolbars/TWKBmpMgr.h"
+#include "framework/frames/TWKDockBar.h"
 #include "framework/frames/TWKFrameShared.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
@@ -673,6 +674,26 @@ void CMainFrame::HideWorkspaceBars()
         ShowControlBar(&m_wndProjectWnd, FALSE, FALSE);
     if (m_wndMessageBar.m_hWnd)
         ShowControlBar(&m_wndMessageBar, FALSE, FALSE);
+}
+
+void CMainFrame::ShowOutputBar()
+{
+    if (!m_wndMessageBar.m_hWnd || m_wndMessageBar.IsVisible())
+        return;
+    ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
+    // While debugging its row may hold debug bars: beside them it came at a share of its width,
+    // so it takes a row of its own, nearest the documents. Leaving brings the editing layout back.
+    TWKDockBar* pDock = IsDebugging() && !m_wndMessageBar.IsFloating() ? TWKAsDockBar(m_wndMessageBar.m_pDockBar)
+                                                                        : nullptr;
+    if (!pDock || pDock->IsOnlyVisibleBarInRow(&m_wndMessageBar))
+        return;
+    const UINT nDockBarID = (UINT)pDock->GetDlgCtrlID();
+    const BOOL bHorz = nDockBarID == AFX_IDW_DOCKBAR_TOP || nDockBarID == AFX_IDW_DOCKBAR_BOTTOM;
+    const int nLength = bHorz ? m_wndMessageBar.m_sizeMRUHorzDock.cy : m_wndMessageBar.m_sizeMRUVertDock.cx;
+    TWKDockPos pos = { 0, 0, TWKDP_NEWROW };
+    TWKDockSize size = { 1.0f, nLength > 0 ? nLength : 130, 0 };
+    DockControlBarAt(&m_wndMessageBar, &pos, nDockBarID, &size);
+    RecalcLayout();
 }
 
 void CMainFrame::RestoreEditLayout()

@@ -118,8 +118,7 @@ void CMainFrame::ForwardOutputRecord(WPARAM wParam, tagMessageRecord* pRec)
     if (pRec->kind >= CU_REC_MESSAGE && pRec->kind <= CU_REC_ERROR) {
         if (pRec->kind == CU_REC_ERROR) {
             m_bBuildError = TRUE;
-            if (m_wndMessageBar.m_hWnd && !m_wndMessageBar.IsVisible())
-                ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
+            ShowOutputBar();
         }
         const BOOL bTaken = !m_pProjectMgr || m_pProjectMgr->AcceptOutputRecord(pRec);
         if (pRec->kind == CU_REC_ERROR || pRec->kind == CU_REC_WARNING)

@@ -97,8 +97,7 @@ void CMainFrame::AddBuildPageRecord(int nKind, LPCSTR lpszFile, LPCSTR lpszText)
 {
     if (!m_wndMessageBar.m_hWnd)
         return;
-    if (!m_wndMessageBar.IsVisible())
-        ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
+    ShowOutputBar();
     SendOutputRecord(nKind, lpszFile, 0, lpszText);
 }
 
@@ -232,8 +231,7 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
     PutFindFolderFirst(strPath.Left(nSlash));
     // What the project manager said at the open of the project's files is in front.
     if (m_pBuildRecords && !m_pBuildRecords->IsEmpty() && m_wndMessageBar.m_hWnd) {
-        if (!m_wndMessageBar.IsVisible())
-            ShowControlBar(&m_wndMessageBar, TRUE, FALSE);
+        ShowOutputBar();
         m_wndMessageBar.ActivatePage(OUTPUT_PAGE_BUILD);
     }
     return TRUE;
@@ -696,7 +694,10 @@ void CMainFrame::OnProjectOptions()
 
 BOOL CMainFrame::OnViewBar(UINT nID)
 {
-    if (CControlBar* pBar = GetControlBar(nID + 19134))
+    CControlBar* pBar = GetControlBar(nID + 19134);
+    if (pBar == &m_wndMessageBar && !pBar->IsVisible())
+        ShowOutputBar();
+    else if (pBar)
         ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
     return TRUE;
 }

@@ -123,9 +123,14 @@ void C_IDEEditCtrl::ShowContextMenu(CWnd*, CPoint point)
 void C_IDEEditCtrl::OnCaretMoved()
 {
     auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (pFrame && pFrame->GetStatusBar()->GetSafeHwnd())
+    C_IDEDisAsmView* pView = ParentView();
+    // The pane tells the active text's place: a listing a step moved behind another window
+    // leaves it to that window.
+    CMDIChildWnd* pActive = pFrame ? pFrame->MDIGetActive() : nullptr;
+    const BOOL bActive = ::GetFocus() == m_hWnd || (pView && pActive && pActive->GetActiveView() == pView);
+    if (pFrame && bActive && pFrame->GetStatusBar()->GetSafeHwnd())
         pFrame->GetStatusBar()->SetPaneText(3, CaretPositionText(), TRUE);
-    if (C_IDEDisAsmView* pView = ParentView())
+    if (pView)
         pView->SyncScrollBars();
 }
 

@@ -102,7 +102,6 @@ public:
 
     // Engine operations.
     void ShowContextMenu(CWnd* pWnd, CPoint point) override;
-    void OnCaretMoved() override;
     CScrollBar* GetScrollBarCtrl(int nBar) const override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
@@ -122,10 +121,10 @@ protected:
     // A flood of records invalidates the page once until its paint.
     BOOL m_bPaintPending = FALSE;
 public:
-    // Within a run of records the caret and its status pane follow once, at
-    // the run's end: each update asks the window system several times.
+    // Within a run of records the caret follows once, at the run's end: each
+    // update asks the window system several times.
     void DeferCaret(BOOL bDefer);
-    // The caret and pane to the newest line now, if a run moved it.
+    // The caret to the newest line now, if a run moved it.
     void ShowPendingCaret();
 protected:
     BOOL m_bDeferCaret = FALSE;

@@ -187,7 +187,7 @@ LRESULT C_MessageCtrl::OnAddMessage(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-// A run of records: the caret and its pane follow once, at the run's end.
+// A run of records: the caret follows once, at the run's end.
 LRESULT C_MessageCtrl::OnAddMessages(WPARAM wParam, LPARAM lParam)
 {
     const auto* pRecs = reinterpret_cast<const tagMessageRecord*>(lParam);
@@ -340,10 +340,8 @@ void C_MessageCtrl::AppendLine(const CString& strLine, BOOL bFirst)
         }
         if (m_bDeferCaret)
             m_bCaretPending = TRUE;
-        else if (::GetFocus() == m_hWnd) {
+        else if (::GetFocus() == m_hWnd)
             PositionCaret();
-            OnCaretMoved();
-        }
     }
 }
 
@@ -359,10 +357,8 @@ void C_MessageCtrl::ShowPendingCaret()
     if (!m_bCaretPending)
         return;
     m_bCaretPending = FALSE;
-    if (m_hWnd && ::GetFocus() == m_hWnd) {
+    if (m_hWnd && ::GetFocus() == m_hWnd)
         PositionCaret();
-        OnCaretMoved();
-    }
 }
 
 void C_MessageCtrl::UpdateVertBar()
@@ -475,20 +471,6 @@ void C_MessageCtrl::ShowContextMenu(CWnd*, CPoint point)
         ClientToScreen(&point);
     }
     pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
-}
-
-void C_MessageCtrl::OnCaretMoved()
-{
-    // The pane tells where the caret with the focus is: a page filled or scrolled while a text
-    // has it keeps to the text's place.
-    CWnd* pMain = AfxGetMainWnd();
-    if (!pMain || !m_hWnd || ::GetFocus() != m_hWnd)
-        return;
-    HWND hBar = ::FindWindowExA(pMain->m_hWnd, nullptr, "msctls_statusbar32", nullptr);
-    auto* pStatus = dynamic_cast<TWKStatusBar*>(CWnd::FromHandlePermanent(hBar));
-    if (!pStatus)
-        return;
-    pStatus->SetPaneText(3, CaretPositionText(), TRUE);
 }
 
 void C_MessageCtrl::OnPaint()

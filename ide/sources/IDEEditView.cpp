@@ -114,7 +114,12 @@ int C_IDEEditView::InitView()
 
 void C_IDEEditView::OnCaretMoved()
 {
-    if (!m_bActive || !m_pMainFrame || !::IsWindow(m_pMainFrame->GetStatusBar()->GetSafeHwnd()))
+    if (!m_pMainFrame || !::IsWindow(m_pMainFrame->GetStatusBar()->GetSafeHwnd()))
+        return;
+    // The pane tells the active text's place: also while a bar of the frame (an output page)
+    // has the focus and the text's caret is moved for it.
+    CMDIChildWnd* pActive = m_pMainFrame->MDIGetActive();
+    if (!m_bActive && !(pActive && pActive->GetActiveView() == this))
         return;
     m_pMainFrame->GetStatusBar()->SetPaneText(3, CaretPositionText(), TRUE);
 }

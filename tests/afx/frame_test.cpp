@@ -275,20 +275,61 @@ TEST(Frame, StatusTextGoesToPaneZeroOfTheStatusBar)
     pFrame->SendMessage(WM_SETMESSAGESTRING, kThingCmd);
     EXPECT_EQ("Does the thing", PaneText(hStatus));     // the prompt, not the tip
     EXPECT_EQ(kThingCmd, pFrame->m_nIDLastMessage);
-    pFrame->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>("Literal text"));
-    EXPECT_EQ("Literal text", PaneText(hStatus));
     pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     EXPECT_EQ("Press F1 for Help", PaneText(hStatus));
 
-    // Menu prompts while a menu is open; the idle text when it closes.
-    pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(kThingCmd, MF_STRING), (LPARAM)::CreateMenu());
-    EXPECT_EQ("Does the thing", PaneText(hStatus));
-    pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-    EXPECT_EQ("Press F1 for Help", PaneText(hStatus));
+    // A text said (a command's result) stays for the idle text, also after a prompt shown over
+    // it, until the next command; and until the next menu, whose close gives the idle text.
+    for (bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "a menu" : "a command");
+        pFrame->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>("Literal text"));
+        EXPECT_EQ("Literal text", PaneText(hStatus));
+        pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+        EXPECT_EQ("Literal text", PaneText(hStatus));
+        pFrame->SendMessage(WM_SETMESSAGESTRING, kThingCmd);
+        EXPECT_EQ("Does the thing", PaneText(hStatus));
+        pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+        EXPECT_EQ("Literal text", PaneText(hStatus));
+        if (byMenu) {
+            pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(kThingCmd, MF_STRING), (LPARAM)::CreateMenu());
+            EXPECT_EQ("Does the thing", PaneText(hStatus));
+            pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        } else {
+            pFrame->SendMessage(WM_COMMAND, kThingCmd);
+            pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+        }
+        EXPECT_EQ("Press F1 for Help", PaneText(hStatus));
+    }
 
     CString str;
     pFrame->GetMessageString(0x7E2F, str);   // no such string
     EXPECT_TRUE(str.IsEmpty());
+    pFrame->DestroyWindow();
+}
+
+// A document frame's texts reach the main frame's bar through the main frame: the idle text a
+// child asks for (as its creation does) keeps what a command said, and a command the child
+// takes first ends it.
+TEST(Frame, ADocumentFramesIdleTextKeepsWhatTheMainFrameSaid)
+{
+    INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_BAR_CLASSES };
+    ::InitCommonControlsEx(&icc);
+    auto* pFrame = new CMDIFrameWnd;
+    ASSERT_TRUE(pFrame->LoadFrame(kFrameRes, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    HWND hStatus = ::CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, pFrame->m_hWnd,
+                                     (HMENU)(UINT_PTR)AFX_IDW_STATUS_BAR, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, hStatus);
+    auto* pChild = new CMDIChildWnd;
+    ASSERT_TRUE(pChild->LoadFrame(kChildRes, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, pFrame));
+    pChild->MDIActivate();
+    vt::PumpMessages();
+
+    pFrame->SetMessageText("Verified");
+    pChild->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    EXPECT_EQ("Verified", PaneText(hStatus));
+    pChild->SendMessage(WM_COMMAND, kThingCmd);
+    pChild->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    EXPECT_EQ("Press F1 for Help", PaneText(hStatus));
     pFrame->DestroyWindow();
 }
 

@@ -111,21 +111,28 @@ void BuildSample(const vt::ProgramCopy& copy)
 
 // The program started on the sample, its main window handed to `use`, then closed; its boxes
 // answered by that button, their texts kept in `boxes` when given.
-void WithProgram(const vt::ProgramCopy& copy, const std::function<void(HWND frame)>& use, int answer = IDOK,
-                 std::vector<std::string>* boxes = nullptr)
+// The same, the answerer handed to `use` too (an answer queued for a box to come).
+void WithProgramAnswering(const vt::ProgramCopy& copy, const std::function<void(HWND, vt::RemoteAnswerer&)>& use,
+                          int answer = IDOK, std::vector<std::string>* boxes = nullptr)
 {
     vt::IdeProcess process(copy, vt::ProgramCopy::SampleProject());
     ASSERT_TRUE(process.Started());
     vt::RemoteAnswerer answerer(process.Id(), answer);
     HWND frame = process.MainWindow();
     ASSERT_NE(nullptr, frame);
-    use(frame);
+    use(frame, answerer);
     process.Close();
     EXPECT_NE(-1, process.Wait());
     if (boxes) {
         for (const vt::ModalSeen& seen : answerer.Seen())
             boxes->push_back(seen.text);
     }
+}
+
+void WithProgram(const vt::ProgramCopy& copy, const std::function<void(HWND frame)>& use, int answer = IDOK,
+                 std::vector<std::string>* boxes = nullptr)
+{
+    WithProgramAnswering(copy, [&](HWND frame, vt::RemoteAnswerer&) { use(frame); }, answer, boxes);
 }
 
 TEST(DebugViewsE2E, TheDebugBarsAreMadeWhenWantedAndKeepTheirLayout)
@@ -207,7 +214,9 @@ bool ShowsImage(const vt::Capture& shot, const std::vector<DWORD>& image)
 // saved before any debug bar or board action is there) and closes normally; in the one after,
 // Ctrl+D (No to a build question) gives a debug layout to work in: the Memory bar with a row of
 // its own, the Register and Watch bars shown, each bar with room of its own, and the Debug
-// toolbar with the board's action buttons, as the screen shows them.
+// toolbar with the board's action buttons, as the screen shows them. A step after a fault typed
+// into a source asks for the build again: Yes builds, and the output bar that shows its error
+// comes back at its width, in a row of its own, not beside the Memory bar.
 TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheActions)
 {
     vt::ProgramCopy copy;
@@ -242,7 +251,7 @@ TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheAction
     // Its default layouts saved once the frame shows.
     WithProgram(copy, [](HWND frame) { vt::Settle(frame); });
     std::vector<std::string> boxes;
-    WithProgram(copy, [&](HWND frame) {
+    WithProgramAnswering(copy, [&](HWND frame, vt::RemoteAnswerer& answerer) {
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         startDebugging(frame);
         RECT client, memory;
@@ -289,6 +298,30 @@ TEST(DebugViewsE2E, DebuggingAfterARunEndedByForceGivesAUsableLayoutAndTheAction
         for (size_t i = 0; i < actions.size(); i++)
             EXPECT_TRUE(vt::WaitUntil([&] { return ShowsImage(vt::CaptureWindow(debugBar), actions[i]); }, 5000))
                 << (i ? "Toggle LED" : "Reset Board") << " on the Debug toolbar";
+
+        // A fault typed into a source not open: the build the step asks for shows it.
+        HWND output = FindChild(frame, IDW_OUTPUT_BAR, nullptr);
+        ASSERT_NE(nullptr, output);
+        ASSERT_FALSE(IsWindowVisible(output)) << places;
+        const std::string sound = copy.Folder() + "sample\\sound.asm";
+        std::string text = vt::ReadFileBytes(sound);
+        vt::WriteFileBytes(sound, text + (text.find("\r\n") != std::string::npos ? "        FROB A\r\n" : "        FROB A\n"));
+        answerer.Queue(IDYES);
+        const size_t asked = answerer.Count();
+        ASSERT_TRUE(vt::PressKeys(frame, "F10"));
+        ASSERT_TRUE(answerer.WaitForCount(asked + 1, 60000));
+        EXPECT_EQ("Source files or options of project changed! Build it now?", answerer.Last().text);
+        ASSERT_TRUE(vt::WaitUntil([&] { return IsWindowVisible(output) != FALSE; }, 120000)) << BarPlaces(frame);
+        RECT out = {};
+        vt::WaitUntil([&] {
+            vt::Settle(frame);
+            return Answers(frame) && GetWindowRect(output, &out) && out.right - out.left > client.right * 3 / 4
+                   && !overlap();
+        }, 30000);
+        const std::string built = BarPlaces(frame);
+        ASSERT_TRUE(GetWindowRect(output, &out));
+        EXPECT_GT(out.right - out.left, client.right * 3 / 4) << "the output bar at its width\n" << built;
+        EXPECT_FALSE(overlap()) << built;
         LeaveDebugMode(frame);
     }, IDNO, &boxes);
     EXPECT_NE(boxes.end(), std::find(boxes.begin(), boxes.end(), "Source files or options of project changed! Build it now?"))

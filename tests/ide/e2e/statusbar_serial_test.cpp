@@ -192,9 +192,10 @@ TEST_F(StatusBarCaretPane, ShowsTheActiveViewsPlaceAndNothingWithoutOne)
     EXPECT_TRUE(paneBecomes("")) << "after Close project: '" << pane() << "'";
 }
 
-// After a build (its listing opened, a line of the Build page clicked) File > Close project
-// leaves the pane empty: the documents are gone and the pages emptied, no place is left to show.
-TEST_F(StatusBarCaretPane, IsEmptyOnceTheProjectIsClosedAfterABuild)
+// The pane keeps the active text's place while the Build page is clicked and its caret moved by
+// keys, and follows the keys in the text again; after the build File > Close project leaves it
+// empty: the documents are gone and the pages emptied, no place is left to show.
+TEST_F(StatusBarCaretPane, KeepsTheTextsPlaceThroughTheBuildPageAndIsEmptyOnceTheProjectIsClosed)
 {
     HWND frame = m_frame;
     auto pane = [&] { return Pane(); };
@@ -203,13 +204,39 @@ TEST_F(StatusBarCaretPane, IsEmptyOnceTheProjectIsClosedAfterABuild)
     HWND progress = GetDlgItem(m_status, ID_INDICATOR_PROGRESS);
     ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(progress); }, 60000));
     vt::Settle(frame);
+    HWND mainChild = vt::OpenSourceByKeys(*m_ide, frame, m_copy.Folder() + "sample\\main.asm", "main.asm");
+    ASSERT_NE(nullptr, mainChild);
+    ASSERT_TRUE(vt::PressKeys(frame, "Down"));
+    ASSERT_TRUE(vt::PressKeys(frame, "End"));
+    ASSERT_TRUE(vt::WaitUntil([&] { return pane().rfind("Ln 2, Col ", 0) == 0 && pane() != "Ln 2, Col 1"; }, 20000))
+        << pane();
+    const std::string place = pane();
+
     HWND page = vt::FindBuildPage(frame);
     ASSERT_NE(nullptr, page);
+    GUITHREADINFO info = {sizeof info};
+    auto focus = [&] {
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info) ? info.hwndFocus : nullptr;
+    };
     RECT rc;
     GetClientRect(page, &rc);
     vt::ClickAt(page, POINT{rc.right / 3, rc.bottom / 2});
-    ASSERT_TRUE(vt::WaitUntil([&] { return pane().rfind("Ln ", 0) == 0 && pane() != "Ln 1, Col 1"; }, 20000))
-        << "the page's caret: " << pane();
+    ASSERT_TRUE(vt::WaitUntil([&] { return focus() == page; }, 20000));
+    vt::Settle(frame);
+    EXPECT_EQ(place, pane()) << "after a click on the Build page";
+    ASSERT_TRUE(vt::PressKeys("Down"));
+    ASSERT_TRUE(vt::PressKeys("End"));
+    vt::Settle(frame);
+    EXPECT_EQ(place, pane()) << "after keys on the Build page";
+
+    // Back in the text by a click on its caption, which moves no caret; its keys move the place.
+    vt::ClickAt(mainChild, CaptionPoint(mainChild));
+    ASSERT_TRUE(vt::WaitUntil([&] { return focus() != page; }, 20000));
+    vt::Settle(frame);
+    EXPECT_EQ(place, pane()) << "back in the text";
+    ASSERT_TRUE(vt::PressKeys("Up"));
+    EXPECT_TRUE(vt::WaitUntil([&] { return pane().rfind("Ln 1, Col ", 0) == 0; }, 20000)) << pane();
 
     ASSERT_NO_FATAL_FAILURE(CloseProject());
     EXPECT_TRUE(PaneBecomes("")) << "after Close project: '" << pane() << "'";

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include "tests/harness/box_work.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
+#include "tests/harness/user_input.h"
+#include "afx/afxres.h"
 #include "resources/ideres.h"
 #include <memory>
 
@@ -97,9 +100,33 @@ TEST(WriterEndToEnd, WriteVerifyUploadAndWriteFile)
     EXPECT_EQ(user, storage.substr(0, user.size()));
     EXPECT_EQ(sys, storage.substr((size_t)3 * 2048 * 512, sys.size()));
 
-    // Verify and Upload after it.
-    ASSERT_TRUE(command(ID_PROJECT_VERIFY));
+    // Verify from the Project menu, by its keys: the status bar says the result, and keeps it
+    // when a tool's prompt came and went (the idle text after it showed instead).
+    HWND status = vt::FindControl(frame, AFX_IDW_STATUS_BAR);
+    ASSERT_NE(nullptr, status);
+    auto said = [&] { return vt::StatusPaneText(process.Handle(), status, 0); };
+    ASSERT_TRUE(vt::PressKeys(frame, "Alt+P"));
+    ASSERT_TRUE(WaitFor([&] { return vt::ShownPopupMenu(process.Id()) != nullptr; }));
+    ASSERT_TRUE(vt::PressKeys("V"));
+    ASSERT_TRUE(WaitFor([&] { return said().rfind("Verified: the target holds ", 0) == 0; }, 60000)) << said();
+    const std::string result = said();
     EXPECT_EQ(1u, CountOf(calls(), " 0x3 0x1 0x")) << calls();
+    HWND tools = vt::FindControl(frame, IDW_FILE_TOOLBAR);
+    ASSERT_NE(nullptr, tools);
+    RECT bar;
+    GetClientRect(tools, &bar);
+    bool prompted = false;
+    for (int x = 4; x < bar.right && !prompted; x += 6) {
+        vt::MoveMouse(tools, POINT{x, bar.bottom / 2});
+        prompted = WaitFor([&] { return said() != result; }, 300);
+    }
+    ASSERT_TRUE(prompted) << "no button of the toolbar showed its prompt";
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(nullptr, client);
+    RECT area;
+    GetClientRect(client, &area);
+    vt::MoveMouse(client, POINT{area.right / 2, area.bottom / 2});
+    EXPECT_TRUE(WaitFor([&] { return said() == result; }, 10000)) << "after a tool's prompt: " << said();
     ASSERT_TRUE(command(ID_PROJECT_UPLOAD));
     EXPECT_EQ(1u, CountOf(calls(), " 0x2 0x1 0x")) << calls();
     EXPECT_EQ(user, vt::ReadFileBytes(base + "_user_upload.bin").substr(0, user.size()));

@@ -1,6 +1,6 @@
-// The output pages' caret, status pane and frame commands, which follow the
-// keyboard focus: run alone, where no other program takes the foreground and
-// with it the focus while a page is being filled.
+// The output pages' caret and frame commands, which follow the keyboard focus,
+// and the status pane they leave to the text: run alone, where no other program
+// takes the foreground and with it the focus while a page is being filled.
 #include "tests/ide/output/output_test_support.h"
 
 using namespace vt;
@@ -21,48 +21,50 @@ std::string ClipboardText(HWND hOwner)
 }
 } // namespace
 
-TEST_F(OutputFixture, CaretMovesShowLineAndColumnInPane3)
+// The caret of a focused page follows the keys, the records and a run of them; the status bar's
+// line/column pane keeps telling the active text's place ("Ln 1, Col 1" here, as a text left
+// it), whether the page has the focus or not.
+TEST_F(OutputFixture, CaretMovesOnAPageLeaveThePaneToTheText)
 {
     C_MessageCtrl* page = bar()->GetBuildPage();
     Send(Record(3, "first line"));
     Send(Record(3, "second line"));
+    auto pane = [&] { return std::string((LPCSTR)f.p->GetStatusBar()->GetPaneText(3)); };
+    f.p->GetStatusBar()->SetPaneText(3, "Ln 1, Col 1");
     page->SetFocus();
     page->GoToLineColumn(1, 4);
-    CString pane = f.p->GetStatusBar()->GetPaneText(3);
-    EXPECT_STREQ("Ln 1, Col 5", (LPCSTR)pane);
+    EXPECT_EQ(1, page->m_nCaretLine);
+    EXPECT_EQ(4, page->m_nCaretCol);
     page->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     page->SendMessage(WM_KEYUP, VK_DOWN, 0);
     page->SendMessage(WM_COMMAND, ID_TWK_DOWN);
-    pane = f.p->GetStatusBar()->GetPaneText(3);
-    EXPECT_EQ(0, strncmp("Ln 2, Col", pane, 9)) << (LPCSTR)pane;
+    EXPECT_EQ(2, page->m_nCaretLine);
+    EXPECT_EQ("Ln 1, Col 1", pane());
 
-    // Records arriving on the focused page take the caret and the pane to the last line.
+    // Records arriving on the focused page take the caret to the last line.
     Send(Record(3, "third line"));
     Send(Record(3, "fourth line"));
-    pane = f.p->GetStatusBar()->GetPaneText(3);
-    EXPECT_STREQ("Ln 4, Col 1", (LPCSTR)pane);
+    EXPECT_EQ(4, page->m_nCaretLine);
     POINT pt = {};
     ASSERT_TRUE(::GetCaretPos(&pt));
     EXPECT_EQ((4 - page->m_nTopLine) * page->m_nLineHeight, pt.y);
 
-    // A run of queued records, taken in one go, leaves them at its last line too.
+    // A run of queued records, taken in one go, leaves it at its last line too.
     tagMessageRecord run[3] = { Record(3, "fifth"), Record(2, "sixth", "f.asm", 6), Record(3, "seventh") };
     for (tagMessageRecord& r : run)
         f.p->PostMessage(WM_MAIN_REQUEST, 0, (LPARAM)&r);
     vt::PumpMessages();
-    pane = f.p->GetStatusBar()->GetPaneText(3);
-    EXPECT_STREQ("Ln 7, Col 1", (LPCSTR)pane);
+    EXPECT_EQ(7, page->m_nCaretLine);
     ASSERT_TRUE(::GetCaretPos(&pt));
     EXPECT_EQ((7 - page->m_nTopLine) * page->m_nLineHeight, pt.y);
+    EXPECT_EQ("Ln 1, Col 1", pane());
 
-    // With the focus elsewhere (a text's, whose place the pane shows), the page moved to a line
-    // or filled leaves the pane to it.
+    // With the focus elsewhere the same.
     f.p->SetFocus();
     ASSERT_NE(page->m_hWnd, ::GetFocus());
-    f.p->GetStatusBar()->SetPaneText(3, "Ln 1, Col 1");
     page->GoToLineColumn(2, 3);
     Send(Record(3, "eighth"));
-    EXPECT_STREQ("Ln 1, Col 1", (LPCSTR)f.p->GetStatusBar()->GetPaneText(3));
+    EXPECT_EQ("Ln 1, Col 1", pane());
 }
 
 TEST_F(OutputFixture, FrameCommandsWorkOnTheFocusedPages)
@@ -173,6 +175,7 @@ TEST_F(OutputFixture, AQueuedRunLeavesThePagesAsRecordsSentOneByOne)
     C_MessageCtrl* result = bar()->GetResultPage();
     struct Seen { PageState build, result; C_MessageCtrl* active; CString pane; };
     auto take = [&](bool queued) {
+        f.p->GetStatusBar()->SetPaneText(3, "Ln 9, Col 9");
         build->Clear(TRUE);
         result->Clear(TRUE);
         bar()->ActivatePage(OUTPUT_PAGE_RESULT);
@@ -194,8 +197,7 @@ TEST_F(OutputFixture, AQueuedRunLeavesThePagesAsRecordsSentOneByOne)
     EXPECT_TRUE(one.result == run.result);
     EXPECT_EQ(build, run.active);
     EXPECT_EQ(one.active, run.active);
-    EXPECT_STREQ((LPCSTR)one.pane, (LPCSTR)run.pane);
-    CString last;
-    last.Format("Ln %d, Col 1", OUTPUT_MAX_LINES);
-    EXPECT_STREQ((LPCSTR)last, (LPCSTR)run.pane);
+    // The line/column pane stays the text's.
+    EXPECT_STREQ("Ln 9, Col 9", (LPCSTR)one.pane);
+    EXPECT_STREQ("Ln 9, Col 9", (LPCSTR)run.pane);
 }

@@ -123,6 +123,38 @@ bool GetFileIdentity(const std::string& path, FileIdentity& id)
     return got;
 }
 
+bool GetFinalPath(const std::string& path, std::string& finalPath)
+{
+    HANDLE h = OpenForIdentity(path);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    std::wstring wide(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(h, &wide[0], static_cast<DWORD>(wide.size()), FILE_NAME_NORMALIZED);
+    if (n >= wide.size()) {
+        wide.assign(n + 1, L'\0');
+        n = ::GetFinalPathNameByHandleW(h, &wide[0], static_cast<DWORD>(wide.size()), FILE_NAME_NORMALIZED);
+    }
+    ::CloseHandle(h);
+    if (!n || n >= wide.size())
+        return false;
+    wide.resize(n);
+    // Without the prefix that takes a name as it is: "\\?\UNC\server" is "\\server".
+    if (wide.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        wide.replace(0, 8, L"\\\\");
+    else if (wide.compare(0, 4, L"\\\\?\\") == 0)
+        wide.erase(0, 4);
+    // A name the code page cannot hold is none: as '?' it would be another's.
+    BOOL lossy = FALSE;
+    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, &lossy);
+    if (size <= 0 || lossy)
+        return false;
+    finalPath.assign(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), static_cast<int>(wide.size()), &finalPath[0], size,
+                          nullptr, nullptr);
+    return true;
+}
+
 bool SamePathName(const std::string& a, const std::string& b)
 {
     return !a.empty() && !b.empty() && ::lstrcmpiA(FullPath(a).c_str(), FullPath(b).c_str()) == 0;

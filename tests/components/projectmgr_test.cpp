@@ -696,6 +696,7 @@ TEST(ProjectMgr, AProjectOpenedByAnySpellingOfItsPathKeepsItsEntriesRelative)
         ASSERT_TRUE(pm->SaveProject(nullptr));
         EXPECT_EQ("c.asm", ReadKey(project, "Files.Application", "File2"));
         const std::string dup = sample.dir.Path() + "\\dup" + std::to_string(++n) + "\\";
+        EXPECT_FALSE(pm->DuplicateProject(via.c_str())) << "into its own folder through the link";
         ASSERT_TRUE(pm->DuplicateProject(dup.c_str()));
         EXPECT_EQ(std::vector<std::string>({"P.wbi", "a.asm", "c.asm"}), Tree(dup));
         ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));

@@ -323,6 +323,19 @@ TEST_F(PathTest, OneFileWhateverPathNamesIt)
     };
     for (const auto& c : unders)
         EXPECT_EQ(c.under, vt::PathUnder(c.folder, c.path)) << c.folder << " and " << c.path;
+    // The path the system resolves a path to, every link followed, through a share of the
+    // machine too: what tells a folder again on a share that gives no index.
+    vt::LocalShare share(dir.Path());
+    ASSERT_FALSE(share.Path().empty());
+    for (const std::string& p : {file, dir.File("Via\\defs.inc"), dir.Path() + "/Lib/../Via/Defs.inc",
+                                 share.Path() + "\\Via\\Defs.inc", std::string(shortName) + "\\..\\Defs.inc"}) {
+        std::string resolved;
+        ASSERT_TRUE(vt::GetFinalPath(p, resolved)) << p;
+        EXPECT_EQ(0, lstrcmpiA(file.c_str(), resolved.c_str())) << p << " resolves to " << resolved;
+    }
+    std::string resolved;
+    EXPECT_FALSE(vt::GetFinalPath(dir.File("p"), resolved));
+    EXPECT_FALSE(vt::GetFinalPath(dir.File("none.inc"), resolved));
     vt::FileIdentity one, two;
     ASSERT_TRUE(vt::GetFileIdentity(file, one));
     ASSERT_TRUE(vt::GetFileIdentity(dir.File("Via\\Defs.inc"), two));

@@ -35,8 +35,8 @@ bool GetFileIdentity(const std::string& path, FileIdentity& id);
 // serial number): files whose indexes differ are not one.
 bool GetFileIndex(const std::string& path, ULONGLONG& index);
 
-// The full path the system resolves the path to, every link on it followed ("C:\\a\\b", a share's
-// "\\\\server\\share\\b"): what tells a file again where the file system gives no index (a share);
+// The full path the system resolves the path to, every link on it followed ("C:\a\b", a share's
+// "\\server\share\b"): what tells a file again where the file system gives no index (a share);
 // false where the path names nothing of a disk.
 bool GetFinalPath(const std::string& path, std::string& finalPath);
 

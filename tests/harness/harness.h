@@ -229,8 +229,8 @@ void EndStartedPrograms();
 // a link, not what it leads to); false when it could not be started or that did not come.
 bool RunUnixProgram(const std::string& folder, const std::string& commandLine, const std::string& path, bool made);
 
-// A share of the machine's own that leads to a folder: "\\\\localhost\\<name>", which Wine finds as
-// a link in its prefix's dosdevices\\unc\\localhost; removed at the end. Path() is empty where
+// A share of the machine's own that leads to a folder: "\\localhost\<name>", which Wine finds as
+// a link in its prefix's dosdevices\unc\localhost; removed at the end. Path() is empty where
 // none could be made.
 class LocalShare {
 public:

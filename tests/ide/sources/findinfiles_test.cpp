@@ -632,7 +632,7 @@ TEST(FindInFiles, EachRealFolderIsSearchedOnceWhateverTheLinksToIt)
     ASSERT_TRUE(WalkEnds(call)) << "the walk went round the links";
     EXPECT_TRUE(call.whole);
     EXPECT_EQ(expected, NamesOf(call.seen));
-    // The same folders through a share of the machine ("\\\\localhost\\...").
+    // The same folders through a share of the machine ("\\localhost\...").
     vt::LocalShare share(dir.Path());
     ASSERT_FALSE(share.Path().empty());
     WalkCall shared;

@@ -785,12 +785,27 @@ public:
     BOOL CanCompile(const char* path) override
     {
         Trace("CanCompile %s", Str(path));
-        if (!path || !m_project.open)
+        if (!path || !m_project.open || !(SameText(ExtOf(path), ".asm") || SameText(ExtOf(path), ".inc")))
             return FALSE;
+        // The menu asks at every idle moment, and a file the folders do not list by its spelling
+        // costs a look at each listed file: the last answer holds while the asked path and the
+        // compiled folders' lists are as they were.
+        size_t lists = 0;
         for (const auto& f : m_project.folders)
-            if (f->Rule().compile && f->Contains(path))
-                return SameText(ExtOf(path), ".asm") || SameText(ExtOf(path), ".inc");
-        return FALSE;
+            if (f->Rule().compile) {
+                for (const std::string& file : f->files.items)
+                    lists = lists * 31 + std::hash<std::string>()(file);
+                for (const auto& sub : f->subFiles)
+                    for (const std::string& file : sub->items)
+                        lists = lists * 31 + std::hash<std::string>()(file);
+            }
+        if (m_compileAsked.valid && m_compileAsked.path == path && m_compileAsked.lists == lists)
+            return m_compileAsked.answer;
+        BOOL answer = FALSE;
+        for (const auto& f : m_project.folders)
+            answer = answer || (f->Rule().compile && f->Contains(path));
+        m_compileAsked = {true, path, lists, answer};
+        return answer;
     }
 
     BOOL IsProjectFile(const char* path) override
@@ -1657,6 +1672,12 @@ private:
     mutable Stamp m_unitsStamp;
     std::vector<std::string> m_reports;
     std::string m_objFile;
+    struct {
+        bool valid;
+        std::string path;
+        size_t lists;   // a print of the compiled folders' lists
+        BOOL answer;
+    } m_compileAsked = {false, std::string(), 0, FALSE};
     DWORD m_builtParts = 0;
     volatile LONG m_stop = 0;
     HANDLE m_hScans = nullptr;

@@ -567,8 +567,14 @@ TEST(ProjectMgr, WhatTheProjectHoldsWhateverThePathsSpelling)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.bHeld, pm->IsProjectFile(c.path.c_str())) << c.path;
-    // Build > Compile of the source opened through the link.
-    EXPECT_TRUE(pm->CanCompile((w2 + "via\\MAIN.asm").c_str()));
+    // Build > Compile of the source opened through the link, asked at each idle moment, until the
+    // project no longer lists it.
+    const std::string viaMain = w2 + "via\\MAIN.asm";
+    EXPECT_TRUE(pm->CanCompile(viaMain.c_str()));
+    EXPECT_TRUE(pm->CanCompile(viaMain.c_str()));
+    C_CUStringList gone = ListOf({viaMain});
+    ASSERT_TRUE(pm->RemoveFiles(&gone, 0, -1));
+    EXPECT_FALSE(pm->CanCompile(viaMain.c_str()));
 }
 
 std::string Lower(std::string s)

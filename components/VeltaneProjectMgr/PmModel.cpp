@@ -180,14 +180,10 @@ BOOL Folder::GetFilePath(int subFolder, int file, char* buffer)
 
 bool Folder::Contains(const std::string& path) const
 {
-    for (const std::string& f : files.items)
-        if (SameText(f, path))
-            return true;
+    std::vector<std::string> all = files.items;
     for (const auto& sub : subFiles)
-        for (const std::string& f : sub->items)
-            if (SameText(f, path))
-                return true;
-    return false;
+        all.insert(all.end(), sub->items.begin(), sub->items.end());
+    return vt::FindSameFile(all, path) != std::string::npos;
 }
 
 bool Folder::Remove(const std::string& path, int subFolder)
@@ -198,12 +194,11 @@ bool Folder::Remove(const std::string& path, int subFolder)
             return false;
         list = &subFiles[static_cast<size_t>(subFolder)]->items;
     }
-    for (auto it = list->begin(); it != list->end(); ++it)
-        if (SameText(*it, path)) {
-            list->erase(it);
-            return true;
-        }
-    return false;
+    const size_t at = vt::FindSameFile(*list, path);
+    if (at == std::string::npos)
+        return false;
+    list->erase(list->begin() + static_cast<std::ptrdiff_t>(at));
+    return true;
 }
 
 std::string Folder::CheckAdd(const std::vector<std::string>& paths, int subFolder) const
@@ -359,6 +354,11 @@ std::string Project::Relative(const std::string& full) const
     if (full.size() > folder.size() && SameText(full.substr(0, folder.size()), folder))
         return full.substr(folder.size());
     return full;
+}
+
+std::string Project::Own(const std::string& full) const
+{
+    return Relative(full) != full || folder.empty() ? full : vt::PathUnder(folder, full);
 }
 
 std::string Project::Absolute(const std::string& stored) const

@@ -73,6 +73,7 @@ public:
     int TotalFiles() const;
     // Refusal text, "" when the files may be added: extension, target and limit rules.
     std::string CheckAdd(const std::vector<std::string>& paths, int subFolder) const;
+    // The file is one of the folder's by its identity, whatever the path's spelling.
     bool Contains(const std::string& path) const;
     bool Remove(const std::string& path, int subFolder);
 
@@ -141,6 +142,10 @@ struct Project {
     void Remember(const std::string& section, const std::string& key, const std::string& value);
     // A path inside the project's folder relative to it; any other path as given.
     std::string Relative(const std::string& full) const;
+    // The file's full path spelt under the project's folder where it lies inside it, reached
+    // another way (the real folder of a project opened through a link): named so, it is stored
+    // relative to the project.
+    std::string Own(const std::string& full) const;
     std::string Absolute(const std::string& stored) const;
     // A listed file's entry in the project file: its path relative to the project's folder; for
     // a file outside the folder that relative path, a comma and the full one; the full path

@@ -738,7 +738,13 @@ public:
         std::string target = vt::PathOnDisk(folder);
         if (target.empty() || target.back() != '\\')
             target += '\\';
-        if (SameText(target, m_project.folder))
+        // Not into the project's own folder, however it is reached (a link to it).
+        auto bare = [](std::string f) {
+            while (f.size() > 3 && f.back() == '\\')
+                f.pop_back();
+            return f;
+        };
+        if (SameText(target, m_project.folder) || vt::SameFile(bare(target), bare(m_project.folder)))
             return FALSE;
         // The copy is made of the file on disk: a project that could not be saved is not copied.
         std::string failed = m_project.path;
@@ -779,12 +785,27 @@ public:
     BOOL CanCompile(const char* path) override
     {
         Trace("CanCompile %s", Str(path));
-        if (!path || !m_project.open)
+        if (!path || !m_project.open || !(SameText(ExtOf(path), ".asm") || SameText(ExtOf(path), ".inc")))
             return FALSE;
+        // The menu asks at every idle moment, and a file the folders do not list by its spelling
+        // costs a look at each listed file: the last answer holds while the asked path and the
+        // compiled folders' lists are as they were.
+        size_t lists = 0;
         for (const auto& f : m_project.folders)
-            if (f->Rule().compile && f->Contains(path))
-                return SameText(ExtOf(path), ".asm") || SameText(ExtOf(path), ".inc");
-        return FALSE;
+            if (f->Rule().compile) {
+                for (const std::string& file : f->files.items)
+                    lists = lists * 31 + std::hash<std::string>()(file);
+                for (const auto& sub : f->subFiles)
+                    for (const std::string& file : sub->items)
+                        lists = lists * 31 + std::hash<std::string>()(file);
+            }
+        if (m_compileAsked.valid && m_compileAsked.path == path && m_compileAsked.lists == lists)
+            return m_compileAsked.answer;
+        BOOL answer = FALSE;
+        for (const auto& f : m_project.folders)
+            answer = answer || (f->Rule().compile && f->Contains(path));
+        m_compileAsked = {true, path, lists, answer};
+        return answer;
     }
 
     BOOL IsProjectFile(const char* path) override
@@ -823,10 +844,7 @@ public:
         const std::vector<std::string> inputs = BuildInputs();
         if (named(inputs))
             return TRUE;
-        for (const std::string& f : inputs)
-            if (vt::SameFile(f, path))
-                return TRUE;
-        return FALSE;
+        return vt::FindSameFile(inputs, path) != std::string::npos ? TRUE : FALSE;
     }
 
     BOOL EndSettingsEdit(BOOL commit) override
@@ -1063,12 +1081,12 @@ public:
         BOOL removed = FALSE;
         for (const std::string& p : ReadList(paths)) {
             if (folder < 0) {
-                for (auto it = m_project.rootFiles.items.begin(); it != m_project.rootFiles.items.end(); ++it)
-                    if (SameText(*it, p)) {
-                        m_project.rootFiles.items.erase(it);
-                        removed = TRUE;
-                        break;
-                    }
+                std::vector<std::string>& root = m_project.rootFiles.items;
+                const size_t at = vt::FindSameFile(root, p);
+                if (at != std::string::npos) {
+                    root.erase(root.begin() + static_cast<std::ptrdiff_t>(at));
+                    removed = TRUE;
+                }
             } else if (folder < static_cast<int>(m_project.folders.size()) &&
                        m_project.folders[static_cast<size_t>(folder)]->Remove(p, subFolder)) {
                 removed = TRUE;
@@ -1442,11 +1460,12 @@ private:
         for (const std::string& p : paths) {
             if (p.size() >= PM_PATH_SIZE)
                 continue;
-            std::string full = vt::PathOnDisk(p), known;
-            for (const std::string& f : m_project.AllFiles())
-                known = known.empty() && vt::SameFile(f, full) ? f : known;
-            for (const std::string& f : fresh)
-                known = known.empty() && vt::SameFile(f, full) ? f : known;
+            const std::string full = m_project.Own(vt::PathOnDisk(p));
+            const std::vector<std::string> all = m_project.AllFiles();
+            size_t at = vt::FindSameFile(all, full);
+            std::string known = at != std::string::npos ? all[at] : std::string();
+            if (known.empty() && (at = vt::FindSameFile(fresh, full)) != std::string::npos)
+                known = fresh[at];
             // Named as the project lists it.
             if (known.empty())
                 fresh.push_back(full);
@@ -1653,6 +1672,12 @@ private:
     mutable Stamp m_unitsStamp;
     std::vector<std::string> m_reports;
     std::string m_objFile;
+    struct {
+        bool valid;
+        std::string path;
+        size_t lists;   // a print of the compiled folders' lists
+        BOOL answer;
+    } m_compileAsked = {false, std::string(), 0, FALSE};
     DWORD m_builtParts = 0;
     volatile LONG m_stop = 0;
     HANDLE m_hScans = nullptr;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <new>
 #include <vector>
@@ -841,6 +842,18 @@ public:
         return false;
     }
 
+    // The same for a folder without an index (a share's file system may give none): by the
+    // path the system resolves it to, every link followed. One whose path cannot be read either
+    // is not a known repeat.
+    bool Seen(const std::string& strFolder)
+    {
+        std::string strFinal;
+        if (!vt::GetFinalPath(strFolder, strFinal))
+            return false;
+        ::CharUpperBuffA(&strFinal[0], static_cast<DWORD>(strFinal.size()));
+        return !m_byFinalPath.insert(std::move(strFinal)).second;
+    }
+
 private:
     struct Entered {
         std::string strFolder;
@@ -848,6 +861,7 @@ private:
         bool bTried, bHaveId;   // the identity asked for, and given
     };
     std::unordered_map<ULONGLONG, std::vector<Entered>> m_byIndex;
+    std::unordered_set<std::string> m_byFinalPath;   // in upper case
 };
 
 bool ListFolder(volatile BOOL* pStop, const std::string& strFolder, const std::vector<std::string>& patterns,
@@ -856,9 +870,11 @@ bool ListFolder(volatile BOOL* pStop, const std::string& strFolder, const std::v
 {
     if (*pStop)
         return false;
-    // A folder whose index cannot be read is searched: only a known repeat is left out.
+    // A folder whose index and final path cannot be read is searched: only a known repeat is
+    // left out.
     ULONGLONG nIndex = 0;
-    if (bSubfolders && vt::GetFileIndex(strFolder, nIndex) && entered.Seen(strFolder, nIndex))
+    if (bSubfolders &&
+        (vt::GetFileIndex(strFolder, nIndex) ? entered.Seen(strFolder, nIndex) : entered.Seen(strFolder)))
         return true;
     std::vector<std::string> subfolders;
     bool bListed = false;

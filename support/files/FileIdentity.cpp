@@ -123,6 +123,38 @@ bool GetFileIdentity(const std::string& path, FileIdentity& id)
     return got;
 }
 
+bool GetFinalPath(const std::string& path, std::string& finalPath)
+{
+    HANDLE h = OpenForIdentity(path);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    std::wstring wide(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(h, &wide[0], static_cast<DWORD>(wide.size()), FILE_NAME_NORMALIZED);
+    if (n >= wide.size()) {
+        wide.assign(n + 1, L'\0');
+        n = ::GetFinalPathNameByHandleW(h, &wide[0], static_cast<DWORD>(wide.size()), FILE_NAME_NORMALIZED);
+    }
+    ::CloseHandle(h);
+    if (!n || n >= wide.size())
+        return false;
+    wide.resize(n);
+    // Without the prefix that takes a name as it is: "\\?\UNC\server" is "\\server".
+    if (wide.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        wide.replace(0, 8, L"\\\\");
+    else if (wide.compare(0, 4, L"\\\\?\\") == 0)
+        wide.erase(0, 4);
+    // A name the code page cannot hold is none: as '?' it would be another's.
+    BOOL lossy = FALSE;
+    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, &lossy);
+    if (size <= 0 || lossy)
+        return false;
+    finalPath.assign(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), static_cast<int>(wide.size()), &finalPath[0], size,
+                          nullptr, nullptr);
+    return true;
+}
+
 bool SamePathName(const std::string& a, const std::string& b)
 {
     return !a.empty() && !b.empty() && ::lstrcmpiA(FullPath(a).c_str(), FullPath(b).c_str()) == 0;
@@ -165,6 +197,64 @@ bool SameFile(const std::string& a, const std::string& b)
     if (folderA == fullA || folderB == fullB)
         return false;
     return SameFile(folderA, folderB);
+}
+
+size_t FindSameFile(const std::vector<std::string>& among, const std::string& path)
+{
+    if (path.empty())
+        return std::string::npos;
+    const std::string full = FullPath(path);
+    std::vector<std::string> fulls;
+    fulls.reserve(among.size());
+    for (const std::string& p : among) {
+        fulls.push_back(FullPath(p));
+        if (!p.empty() && ::lstrcmpiA(fulls.back().c_str(), full.c_str()) == 0)
+            return fulls.size() - 1;
+    }
+    // A file without an index (not made yet, or on a file system that gives none) is one only
+    // with a file of its name, in one folder: SameFile's rule then.
+    auto lastName = [](const std::string& p) {
+        const size_t slash = LastBackslash(p);
+        return slash == std::string::npos ? p : p.substr(slash + 1);
+    };
+    const std::string name = lastName(full);
+    ULONGLONG index = 0;
+    const bool indexed = GetFileIndex(full, index);
+    for (size_t i = 0; i < fulls.size(); ++i) {
+        ULONGLONG other = 0;
+        if (indexed && GetFileIndex(fulls[i], other) ? other != index
+                                                      : ::lstrcmpiA(lastName(fulls[i]).c_str(), name.c_str()) != 0)
+            continue;
+        if (SameFile(fulls[i], full))
+            return i;
+    }
+    return std::string::npos;
+}
+
+std::string PathUnder(const std::string& folder, const std::string& path)
+{
+    const std::string full = FullPath(path);
+    std::string base = FullPath(folder);
+    while (base.size() > 1 && base.back() == '\\')
+        base.pop_back();
+    if (path.empty() || base.empty() || base.back() == ':')
+        return full;
+    if (full.size() > base.size() + 1 && full[base.size()] == '\\' &&
+        ::lstrcmpiA(full.substr(0, base.size()).c_str(), base.c_str()) == 0)
+        return full;
+    ULONGLONG index = 0;
+    const bool indexed = GetFileIndex(base, index);
+    // Each folder above the file, nearest first, up to the root.
+    for (size_t slash = LastBackslash(full); slash != std::string::npos && slash > 0;) {
+        const std::string above = full.substr(0, slash);
+        if (above.back() == ':' || (above.compare(0, 2, "\\\\") == 0 && above.find('\\', 2) == std::string::npos))
+            break;
+        ULONGLONG other = 0;
+        if ((!indexed || (GetFileIndex(above, other) && other == index)) && SameFile(above, base))
+            return base + full.substr(slash);
+        slash = LastBackslash(above);
+    }
+    return full;
 }
 
 } // namespace vt

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 
 namespace vt {
 
@@ -34,9 +35,25 @@ bool GetFileIdentity(const std::string& path, FileIdentity& id);
 // serial number): files whose indexes differ are not one.
 bool GetFileIndex(const std::string& path, ULONGLONG& index);
 
+// The full path the system resolves the path to, every link on it followed ("C:\a\b", a share's
+// "\\server\share\b"): what tells a file again where the file system gives no index (a share);
+// false where the path names nothing of a disk.
+bool GetFinalPath(const std::string& path, std::string& finalPath);
+
 // Whether the two paths name one file: by their identity where both have one; else (a file
 // not made yet) by the same name, case-blind, in one folder.
 bool SameFile(const std::string& a, const std::string& b);
+
+// The first of the paths that names the file the path names (SameFile), or npos: by the full
+// name first, which opens nothing; then by the files' cheap indexes, the whole identity asked
+// for only where two are one.
+size_t FindSameFile(const std::vector<std::string>& among, const std::string& path);
+
+// The path's full form spelt under the folder where what it names lies inside the folder, by
+// identity (reached through the real folder of a folder that is a link, or another spelling of
+// a folder between); else its full form. So a file is named relative to a folder that a link
+// leads to, whichever way it was reached.
+std::string PathUnder(const std::string& folder, const std::string& path);
 
 // Whether the two paths are one name once made full and normal ("src\..\x" is "x"), case-blind:
 // what SameFile looks at first, without opening anything. A true answer is SameFile's too.

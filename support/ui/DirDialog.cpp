@@ -68,14 +68,17 @@ std::string FolderOfIdList(LPCITEMIDLIST pidl)
         std::vector<BYTE> one(pItem->mkid.cb + sizeof(USHORT), 0);
         memcpy(one.data(), pItem, pItem->mkid.cb);
         auto pOne = reinterpret_cast<LPCITEMIDLIST>(one.data());
-        // The first item on a disk by its full name (a drive's root), each below it by its own.
+        // The first item on a disk by its full name (a drive's root, a server of the network or
+        // its share: "\\server", "\\server\share"), each below it by its own.
         STRRET name = {};
         char szName[MAX_PATH] = "";
         const DWORD dwFlags = path.empty() ? SHGDN_FORPARSING : (SHGDN_INFOLDER | SHGDN_FORPARSING);
         if (SUCCEEDED(pFolder->GetDisplayNameOf(pOne, dwFlags, &name)) &&
             SUCCEEDED(::StrRetToBufA(&name, pOne, szName, sizeof szName))) {
-            if (path.empty()) {
-                if (::IsCharAlphaA(szName[0]) && szName[1] == ':')
+            const bool bShare = szName[0] == '\\' && szName[1] == '\\';
+            if (path.empty() || (bShare && path.compare(0, 2, "\\\\") == 0)) {
+                // A share below its server may give its whole name too.
+                if ((::IsCharAlphaA(szName[0]) && szName[1] == ':') || bShare)
                     path = szName;
             } else {
                 if (path.back() != '\\')

@@ -187,7 +187,8 @@ TEST_F(SampleOpen, TreeEditsAndRefusals)
         {"a file into it", [&] { C_CUStringList l = ListOf({f + "s.bmp"}); return pm->AddFiles(&l, "GraphicData", nullptr); }, TRUE},
         {"saved with it", [&] { return pm->SaveProject(nullptr); }, TRUE},
         {"delete", [&] { return pm->DeleteSubFolder("GraphicData", "Spare"); }, TRUE},
-        {"remove a file", [&] { C_CUStringList l = ListOf({f + "extra.asm"}); return pm->RemoveFiles(&l, 0, -1); }, TRUE},
+        {"remove a file by another path to it", [&] { C_CUStringList l = ListOf({via + "EXTRA.asm"}); return pm->RemoveFiles(&l, 0, -1); }, TRUE},
+        {"remove a root file by another path to it", [&] { C_CUStringList l = ListOf({via + "x\\..\\NOTES.txt"}); return pm->RemoveFiles(&l, -1, -1); }, TRUE},
         {"remove it again", [&] { C_CUStringList l = ListOf({f + "extra.asm"}); return pm->RemoveFiles(&l, 0, -1); }, FALSE},
         {"unknown folder", [&] { C_CUStringList l = ListOf({f + "z.asm"}); return pm->AddFiles(&l, "Nowhere", nullptr); }, FALSE},
     };
@@ -220,7 +221,7 @@ TEST_F(SampleOpen, TreeEditsAndRefusals)
     EXPECT_EQ(std::vector<std::string>({"x4.bmp"}), Names(Items(FolderNamed(again.mgr, "GraphicData")->GetSubFolder(0))));
     EXPECT_EQ(std::vector<std::string>({"main.asm", "sound.asm", "defs.inc", "new.inc"}),
               Names(Items(FolderNamed(again.mgr, "Application")->GetFiles())));
-    EXPECT_EQ(std::vector<std::string>({"notes.txt", "loose.doc"}), Names(Items(again->GetProjectTree()->GetRootFiles())));
+    EXPECT_EQ(std::vector<std::string>({"loose.doc"}), Names(Items(again->GetProjectTree()->GetRootFiles())));
 }
 
 TEST(ProjectMgr, CreateOpenSaveCloseAndCopies)
@@ -536,13 +537,27 @@ TEST(ProjectMgr, WhatTheProjectHoldsWhateverThePathsSpelling)
     ASSERT_TRUE(vt::WriteFileBytes(folder + "main.asm", ".include \"..\\defs.inc\"\r\n.embed \"tone.wav\"\r\n"
                                                         "        LDI A, COUNT\r\n"));
     const std::string base = vt::ReadFileBytes(sample.Project());
+    ASSERT_TRUE(vt::WriteFileBytes(folder + "A long name.txt", "notes\r\n"));
     ASSERT_TRUE(vt::WriteFileBytes(folder + "P.wbi", base.substr(0, base.find("[Files.Application]"))
-                                                         + "[Files.Application]\r\nFile1=main.asm\r\n"));
+                                                         + "[Files.Application]\r\nFile1=main.asm\r\n"
+                                                         + "[Files.Root]\r\nFile1=A long name.txt\r\n"));
     ASSERT_TRUE(pm->OpenProject((folder + "P.wbi").c_str()));
+    // A link to the project's folder (gone before the copy is removed, which would follow it).
+    struct Link {
+        const std::string& w2;
+        ~Link() { vt::RunUnixProgram(w2, "rm -f via", w2 + "via", false); }
+    } link{ w2 };
+    ASSERT_TRUE(vt::RunUnixProgram(w2, "ln -s P via", w2 + "via", true));
+    char shortName[MAX_PATH] = "";
+    ASSERT_NE(0u, GetShortPathNameA((folder + "A long name.txt").c_str(), shortName, MAX_PATH));
+    ASSERT_EQ(std::string::npos, std::string(shortName).find("A long name")) << shortName;
     const struct {
         std::string path;
         BOOL bHeld;
     } cases[] = {
+        // A file no build reads (a root file), and a source, by other paths to them.
+        { folder + "a LONG name.txt", TRUE }, { shortName, TRUE }, { w2 + "via\\A long name.txt", TRUE },
+        { w2 + "VIA\\main.asm", TRUE },       { w2 + "via\\other.asm", FALSE },
         { folder + "main.asm", TRUE },     { folder + "MAIN.ASM", TRUE },      { w2 + "defs.inc", TRUE },
         { folder + "..\\defs.inc", TRUE }, { folder + "tone.wav", TRUE },      { folder + "defs.inc", FALSE },
         { folder + "other.asm", FALSE },   { folder + "P.wbi", FALSE },
@@ -552,6 +567,14 @@ TEST(ProjectMgr, WhatTheProjectHoldsWhateverThePathsSpelling)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.bHeld, pm->IsProjectFile(c.path.c_str())) << c.path;
+    // Build > Compile of the source opened through the link, asked at each idle moment, until the
+    // project no longer lists it.
+    const std::string viaMain = w2 + "via\\MAIN.asm";
+    EXPECT_TRUE(pm->CanCompile(viaMain.c_str()));
+    EXPECT_TRUE(pm->CanCompile(viaMain.c_str()));
+    C_CUStringList gone = ListOf({viaMain});
+    ASSERT_TRUE(pm->RemoveFiles(&gone, 0, -1));
+    EXPECT_FALSE(pm->CanCompile(viaMain.c_str()));
 }
 
 std::string Lower(std::string s)
@@ -652,24 +675,34 @@ TEST(ProjectMgr, AProjectOpenedByAnySpellingOfItsPathKeepsItsEntriesRelative)
     ASSERT_EQ(std::string::npos, std::string(shortName).find("work space")) << shortName;
     std::string slashes = project;
     std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    // A link to the folder (gone before the copy is removed, which would follow it).
+    const std::string via = sample.dir.Path() + "\\via\\";
+    struct Link {
+        const vt::TempDir& dir;
+        ~Link() { vt::RunUnixProgram(dir.Path(), "rm -f via", dir.File("via"), false); }
+    } link{ sample.dir };
+    ASSERT_TRUE(vt::RunUnixProgram(sample.dir.Path(), "ln -s \"work space\" via", sample.dir.File("via"), true));
     const struct {
         const char* name;
-        std::string spelled;
+        std::string spelled, added;
     } spellings[] = {
-        {"forward slashes", slashes},
-        {"a \"..\"", folder + "..\\work space\\P.wbi"},
-        {"a short name", shortName + std::string("P.wbi")},
+        {"forward slashes", slashes, folder + "c.asm"},
+        {"a \"..\"", folder + "..\\work space\\P.wbi", folder + "c.asm"},
+        {"a short name", shortName + std::string("P.wbi"), folder + "c.asm"},
+        {"a link, the file added through the real folder", via + "P.wbi", folder + "c.asm"},
+        {"the real folder, the file added through a link", project, via + "c.asm"},
     };
     int n = 0;
     for (const auto& c : spellings) {
         SCOPED_TRACE(c.name);
         WriteProjectListing(sample, project, {"a.asm"});
         ASSERT_TRUE(pm->OpenProject(c.spelled.c_str()));
-        C_CUStringList add = ListOf({folder + "c.asm"});
+        C_CUStringList add = ListOf({c.added});
         ASSERT_TRUE(pm->AddFiles(&add, "Application", nullptr));
         ASSERT_TRUE(pm->SaveProject(nullptr));
         EXPECT_EQ("c.asm", ReadKey(project, "Files.Application", "File2"));
         const std::string dup = sample.dir.Path() + "\\dup" + std::to_string(++n) + "\\";
+        EXPECT_FALSE(pm->DuplicateProject(via.c_str())) << "into its own folder through the link";
         ASSERT_TRUE(pm->DuplicateProject(dup.c_str()));
         EXPECT_EQ(std::vector<std::string>({"P.wbi", "a.asm", "c.asm"}), Tree(dup));
         ASSERT_TRUE(pm->CloseProject(FALSE, nullptr));

@@ -229,6 +229,21 @@ void EndStartedPrograms();
 // a link, not what it leads to); false when it could not be started or that did not come.
 bool RunUnixProgram(const std::string& folder, const std::string& commandLine, const std::string& path, bool made);
 
+// A share of the machine's own that leads to a folder: "\\localhost\<name>", which Wine finds as
+// a link in its prefix's dosdevices\unc\localhost; removed at the end. Path() is empty where
+// none could be made.
+class LocalShare {
+public:
+    explicit LocalShare(const std::string& folder);
+    ~LocalShare();
+    LocalShare(const LocalShare&) = delete;
+    LocalShare& operator=(const LocalShare&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path, m_link, m_unixLink;
+};
+
 // The folder of the running executable (the program folder), with a trailing backslash.
 std::string ProgramFolder();
 

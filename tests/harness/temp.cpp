@@ -391,4 +391,38 @@ bool RunUnixProgram(const std::string& strFolder, const std::string& strCommandL
     return false;
 }
 
+LocalShare::LocalShare(const std::string& folder)
+{
+    char prefix[MAX_PATH] = "";
+    const DWORD n = GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<UnixName>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!n || n >= sizeof prefix || !toUnix)
+        return;
+    wchar_t wide[MAX_PATH * 2];
+    if (!MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide, MAX_PATH * 2))
+        return;
+    char* unix = toUnix(wide);
+    if (!unix)
+        return;
+    const std::string target = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    const std::string name = UniqueName("share"), hosts = std::string(prefix) + "/dosdevices/unc/localhost";
+    std::string link = "Z:" + hosts + "/" + name;
+    std::replace(link.begin(), link.end(), '/', '\\');
+    if (!RunUnixProgram(folder, "sh -c \"mkdir -p '" + hosts + "' && ln -s '" + target + "' '" + hosts + "/" + name + "'\"",
+                        link, true))
+        return;
+    m_link = link;
+    m_unixLink = hosts + "/" + name;
+    m_path = "\\\\localhost\\" + name;
+}
+
+LocalShare::~LocalShare()
+{
+    if (!m_link.empty())
+        RunUnixProgram("C:\\", "sh -c \"rm -f '" + m_unixLink + "'\"", m_link, false);
+}
+
 } // namespace vt

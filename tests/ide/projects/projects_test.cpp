@@ -479,6 +479,32 @@ TEST_F(Projects, OpenFilterAndDispatchByExtension)
     }
 }
 
+// A project opened through a link to its folder, and a file added through the real folder
+// (Add File, its dialog): the project names the file relative to itself, so that a copy of the
+// folder is a project of its own (it stored the file's full path).
+TEST_F(Projects, AFileAddedThroughTheRealFolderOfAProjectOpenedThroughALinkIsStoredRelative)
+{
+    CMainFrame* p = frame.p;
+    const std::string real = sample.Folder() + "extra.asm";
+    ASSERT_TRUE(vt::WriteFileBytes(real, "; extra\r\n"));
+    // The link goes before the copy is removed (the removal would follow it).
+    struct Link {
+        const vt::TempDir& dir;
+        ~Link() { vt::RunUnixProgram(dir.Path(), "rm -f via", dir.File("via"), false); }
+    } link{ sample.dir };
+    ASSERT_TRUE(vt::RunUnixProgram(sample.dir.Path(), "ln -s sample via", sample.dir.File("via"), true));
+    ASSERT_TRUE(p->OpenProject(sample.dir.File("via\\Sample.wbi").c_str()));
+    answerer.Clear();
+    answerer.Queue(vt::ModalAnswer(IDOK).Type(vt::kFileNameBox, real));
+    p->GetProjectWnd()->GetFileView().SendMessage(WM_COMMAND, ID_FILEVIEW_ADD_TO_PROJECT);
+    ASSERT_EQ(1u, answerer.Count());
+    p->OnFileSaveProject();
+    const std::string text = ReadAll(sample.Project());
+    EXPECT_NE(std::string::npos, text.find("=extra.asm\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find(real)) << text;
+    ASSERT_TRUE(p->CloseProject(FALSE));
+}
+
 TEST_F(Projects, KeywordFileTableIsReadFromTheConfiguration)
 {
     C_IDEProjectWnd* pWnd = frame.p->GetProjectWnd();

@@ -632,6 +632,13 @@ TEST(FindInFiles, EachRealFolderIsSearchedOnceWhateverTheLinksToIt)
     ASSERT_TRUE(WalkEnds(call)) << "the walk went round the links";
     EXPECT_TRUE(call.whole);
     EXPECT_EQ(expected, NamesOf(call.seen));
+    // The same folders through a share of the machine ("\\localhost\...").
+    vt::LocalShare share(dir.Path());
+    ASSERT_FALSE(share.Path().empty());
+    WalkCall shared;
+    shared.folder = share.Path() + "\\in\\";
+    ASSERT_TRUE(WalkEnds(shared)) << "the walk went round the links";
+    EXPECT_EQ(expected, NamesOf(shared.seen));
 
     // Nested folders, each a folder of its own, as deep as a path can go here: every level is
     // searched.

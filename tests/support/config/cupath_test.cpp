@@ -305,6 +305,37 @@ TEST_F(PathTest, OneFileWhateverPathNamesIt)
         EXPECT_EQ(c.same, vt::SameFile(c.a, c.b)) << c.a << " and " << c.b;
         EXPECT_EQ(c.same, vt::SameFile(c.b, c.a)) << c.b << " and " << c.a;
     }
+    // Which of a list names the file, and a file reached another way named under a folder.
+    const std::vector<std::string> listed = {dir.File("Lib\\Other.inc"), file, dir.File("Lib\\new.inc"),
+                                             dir.File("Lib\\A long file name.inc")};
+    struct { std::string path; size_t at; } found[] = {
+        {dir.File("Via\\defs.inc"), 1}, {shortName, 3}, {dir.File("LIB\\x\\..\\Defs.inc"), 1},
+        {dir.File("Via\\New.inc"), 2}, {dir.File("Via\\none.inc"), std::string::npos}, {"", std::string::npos},
+    };
+    for (const auto& c : found)
+        EXPECT_EQ(c.at, vt::FindSameFile(listed, c.path)) << c.path;
+    struct { std::string folder, path, under; } unders[] = {
+        {dir.File("Via"), file, dir.File("Via\\Defs.inc")},
+        {dir.File("Via\\"), dir.File("Lib\\sub\\new.inc"), dir.File("Via\\sub\\new.inc")},
+        {dir.File("Lib"), dir.File("Via\\Defs.inc"), dir.File("Lib\\Defs.inc")},
+        {dir.File("Lib"), dir.File("LIB\\Defs.inc"), dir.File("LIB\\Defs.inc")},
+        {dir.File("Lib"), dir.File("Other\\Defs.inc"), dir.File("Other\\Defs.inc")},
+    };
+    for (const auto& c : unders)
+        EXPECT_EQ(c.under, vt::PathUnder(c.folder, c.path)) << c.folder << " and " << c.path;
+    // The path the system resolves a path to, every link followed, through a share of the
+    // machine too: what tells a folder again on a share that gives no index.
+    vt::LocalShare share(dir.Path());
+    ASSERT_FALSE(share.Path().empty());
+    for (const std::string& p : {file, dir.File("Via\\defs.inc"), dir.Path() + "/Lib/../Via/Defs.inc",
+                                 share.Path() + "\\Via\\Defs.inc", std::string(shortName) + "\\..\\Defs.inc"}) {
+        std::string resolved;
+        ASSERT_TRUE(vt::GetFinalPath(p, resolved)) << p;
+        EXPECT_EQ(0, lstrcmpiA(file.c_str(), resolved.c_str())) << p << " resolves to " << resolved;
+    }
+    std::string resolved;
+    EXPECT_FALSE(vt::GetFinalPath(dir.File("p"), resolved));
+    EXPECT_FALSE(vt::GetFinalPath(dir.File("none.inc"), resolved));
     vt::FileIdentity one, two;
     ASSERT_TRUE(vt::GetFileIdentity(file, one));
     ASSERT_TRUE(vt::GetFileIdentity(dir.File("Via\\Defs.inc"), two));

@@ -435,8 +435,10 @@ void CMainFrame::DoFileOpen()
 void CMainFrame::OpenChosenFile(LPCSTR lpszPath)
 {
     CString strPath(lpszPath);
-    if (!vt::CheckChosenPath(m_hWnd, strPath))
+    if (!vt::CheckChosenPath(m_hWnd, strPath)) {
+        ForgetDocumentPlace(strPath);
         return;
+    }
     int nSlash = strPath.ReverseFind('\\');
     int nDot = strPath.ReverseFind('.');
     CString strExt = nDot > nSlash ? strPath.Mid(nDot) : CString();

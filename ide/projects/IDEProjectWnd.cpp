@@ -655,6 +655,9 @@ CDocument* C_IDEProjectWnd::FindOrOpenDocument(LPCSTR lpszPath, BOOL bReportFail
     CAsmIDEDoc::s_nLastOpenResult = 0;
     pDoc = pApp && lpszPath && *lpszPath ? pApp->OpenNewDocument("Text", lpszPath) : nullptr;
     if (!pDoc) {
+        // What cannot be opened keeps no window's place, as it keeps no recent entry.
+        if (m_pFrame)
+            m_pFrame->ForgetDocumentPlace(lpszPath);
         // A file with a NUL byte is no text: the user is told that, not only that it failed.
         // Any other failure says why: the file is gone, is a device or a pipe, cannot be read.
         if (bReportFailure && CAsmIDEDoc::s_nLastOpenResult == IDS_TWK_NULLS)

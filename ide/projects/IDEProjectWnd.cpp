@@ -547,10 +547,16 @@ BOOL C_IDEProjectWnd::ListsFile(LPCSTR lpszPath)
     return listed(m_pProjectTree->GetRootFiles());
 }
 
-BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
+BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk, BOOL bNoKeepsProject)
 {
     if (IsWorkspaceEmpty() && !m_pProjectTree)
         return TRUE;
+    // Asked before anything else: No leaves the project and its documents as they are.
+    if (bAsk && bNoKeepsProject && !GetTextDocuments().empty()) {
+        if (AskProjectQuestion(IDS_CLOSE_ALL_DOCUMENTS) != IDYES)
+            return FALSE;
+        bAsk = FALSE;
+    }
     CString strProject = m_strProjectFolder + m_strProjectName + ".wbi";
     BOOL bSave = FALSE;
     const BOOL bModified = IsProjectModified();

@@ -192,25 +192,29 @@ TEST(BoxLayout, ALongTextLeavesTheBandAboveTheButtonsOfAShortOne)
         {folder + "main.asm\n" + line + line + line + line + line + "Choose another name.", true},
         {folder + "main.asm\n" + sentence + sentence + sentence + "\n" + folder + "other.asm", false},
     };
-    std::vector<TextInk> inks;
-    for (const Case& c : cases) {
-        TextInk ink;
-        DialogDriver driver([&](HWND box, int) {
-            ink = InkOf(box);
-            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-            return true;
-        });
-        EXPECT_EQ(IDOK, vt::ShowBox(nullptr, c.text, "Band", MB_OK));
-        inks.push_back(ink);
-    }
-    ASSERT_LT(0, inks[0].band);
-    for (size_t i = 1; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].text);
-        EXPECT_LE(inks[i].band, inks[0].band + 2);
-        const std::string shown = vt::BoxText(cases[i].text);
-        const int nLines = 1 + (int)std::count(shown.begin(), shown.end(), '\n');
-        if (cases[i].linesKnown) {
-            EXPECT_GT(inks[i].span, (nLines - 1) * inks[i].cyLine) << "a line is cut off";
+    // Without an icon, and with one (most boxes have one), which the text is centred beside.
+    for (UINT type : {(UINT)MB_OK, (UINT)(MB_OK | MB_ICONERROR)}) {
+        SCOPED_TRACE(type);
+        std::vector<TextInk> inks;
+        for (const Case& c : cases) {
+            TextInk ink;
+            DialogDriver driver([&](HWND box, int) {
+                ink = InkOf(box);
+                ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+                return true;
+            });
+            EXPECT_EQ(IDOK, vt::ShowBox(nullptr, c.text, "Band", type));
+            inks.push_back(ink);
+        }
+        ASSERT_LT(0, inks[0].band);
+        for (size_t i = 1; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].text);
+            EXPECT_LE(inks[i].band, inks[0].band + 2);
+            const std::string shown = vt::BoxText(cases[i].text);
+            const int nLines = 1 + (int)std::count(shown.begin(), shown.end(), '\n');
+            if (cases[i].linesKnown) {
+                EXPECT_GT(inks[i].span, (nLines - 1) * inks[i].cyLine) << "a line is cut off";
+            }
         }
     }
 }

@@ -164,6 +164,21 @@ BOOL CFileDialog::TakeChosen(HWND hFrame)
     return bLong || nNeeded > m_ofn.nMaxFile;
 }
 
+BOOL CFileDialog::TakeTypedWithoutDrive(HWND hFrame)
+{
+    if (m_bChosenKept)
+        return FALSE;
+    std::string taken = m_strChosen;   // at the OK button, for a buffer found too small after
+    TakeChosen(hFrame);
+    // One path, and its two closing NULs.
+    if (m_strChosen.compare(0, 2, "\\\\") == 0 && std::strlen(m_strChosen.c_str()) + 2 == m_strChosen.size()) {
+        m_bChosenKept = TRUE;
+        return TRUE;
+    }
+    m_strChosen.swap(taken);
+    return FALSE;
+}
+
 std::string CFileDialog::ChosenProblem() const
 {
     POSITION pos = GetStartPosition();
@@ -303,7 +318,15 @@ BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case CDN_FILEOK:
         // Every name chosen in any file dialog passes the one check; a refused one keeps the
         // dialog open where it is, as the system's own checks do.
-        r = RefuseChosen(::GetParent(m_hWnd)) || !ConfirmOverwrite(::GetParent(m_hWnd)) || OnFileNameOK();
+        if (HWND hFrame = ::GetParent(m_hWnd)) {
+            const BOOL bTyped = TakeTypedWithoutDrive(hFrame);
+            r = RefuseChosen(hFrame) || !ConfirmOverwrite(hFrame) || OnFileNameOK();
+            // The dialog stays open: its next OK takes the name again.
+            if (r && bTyped) {
+                m_bChosenKept = FALSE;
+                m_strChosen.clear();
+            }
+        }
         break;
     default:
         return CDialog::OnNotify(wParam, lParam, pResult);

@@ -56,6 +56,10 @@ private:
                                       DWORD_PTR dwThis);
     // What the user chose at OK, in the buffer's form; FALSE when it all fits the system's dialog.
     BOOL TakeChosen(HWND hFrame);
+    // A single name typed as a path of no drive ("\\.\com1", "\\server\share\a.asm"), which the
+    // system's dialog puts under the shown folder's drive ("Z:\\com1"): kept as typed for the
+    // getters; TRUE when it was.
+    BOOL TakeTypedWithoutDrive(HWND hFrame);
     // Why the program cannot take a name the getters give ("" when it can take them all).
     std::string ChosenProblem() const;
     // Tells the user over the system's dialog why a chosen name is refused; TRUE when one is.

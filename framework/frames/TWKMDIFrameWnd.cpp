@@ -663,6 +663,22 @@ void TWKMDIFrameWnd::KeepDocumentPlace(CMDIChildWnd* pChild)
         places.resize(kKeptDocumentPlaces);
     if (!HoldsPath(m_keptPlaces, strPath))
         m_keptPlaces.push_back(strPath);
+    m_forgottenPlaces.erase(std::remove_if(m_forgottenPlaces.begin(), m_forgottenPlaces.end(),
+                                           [&](const CString& p) { return vt::SameFile((LPCSTR)p, (LPCSTR)strPath); }),
+                            m_forgottenPlaces.end());
+}
+
+void TWKMDIFrameWnd::ForgetDocumentPlace(LPCSTR lpszPath)
+{
+    if (!lpszPath || !*lpszPath)
+        return;
+    const auto same = [&](const CString& p) { return vt::SameFile((LPCSTR)p, lpszPath); };
+    m_documentPlaces.erase(std::remove_if(m_documentPlaces.begin(), m_documentPlaces.end(),
+                                          [&](const std::pair<CString, WINDOWPLACEMENT>& p) { return same(p.first); }),
+                           m_documentPlaces.end());
+    m_keptPlaces.erase(std::remove_if(m_keptPlaces.begin(), m_keptPlaces.end(), same), m_keptPlaces.end());
+    if (std::none_of(m_forgottenPlaces.begin(), m_forgottenPlaces.end(), same))
+        m_forgottenPlaces.push_back(lpszPath);
 }
 
 BOOL TWKMDIFrameWnd::PutInDocumentPlace(CMDIChildWnd* pChild)
@@ -720,7 +736,9 @@ void TWKMDIFrameWnd::SaveDocumentPlaces(LPCSTR lpszSection)
         for (const auto& place : stored)
             if (merged.size() < kKeptDocumentPlaces &&
                 std::none_of(merged.begin(), merged.end(),
-                             [&](const auto& p) { return p.first.CompareNoCase(place.first) == 0; }))
+                             [&](const auto& p) { return p.first.CompareNoCase(place.first) == 0; }) &&
+                std::none_of(m_forgottenPlaces.begin(), m_forgottenPlaces.end(),
+                             [&](const CString& p) { return vt::SameFile((LPCSTR)p, (LPCSTR)place.first); }))
                 merged.push_back(place);
         m_documentPlaces = merged;
     }
@@ -739,6 +757,7 @@ void TWKMDIFrameWnd::SaveDocumentPlaces(LPCSTR lpszSection)
     pApp->WriteProfileInt(lpszSection, "Count", n);
     m_documentPlacesRead = ReadDocumentPlaces(lpszSection);
     m_keptPlaces.clear();
+    m_forgottenPlaces.clear();
 }
 
 TWKMDIFrameWnd::DocumentPlaces TWKMDIFrameWnd::ReadDocumentPlaces(LPCSTR lpszSection)
@@ -776,6 +795,7 @@ void TWKMDIFrameWnd::LoadDocumentPlaces(LPCSTR lpszSection)
     m_documentPlaces = ReadDocumentPlaces(lpszSection);
     m_documentPlacesRead = m_documentPlaces;
     m_keptPlaces.clear();
+    m_forgottenPlaces.clear();
 }
 
 void TWKMDIFrameWnd::RecalcLayout(BOOL bNotify)

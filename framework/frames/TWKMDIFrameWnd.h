@@ -145,6 +145,9 @@ public:
     // A document window shown the first time takes the place kept for its document (then no
     // longer kept), fitted into the MDI area; TRUE with the window left maximised there.
     BOOL PutInDocumentPlace(CMDIChildWnd* pChild);
+    // A file that could not be opened (gone, no file on a disk) keeps no place: it leaves the
+    // list at the next save, whatever another frame wrote since.
+    void ForgetDocumentPlace(LPCSTR lpszPath);
     void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     BOOL NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder) override;
@@ -193,6 +196,7 @@ private:
     DocumentPlaces m_documentPlaces;       // the latest first
     DocumentPlaces m_documentPlacesRead;   // as last read or written
     std::vector<CString> m_keptPlaces;     // the paths whose places this frame kept since
+    std::vector<CString> m_forgottenPlaces;   // the paths whose places this frame dropped since
 };
 
 // The window as the framework's MDI frame, or null.

@@ -781,6 +781,8 @@ BOOL CAsmIDEApp::OnOpenRecentSource(UINT nID)
     const int nIndex = (int)(nID - ID_FILE_MRU_FILE1);
     if (m_pRecentFileList && nIndex >= 0 && nIndex < m_pRecentFileList->GetSize() &&
         !vt::CheckChosenPath(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, (*m_pRecentFileList)[nIndex])) {
+        if (auto* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+            pFrame->ForgetDocumentPlace((*m_pRecentFileList)[nIndex]);
         m_pRecentFileList->Remove(nIndex);
         return TRUE;
     }

@@ -132,8 +132,8 @@ public:
     // The command line's debug switch after its build: debug mode starts once a build that
     // runs has ended without errors, at once when none runs.
     void StartDebugAfterBuild(LPCSTR lpszPort);
-    // FALSE when the user cancelled a save question.
-    BOOL CloseProject(BOOL bAsk);
+    // FALSE when the user cancelled a save question (C_IDEProjectWnd::CloseProject).
+    BOOL CloseProject(BOOL bAsk, BOOL bNoKeepsProject = FALSE);
     void RefreshDocuments();
     // RefreshDocuments posted, once, to run after the activation under way.
     void RefreshDocumentsSoon();
@@ -159,6 +159,8 @@ public:
     CView* FindOpenView(LPCSTR lpszPath);
     afx_msg void OnFileSaveProject();
     afx_msg void OnFileCloseProject();
+    // Close Project's command, and New Project's close before its dialog (bNoKeepsProject).
+    void CloseProjectCommand(BOOL bNoKeepsProject);
     afx_msg void OnUpdateProjectOpen(CCmdUI* pCmdUI);
 
     // Writing, verifying and uploading the project image, and Write File (MainFrmWriter.cpp).

@@ -141,8 +141,9 @@ void CMainFrame::OnFileNewProject()
 {
     if (m_pIceMgr)
         OnDebugStop();
+    // No to "Close all documents ?" keeps the project open, and no new one is made.
     if (m_bProjectOpen)
-        OnFileCloseProject();
+        CloseProjectCommand(TRUE);
     if (m_bProjectOpen)
         return;
     C_IDEPrjNameDlg dlg(m_pProjectMgr, this);

@@ -433,8 +433,10 @@ void CMainFrame::DoFileOpen()
 void CMainFrame::OpenChosenFile(LPCSTR lpszPath)
 {
     CString strPath(lpszPath);
-    if (!vt::CheckChosenPath(m_hWnd, strPath))
+    if (!vt::CheckChosenPath(m_hWnd, strPath)) {
+        ForgetDocumentPlace(strPath);
         return;
+    }
     int nSlash = strPath.ReverseFind('\\');
     int nDot = strPath.ReverseFind('.');
     CString strExt = nDot > nSlash ? strPath.Mid(nDot) : CString();
@@ -538,6 +540,11 @@ void CMainFrame::OnFileSaveProject()
 
 void CMainFrame::OnFileCloseProject()
 {
+    CloseProjectCommand(FALSE);
+}
+
+void CMainFrame::CloseProjectCommand(BOOL bNoKeepsProject)
+{
     if (!LeaveDebugForClose())
         return;
     if (m_bCloseProjectAfterBuild)
@@ -553,15 +560,15 @@ void CMainFrame::OnFileCloseProject()
             return;
         }
     }
-    if (!m_bModalBuild && CloseProject(TRUE))
+    if (!m_bModalBuild && CloseProject(TRUE, bNoKeepsProject))
         UpdateDefaultTool();
 }
 
-BOOL CMainFrame::CloseProject(BOOL bAsk)
+BOOL CMainFrame::CloseProject(BOOL bAsk, BOOL bNoKeepsProject)
 {
     StopTarget();
     // The writer's state is dropped only once the close can no longer be cancelled.
-    if (!m_wndProjectWnd.CloseProject(bAsk))
+    if (!m_wndProjectWnd.CloseProject(bAsk, bNoKeepsProject))
         return FALSE;
     if (m_bImageWritten) {
         m_bImageWritten = FALSE;

@@ -547,10 +547,16 @@ BOOL C_IDEProjectWnd::ListsFile(LPCSTR lpszPath)
     return listed(m_pProjectTree->GetRootFiles());
 }
 
-BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk)
+BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk, BOOL bNoKeepsProject)
 {
     if (IsWorkspaceEmpty() && !m_pProjectTree)
         return TRUE;
+    // Asked before anything else: No leaves the project and its documents as they are.
+    if (bAsk && bNoKeepsProject && !GetTextDocuments().empty()) {
+        if (AskProjectQuestion(IDS_CLOSE_ALL_DOCUMENTS) != IDYES)
+            return FALSE;
+        bAsk = FALSE;
+    }
     CString strProject = m_strProjectFolder + m_strProjectName + ".wbi";
     BOOL bSave = FALSE;
     const BOOL bModified = IsProjectModified();
@@ -655,6 +661,9 @@ CDocument* C_IDEProjectWnd::FindOrOpenDocument(LPCSTR lpszPath, BOOL bReportFail
     CAsmIDEDoc::s_nLastOpenResult = 0;
     pDoc = pApp && lpszPath && *lpszPath ? pApp->OpenNewDocument("Text", lpszPath) : nullptr;
     if (!pDoc) {
+        // What cannot be opened keeps no window's place, as it keeps no recent entry.
+        if (m_pFrame)
+            m_pFrame->ForgetDocumentPlace(lpszPath);
         // A file with a NUL byte is no text: the user is told that, not only that it failed.
         // Any other failure says why: the file is gone, is a device or a pipe, cannot be read.
         if (bReportFailure && CAsmIDEDoc::s_nLastOpenResult == IDS_TWK_NULLS)

@@ -108,8 +108,9 @@ public:
     BOOL WriteProjectFile(BOOL bWhole, const std::function<BOOL()>& write, BOOL* pbDeclined = nullptr);
     // The component is about to write the project file: FALSE when it is to write nothing.
     BOOL CheckProjectWrite();
-    // FALSE when the user cancelled a question.
-    BOOL CloseProject(BOOL bAsk);
+    // FALSE when the user cancelled a question. With bNoKeepsProject (a close on the way to a
+    // new project), "Close all documents ?" is asked first, and No keeps the project open too.
+    BOOL CloseProject(BOOL bAsk, BOOL bNoKeepsProject = FALSE);
     void SetProjectModified(BOOL bModified);
     BOOL IsProjectModified() const;
     BOOL IsWorkspaceEmpty() const;

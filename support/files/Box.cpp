@@ -1,5 +1,7 @@
 #include "support/files/Box.h"
 #include "support/files/ChosenPath.h"
+#include <algorithm>
+#include <cstring>
 
 namespace vt {
 
@@ -53,6 +55,85 @@ void PlaceOver(HWND hBox, HWND hOwner)
     if (y < work.top)
         y = work.top;
     ::SetWindowPos(hBox, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The system's box measures its text at a width of its own, then shows it in a field as wide as
+// the longest unbroken run (a path's folders): lines that break less then leave rows empty above
+// the buttons. Measured again as the field draws it (its font, width and flags), the field, what
+// is below it and the box lose those rows, the text and the icon centred as before.
+bool FitToText(HWND hBox)
+{
+    char cls[16] = "";
+    ::GetClassNameA(hBox, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") != 0)
+        return false;
+    HWND hText = nullptr, hIcon = nullptr;
+    for (HWND h = ::GetWindow(hBox, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        ::GetClassNameA(h, cls, sizeof cls);
+        const LONG style = ::GetWindowLongA(h, GWL_STYLE);
+        if (::lstrcmpiA(cls, "Static") != 0 || !(style & WS_VISIBLE))
+            continue;
+        if ((style & SS_TYPEMASK) == SS_ICON)
+            hIcon = h;
+        else if ((style & SS_TYPEMASK) <= SS_RIGHT && ::GetWindowTextLengthA(h) > 0)
+            hText = h;
+    }
+    if (!hText)
+        return false;
+    const int nLength = ::GetWindowTextLengthA(hText);
+    std::string text(nLength + 1, '\0');
+    text.resize(::GetWindowTextA(hText, &text[0], nLength + 1));
+    RECT rcText;
+    ::GetWindowRect(hText, &rcText);
+    ::MapWindowPoints(nullptr, hBox, reinterpret_cast<POINT*>(&rcText), 2);
+    const LONG style = ::GetWindowLongA(hText, GWL_STYLE);
+    UINT flags = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
+    if ((style & SS_TYPEMASK) == SS_CENTER)
+        flags |= DT_CENTER;
+    else if ((style & SS_TYPEMASK) == SS_RIGHT)
+        flags |= DT_RIGHT;
+    if (style & SS_NOPREFIX)
+        flags |= DT_NOPREFIX;
+    if (style & SS_EDITCONTROL)
+        flags |= DT_EDITCONTROL;
+    RECT calc = {0, 0, rcText.right - rcText.left, 0};
+    HDC hDC = ::GetDC(hText);
+    if (!hDC)
+        return false;
+    HFONT hFont = reinterpret_cast<HFONT>(::SendMessageA(hText, WM_GETFONT, 0, 0));
+    HGDIOBJ hOld = hFont ? ::SelectObject(hDC, hFont) : nullptr;
+    const int cyDrawn = ::DrawTextA(hDC, text.c_str(), (int)text.size(), &calc, flags);
+    if (hOld)
+        ::SelectObject(hDC, hOld);
+    ::ReleaseDC(hText, hDC);
+    const int cyText = rcText.bottom - rcText.top;
+    RECT rcIcon = {};
+    if (hIcon) {
+        ::GetWindowRect(hIcon, &rcIcon);
+        ::MapWindowPoints(nullptr, hBox, reinterpret_cast<POINT*>(&rcIcon), 2);
+    }
+    const int cyIcon = rcIcon.bottom - rcIcon.top;
+    const int nCut = std::max(cyText, cyIcon) - std::max(cyDrawn, cyIcon);
+    if (cyDrawn <= 0 || nCut <= 0)
+        return false;
+    const UINT nMove = SWP_NOZORDER | SWP_NOACTIVATE;
+    for (HWND h = ::GetWindow(hBox, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        RECT rc;
+        ::GetWindowRect(h, &rc);
+        ::MapWindowPoints(nullptr, hBox, reinterpret_cast<POINT*>(&rc), 2);
+        if (h == hText)
+            ::SetWindowPos(h, nullptr, rc.left, rc.top - nCut / 2 + (cyText - cyDrawn) / 2, rc.right - rc.left,
+                           cyDrawn, nMove);
+        else if (h == hIcon)
+            ::SetWindowPos(h, nullptr, rc.left, rc.top - nCut / 2, 0, 0, nMove | SWP_NOSIZE);
+        else if (rc.top >= rcText.bottom)
+            ::SetWindowPos(h, nullptr, rc.left, rc.top - nCut, 0, 0, nMove | SWP_NOSIZE);
+    }
+    RECT rcBox;
+    ::GetWindowRect(hBox, &rcBox);
+    ::SetWindowPos(hBox, nullptr, 0, 0, rcBox.right - rcBox.left, rcBox.bottom - rcBox.top - nCut,
+                   nMove | SWP_NOMOVE);
+    return true;
 }
 
 } // namespace
@@ -304,6 +385,12 @@ LRESULT CALLBACK BoxGuard::OnGetMessage(int nCode, WPARAM wParam, LPARAM lParam)
     BoxGuard* p = t_pGuard;
     if (p && nCode == HC_ACTION && lParam) {
         auto* msg = reinterpret_cast<MSG*>(lParam);
+        // Laid out whole once its loop runs (it is activated before its buttons are placed).
+        if (p->m_hBox && !p->m_bFitted && ::IsWindow(p->m_hBox)) {
+            p->m_bFitted = true;
+            if (FitToText(p->m_hBox))
+                PlaceOver(p->m_hBox, p->m_hOwner);
+        }
         p->NoteSeen(*msg);
         p->NoteReady();
         if (TypedBefore(*msg))

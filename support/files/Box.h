@@ -104,6 +104,7 @@ private:
     DWORD m_dwReady = 0;          // keys pressed from then on are answers
     UINT_PTR m_uSettle = 0;       // the settle's timer
     bool m_bReadySaid = false;    // kBoxKeys says it takes keys
+    bool m_bFitted = false;       // its text's field fitted to the text as it is drawn
 };
 
 } // namespace vt

@@ -1,6 +1,7 @@
 // The application's recent lists and document templates, on the test process's own profile.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "resources/ideres.h"
@@ -27,6 +28,34 @@ void LoadRecentLists(const std::vector<std::string>& files, const std::vector<st
         App()->WriteProfileString("Recent Project List", ("Project" + std::to_string(i + 1)).c_str(),
                                   projects[i].c_str());
     App()->LoadStdProfileSettings(4);
+}
+
+// The document windows' places as start-up reads them, after the profile got one for each path.
+void LoadDocumentPlaces(CMainFrame* pFrame, const std::vector<std::string>& paths)
+{
+    App()->WriteProfileString(MAINFRAME_DOCUMENT_PLACES, nullptr, nullptr);
+    WINDOWPLACEMENT wp = {sizeof wp};
+    wp.showCmd = SW_SHOWNORMAL;
+    wp.rcNormalPosition = {10, 10, 300, 200};
+    for (size_t i = 0; i < paths.size(); ++i) {
+        App()->WriteProfileString(MAINFRAME_DOCUMENT_PLACES, ("Path" + std::to_string(i)).c_str(), paths[i].c_str());
+        App()->WriteProfileBinary(MAINFRAME_DOCUMENT_PLACES, ("Place" + std::to_string(i)).c_str(),
+                                  reinterpret_cast<BYTE*>(&wp), sizeof wp);
+    }
+    App()->WriteProfileInt(MAINFRAME_DOCUMENT_PLACES, "Count", (int)paths.size());
+    pFrame->LoadDocumentPlaces(MAINFRAME_DOCUMENT_PLACES);
+}
+
+// The paths whose places the frame writes at its close.
+std::vector<std::string> SavedDocumentPlaces(CMainFrame* pFrame)
+{
+    pFrame->SaveDocumentPlaces(MAINFRAME_DOCUMENT_PLACES);
+    std::vector<std::string> paths;
+    const int nCount = (int)App()->GetProfileInt(MAINFRAME_DOCUMENT_PLACES, "Count", 0);
+    for (int i = 0; i < nCount; ++i)
+        paths.push_back(
+            (LPCSTR)App()->GetProfileString(MAINFRAME_DOCUMENT_PLACES, ("Path" + std::to_string(i)).c_str()));
+    return paths;
 }
 
 std::string ItemText(HMENU hMenu, int index)
@@ -68,7 +97,8 @@ TEST(RecentLists, AnEmptyListGreysItsItemAFullOneFillsTheSubmenu)
 }
 
 // A recent project or file that is gone is said with why (the file's entry went without a
-// word, the project's box gave no reason), and leaves its list.
+// word, the project's box gave no reason), and leaves its list; the file leaves the document
+// windows' places too (its place was kept and written again at every close).
 TEST(RecentLists, ARecentProjectOrFileThatIsGoneIsSaidWithWhyAndLeavesTheList)
 {
     vt::TempDir dir;
@@ -96,12 +126,16 @@ TEST(RecentLists, ARecentProjectOrFileThatIsGoneIsSaidWithWhyAndLeavesTheList)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
+        LoadDocumentPlaces(frame.p, {goneFile, keptFile});
         answerer.Clear();
         EXPECT_TRUE(App()->OnCmdMsg(c.nID, CN_COMMAND, nullptr, nullptr));
         ASSERT_EQ(1u, answerer.Count());
         EXPECT_EQ(c.said, vt::UnwrapPaths(answerer.Last().text));
         EXPECT_STREQ(c.left.c_str(), (*c.pList)[0]);
         EXPECT_STREQ("", (*c.pList)[1]);
+        if (c.nID == ID_FILE_MRU_FILE1) {
+            EXPECT_EQ(std::vector<std::string>{keptFile}, SavedDocumentPlaces(frame.p));
+        }
     }
     // A named pipe in a recent entry's place is refused with the reader's reason at once, and
     // leaves its list too (the file's entry stayed).
@@ -113,14 +147,19 @@ TEST(RecentLists, ARecentProjectOrFileThatIsGoneIsSaidWithWhyAndLeavesTheList)
         const std::string path = bFile ? pipe : pipeProject;
         CRecentFileList* pList = bFile ? App()->m_pRecentFileList : App()->m_pRecentProjectList;   // loaded anew
         SCOPED_TRACE(path);
+        LoadDocumentPlaces(frame.p, {keptFile, pipe});
         answerer.Clear();
         EXPECT_TRUE(App()->OnCmdMsg(c.nID, CN_COMMAND, nullptr, nullptr));
         ASSERT_EQ(1u, answerer.Count());
         EXPECT_EQ(path + "\n" + vt::NotAFileReason(vt::kErrorNotAFile), vt::UnwrapPaths(answerer.Last().text));
         EXPECT_STREQ(c.left.c_str(), (*pList)[0]);
         EXPECT_STREQ("", (*pList)[1]);
+        if (bFile) {
+            EXPECT_EQ(std::vector<std::string>{keptFile}, SavedDocumentPlaces(frame.p));
+        }
     }
     vt::RunUnixProgram(dir.Path(), "rm -f pipe.asm pipe.wbi", pipeProject, false);
+    App()->WriteProfileString(MAINFRAME_DOCUMENT_PLACES, nullptr, nullptr);
     App()->m_pMainWnd = nullptr;
 }
 

@@ -630,6 +630,42 @@ TEST_F(Workspace, CancelAtCloseAllOrASaveQuestionKeepsTheProjectOpen)
     EXPECT_EQ(1u, TextDocs().size());
 }
 
+// New Project with documents open asks "Close all documents ?" before anything closes: No, as
+// Cancel, keeps the project and its documents open and makes nothing (No had closed the project
+// and gone on to the dialog); Yes closes them all, then the dialog shows.
+TEST_F(Workspace, NewProjectAsksToCloseTheDocumentsFirstAndNoKeepsTheProjectOpen)
+{
+    Open();
+    const std::string readme = sample.Folder() + "readme.txt";
+    for (int nAnswer : {IDNO, IDCANCEL, IDYES}) {
+        SCOPED_TRACE(nAnswer);
+        ASSERT_TRUE(wnd->OpenSourceFile(readme.c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+        wnd->SetProjectModified(TRUE);
+        answerer.Clear();
+        answerer.Queue(nAnswer);
+        if (nAnswer == IDYES) {
+            answerer.Queue(IDNO);       // the project is not saved
+            answerer.Queue(IDCANCEL);   // the New Project dialog
+        }
+        frame.p->SendMessage(WM_COMMAND, ID_FILE_NEW_PROJECT);
+        vt::PumpMessages();
+        ASSERT_LE(1u, answerer.Count());
+        EXPECT_EQ("Close all documents ?", answerer.Seen()[0].text);
+        if (nAnswer != IDYES) {
+            EXPECT_EQ(1u, answerer.Count()) << answerer.Last().text;
+            EXPECT_TRUE(frame.p->m_bProjectOpen);
+            EXPECT_TRUE(wnd->IsProjectModified());
+            EXPECT_EQ(1u, TextDocs().size());
+        } else {
+            ASSERT_EQ(3u, answerer.Count()) << answerer.Last().text;
+            EXPECT_EQ("Save Current Project ?", answerer.Seen()[1].text);
+            EXPECT_EQ("New Project", answerer.Seen()[2].caption);
+            EXPECT_FALSE(frame.p->m_bProjectOpen);
+            EXPECT_EQ(0u, TextDocs().size());
+        }
+    }
+}
+
 TEST_F(Workspace, PopupCommandRangesOpenIncludesAndRunActions)
 {
     Open();

@@ -1227,10 +1227,11 @@ TEST_F(Source, ASaveOntoAFolderOrANameOutsideTheCodePageOrKeptForADeviceIsRefuse
 // File > Open and File > Save As of a name that leads to what is no file on a disk (a named
 // pipe, a link to a terminal's master or to the zero device, a link to a file the system makes
 // up under /proc), of a name the system keeps for a device ("com1.asm" in a folder, a Wine
-// prefix's dosdevices\com1, "con.asm") or of one ending in a dot or a space: the dialog itself
-// refuses it with why and stays open, where it closed first and the open or the save failed
-// after (a save onto a pipe skipped the overwrite question and said "Access denied"). Nothing is
-// opened, nothing replaces the pipe or the links, and the text stays as it was, modified.
+// prefix's dosdevices\com1, "con.asm", "\\.\com1" named as typed) or of one ending in a dot or a
+// space: the dialog itself refuses it with why and stays open, where it closed first and the open
+// or the save failed after (a save onto a pipe skipped the overwrite question and said "Access
+// denied"). Nothing is opened, nothing replaces the pipe or the links, and the text stays as it
+// was, modified.
 TEST_F(Source, FileOpenAndSaveAsOfWhatIsNoFileOnADiskOrOfANameKeptForADeviceAreRefusedInTheDialog)
 {
     dir.Write("a.asm", "one\r\n");
@@ -1258,6 +1259,8 @@ TEST_F(Source, FileOpenAndSaveAsOfWhatIsNoFileOnADiskOrOfANameKeptForADeviceAreR
         {dir.File("con.asm"), "\"con.asm\" " + device, false},
         {dir.File("a.asm."), "\"a.asm.\" " + dot, false},
         {dir.File("a.asm "), "\"a.asm \" " + dot, false},
+        // Typed with the system's prefix for devices: named as typed, not under the folder's drive.
+        {"\\\\.\\com1", "\\\\.\\com1\n\"com1\" " + device, false},
     };
     char prefix[MAX_PATH] = "";
     if (GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH)) {

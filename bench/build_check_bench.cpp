@@ -4,11 +4,22 @@
 // first after the open, and again), a build after touching the include, and one after
 // touching one player. The 480-source figure against the 120-source one, beside the sizes'
 // ratio (4); goal: no more than it. A build after touching the include compiles the main module
-// and the modules (the count is printed). Medians of 5 (of 100 for the check again). Run by hand
-// under Wine (64-bit build).
+// and the modules (the count is printed). Medians of 5 (of 100 for the check again).
+// Then the same through the IDE's main window, as a user's F7 runs them (the command to the
+// window settled): Build on the built project, Rebuild All, and Build after touching the
+// include, each with the longest the window did not answer an empty message sent to it every
+// 50 ms from another thread (goal: 250 ms or less, throughout). Medians of 3. Run by hand
+// under Xvfb (64-bit build).
+#include "afx/afx.h"
+#include "bench/ide_bench.h"
 #include "components/include/ProjectMgrInterface.h"
-#include "bench/bench_support.h"
+#include "ide/app/AsmIDE.h"
+#include "ide/app/MainFrm.h"
+#include "resources/ideres.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/test_app.h"
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -16,7 +27,8 @@
 
 namespace {
 
-const int kRuns = 5;
+const int kRuns = 5, kIdeRuns = 3;
+const double kAnswerGoalMs = 250.0;
 
 std::string Folder()
 {
@@ -214,10 +226,126 @@ Figures Measure(HWND owner, const std::string& folder, int sources)
     return f;
 }
 
+// Sends the window an empty message every 50 ms from a thread of its own: the longest it
+// waited for an answer.
+class AnswerProbe {
+public:
+    explicit AnswerProbe(HWND hWnd) : m_hWnd(hWnd) { m_hThread = CreateThread(nullptr, 0, &AnswerProbe::Run, this, 0, nullptr); }
+    ~AnswerProbe() { Stop(); }
+    AnswerProbe(const AnswerProbe&) = delete;
+    AnswerProbe& operator=(const AnswerProbe&) = delete;
+    double Stop()
+    {
+        if (m_hThread) {
+            m_bStop = true;
+            // The thread may wait on the window: this thread answers it meanwhile.
+            while (MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+                bench::Pump();
+            CloseHandle(m_hThread);
+            m_hThread = nullptr;
+        }
+        return m_longest;
+    }
+
+private:
+    static DWORD WINAPI Run(void* p)
+    {
+        auto* self = static_cast<AnswerProbe*>(p);
+        while (!self->m_bStop) {
+            const double t0 = bench::Now();
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(self->m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &result);
+            self->m_longest = std::max(self->m_longest, (bench::Now() - t0) * 1000);
+            Sleep(50);
+        }
+        return 0;
+    }
+    HWND m_hWnd;
+    HANDLE m_hThread = nullptr;
+    std::atomic<bool> m_bStop{false};
+    double m_longest = 0;
+};
+
+// The program's message loop (CWinThread::Run) until the frame's build ended and nothing is
+// left to do: the idle work once the queue is empty, again after a message that counts.
+void SettleBuild(CMainFrame* pFrame)
+{
+    CWinThread* pThread = AfxGetThread();
+    BOOL bIdle = TRUE;
+    LONG lIdle = 0;
+    for (;;) {
+        MSG msg;
+        while (bIdle && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            if (!pThread->OnIdle(lIdle++))
+                bIdle = FALSE;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!pFrame->m_bBuilding)
+                return;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+            continue;
+        }
+        if (!pThread->PreTranslateMessage(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (pThread->IsIdleMessage(&msg)) {
+            bIdle = TRUE;
+            lIdle = 0;
+        }
+    }
+}
+
+struct IdeFigures {
+    double check = 0, full = 0, include = 0, unanswered = 0;
+    bool ok = true;
+};
+
+// The project (built by Measure) opened in the IDE's main window, and each command timed.
+IdeFigures MeasureIde(CMainFrame* pFrame, const std::string& folder, int sources)
+{
+    IdeFigures f;
+    if (!pFrame->OpenProject((folder + "P.wbi").c_str())) {
+        printf("the project of %d sources could not be opened in the IDE\n", sources);
+        f.ok = false;
+        return f;
+    }
+    bench::Pump();
+    std::vector<double> check, full, include;
+    auto command = [&](std::vector<double>& into, UINT nID) {
+        const double t0 = bench::Now();
+        AnswerProbe probe(pFrame->m_hWnd);
+        pFrame->SendMessage(WM_COMMAND, nID);
+        SettleBuild(pFrame);
+        into.push_back((bench::Now() - t0) * 1000);
+        f.unanswered = std::max(f.unanswered, probe.Stop());
+        f.ok = f.ok && !pFrame->m_bBuildError;
+    };
+    // Not counted: the window's first build after the open (its first paint of the Build page).
+    std::vector<double> first;
+    command(first, ID_PROJECT_BUILD);
+    for (int run = 0; run < kIdeRuns; run++) {
+        command(check, ID_PROJECT_BUILD);
+        command(full, ID_PROJECT_REBUILD_ALL);
+        Touch(folder + "mods.inc");
+        command(include, ID_PROJECT_BUILD);
+    }
+    pFrame->CloseProject(FALSE);
+    bench::Pump();
+    if (!f.ok)
+        printf("a build of the project of %d sources in the IDE failed\n", sources);
+    f.check = Median(check);
+    f.full = Median(full);
+    f.include = Median(include);
+    return f;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    vt::PrepareTestProcess(&argc, argv);
+    vt::TestApp<CAsmIDEApp> app;
     WNDCLASSA wc = {};
     wc.lpfnWndProc = OwnerProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -248,8 +376,39 @@ int main()
                r.b, ratio);
     }
     printf("  the include touched: %d of 120 sources compiled, %d of 480\n", small.includeCompiled, big.includeCompiled);
-    printf(over ? "a ratio is over its goal\n" : "every ratio within its goal\n");
+
+    // The same projects, built, through the IDE's main window.
+    IdeFigures ideSmall, ideBig;
+    CMainFrame* pFrame = bench::MakeIdeFrame(1280, 1000);
+    if (!pFrame || !pFrame->InitProjectManager()) {
+        printf("the IDE's main window could not be made with its project manager\n");
+        ideSmall.ok = false;
+    } else {
+        app.RegisterDocTemplates();
+        // No question is expected; one that comes is answered, not waited for.
+        vt::ModalAnswerer answerer{IDNO};
+        ideSmall = MeasureIde(pFrame, root + "p120\\", 120);
+        ideBig = MeasureIde(pFrame, root + "p480\\", 480);
+    }
+    const Row ideRows[] = {
+        {"IDE: F7, up to date", ideSmall.check, ideBig.check},
+        {"IDE: Rebuild All", ideSmall.full, ideBig.full},
+        {"IDE: F7, include touched", ideSmall.include, ideBig.include},
+    };
+    for (const Row& r : ideRows) {
+        const double ratio = r.a > 0 ? r.b / r.a : 0;
+        over = over || ratio > 4.0;
+        printf("  %-26s 120 sources %8.2f ms   480 sources %8.2f ms   480/120 %5.2f (sizes 4; goal <= 4)\n", r.name, r.a,
+               r.b, ratio);
+    }
+    const double longest = std::max(ideSmall.unanswered, ideBig.unanswered);
+    over = over || longest > kAnswerGoalMs;
+    printf("  longest the main window did not answer: 120 sources %.0f ms, 480 sources %.0f ms (goal: %.0f ms or less)\n",
+           ideSmall.unanswered, ideBig.unanswered, kAnswerGoalMs);
+    printf(over ? "a figure is over its goal\n" : "every figure within its goal\n");
+    if (pFrame)
+        pFrame->DestroyWindow();
     RemoveTree(root);
     DestroyWindow(owner);
-    return small.ok && big.ok ? 0 : 1;
+    return small.ok && big.ok && ideSmall.ok && ideBig.ok ? 0 : 1;
 }

@@ -42,6 +42,8 @@ class StampMemo {
 public:
     // The files are all as stamped.
     bool Unchanged(const std::vector<std::pair<std::string, Stamp>>& files);
+    // The file, spelt so, was looked at.
+    bool Seen(const std::string& path) const { return m_seen.count(path) != 0; }
 
 private:
     std::unordered_map<std::string, std::pair<bool, Stamp>> m_seen;

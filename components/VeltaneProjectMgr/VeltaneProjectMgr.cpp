@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace pm {
@@ -167,14 +168,15 @@ public:
     SourceScans(const SourceScans&) = delete;
     SourceScans& operator=(const SourceScans&) = delete;
 
-    // `stop`, polled during the assembly: true leaves the source unscanned.
-    Scan Of(const std::string& source, const std::function<bool()>& stop = nullptr)
+    // `stop`, polled during the assembly: true leaves the source unscanned. `memo`, when given,
+    // looks at each file once over many sources (an include they share).
+    Scan Of(const std::string& source, const std::function<bool()>& stop = nullptr, StampMemo* memo = nullptr)
     {
         const std::string key = Upper(source);
         {
             Guard g(m_lock);
             auto it = m_scans.find(key);
-            if (it != m_scans.end() && Unchanged(it->second.stamps))
+            if (it != m_scans.end() && (memo ? memo->Unchanged(it->second.stamps) : Unchanged(it->second.stamps)))
                 return it->second.scan;
         }
         if (!g_holdScans.empty()) {
@@ -585,6 +587,8 @@ struct BuildPlan {
     std::vector<std::string> sources;
     std::vector<const Unit*> kept;   // per source, null where it is compiled
     bool relink = false;
+    // The files' times the plan looked at, each once.
+    StampMemo memo;
 };
 
 class ProjectMgr final : public I_ProjectMgr {
@@ -593,6 +597,7 @@ public:
     {
         InitializeCriticalSection(&m_unitsLock);
         InitializeCriticalSection(&m_unitsLoadLock);
+        InitializeCriticalSection(&m_fileInfoLock);
         m_project.Reset();
     }
 
@@ -622,17 +627,53 @@ public:
         return m_project.open ? &m_tree : nullptr;
     }
 
+    // The IDE asks after every build, on its window's thread: a source whose files are as its
+    // last assembly (here or in a build) read them is not assembled again, and each file's time
+    // is looked at once.
     BOOL ReloadFileInfo() override
     {
         Trace("ReloadFileInfo");
         if (!m_project.open)
             return FALSE;
         m_objects.Clear();
+        StampMemo memo;
         for (const std::string& source : Sources(false)) {
-            toy::Assembler assembler;
-            m_objects.AddResult(source, assembler.Assemble(source));
+            const std::string key = Upper(source);
+            toy::AssemblyResult r;
+            EnterCriticalSection(&m_fileInfoLock);
+            auto it = m_fileInfo.find(key);
+            const bool kept = it != m_fileInfo.end() && memo.Unchanged(it->second.read);
+            if (kept) {
+                r.embedded = it->second.embedded;
+                r.equations = it->second.equations;
+            }
+            LeaveCriticalSection(&m_fileInfoLock);
+            if (!kept) {
+                std::vector<std::pair<std::string, Stamp>> read;
+                toy::Assembler assembler;
+                assembler.readFile = [&read](const std::string& path, std::string& text) {
+                    Stamp stamp;
+                    read.emplace_back(path, StampOf(path, stamp) ? stamp : Stamp(~0ULL, ~0ULL));
+                    return toy::ReadWholeFile(path, text);
+                };
+                r = assembler.Assemble(source);
+                KeepFileInfo(key, read, r);
+            }
+            m_objects.AddResult(source, r);
         }
         return TRUE;
+    }
+
+    // What a source's assembly says of its embedded files and equations, with the files it read.
+    void KeepFileInfo(const std::string& key, const std::vector<std::pair<std::string, Stamp>>& read,
+                      const toy::AssemblyResult& r)
+    {
+        EnterCriticalSection(&m_fileInfoLock);
+        FileInfo& info = m_fileInfo[key];
+        info.read = read;
+        info.embedded = r.embedded;
+        info.equations = r.equations;
+        LeaveCriticalSection(&m_fileInfoLock);
     }
 
     I_PMLanguage* GetLanguage(const char* path) override
@@ -723,6 +764,9 @@ public:
         StopScanning();
         m_project.Reset();
         m_objects.Clear();
+        EnterCriticalSection(&m_fileInfoLock);
+        m_fileInfo.clear();
+        LeaveCriticalSection(&m_fileInfoLock);
         m_pending = false;
         m_reports.clear();
         m_objFile.clear();
@@ -1007,14 +1051,23 @@ public:
         for (const Unit* kept : plan.kept)
             if (!kept)
                 return true;
-        // A listed file no compile read (a picture, a note) newer than the outputs.
+        // A listed file no compile read (a picture, a note) newer than the outputs. Every file a
+        // kept compile read was looked at by the plan: one spelt as it lists it is passed over
+        // at once, and the others are compared without case only when there are any.
         std::unordered_set<std::string> read;
-        for (const Unit* kept : plan.kept)
-            for (const auto& f : kept->read)
-                read.insert(Upper(f.first));
-        for (const std::string& f : m_project.AllFiles())
+        bool readListed = false;
+        for (const std::string& f : m_project.AllFiles()) {
+            if (plan.memo.Seen(f))
+                continue;
+            if (!readListed) {
+                readListed = true;
+                for (const Unit* kept : plan.kept)
+                    for (const auto& r : kept->read)
+                        read.insert(Upper(r.first));
+            }
             if (!read.count(Upper(f)) && GetFileTime64(f, t) && t > built)
                 return true;
+        }
         // What the build takes from the project, as it stands now, saved or not; outputs without
         // that note are taken as built from the project file as it was then.
         std::string note;
@@ -1271,6 +1324,7 @@ private:
         StopScanning();
         DeleteCriticalSection(&m_unitsLock);
         DeleteCriticalSection(&m_unitsLoadLock);
+        DeleteCriticalSection(&m_fileInfoLock);
     }
 
     // The sources scanned on a thread of their own once the IDE opens a project: its questions
@@ -1509,14 +1563,14 @@ private:
         if (m_hScans)
             WaitForSingleObject(m_hScans, INFINITE);
         std::vector<std::string> inputs = m_project.AllFiles();
-        const BuildPlan plan = Plan();
+        BuildPlan plan = Plan();
         for (size_t i = 0; i < plan.sources.size(); ++i) {
             if (const Unit* unit = plan.kept[i]) {
                 for (const auto& f : unit->read)
                     inputs.push_back(f.first);
                 continue;
             }
-            SourceScans::Scan scan = m_scans.Of(plan.sources[i]);
+            SourceScans::Scan scan = m_scans.Of(plan.sources[i], nullptr, &plan.memo);
             inputs.insert(inputs.end(), scan.includes.begin(), scan.includes.end());
             inputs.insert(inputs.end(), scan.embedded.begin(), scan.embedded.end());
         }
@@ -1528,10 +1582,9 @@ private:
         BuildPlan plan;
         plan.units = LoadUnits();
         plan.sources = Sources(false);
-        StampMemo memo;
         for (const std::string& source : plan.sources) {
             auto it = plan.units->find(Upper(source));
-            const Unit* unit = it != plan.units->end() && memo.Unchanged(it->second.read) ? &it->second : nullptr;
+            const Unit* unit = it != plan.units->end() && plan.memo.Unchanged(it->second.read) ? &it->second : nullptr;
             plan.kept.push_back(unit);
             plan.relink = plan.relink || (unit && !unit->linked);
         }
@@ -1670,6 +1723,14 @@ private:
     mutable std::string m_unitsPath;
     mutable bool m_unitsStamped = false;
     mutable Stamp m_unitsStamp;
+    struct FileInfo {
+        std::vector<std::pair<std::string, Stamp>> read;
+        std::vector<toy::Embedded> embedded;
+        std::vector<toy::Equation> equations;
+    };
+    // By the source's path in upper case; a build's worker adds to it.
+    CRITICAL_SECTION m_fileInfoLock;
+    std::unordered_map<std::string, FileInfo> m_fileInfo;
     std::vector<std::string> m_reports;
     std::string m_objFile;
     struct {
@@ -1905,6 +1966,7 @@ BOOL ProjectMgr::Build(BOOL rebuild)
             toy::AssemblyResult r = run.AssembleOne(source, &fresh.read);
             if (r.stopped)
                 break;
+            KeepFileInfo(key, fresh.read, r);
             fresh.segments = std::move(r.segments);
             fresh.lines = std::move(r.lines);
             fresh.symbols = std::move(r.symbols);

@@ -734,6 +734,8 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == TIMER_MAIN_WATCHDOG) {
         CheckFatalErrorWindows();
+    } else if (nIDEvent == TIMER_MAIN_HELD_RECORDS) {
+        TakeHeldRecords();
     } else if (nIDEvent == TIMER_MAIN_PROGRESS && !m_bProgressPaused && ::IsWindow(m_wndProgress.m_hWnd)) {
         m_wndProgress.StepIt();
         if (m_wndProgress.m_nPos >= 100)

@@ -41,8 +41,9 @@ struct tagFatalError {
     CString IncludeText;   // a child window's text must contain it, case-sensitive
 };
 
-// Timers of the frame: the progress pane's steps and the watchdog's tick.
-enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101 };
+// Timers of the frame: the progress pane's steps, the watchdog's tick, and the taking of the
+// records a build's thread sent.
+enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101, TIMER_MAIN_HELD_RECORDS = 102 };
 
 // Messages of the frame.
 #define WM_MAIN_FATALERROR (WM_USER + 103)
@@ -253,6 +254,8 @@ public:
     // argument once the build has ended without error.
     typedef void (*PFN_FRAMEACTION)(CMainFrame* pFrame, DWORD dwArg);
     void OnBuildFinished(int nKind, LRESULT lResult);
+    // The records a build's thread sent and the frame holds, taken onto the Build page now.
+    void TakeHeldRecords();
     // Ties the "Build" page's errors and warnings to the lines of the given
     // document, or of every open source document with NULL.
     void MarkErrorsInDocuments(CDocument* pDoc);
@@ -335,6 +338,12 @@ public:
     CString m_strOpenedProject;                  // the project open then (folder and name)
     BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken
     BOOL m_bRunEndPosted = FALSE;                // the run's end mark is in the queue
+    // A build thread's records, held until the next tick of TIMER_MAIN_HELD_RECORDS.
+    struct HeldRecord {
+        int nKind, nLine;
+        std::string strFile, strText;
+    };
+    std::vector<HeldRecord> m_heldRecords;
     BOOL m_bExitAfterBuild = FALSE;
     BOOL m_bCloseProjectAfterBuild = FALSE;
     // Edits saved under another name: the file they were made on, and where they went.

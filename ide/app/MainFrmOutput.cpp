@@ -4,10 +4,36 @@
 #include "ide/debugger/IDEIceMgr.h"
 #include "support/config/CUPath.h"
 
+namespace {
+
+// How long a build thread's records wait to be shown at most: their sender goes on at once.
+const UINT kHeldRecordsMs = 40;
+
+BOOL IsRecordRequest(WPARAM wParam)
+{
+    return wParam == 0 || wParam == CU_RECORD_LONG;
+}
+
+} // namespace
+
 LRESULT CMainFrame::OnFrameRequest(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == 3)
         return HandleRequest(wParam, lParam);
+    // A build's thread waits for each record it sends: the Build page's line, taken here one by
+    // one, held it for longer than its compile, and a stream of them kept the window from its
+    // paint and timers. Its lines are kept and taken a batch at a time, by a timer, which comes
+    // after the paint.
+    const auto* pRec = reinterpret_cast<const tagMessageRecord*>(lParam);
+    if (m_bBuilding && IsRecordRequest(wParam) && pRec && pRec->kind >= CU_REC_MESSAGE && pRec->kind <= CU_REC_ERROR
+        && ::InSendMessage()) {
+        if (m_heldRecords.empty() && !SetTimer(TIMER_MAIN_HELD_RECORDS, kHeldRecordsMs, nullptr))
+            return HandleRequest(wParam, lParam);
+        m_heldRecords.push_back({pRec->kind, pRec->line, MessageRecordFile(wParam, pRec), MessageRecordText(wParam, pRec)});
+        return 1;
+    }
+    // Whatever comes after them is taken after them.
+    TakeHeldRecords();
     // A request with more queued right behind it opens a run: the requests
     // come one by one through the message loop, as posted, but the pages
     // switch and their carets move once, when the run ends. Asking the queue
@@ -37,6 +63,23 @@ void CMainFrame::PostRequestRunEnd()
         m_bRunEndPosted = ::PostMessageA(m_hWnd, WM_MAIN_REQUEST_RUN_END, 0, 0);
 }
 
+void CMainFrame::TakeHeldRecords()
+{
+    if (m_heldRecords.empty())
+        return;
+    KillTimer(TIMER_MAIN_HELD_RECORDS);
+    std::vector<HeldRecord> held;
+    held.swap(m_heldRecords);
+    // One batch: the page's caret and its pane follow once.
+    m_wndMessageBar.BeginRecordBatch();
+    for (const HeldRecord& h : held) {
+        tagLongMessageRecord rec;
+        FillLongMessageRecord(rec, h.nKind, h.strFile.c_str(), h.nLine, h.strText.c_str());
+        ForwardOutputRecord(CU_RECORD_LONG, &rec.record);
+    }
+    m_wndMessageBar.EndRecordBatch();
+}
+
 LRESULT CMainFrame::OnRequestRunEnd(WPARAM, LPARAM)
 {
     // The mark is behind every request queued when it was posted: more
@@ -62,6 +105,10 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* p
     // Whatever else reaches the frame within a run (a command, a timer) sees
     // the pages as the run has left them so far. A frame going away ends the
     // run while its pages are still there.
+    // Whatever else reaches the frame sees the Build page with a build's held records too.
+    if (!m_heldRecords.empty() && message != WM_MAIN_REQUEST && message != WM_NULL && message != WM_PAINT
+        && message != WM_TIMER)
+        TakeHeldRecords();
     if (message == WM_DESTROY)
         EndRequestRun();
     else if (m_bRequestRun && message != WM_MAIN_REQUEST && message != WM_MAIN_REQUEST_RUN_END && message != WM_NULL)

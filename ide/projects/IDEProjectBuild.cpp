@@ -153,6 +153,8 @@ LRESULT C_IDEProjectWnd::OnThreadDone(WPARAM wParam, LPARAM lParam)
 {
     if (!m_pFrame)
         return 1;
+    // The Build page holds every line the thread sent before its end is taken.
+    m_pFrame->TakeHeldRecords();
     if (wParam == PROJECTWND_COMPILE_DONE) {
         ReloadFileInfo();
         m_pFrame->OnBuildFinished(1, lParam);

@@ -2,6 +2,8 @@
 #include "support/files/Box.h"
 #include "support/files/SafeFile.h"
 #include "support/files/UserFile.h"
+#include <algorithm>
+#include <unordered_map>
 
 namespace vt {
 
@@ -293,11 +295,42 @@ void ProfileText::SetKeys(const std::string& section, const std::vector<std::str
             s.entries.erase(s.entries.begin(), s.entries.begin() + (ptrdiff_t)s.EndOfKeys());
             m_changed = true;
         }
+    // Each key once, where it first comes, with the last value given it, as setting them one by
+    // one leaves them; found through a table, where each Set's walk of the section made a long
+    // list's write (a project's 480 files) grow with the square of its length.
+    std::vector<Entry> entries;
+    std::unordered_multimap<std::string, size_t> at;
     for (const std::string& line : lines) {
         size_t equals = line.find('=');
-        if (equals != std::string::npos)
-            Set(section, line.substr(0, equals), line.substr(equals + 1));
+        if (equals == std::string::npos)
+            continue;
+        Entry e;
+        e.name = Trim(line.substr(0, equals));
+        e.value = TrimLeft(line.substr(equals + 1));
+        e.hasValue = true;
+        std::string folded = e.name;
+        if (!folded.empty())
+            CharUpperBuffA(&folded[0], (DWORD)folded.size());
+        auto range = at.equal_range(folded);
+        auto it = std::find_if(range.first, range.second, [&](const std::pair<const std::string, size_t>& p) {
+            return Same(entries[p.second].name, e.name);
+        });
+        if (it != range.second) {
+            entries[it->second].value = e.value;
+            continue;
+        }
+        at.emplace(folded, entries.size());
+        entries.push_back(e);
     }
+    if (entries.empty())
+        return;
+    // The first makes the section where there is none; the rest follow it.
+    Set(section, entries[0].name, entries[0].value);
+    Section* s = Find(section);
+    if (!s)
+        return;
+    s->entries.insert(s->entries.begin() + (ptrdiff_t)s->EndOfKeys(), entries.begin() + 1, entries.end());
+    m_changed = true;
 }
 
 DWORD ProfileText::Save(const char* path) const

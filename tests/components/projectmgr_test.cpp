@@ -522,6 +522,39 @@ TEST_F(SampleOpen, FileObjectsFromDirectives)
     EXPECT_TRUE(objects->GetEquations((sample.Folder() + "sound.asm").c_str()) == nullptr);
 }
 
+// After a build the file objects come from its compiles, not from reading the sources again
+// (the IDE asks on its window's thread after every build): a source another program keeps from
+// being read still has them. They follow a source changed since: a line put before main.asm's
+// directives moves their references with them.
+TEST_F(SampleOpen, FileObjectsComeFromTheBuildAndFollowASourceChangedSince)
+{
+    const std::string main = sample.Folder() + "main.asm";
+    auto lines = [&] {
+        std::pair<int, int> at(-1, -1);
+        I_PMFileObjects* objects = pm->GetFileObjects();
+        I_PMSourceFile* tone = objects ? objects->GetSourceFile((sample.Folder() + "tone.wav").c_str()) : nullptr;
+        I_PMEquationSet* equations = objects ? objects->GetEquations(main.c_str()) : nullptr;
+        tagPMReference* ref = nullptr;
+        I_PMEquation* beep = nullptr;
+        if (tone && tone->GetReferences()->GetAt(0, &ref, nullptr))
+            at.first = ref->line;
+        if (equations && equations->GetElements()->GetAt(0, &beep, nullptr) && beep->GetReferences()->GetAt(0, &ref, nullptr))
+            at.second = ref->line;
+        return at;
+    };
+    ASSERT_TRUE(RunOnWorker([&] { return pm->Build(TRUE); }));
+    {
+        vt::HeldFile held(main, vt::HeldFile::kNoReadSharing);
+        ASSERT_TRUE(pm->ReloadFileInfo());
+        EXPECT_EQ(std::make_pair(3, 13), lines());
+    }
+    std::string text;
+    ASSERT_TRUE(toy::ReadWholeFile(main, text));
+    ASSERT_TRUE(toy::WriteWholeFile(main, "; a line before\r\n" + text));
+    ASSERT_TRUE(pm->ReloadFileInfo());
+    EXPECT_EQ(std::make_pair(4, 14), lines());
+}
+
 // What the project holds is its files and what their sources include or embed, one file whatever
 // the spelling of its path: a main.asm that includes "..\defs.inc" beside another defs.inc.
 TEST(ProjectMgr, WhatTheProjectHoldsWhateverThePathsSpelling)

@@ -327,6 +327,45 @@ TEST_F(Build, RecordsGoThroughTheFilterByKind)
     EXPECT_EQ(255u, strlen(BuildPage()->GetTail()->fileName));
 }
 
+// A build's thread's records, sent one by one, then a request.
+struct RecordSender {
+    HWND hFrame;
+    std::vector<tagMessageRecord> records;
+};
+
+DWORD WINAPI SendRecords(void* param)
+{
+    auto* s = static_cast<RecordSender*>(param);
+    for (tagMessageRecord& rec : s->records)
+        ::SendMessageA(s->hFrame, WM_MAIN_REQUEST, 0, reinterpret_cast<LPARAM>(&rec));
+    ::SendMessageA(s->hFrame, WM_MAIN_REQUEST, 5, reinterpret_cast<LPARAM>("after.asm"));
+    return 0;
+}
+
+// A build's thread goes on once the frame has its record; the Build page takes the records in
+// their order, and before whatever the thread asks next.
+TEST_F(Build, ABuildThreadsRecordsComeInTheirOrderBeforeItsNextRequest)
+{
+    CMainFrame* p = Open(sample.Project());
+    p->m_bBuilding = TRUE;
+    RecordSender sender{p->m_hWnd, {}};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; i++) {
+        expected.push_back("line " + std::to_string(i));
+        sender.records.push_back(Record(i == 20 ? CU_REC_ERROR : CU_REC_MESSAGE, expected.back().c_str()));
+    }
+    HANDLE hThread = CreateThread(nullptr, 0, &SendRecords, &sender, 0, nullptr);
+    ASSERT_TRUE(hThread != nullptr);
+    while (MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+        vt::PumpMessages();
+    CloseHandle(hThread);
+    std::vector<std::string> build = PageTexts(BuildPage());
+    ASSERT_GE(build.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(build.end() - 40, build.end()));
+    EXPECT_TRUE(p->m_bBuildError);
+    p->m_bBuilding = FALSE;
+}
+
 TEST_F(Build, RequestCodes)
 {
     CMainFrame* p = Open(sample.Project());

@@ -129,8 +129,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < 2; i++)
             if (!round(sizes[i], open[i], start[i], longest[i]))
                 return 1;
-        printf("%s: open with %d documents %.0f / %.0f ms (480 / 120 sources, ratio %.2f), debug start %.0f / %.0f "
-               "ms (ratio %.2f); longest unanswered %.0f / %.0f ms\n",
+        printf("%s: open with %d documents %.0f ms at 480 sources, %.0f ms at 120 (ratio %.2f); debug start %.0f ms "
+               "at 480, %.0f ms at 120 (ratio %.2f); longest unanswered %.0f ms at 480, %.0f ms at 120\n",
                run ? ("run " + std::to_string(run)).c_str() : "first round (not counted)", kDocuments, open[1],
                open[0], open[1] / open[0], start[1], start[0], start[1] / start[0], longest[1], longest[0]);
         for (int i = 0; i < 2; i++) {
@@ -148,8 +148,9 @@ int main(int argc, char** argv)
            "at 120, %.0f ms at 480\n",
            runs, kDocuments, Median(sizes[0].opens), Median(sizes[1].opens), Median(sizes[0].starts),
            Median(sizes[1].starts));
-    printf("open, 480/120 ratio %.2f; debug start, 480/120 ratio %.2f (goal: 4 or less, the sizes' ratio)\n",
-           openRatio, startRatio);
+    printf("open with the documents, 480 against 120 sources: ratio %.2f\n", openRatio);
+    printf("debug start, 480 against 120 sources: ratio %.2f (goal for both: 4 or less, the sizes' ratio)\n",
+           startRatio);
     printf("longest the main window did not answer: %.0f ms, the first round's included (goal: %.0f ms or less)\n",
            longest, kAnswerGoalMs);
     bool over = openRatio > 4 || startRatio > 4 || longest > kAnswerGoalMs;

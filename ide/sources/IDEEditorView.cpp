@@ -182,23 +182,34 @@ int CaptionRoom(const CView* pView)
 // Shortened to a quarter of the frame's width, and to what the window's title bar draws beside
 // the suffix: a text longer than that is cut at the right and loses the file's name (a window
 // cascaded in a narrow frame keeps its size when the frame is widened).
-void ShortenForTitle(CString& strPath, const CString& strSuffix, int nRoom)
+// What a path's shortening for a title depends on beside the path: the suffix, the room, the
+// main window's width and, where the room counts, the caption font. Read once a title.
+std::string TitleShortening(const CString& strSuffix, int nRoom)
 {
-    // Kept by all it depends on: a title is built against every open document's path, and each
-    // shortening measured the text anew (a project's documents took seconds to open so).
-    static std::map<std::string, CString> s_kept;
     CWnd* pMain = AfxGetMainWnd();
     CRect rcMain(0, 0, -1, 0);
     if (pMain && pMain->m_hWnd)
         pMain->GetWindowRect(&rcMain);
-    NONCLIENTMETRICSA ncm = {};
-    ncm.cbSize = sizeof ncm;
-    if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
-        ncm.lfCaptionFont.lfHeight = 0;
-    const LOGFONTA& lf = ncm.lfCaptionFont;
-    std::string key = std::string((LPCSTR)strPath) + '|' + (LPCSTR)strSuffix + '|' + std::to_string(nRoom) + '|' +
-                      std::to_string(rcMain.Width()) + '|' + lf.lfFaceName + '|' + std::to_string(lf.lfHeight) +
-                      '|' + std::to_string(lf.lfWeight) + '|' + std::to_string(lf.lfItalic);
+    std::string context = std::string((LPCSTR)strSuffix) + '|' + std::to_string(nRoom) + '|' +
+                          std::to_string(rcMain.Width());
+    if (nRoom != INT_MAX) {
+        NONCLIENTMETRICSA ncm = {};
+        ncm.cbSize = sizeof ncm;
+        if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0)) {
+            const LOGFONTA& lf = ncm.lfCaptionFont;
+            context += std::string("|") + lf.lfFaceName + '|' + std::to_string(lf.lfHeight) + '|' +
+                       std::to_string(lf.lfWeight) + '|' + std::to_string(lf.lfItalic);
+        }
+    }
+    return context;
+}
+
+void ShortenForTitle(CString& strPath, const CString& strSuffix, int nRoom, const std::string& context)
+{
+    // Kept by all it depends on: a title is built against every open document's path, and each
+    // shortening measured the text anew (a project's documents took seconds to open so).
+    static std::map<std::string, CString> s_kept;
+    std::string key = std::string((LPCSTR)strPath) + '|' + context;
     auto it = s_kept.find(key);
     if (it != s_kept.end()) {
         strPath = it->second;
@@ -217,8 +228,9 @@ CString ShortenedApart(const CAsmIDEDoc* pDoc, const CString& strSuffix, int nRo
 {
     std::vector<CString> others;
     ForEachOtherSourceDoc(pDoc, [&](CAsmIDEDoc* pOther) { others.push_back(pOther->m_strPath); });
+    const std::string context = TitleShortening(strSuffix, nRoom);
     return AfxShortenApart(pDoc->m_strPath, others,
-                           [&](CString& strPath) { ShortenForTitle(strPath, strSuffix, nRoom); });
+                           [&](CString& strPath) { ShortenForTitle(strPath, strSuffix, nRoom, context); });
 }
 
 } // namespace
@@ -254,13 +266,14 @@ BOOL C_IDEEditorView::TitleMayReadLike(const CAsmIDEDoc* pNamed)
         return FALSE;
     const CString strSuffix = TitleSuffix();
     const int nRoom = CaptionRoom(this);
+    const std::string context = TitleShortening(strSuffix, nRoom);
     CString strOwn = pDoc->m_strPath;
-    ShortenForTitle(strOwn, strSuffix, nRoom);
+    ShortenForTitle(strOwn, strSuffix, nRoom, context);
     // A title kept apart from another's (perhaps the other document's name before this change).
     if (strOwn + strSuffix != pDoc->GetTitle())
         return TRUE;
     CString strNamed = pNamed->m_strPath;
-    ShortenForTitle(strNamed, strSuffix, nRoom);
+    ShortenForTitle(strNamed, strSuffix, nRoom, context);
     return strNamed.CompareNoCase(strOwn) == 0;
 }
 

@@ -42,78 +42,13 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Sends the window an empty message every few milliseconds from a thread of its own: the
-// longest it waited for an answer.
-class AnswerProbe
-{
-public:
-    explicit AnswerProbe(HWND hWnd) : m_hWnd(hWnd)
-    {
-        m_hThread = CreateThread(nullptr, 0, &AnswerProbe::Run, this, 0, nullptr);
-    }
-    ~AnswerProbe() { Stop(); }
-    double Stop()
-    {
-        if (m_hThread) {
-            m_bStop = true;
-            // The thread may wait on the window: this thread answers it meanwhile.
-            while (MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
-                bench::Pump();
-            CloseHandle(m_hThread);
-            m_hThread = nullptr;
-        }
-        return m_longest;
-    }
-
-private:
-    static DWORD WINAPI Run(void* p)
-    {
-        auto* self = static_cast<AnswerProbe*>(p);
-        while (!self->m_bStop) {
-            double t0 = bench::Now();
-            DWORD_PTR result = 0;
-            SendMessageTimeoutA(self->m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &result);
-            self->m_longest = std::max(self->m_longest, (bench::Now() - t0) * 1000);
-            Sleep(5);
-        }
-        return 0;
-    }
-    HWND m_hWnd;
-    HANDLE m_hThread = nullptr;
-    std::atomic<bool> m_bStop{false};
-    double m_longest = 0;
-};
-
-// What the command left to do, done as the program's message loop does it: the waiting
-// messages in turn (a window's paint is a message of its own, and a message sent from another
-// thread is answered between two), then the idle work, until nothing is left. One paint of the
-// whole frame at once was a stretch the program never makes a user wait through.
-void Settle()
-{
-    CWinThread* pThread = AfxGetThread();
-    LONG lIdle = 0;
-    for (;;) {
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!pThread->PreTranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-            if (pThread->IsIdleMessage(&msg))
-                lIdle = 0;
-        } else if (!pThread->OnIdle(lIdle++)) {
-            return;
-        }
-    }
-}
-
 // A user's pause: the window idle a while, its messages taken.
 void Idle(double seconds)
 {
     const double end = bench::Now() + seconds;
     for (double now = bench::Now(); now < end; now = bench::Now()) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)((end - now) * 1000) + 1, QS_ALLINPUT);
-        Settle();
+        bench::Settle();
     }
 }
 
@@ -182,7 +117,7 @@ int main(int argc, char** argv)
     // Opened, the project is looked at a moment before a start, as a user does.
     Idle(1.0);
     C_IDEProjectWnd* pProjectWnd = pFrame->GetProjectWnd();
-    auto source = [&](int n) { return project.Path(vt::BigProject::SourceName(n)); };
+    auto source = [&](int n) { return project.Path(project.SourceName(n)); };
 
     // The floor: what the start has to read, read by the target's own readers.
     auto floor = [&] {
@@ -216,9 +151,9 @@ int main(int argc, char** argv)
         }
         bench::Pump();
         double s0 = bench::Now();
-        AnswerProbe probe(pFrame->m_hWnd);
+        bench::AnswerProbe probe(pFrame->m_hWnd);
         pFrame->SendMessage(WM_COMMAND, ID_DEBUG_START);
-        Settle();
+        bench::Settle();
         out.start = (bench::Now() - s0) * 1000;
         out.longestUnanswered = probe.Stop();
         if (!pFrame->IsDebugging()) {
@@ -229,16 +164,16 @@ int main(int argc, char** argv)
         command(ID_DEBUG_STEP_OVER);
         command(ID_DEBUG_STEP_INTO);
         command(ID_DEBUG_STEP_OVER);
-        Settle();
+        bench::Settle();
         for (int i = 0; i < kSteps; i++) {
             double p0 = bench::Now();
             command(ID_DEBUG_STEP_OVER);
-            Settle();
+            bench::Settle();
             out.steps.push_back((bench::Now() - p0) * 1000);
         }
         double l0 = bench::Now();
         pFrame->OnCloseDebugger();
-        Settle();
+        bench::Settle();
         out.leave = (bench::Now() - l0) * 1000;
         for (auto& b : breakpoints)
             ice->GetBreakpointList()->Remove(b.first.c_str(), b.second);
@@ -254,12 +189,12 @@ int main(int argc, char** argv)
         pFrame->SaveBarState(MAINFRAME_BARSTATE);
         ui->ShowDebugWindows();
         pFrame->RepaintAfterLayoutChange();
-        Settle();
+        bench::Settle();
         double w = (bench::Now() - w0) * 1000;
         ui->HideDebugWindows();
         pFrame->RestoreEditLayout();
         pFrame->RepaintAfterLayoutChange();
-        Settle();
+        bench::Settle();
         return w;
     };
 

@@ -1,6 +1,8 @@
 // What the benchmarks of the IDE's windows share: the main frame made as the
 // program makes it, over the program folder of the build.
 #pragma once
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include "bench/bench_support.h"
 #include "ide/app/AsmIDE.h"
@@ -23,6 +25,71 @@ inline CMainFrame* MakeIdeFrame(int cx, int cy)
     pFrame->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_SHOWWINDOW);
     Pump();
     return pFrame;
+}
+
+// Sends the window an empty message every few milliseconds from a thread of its own: the
+// longest it waited for an answer.
+class AnswerProbe
+{
+public:
+    explicit AnswerProbe(HWND hWnd) : m_hWnd(hWnd)
+    {
+        m_hThread = CreateThread(nullptr, 0, &AnswerProbe::Run, this, 0, nullptr);
+    }
+    ~AnswerProbe() { Stop(); }
+    double Stop()
+    {
+        if (m_hThread) {
+            m_bStop = true;
+            // The thread may wait on the window: this thread answers it meanwhile.
+            while (MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+                Pump();
+            CloseHandle(m_hThread);
+            m_hThread = nullptr;
+        }
+        return m_longest;
+    }
+
+private:
+    static DWORD WINAPI Run(void* p)
+    {
+        auto* self = static_cast<AnswerProbe*>(p);
+        while (!self->m_bStop) {
+            double t0 = Now();
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(self->m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &result);
+            self->m_longest = std::max(self->m_longest, (Now() - t0) * 1000);
+            Sleep(5);
+        }
+        return 0;
+    }
+    HWND m_hWnd;
+    HANDLE m_hThread = nullptr;
+    std::atomic<bool> m_bStop{false};
+    double m_longest = 0;
+};
+
+// What the command left to do, done as the program's message loop does it: the waiting
+// messages in turn (a window's paint is a message of its own, and a message sent from another
+// thread is answered between two), then the idle work, until nothing is left. One paint of the
+// whole frame at once was a stretch the program never makes a user wait through.
+inline void Settle()
+{
+    CWinThread* pThread = AfxGetThread();
+    LONG lIdle = 0;
+    for (;;) {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!pThread->PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            if (pThread->IsIdleMessage(&msg))
+                lIdle = 0;
+        } else if (!pThread->OnIdle(lIdle++)) {
+            return;
+        }
+    }
 }
 
 } // namespace bench

@@ -400,6 +400,10 @@ vt_make_prefix_apart() (
 )
 
 vt_start_wine() {
+  # Another run's server kept up by its keepalive (bench/compare's, about the script of a
+  # benchmark it runs): that run set the prefix up and ends it. The set-up here would wait for
+  # the server's end after a registry write (wineserver -w), which never comes while it runs.
+  if vt_other_programs vt_keepalive.exe; then return 0; fi
   vt_make_prefix
   vt_window_manager_mode
   vt_install_calc

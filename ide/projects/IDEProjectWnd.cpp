@@ -390,9 +390,17 @@ BOOL C_IDEProjectWnd::LoadProject(LPCSTR lpszFolder, LPCSTR lpszFileName)
     }
     ApplySyntaxToDocuments();
     ReloadFileInfo();
+    // The tree shows the project now: its documents open after, with no message taken between.
+    PaintTreeNow();
     SetProjectModified(FALSE);
     NoteProjectFileWritten();
     return TRUE;
+}
+
+void C_IDEProjectWnd::PaintTreeNow()
+{
+    if (m_wndFileView.m_hWnd)
+        m_wndFileView.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void C_IDEProjectWnd::NoteProjectFileWritten()
@@ -626,9 +634,11 @@ BOOL C_IDEProjectWnd::CloseProject(BOOL bAsk, BOOL bNoKeepsProject)
         return FALSE;
     }
     m_pProjectTree = nullptr;
-    if (m_wndFileView.m_hWnd)
+    if (m_wndFileView.m_hWnd) {
         m_wndFileView.Reset();
-    else
+        // Empty at once: the next project's open, which may follow, takes no message meanwhile.
+        PaintTreeNow();
+    } else
         m_wndFileView.SetModified(FALSE);
     if (m_pFrame) {
         for (int nPage = 0; nPage < 3; nPage++)

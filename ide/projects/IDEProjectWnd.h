@@ -89,6 +89,8 @@ public:
     BOOL NewProject(LPCSTR lpszFolder, LPCSTR lpszName, LPCSTR lpszPart, int nKind, BOOL bTemplate,
                     LPCSTR lpszTemplate);
     BOOL LoadProject(LPCSTR lpszFolder, LPCSTR lpszFileName);
+    // The file tree painted now, not when the messages are next taken.
+    void PaintTreeNow();
     BOOL ReloadFileInfo() override;
     // FALSE, after saying so, when the project file could not be written or the user chose
     // not to write over a file changed outside the IDE. then, when given, runs once the project

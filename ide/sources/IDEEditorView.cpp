@@ -7,6 +7,8 @@
 #include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 #include <climits>
+#include <map>
+#include <string>
 
 IMPLEMENT_DYNCREATE(C_IDEEditorView, C_IDEEditView)
 
@@ -180,34 +182,99 @@ int CaptionRoom(const CView* pView)
 // Shortened to a quarter of the frame's width, and to what the window's title bar draws beside
 // the suffix: a text longer than that is cut at the right and loses the file's name (a window
 // cascaded in a narrow frame keeps its size when the frame is widened).
+// What a path's shortening for a title depends on beside the path: the suffix, the room, the
+// main window's width and, where the room counts, the caption font. Read once a title.
+std::string TitleShortening(const CString& strSuffix, int nRoom)
+{
+    CWnd* pMain = AfxGetMainWnd();
+    CRect rcMain(0, 0, -1, 0);
+    if (pMain && pMain->m_hWnd)
+        pMain->GetWindowRect(&rcMain);
+    std::string context = std::string((LPCSTR)strSuffix) + '|' + std::to_string(nRoom) + '|' +
+                          std::to_string(rcMain.Width());
+    if (nRoom != INT_MAX) {
+        NONCLIENTMETRICSA ncm = {};
+        ncm.cbSize = sizeof ncm;
+        if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0)) {
+            const LOGFONTA& lf = ncm.lfCaptionFont;
+            context += std::string("|") + lf.lfFaceName + '|' + std::to_string(lf.lfHeight) + '|' +
+                       std::to_string(lf.lfWeight) + '|' + std::to_string(lf.lfItalic);
+        }
+    }
+    return context;
+}
+
+void ShortenForTitle(CString& strPath, const CString& strSuffix, int nRoom, const std::string& context)
+{
+    // Kept by all it depends on: a title is built against every open document's path, and each
+    // shortening measured the text anew (a project's documents took seconds to open so).
+    static std::map<std::string, CString> s_kept;
+    std::string key = std::string((LPCSTR)strPath) + '|' + context;
+    auto it = s_kept.find(key);
+    if (it != s_kept.end()) {
+        strPath = it->second;
+        return;
+    }
+    ShortenPathToWidth(strPath, 4);
+    if (nRoom != INT_MAX)
+        ShortenPathToCaption(strPath, strSuffix, nRoom);
+    // A frame resized many times leaves keys of sizes gone by.
+    if (s_kept.size() >= 4096)
+        s_kept.clear();
+    s_kept.emplace(std::move(key), strPath);
+}
+
 CString ShortenedApart(const CAsmIDEDoc* pDoc, const CString& strSuffix, int nRoom)
 {
     std::vector<CString> others;
     ForEachOtherSourceDoc(pDoc, [&](CAsmIDEDoc* pOther) { others.push_back(pOther->m_strPath); });
-    return AfxShortenApart(pDoc->m_strPath, others, [&](CString& strPath) {
-        ShortenPathToWidth(strPath, 4);
-        if (nRoom != INT_MAX)
-            ShortenPathToCaption(strPath, strSuffix, nRoom);
-    });
+    const std::string context = TitleShortening(strSuffix, nRoom);
+    return AfxShortenApart(pDoc->m_strPath, others,
+                           [&](CString& strPath) { ShortenForTitle(strPath, strSuffix, nRoom, context); });
 }
 
 } // namespace
+
+CString C_IDEEditorView::TitleSuffix() const
+{
+    CAsmIDEDoc* pDoc = GetSourceDoc();
+    CString strSuffix;
+    // A file read-only on disk takes no keys: the title says why (a report is one by design).
+    if (pDoc && pDoc->m_Edit.IsReadOnly() && !pDoc->m_bReportDoc)
+        strSuffix += " (read-only)";
+    if (pDoc && pDoc->m_Edit.IsModified())
+        strSuffix += " *";
+    return strSuffix;
+}
 
 CString C_IDEEditorView::BuildTitle()
 {
     CAsmIDEDoc* pDoc = GetSourceDoc();
     if (!pDoc)
         return CString();
-    // A file read-only on disk takes no keys: the title says why (a report is one by design).
-    CString strSuffix;
-    if (pDoc->m_Edit.IsReadOnly() && !pDoc->m_bReportDoc)
-        strSuffix += " (read-only)";
-    if (pDoc->m_Edit.IsModified())
-        strSuffix += " *";
+    const CString strSuffix = TitleSuffix();
     // A document never saved has no path: it keeps the name it was made with.
     if (pDoc->m_strPath.IsEmpty())
         return pDoc->m_strFileName + strSuffix;
     return ShortenedApart(pDoc, strSuffix, CaptionRoom(this)) + strSuffix;
+}
+
+BOOL C_IDEEditorView::TitleMayReadLike(const CAsmIDEDoc* pNamed)
+{
+    CAsmIDEDoc* pDoc = GetSourceDoc();
+    if (!pDoc || pDoc->m_strPath.IsEmpty())
+        return FALSE;
+    const CString strSuffix = TitleSuffix();
+    const int nRoom = CaptionRoom(this);
+    const std::string context = TitleShortening(strSuffix, nRoom);
+    CString strOwn = pDoc->m_strPath;
+    ShortenForTitle(strOwn, strSuffix, nRoom, context);
+    // A title kept apart from another's (perhaps the other document's name before this change).
+    if (strOwn + strSuffix != pDoc->GetTitle())
+        return TRUE;
+    CString strNamed = pNamed->m_strPath;
+    ShortenForTitle(strNamed, strSuffix, nRoom, context);
+    return strNamed.CompareNoCase(strOwn) == 0;
 }
 
 void C_IDEEditorView::OnCaretMoved()
@@ -225,15 +292,18 @@ void C_IDEEditorView::UpdateDocTitle()
     if (strTitle == pDoc->GetTitle())
         return;
     pDoc->SetTitle(strTitle);
-    // A new name may now read like another window's, which then keeps its own apart.
+    // A new name may now read like another window's, which then keeps its own apart. Only those
+    // windows are built again: each build looks at every open document, and building all of them
+    // at each of a project's documents opening made the opening grow with their cube.
     static bool s_bInOthers = false;
     if (s_bInOthers || pDoc->m_strPath.IsEmpty())
         return;
     s_bInOthers = true;
-    ForEachOtherSourceDoc(pDoc, [](CAsmIDEDoc* pOther) {
+    ForEachOtherSourceDoc(pDoc, [pDoc](CAsmIDEDoc* pOther) {
         for (POSITION pos = pOther->GetFirstViewPosition(); pos;)
             if (auto* pView = dynamic_cast<C_IDEEditorView*>(pOther->GetNextView(pos)))
-                pView->UpdateDocTitle();
+                if (pView->TitleMayReadLike(pDoc))
+                    pView->UpdateDocTitle();
     });
     s_bInOthers = false;
 }

@@ -33,8 +33,13 @@ public:
     // The shortened path, " (read-only)" for a read-only file, " *" when modified; for a new
     // document its name.
     CString BuildTitle();
+    // " (read-only)" and " *" as they apply.
+    CString TitleSuffix() const;
     // The document's title from BuildTitle, set where it changed.
     void UpdateDocTitle();
+    // Whether this window's title may change with pNamed's name: shortened as this window
+    // shortens, pNamed's path reads as this one's, or this title is kept apart from another's.
+    BOOL TitleMayReadLike(const CAsmIDEDoc* pNamed);
 
     // cppcheck-suppress duplInheritedMember ; the mode the user chose, which outlives a selection; the core's is the selection's (ClearSelection copies it back)
     int m_nSelMode = 1;

@@ -1,5 +1,5 @@
 // A project of the size users debug: a main module calling 59 modules, each calling one of 60
-// players, with four includes; built by the toy assembler as the project manager builds it (one
+// players, with four includes (or of another size in that shape: half the sources players); built by the toy assembler as the project manager builds it (one
 // object, one map of some 18,500 lines, one listing of some 1.2 MB). The debugger's tests and
 // its benchmark generate it.
 #pragma once
@@ -13,10 +13,15 @@ namespace vt {
 
 class BigProject {
 public:
-    static const int kModules = 59;
-    static const int kPlayers = 60;
     static const int kWatches = 20;
-    static const int kBodyLines = 150;   // straight-line code of a module or a player
+
+    // sources: the main module, the modules and the players; bodyLines: each module's and
+    // player's straight-line code. The code has 64 KB: 480 sources fit with 60 lines.
+    explicit BigProject(int sources = 120, int bodyLines = 150)
+        : m_modules(sources / 2 - 1), m_players(sources / 2), m_bodyLines(bodyLines),
+          m_spacing(((unsigned)(bodyLines * 5 + 2) / 3 + 8 + 0x7Fu) & ~0x7Fu)
+    {
+    }
 
     // The project written into a folder (no trailing backslash) and built; false when a file
     // could not be written or a source did not assemble.
@@ -38,7 +43,7 @@ public:
         for (int i = 0; i < 4; i++)
             if (!toy::WriteWholeFile(Path(IncludeName(i)), incs[i]))
                 return false;
-        for (int n = 0; n <= kModules + kPlayers; n++) {
+        for (int n = 0; n <= m_modules + m_players; n++) {
             std::string name = SourceName(n);
             if (!toy::WriteWholeFile(Path(name), SourceText(n)))
                 return false;
@@ -62,8 +67,8 @@ public:
     }
 
     // The project file listing every source and include, as the project manager reads it
-    // (it builds into its Debug folder).
-    bool WriteProjectFile() const
+    // (it builds into its Debug folder), with the first `open` sources open in the editor.
+    bool WriteProjectFile(int open = 0) const
     {
         std::string text = "[VeltaneTool]\r\nVersion=2.00\r\nMEDIATYPE=1\r\nAPPStart=1\r\nImageSize=4\r\n\r\n"
                            "[Project]\r\nPartNumber=KV61A-S28\r\nKind=1\r\nSubType=0\r\nOutputName=Big\r\n"
@@ -71,10 +76,14 @@ public:
                            "ManualModuleSelect=0\r\nAutoCheckModification=1\r\nIncremental=1\r\nScriptMode=2\r\n\r\n"
                            "[Device]\r\nClock=8\r\n\r\n[Files.Application]\r\n";
         int n = 1;
-        for (int i = 0; i <= kModules + kPlayers; i++)
+        for (int i = 0; i <= m_modules + m_players; i++)
             text += Format("File%d=", n++) + SourceName(i) + "\r\n";
         for (int i = 0; i < 4; i++)
             text += Format("File%d=", n++) + IncludeName(i) + "\r\n";
+        if (open > 0)
+            text += "\r\n[OpenFiles]\r\n";
+        for (int i = 0; i < open && i <= m_modules + m_players; i++)
+            text += Format("File%d=", i + 1) + SourceName(i) + "\r\n";
         return toy::WriteWholeFile(Project(), text);
     }
     std::string Project() const { return Path("Big.wbi"); }
@@ -83,9 +92,9 @@ public:
     std::string Obj() const { return Path("Big.obj"); }
     // main.asm, then mod01.asm to mod59.asm, then play01.asm to play60.asm.
     const std::vector<std::string>& Sources() const { return m_sources; }
-    static std::string SourceName(int n)
+    std::string SourceName(int n) const
     {
-        return n == 0 ? "main.asm" : n <= kModules ? Format("mod%02d.asm", n) : Format("play%02d.asm", n - kModules);
+        return n == 0 ? "main.asm" : n <= m_modules ? Format("mod%02d.asm", n) : Format("play%02d.asm", n - m_modules);
     }
     static std::string IncludeName(int i) { return Format("inc%d.inc", i + 1); }
     static std::string WatchName(int i) { return Format("LEVEL%02d", i + 1); }
@@ -109,14 +118,14 @@ private:
         return text;
     }
     // Where source n's code starts: main at 0, the others each in a block of its own.
-    static unsigned Origin(int n) { return n == 0 ? 0u : 0x0400u + (unsigned)(n - 1) * 0x180u; }
+    unsigned Origin(int n) const { return n == 0 ? 0u : 0x0400u + (unsigned)(n - 1) * m_spacing; }
 
-    static std::string SourceText(int n)
+    std::string SourceText(int n) const
     {
         std::string text;
         text += n == 0 ? "; The program: every module in turn.\r\n"
-                : n <= kModules ? Format("; Module %d: works out its levels, then plays its sound.\r\n", n)
-                                : Format("; Player %d: sends its tone to the port.\r\n", n - kModules);
+                : n <= m_modules ? Format("; Module %d: works out its levels, then plays its sound.\r\n", n)
+                                : Format("; Player %d: sends its tone to the port.\r\n", n - m_modules);
         // The watched levels are main's; every source has the other definitions.
         text += n == 0 ? ".include \"" + IncludeName(0) + "\"\r\n" : "; The definitions every module shares.\r\n";
         for (int i = 1; i < 4; i++)
@@ -126,26 +135,28 @@ private:
         if (n == 0) {
             // BodyLine(): the first call.
             text += "start:  LDI A, 0\r\n";
-            for (int m = 1; m <= kModules; m++)
+            for (int m = 1; m <= m_modules; m++)
                 text += Format("        CALL 0x%04X              ; module %d\r\n", (int)Origin(m), m);
             text += "        HALT\r\n";
             return text;
         }
         text += Format("entry%d: LDI A, 0\r\n", n);
         // BodyLine() and on: straight-line work.
-        for (int i = 0; i < kBodyLines; i++) {
+        for (int i = 0; i < m_bodyLines; i++) {
             switch (i % 3) {
             case 0: text += Format("        LDI B, 0x%02X               ; level step %d\r\n", i & 0xFF, i); break;
             case 1: text += Format("        ADD A, B                  ; running sum %d\r\n", i); break;
             default: text += Format("        ST [0x%02X], A             ; kept in RAM %d\r\n", 0x20 + i % 0x40, i); break;
             }
         }
-        if (n <= kModules)
-            text += Format("        CALL 0x%04X              ; player %d\r\n", (int)Origin(kModules + n), n);
+        if (n <= m_modules)
+            text += Format("        CALL 0x%04X              ; player %d\r\n", (int)Origin(m_modules + n), n);
         text += "        OUT LED_PORT, A\r\n        RET\r\n";
         return text;
     }
 
+    const int m_modules, m_players, m_bodyLines;
+    const unsigned m_spacing;   // each source's block of code
     std::string m_folder;
     std::vector<std::string> m_sources;
 };

@@ -228,6 +228,29 @@ TEST_F(Projects, TheNewLogIsNamedAfterThePreviousProjectIsClosed)
     EXPECT_EQ(std::vector<std::string>({"clear 2", "log " + sample.Folder() + "B.log"}), Requests(p));
 }
 
+// Opening a project takes no message until its documents are open (a large one, seconds): the
+// file tree is painted as it is filled, before the documents open, and empty at once at a close
+// (it showed the previous project until the pointer passed over it).
+TEST_F(Projects, TheFileTreeIsPaintedAtOnceAtAnOpenAndAtAClose)
+{
+    CMainFrame* p = frame.p;
+    std::string b = sample.Folder() + "B.wbi";
+    ASSERT_TRUE(CopyFileA(sample.Project().c_str(), b.c_str(), FALSE));
+    ASSERT_TRUE(p->OpenProject(sample.Project().c_str()));
+    vt::PumpMessages();
+    C_IDETreeCtrl& tree = p->GetProjectWnd()->GetFileView();
+    ASSERT_TRUE(tree.IsWindowVisible());
+    ASSERT_TRUE(tree.GetRootItem());
+    const CString strBefore = tree.GetItemText(tree.GetRootItem());
+    ASSERT_TRUE(p->OpenProject(b.c_str()));
+    EXPECT_FALSE(::GetUpdateRect(tree.m_hWnd, nullptr, FALSE));
+    ASSERT_TRUE(tree.GetRootItem());
+    EXPECT_NE(strBefore, tree.GetItemText(tree.GetRootItem()));
+    ASSERT_TRUE(p->CloseProject(FALSE));
+    EXPECT_FALSE(::GetUpdateRect(tree.m_hWnd, nullptr, FALSE));
+    EXPECT_FALSE(tree.GetRootItem());
+}
+
 // A line on the output window, as a build or a find gives one.
 void AddLine(CMainFrame* p, const char* text)
 {

@@ -366,7 +366,7 @@ TEST(LayoutFuzz, SavedLayoutsOfEveryValueTypeLoadAndWhatIsSavedLoadsBack)
         lf->f.p->LoadBarState(profile.c_str());
         vt::PumpMessages();
         ExpectSavedLoadsBack(*lf, saved, again);
-    }, { 29, 47, 53, 164, 265, 333 });   // found by longer runs: each a cause of its own
+    }, { 29, 47, 53, 164, 265, 333, 500016 });   // found by longer runs: each a cause of its own
     DeleteLayout(profile);
     DeleteLayout(saved);
     DeleteLayout(again);

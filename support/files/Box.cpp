@@ -57,6 +57,9 @@ void PlaceOver(HWND hBox, HWND hOwner)
     ::SetWindowPos(hBox, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The next procedure of a dialog fitted as it is made.
+const char* const kBoxProc = "VtBoxProc";
+
 // The system's box measures its text at a width of its own, then shows it in a field as wide as
 // the longest unbroken run (a path's folders): lines that break less then leave rows empty above
 // the buttons. Measured again as the field draws it (its font, width and flags), the field, what
@@ -353,6 +356,18 @@ void CALLBACK BoxGuard::OnSettled(HWND, UINT, UINT_PTR id, DWORD)
 LRESULT CALLBACK BoxGuard::OnActivate(int nCode, WPARAM wParam, LPARAM lParam)
 {
     BoxGuard* p = t_pGuard;
+    // A dialog made while the box is asked for is fitted as its own set-up ends, before it shows:
+    // fitted once shown, the box and its buttons would move under the user's pointer.
+    if (p && nCode == HCBT_CREATEWND) {
+        auto hWnd = reinterpret_cast<HWND>(wParam);
+        char cls[16] = "";
+        if (!(::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD) && ::GetClassNameA(hWnd, cls, sizeof cls) &&
+            std::strcmp(cls, "#32770") == 0 && !::GetPropA(hWnd, kBoxProc)) {
+            const LONG_PTR old = ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BoxGuard::FitOnInit));
+            if (old)
+                ::SetPropA(hWnd, kBoxProc, reinterpret_cast<HANDLE>(old));
+        }
+    }
     if (p && nCode == HCBT_ACTIVATE) {
         auto hWnd = reinterpret_cast<HWND>(wParam);
         if (!p->m_hBox && hWnd != p->m_hOwner && !(::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD)) {
@@ -377,6 +392,26 @@ LRESULT CALLBACK BoxGuard::OnActivate(int nCode, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx(p ? p->m_hActivateHook : nullptr, nCode, wParam, lParam);
 }
 
+// Stays in the dialog's chain to its end (a class that subclassed it after this holds this
+// procedure as its own next one): only the set-up's end is looked at.
+LRESULT CALLBACK BoxGuard::FitOnInit(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    auto next = reinterpret_cast<WNDPROC>(reinterpret_cast<LONG_PTR>(::GetPropA(hWnd, kBoxProc)));
+    if (!next)
+        return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    if (uMsg == WM_NCDESTROY)
+        ::RemovePropA(hWnd, kBoxProc);
+    const LRESULT result = ::CallWindowProcA(next, hWnd, uMsg, wParam, lParam);
+    if (uMsg == WM_INITDIALOG) {
+        BoxGuard* p = t_pGuard;
+        if (FitToText(hWnd) && p)
+            PlaceOver(hWnd, p->m_hOwner);
+        if (p && !p->m_hFitted)
+            p->m_hFitted = hWnd;
+    }
+    return result;
+}
+
 // Every message the thread takes while a box is up passes here, whatever loop takes it (the
 // system's box, a dialog's, the framework's): a key pressed before the box took keys is
 // taken as nothing.
@@ -388,7 +423,7 @@ LRESULT CALLBACK BoxGuard::OnGetMessage(int nCode, WPARAM wParam, LPARAM lParam)
         // Laid out whole once its loop runs (it is activated before its buttons are placed).
         if (p->m_hBox && !p->m_bFitted && ::IsWindow(p->m_hBox)) {
             p->m_bFitted = true;
-            if (FitToText(p->m_hBox))
+            if (p->m_hBox != p->m_hFitted && FitToText(p->m_hBox))
                 PlaceOver(p->m_hBox, p->m_hOwner);
         }
         p->NoteSeen(*msg);

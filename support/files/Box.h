@@ -89,6 +89,7 @@ public:
 private:
     static LRESULT CALLBACK OnActivate(int nCode, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK OnGetMessage(int nCode, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK FitOnInit(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     static void CALLBACK OnSettled(HWND, UINT, UINT_PTR id, DWORD);
     void NoteSeen(const MSG& msg);
     void NoteReady();
@@ -105,6 +106,7 @@ private:
     UINT_PTR m_uSettle = 0;       // the settle's timer
     bool m_bReadySaid = false;    // kBoxKeys says it takes keys
     bool m_bFitted = false;       // its text's field fitted to the text as it is drawn
+    HWND m_hFitted = nullptr;     // the dialog fitted as it was made, before it showed
 };
 
 } // namespace vt

@@ -109,6 +109,8 @@ TEST(RecordFuzz, BuildRecordsAsTheFrameTakesThem)
 {
     vt::ModalAnswerer answerer(IDNO);
     vt::SampleCopy sample;
+    // A log a record starts under a name without a folder goes to the current folder.
+    vt::CurrentFolder current(sample.Folder());
     vt::MainFrame frame;
     ASSERT_TRUE(frame.p);
     AfxGetApp()->m_pMainWnd = frame.p;

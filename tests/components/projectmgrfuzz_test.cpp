@@ -302,8 +302,8 @@ TEST(ProjectMgrFuzz, ASaveThatDidNotWriteFails)
     EXPECT_EQ("Added", ReadKey(sample.Project(), "SubFolders.GraphicData", "Name3"));
 }
 
-// Random numbered sections: what opens is every non-empty entry in the order of its number, and
-// a save and a second open give the same lists.
+// Random numbered sections: what opens is every non-empty entry in the order of its number (a
+// file named twice once), and a save and a second open give the same lists.
 TEST(ProjectMgrFuzz, RandomNumberedSectionsRoundTrip)
 {
     SampleCopy sample;
@@ -325,9 +325,11 @@ TEST(ProjectMgrFuzz, RandomNumberedSectionsRoundTrip)
                 entries.emplace_back(number, value);
         }
         std::sort(entries.begin(), entries.end());
+        // A file named twice is listed once, where its lowest number puts it.
         std::vector<std::string> expected;
         for (const auto& e : entries)
-            expected.push_back(e.second);
+            if (std::find(expected.begin(), expected.end(), e.second) == expected.end())
+                expected.push_back(e.second);
         vt::WriteFileBytes(sample.Project(), original);
         WriteProject(sample, other, "File3=notes.txt\r\n");
         vt::fuzz::Input() = "[Files.Other]\r\n" + other;

@@ -2587,6 +2587,72 @@ std::string ImageOfProject(const char* project)
     return path + ".wim";
 }
 
+// The keys of a section named stem and a number ("Watch7"), in the numbers' order: a record
+// missing, damaged or out of order loses only itself, not those after it. A key named twice
+// is read once (a profile reads its first).
+std::vector<std::string> NumberedKeys(const std::string& path, const char* section, const char* stem)
+{
+    std::vector<char> names(4096);
+    for (;;) {
+        DWORD got = GetPrivateProfileStringA(section, nullptr, "", names.data(), static_cast<DWORD>(names.size()),
+                                             path.c_str());
+        if (got + 2 < names.size())
+            break;
+        names.resize(names.size() * 2);
+    }
+    const size_t stemLength = strlen(stem);
+    std::vector<std::pair<std::string, std::string>> keys;   // (number to sort by, key)
+    std::set<std::string> seen;
+    for (const char* name = names.data(); *name; name += strlen(name) + 1) {
+        std::string key = name;
+        if (key.size() <= stemLength || _strnicmp(key.c_str(), stem, stemLength) != 0 ||
+            key.find_first_not_of("0123456789", stemLength) != std::string::npos)
+            continue;
+        std::string lower = key;
+        for (char& c : lower)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        if (!seen.insert(lower).second)
+            continue;
+        std::string number = key.substr(stemLength);
+        number.erase(0, std::min(number.find_first_not_of('0'), number.size()));
+        // Numbers of any length in order: the longer the larger.
+        keys.emplace_back(std::string(10 - std::min<size_t>(number.size(), 10), '0') + number, key);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const std::pair<std::string, std::string>& a,
+                                                  const std::pair<std::string, std::string>& b) {
+        return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
+    });
+    std::vector<std::string> ordered;
+    for (auto& k : keys)
+        ordered.push_back(k.second);
+    return ordered;
+}
+
+// A profile's value whole, however long.
+std::string ProfileString(const std::string& path, const char* section, const std::string& key)
+{
+    std::vector<char> value(512);
+    for (;;) {
+        DWORD got = GetPrivateProfileStringA(section, key.c_str(), "", value.data(), static_cast<DWORD>(value.size()),
+                                             path.c_str());
+        if (got + 1 < value.size())
+            return std::string(value.data(), got);
+        value.resize(value.size() * 2);
+    }
+}
+
+// A value as it is written to a profile so that it reads back the same: a profile's read drops
+// the blanks around a value and one pair of quotes around it.
+std::string ProfileValue(const std::string& value)
+{
+    if (value.empty())
+        return value;
+    const char kEdges[] = " \t\"'";
+    if (strchr(kEdges, value.front()) || strchr(kEdges, value.back()))
+        return "\"" + value + "\"";
+    return value;
+}
+
 // The text a breakpoint keeps of its line, to find the line again after the file was edited
 // elsewhere: without the blanks around it, and no longer than a profile's value reads back.
 const size_t kLineTextMax = 200;
@@ -2682,11 +2748,8 @@ void Board::RestoreBreakpoints(const char* project)
     char buf[MAX_PATH * 2 + 32];
     char stored[kLineTextMax + 16];
     const char kNoText[] = "\x01";   // no line holds it
-    for (int i = 1;; ++i) {
-        std::string key = "Breakpoint" + std::to_string(i);
+    for (const std::string& key : NumberedKeys(image, "Breakpoints", "Breakpoint")) {
         GetPrivateProfileStringA("Breakpoints", key.c_str(), "", buf, sizeof(buf), image.c_str());
-        if (!*buf)
-            break;
         std::string entry = buf;
         size_t comma1 = entry.find(','), comma2 = comma1 == std::string::npos ? comma1 : entry.find(',', comma1 + 1);
         int line = atoi(entry.c_str());
@@ -2702,7 +2765,7 @@ void Board::RestoreBreakpoints(const char* project)
             known->second.read = ReadLineKeys(file, known->second.keys);
         }
         const Source& source = known->second;
-        GetPrivateProfileStringA("Breakpoints", ("BreakpointText" + std::to_string(i)).c_str(), kNoText, stored,
+        GetPrivateProfileStringA("Breakpoints", ("BreakpointText" + key.substr(strlen("Breakpoint"))).c_str(), kNoText, stored,
                                  sizeof(stored), image.c_str());
         int now = 0;
         if (!source.read)
@@ -2766,13 +2829,10 @@ int Board::LoadImage(const char* path)
         return -1;
     Page* watch = WatchPage();
     watch->items.clear();
-    char buf[512];
-    for (int i = 1;; ++i) {
-        std::string key = "Watch" + std::to_string(i);
-        GetPrivateProfileStringA("Watch", key.c_str(), "", buf, sizeof(buf), path);
-        if (!*buf)
-            break;
-        InsertItem(buf, 1, -1);
+    for (const std::string& key : NumberedKeys(path, "Watch", "Watch")) {
+        const std::string name = ProfileString(path, "Watch", key);
+        if (!name.empty())
+            InsertItem(name.c_str(), 1, -1);
     }
     for (auto& p : m_pages)
         if (p->type == ICE_PAGE_OPTIONS)
@@ -2789,7 +2849,7 @@ int Board::SaveImage(const char* path)
     std::string text = "[Watch]\r\n";
     Page* watch = WatchPage();
     for (size_t i = 0; i < watch->items.size(); ++i)
-        text += "Watch" + std::to_string(i + 1) + "=" + watch->items[i]->name + "\r\n";
+        text += "Watch" + std::to_string(i + 1) + "=" + ProfileValue(watch->items[i]->name) + "\r\n";
     text += "[Options]\r\n";
     for (auto& p : m_pages)
         if (p->type == ICE_PAGE_OPTIONS)

@@ -1,5 +1,6 @@
 #include "tests/components/pmtesting.h"
 #include "components/ToyTarget/ToyTarget.h"
+#include "tests/harness/fuzz.h"
 #include <algorithm>
 
 using namespace pmt;
@@ -43,25 +44,26 @@ TEST(ProjectMgrFuzz, TruncatedAndGarbledProjectFiles)
     const std::string original = vt::ReadFileBytes(sample.Project());
     ASSERT_FALSE(original.empty());
     const char noise[] = "[]=\r\n;,.\\:ab0\x01\xff ";
-    Random random;
     Component pm(nullptr);
-    int opened = 0;
-    for (int round = 0; round < 400; ++round) {
+    int opened = 0, rounds = 0;
+    vt::fuzz::Run("project files", 400, [&](uint32_t nSeed, std::mt19937& rng) {
+        auto next = [&rng](unsigned n) { return static_cast<unsigned>(rng() % n); };
         std::string bytes = original;
-        switch (random.Next(4)) {
+        ++rounds;
+        switch (next(4)) {
         case 0:   // truncated
-            bytes.resize(random.Next(static_cast<unsigned>(bytes.size())));
+            bytes.resize(next(static_cast<unsigned>(bytes.size())));
             break;
         case 1:   // bytes replaced
-            for (unsigned n = 1 + random.Next(20); n > 0; --n)
-                bytes[random.Next(static_cast<unsigned>(bytes.size()))] = noise[random.Next(sizeof(noise) - 1)];
+            for (unsigned n = 1 + next(20); n > 0; --n)
+                bytes[next(static_cast<unsigned>(bytes.size()))] = noise[next(sizeof(noise) - 1)];
             break;
         case 2:   // a very long value somewhere
-            bytes.insert(random.Next(static_cast<unsigned>(bytes.size())), std::string(5000 + random.Next(5000), 'x'));
+            bytes.insert(next(static_cast<unsigned>(bytes.size())), std::string(5000 + next(5000), 'x'));
             break;
         case 3:   // lines dropped
-            for (unsigned n = 1 + random.Next(8); n > 0; --n) {
-                size_t at = bytes.find('\n', random.Next(static_cast<unsigned>(bytes.size())));
+            for (unsigned n = 1 + next(8); n > 0; --n) {
+                size_t at = bytes.find('\n', next(static_cast<unsigned>(bytes.size())));
                 size_t end = at == std::string::npos ? std::string::npos : bytes.find('\n', at + 1);
                 if (at != std::string::npos)
                     bytes.erase(at, end == std::string::npos ? std::string::npos : end - at);
@@ -69,19 +71,23 @@ TEST(ProjectMgrFuzz, TruncatedAndGarbledProjectFiles)
             break;
         }
         std::string file = sample.Folder() + "Fuzz.wbi";
+        vt::fuzz::Input() = bytes;
         vt::WriteFileBytes(file, bytes);
         if (!pm->OpenProject(file.c_str())) {
             EXPECT_TRUE(pm->GetProjectTree() == nullptr);
-            continue;
+            return;
         }
         ++opened;
         WalkTree(pm.mgr);
         pm->ReloadFileInfo();
-        if (round % 20 == 0)
+        if (nSeed % 20 == 0)
             pm->Build(TRUE);
-        pm->CloseProject(round % 2, nullptr);
+        pm->CloseProject(nSeed % 2, nullptr);
+    });
+    // Most changed files still open (one in eight of the seeds in CI).
+    if (rounds >= 100) {
+        EXPECT_GT(opened * 8, rounds);
     }
-    EXPECT_GT(opened, 50);
 }
 
 TEST(ProjectMgrFuzz, HostileSourcesAndObjectFiles)
@@ -296,41 +302,43 @@ TEST(ProjectMgrFuzz, ASaveThatDidNotWriteFails)
     EXPECT_EQ("Added", ReadKey(sample.Project(), "SubFolders.GraphicData", "Name3"));
 }
 
-// Random numbered sections: what opens is every non-empty entry in the order of its number, and
-// a save and a second open give the same lists.
+// Random numbered sections: what opens is every non-empty entry in the order of its number (a
+// file named twice once), and a save and a second open give the same lists.
 TEST(ProjectMgrFuzz, RandomNumberedSectionsRoundTrip)
 {
     SampleCopy sample;
     const std::string original = vt::ReadFileBytes(sample.Project());
-    Random random;
     Component pm(nullptr);
-    for (int round = 0; round < 40; ++round) {
-        SCOPED_TRACE(round);
+    vt::fuzz::Run("numbered project sections", 40, [&](uint32_t, std::mt19937& rng) {
+        auto next = [&rng](unsigned n) { return static_cast<unsigned>(rng() % n); };
         std::vector<std::pair<unsigned, std::string>> entries;
         std::string other;
         std::vector<unsigned> used;
-        for (unsigned n = random.Next(60); n > 0; --n) {
-            unsigned number = 1 + random.Next(3000);
+        for (unsigned n = next(60); n > 0; --n) {
+            unsigned number = 1 + next(3000);
             if (std::find(used.begin(), used.end(), number) != used.end())
                 continue;
             used.push_back(number);
-            std::string value = random.Next(8) == 0 ? std::string() : "o" + std::to_string(random.Next(100000)) + ".txt";
+            std::string value = next(8) == 0 ? std::string() : "o" + std::to_string(next(100000)) + ".txt";
             other += "File" + std::to_string(number) + "=" + value + "\r\n";
             if (!value.empty())
                 entries.emplace_back(number, value);
         }
         std::sort(entries.begin(), entries.end());
+        // A file named twice is listed once, where its lowest number puts it.
         std::vector<std::string> expected;
         for (const auto& e : entries)
-            expected.push_back(e.second);
+            if (std::find(expected.begin(), expected.end(), e.second) == expected.end())
+                expected.push_back(e.second);
         vt::WriteFileBytes(sample.Project(), original);
         WriteProject(sample, other, "File3=notes.txt\r\n");
+        vt::fuzz::Input() = "[Files.Other]\r\n" + other;
         for (int pass = 0; pass < 2; ++pass) {
             ASSERT_TRUE(pm->OpenProject(sample.Project().c_str()));
             EXPECT_EQ(expected, OtherFiles(pm, sample.Folder())) << pass;
             ASSERT_TRUE(pm->CloseProject(TRUE, nullptr));
         }
-    }
+    });
 }
 
 } // namespace

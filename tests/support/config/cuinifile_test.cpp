@@ -2,8 +2,8 @@
 #include "support/config/CUIniFile.h"
 #include "support/config/CUPath.h"
 #include "support/ui/CUMsgHandler.h"
+#include "tests/harness/fuzz.h"
 #include "tests/harness/harness.h"
-#include <random>
 #include <string>
 #include <vector>
 
@@ -254,17 +254,17 @@ TEST_F(IniFile, EmptySectionSavesAsBrackets)
 
 TEST_F(IniFile, SurvivesHostileFiles)
 {
-    std::mt19937 rng(20261210);
     const char alphabet[] = "[]=;ab \t\r\n\x80\xff\\.,%";
     std::string path = dir.File("fuzz.ini");
-    for (int round = 0; round < 2000; ++round) {
+    vt::fuzz::Run("ini files", 2000, [&](uint32_t nSeed, std::mt19937& rng) {
         size_t len = rng() % 400;
         std::string bytes;
         for (size_t i = 0; i < len; ++i)
             bytes.push_back(rng() % 4 == 0 ? static_cast<char>(rng() % 256)
                                            : alphabet[rng() % (sizeof(alphabet) - 1)]);
-        if (round % 10 == 0)
+        if (nSeed % 10 == 0)
             bytes += std::string(rng() % 5000, bytes.empty() ? '[' : bytes[0]);
+        vt::fuzz::Input() = vt::fuzz::Hex(bytes);
         ASSERT_TRUE(vt::WriteFileBytes(path, bytes));
         C_CUIniFile ini(path.c_str());
         ASSERT_TRUE(ini.Load());
@@ -278,7 +278,7 @@ TEST_F(IniFile, SurvivesHostileFiles)
         ASSERT_TRUE(ini.Save());
         C_CUIniFile back(path.c_str());
         ASSERT_TRUE(back.Load());
-    }
+    });
 }
 
 } // namespace

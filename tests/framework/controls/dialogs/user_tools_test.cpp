@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include "afx/afx.h"
 #include "framework/controls/dialogs/TWKUserTool.h"
+#include "tests/harness/fuzz.h"
 #include "tests/harness/harness.h"
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -174,12 +174,10 @@ TEST(UserTools, RandomAndCutFilesNeverCrashTheLoader)
     ASSERT_EQ(2u + 17 + 29 + 4 * 31, good.size());
     DeleteUserTools(&tools);
 
-    std::mt19937 rng(29);
     int loaded = 0;
-    for (int i = 0; i < 4000; ++i)
-    {
+    vt::fuzz::Run("tools files", 4000, [&](uint32_t nSeed, std::mt19937& rng) {
         std::string bytes;
-        switch (i % 4)
+        switch (nSeed % 4)
         {
         case 0:   // cut short
             bytes = good.substr(0, rng() % good.size());
@@ -205,6 +203,7 @@ TEST(UserTools, RandomAndCutFilesNeverCrashTheLoader)
             break;
         }
         }
+        vt::fuzz::Input() = vt::fuzz::Hex(bytes);
         ASSERT_TRUE(vt::WriteFileBytes(path, bytes));
         CObArray result;
         if (LoadUserTools(path.c_str(), result))
@@ -213,13 +212,15 @@ TEST(UserTools, RandomAndCutFilesNeverCrashTheLoader)
         std::vector<CObject*> seen;
         for (INT_PTR k = 0; k < result.GetSize(); ++k)
         {
-            ASSERT_TRUE(result[k] != nullptr && result[k]->IsKindOf(RUNTIME_CLASS(TWKUserTool))) << i;
-            ASSERT_TRUE(std::find(seen.begin(), seen.end(), result[k]) == seen.end()) << i;
+            EXPECT_TRUE(result[k] != nullptr && result[k]->IsKindOf(RUNTIME_CLASS(TWKUserTool)));
+            EXPECT_TRUE(std::find(seen.begin(), seen.end(), result[k]) == seen.end());
             seen.push_back(result[k]);
         }
         DeleteUserTools(&result);
+    });
+    if (!getenv("VT_FUZZ_SEED")) {
+        EXPECT_GT(loaded, 0);   // some changed files still read as tools
     }
-    EXPECT_GT(loaded, 0);   // some changed files still read as tools
 }
 
 TEST(UserTools, FailedSaveKeepsTheOldFile)

@@ -259,6 +259,7 @@ public:
     // Ties the "Build" page's errors and warnings to the lines of the given
     // document, or of every open source document with NULL.
     void MarkErrorsInDocuments(CDocument* pDoc);
+    void MarkErrorsIn(const std::vector<CDocument*>& docs);
     // FALSE when the user refused a save.
     BOOL SaveModifiedDocuments();
     // A modified source saved before a build (pView: the view to save it through, NULL: its
@@ -356,6 +357,8 @@ public:
     // Errors and warnings the Build page took and those past the project's limits, until it clears.
     int m_nRecordsShown[2] = {};
     int m_nRecordsLeftOut[2] = {};
+    // While a project's documents open: those opened, marked in one pass at the end.
+    std::vector<CDocument*>* m_pMarkLater = nullptr;
     BOOL m_bModalBuild = FALSE;
     BOOL m_bModalBuildDone = FALSE;
     BOOL m_bUserDefinedEditor = FALSE;

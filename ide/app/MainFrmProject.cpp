@@ -18,6 +18,7 @@
 #include "support/ui/DirDialog.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
+#include <algorithm>
 #include <direct.h>
 
 namespace {
@@ -348,8 +349,19 @@ void CMainFrame::OpenProjectFiles(LPCSTR lpszText)
         return;
     C_CUStringList list;
     GetProjectFilesToOpen(m_pProjectMgr, lpszText, &list);
+    // The build's records are matched to the documents once, after the last has opened.
+    std::vector<CDocument*> opened;
+    std::vector<CDocument*>* pOuter = m_pMarkLater;
+    m_pMarkLater = &opened;
     for (int i = 0; i < list.GetCount(); i++)
         m_wndProjectWnd.OpenSourceFile(list.GetAt(i), -1, FALSE, const_cast<CWnd*>(&CWnd::wndTop), TRUE);
+    m_pMarkLater = pOuter;
+    // Only those still open.
+    const std::vector<CDocument*> open = m_wndProjectWnd.GetTextDocuments();
+    opened.erase(std::remove_if(opened.begin(), opened.end(),
+                                [&](CDocument* p) { return std::find(open.begin(), open.end(), p) == open.end(); }),
+                 opened.end());
+    MarkErrorsIn(opened);
 }
 
 // ---- File Open

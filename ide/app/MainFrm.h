@@ -259,6 +259,8 @@ public:
     // Ties the "Build" page's errors and warnings to the lines of the given
     // document, or of every open source document with NULL.
     void MarkErrorsInDocuments(CDocument* pDoc);
+    // A download read, or a project's documents opening: the window answers, and takes no command.
+    BOOL IsHoldingCommands() const;
     void MarkErrorsIn(const std::vector<CDocument*>& docs);
     // FALSE when the user refused a save.
     BOOL SaveModifiedDocuments();
@@ -335,6 +337,7 @@ public:
     BOOL m_bExitAfterFind = FALSE;               // the close waits for the search's completion
     BOOL m_bInClose = FALSE;                     // a close runs (OnClose)
     BOOL m_bCloseAfterLoad = FALSE;              // a close taken during a download, carried out after it
+    int m_nOpeningDocuments = 0;                 // a project's documents opening, the window answering between
     CString m_strOpenedFolder;                   // where File > Open last took a file from
     CString m_strOpenedProject;                  // the project open then (folder and name)
     BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken

@@ -1186,6 +1186,8 @@ private:
         m_lineAddresses.clear();
         m_keys.clear();
         m_keyOf.clear();
+        m_keyAtIndex.clear();
+        m_keysIndexed = false;
         // The lines of a file come in a run: its key is looked up once a run.
         const std::string* pKey = nullptr;
         LineAddresses* pLines = nullptr;
@@ -1380,6 +1382,20 @@ private:
     std::deque<std::string> m_names;   // the files' names the lines point to
     std::set<std::string> m_keys;   // the files of the lines
     mutable std::map<std::string, std::string> m_keyOf;   // a name given -> the map's name of its file
+    // The files of the lines by their index on the disk, read at the first name the map does not
+    // spell, and again where a name finds none (a file saved since has a new index).
+    mutable std::multimap<ULONGLONG, std::string> m_keyAtIndex;
+    mutable bool m_keysIndexed = false;
+    void IndexKeys() const
+    {
+        m_keyAtIndex.clear();
+        for (const std::string& k : m_keys) {
+            ULONGLONG index = 0;
+            if (vt::GetFileIndex(k, index))
+                m_keyAtIndex.emplace(index, k);
+        }
+        m_keysIndexed = true;
+    }
     std::set<uint32_t> m_executed;
     size_t m_part_ = 0;   // the part of the program the listing shows
     bool m_partsMoved = false;   // lines were listed since the listing file was written
@@ -1728,16 +1744,39 @@ std::string Board::KeyOf(const char* path) const
     std::string key = FileKey(path);
     if (key.empty() || m_keys.count(key))
         return key;
-    // A name the map does not spell: the files are compared once for it.
+    // A name the map does not spell: looked up once, by the file's index, never by comparing it
+    // with every file of the map (each document opened paid for that).
     auto known = m_keyOf.find(key);
     if (known != m_keyOf.end())
         return known->second;
     std::string found = key;
-    for (const std::string& other : m_keys)
-        if (vt::SameFile(other, key)) {
-            found = other;
-            break;
+    ULONGLONG index = 0;
+    if (vt::GetFileIndex(key, index)) {
+        auto findIn = [&]() {
+            auto at = m_keyAtIndex.equal_range(index);
+            for (auto it = at.first; it != at.second; ++it)
+                if (vt::SameFile(it->second, key))
+                    return it->second;
+            return key;
+        };
+        const bool fresh = !m_keysIndexed;
+        if (fresh)
+            IndexKeys();
+        found = findIn();
+        // Read before a file of the map was saved (written anew, under a new index): read again
+        // before the name is taken for a file of its own, so that no breakpoint goes astray.
+        if (found == key && !fresh) {
+            IndexKeys();
+            found = findIn();
         }
+    } else {
+        // No index to read (not made yet): the same name in one folder, as SameFile says.
+        for (const std::string& other : m_keys)
+            if (vt::SameFile(other, key)) {
+                found = other;
+                break;
+            }
+    }
     m_keyOf[key] = found;
     return found;
 }

@@ -773,7 +773,7 @@ void CMainFrame::OnClose()
         return;
     // The board reads a download on the frame's behalf: the close waits until it is done, and
     // is carried out then (TakeHeldAfterLoad).
-    if (m_pIceMgr && m_pIceMgr->IsLoading()) {
+    if (IsHoldingCommands()) {
         HoldCloseForLoad();
         return;
     }
@@ -785,17 +785,22 @@ void CMainFrame::OnClose()
         m_bInClose = FALSE;
 }
 
+BOOL CMainFrame::IsHoldingCommands() const
+{
+    return m_nOpeningDocuments > 0 || (m_pIceMgr && m_pIceMgr->IsLoading());
+}
+
 void CMainFrame::HoldCloseForLoad()
 {
     m_bCloseAfterLoad = TRUE;
     CString strText;
-    strText.LoadString(IDS_CLOSE_AFTER_START);
+    strText.LoadString(m_nOpeningDocuments > 0 ? IDS_CLOSE_AFTER_OPEN : IDS_CLOSE_AFTER_START);
     SetMessageText(strText);
 }
 
 void CMainFrame::TakeHeldAfterLoad(BOOL bClose)
 {
-    if (m_pIceMgr && m_pIceMgr->IsLoading())
+    if (IsHoldingCommands())
         return;
     // Another program's requests, and the user's close, that came meanwhile: the close as if
     // pressed now, after them.

@@ -259,6 +259,9 @@ public:
     // Ties the "Build" page's errors and warnings to the lines of the given
     // document, or of every open source document with NULL.
     void MarkErrorsInDocuments(CDocument* pDoc);
+    // A download read, or a project's documents opening: the window answers, and takes no command.
+    BOOL IsHoldingCommands() const;
+    void MarkErrorsIn(const std::vector<CDocument*>& docs);
     // FALSE when the user refused a save.
     BOOL SaveModifiedDocuments();
     // A modified source saved before a build (pView: the view to save it through, NULL: its
@@ -334,6 +337,7 @@ public:
     BOOL m_bExitAfterFind = FALSE;               // the close waits for the search's completion
     BOOL m_bInClose = FALSE;                     // a close runs (OnClose)
     BOOL m_bCloseAfterLoad = FALSE;              // a close taken during a download, carried out after it
+    int m_nOpeningDocuments = 0;                 // a project's documents opening, the window answering between
     CString m_strOpenedFolder;                   // where File > Open last took a file from
     CString m_strOpenedProject;                  // the project open then (folder and name)
     BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken
@@ -356,6 +360,8 @@ public:
     // Errors and warnings the Build page took and those past the project's limits, until it clears.
     int m_nRecordsShown[2] = {};
     int m_nRecordsLeftOut[2] = {};
+    // While a project's documents open: those opened, marked in one pass at the end.
+    std::vector<CDocument*>* m_pMarkLater = nullptr;
     BOOL m_bModalBuild = FALSE;
     BOOL m_bModalBuildDone = FALSE;
     BOOL m_bUserDefinedEditor = FALSE;

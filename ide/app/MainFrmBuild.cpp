@@ -218,28 +218,87 @@ LRESULT CMainFrame::OnOutputNavigate(WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::MarkErrorsInDocuments(CDocument* pDoc)
 {
-    if (!m_pBuildRecords)
+    if (pDoc && m_pMarkLater) {
+        m_pMarkLater->push_back(pDoc);
         return;
+    }
+    MarkErrorsIn(pDoc ? std::vector<CDocument*>{pDoc} : m_wndProjectWnd.GetTextDocuments());
+}
+
+namespace {
+
+std::string NameKey(const std::string& path)
+{
+    char full[MAX_PATH * 2];
+    const DWORD n = path.empty() ? 0 : ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    std::string key = n > 0 && n < sizeof full ? std::string(full, n) : path;
+    std::replace(key.begin(), key.end(), '/', '\\');
+    for (char& c : key)
+        c = static_cast<char>(::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+}  // namespace
+
+// Each error and warning tied to its line in the documents: the records grouped by their file
+// once, each file found among the documents by its name, else by its index on the disk (read
+// once a file and once a document), where every record was compared with every document.
+void CMainFrame::MarkErrorsIn(const std::vector<CDocument*>& docs)
+{
+    if (!m_pBuildRecords || m_pBuildRecords->IsEmpty() || docs.empty())
+        return;
+    std::map<std::string, std::vector<C_OutputRecord*>> files;
     for (POSITION pos = m_pBuildRecords->GetHeadPosition(); pos;) {
         C_OutputRecord* pRec = m_pBuildRecords->GetNext(pos);
-        if (!pRec || (pRec->kind != CU_REC_ERROR && pRec->kind != CU_REC_WARNING) || !pRec->fileName[0])
-            continue;
-        CDocument* pTarget = nullptr;
-        if (pDoc)
-            pTarget = vt::SameFile((LPCSTR)pDoc->GetPathName(), pRec->File()) ? pDoc : nullptr;
-        else
-            pTarget = FindOpenDocument(pRec->File());
-        auto* pSource = dynamic_cast<CAsmIDEDoc*>(pTarget);
+        if (pRec && (pRec->kind == CU_REC_ERROR || pRec->kind == CU_REC_WARNING) && pRec->fileName[0])
+            files[NameKey(pRec->File())].push_back(pRec);
+    }
+    std::map<std::string, CAsmIDEDoc*> byName;
+    std::vector<CAsmIDEDoc*> sources;
+    for (CDocument* pDoc : docs)
+        if (auto* pSource = dynamic_cast<CAsmIDEDoc*>(pDoc)) {
+            sources.push_back(pSource);
+            byName.emplace(NameKey((LPCSTR)pSource->GetPathName()), pSource);
+        }
+    std::multimap<ULONGLONG, CAsmIDEDoc*> byIndex;
+    bool bIndexed = false;
+    for (const auto& file : files) {
+        CAsmIDEDoc* pSource = nullptr;
+        auto named = byName.find(file.first);
+        if (named != byName.end())
+            pSource = named->second;
+        else {
+            // Another name of a document's file (a link, a short name), or a file of none.
+            ULONGLONG index = 0;
+            if (vt::GetFileIndex(file.first, index)) {
+                if (!bIndexed) {
+                    for (CAsmIDEDoc* pDoc : sources) {
+                        ULONGLONG docIndex = 0;
+                        if (vt::GetFileIndex((LPCSTR)pDoc->GetPathName(), docIndex))
+                            byIndex.emplace(docIndex, pDoc);
+                    }
+                    bIndexed = true;
+                }
+                auto at = byIndex.equal_range(index);
+                for (auto it = at.first; it != at.second && !pSource; ++it)
+                    if (vt::SameFile((LPCSTR)it->second->GetPathName(), file.first))
+                        pSource = it->second;
+            } else {
+                for (CAsmIDEDoc* pDoc : sources)
+                    if (vt::SameFile((LPCSTR)pDoc->GetPathName(), file.first)) {
+                        pSource = pDoc;
+                        break;
+                    }
+            }
+        }
         if (!pSource)
             continue;
         TWKEdit& edit = pSource->m_Edit;
-        int nLine = pRec->line;
-        if (nLine > edit.GetLineCount())
-            nLine = edit.GetLineCount();
-        if (nLine < 1)
-            nLine = 1;
-        if (TWKEditLine* pLine = edit.GetLine(nLine))
-            m_wndProjectWnd.GetLineTies().Tie(pRec, &edit, pLine);
+        for (C_OutputRecord* pRec : file.second) {
+            int nLine = std::max(1, std::min(pRec->line, edit.GetLineCount()));
+            if (TWKEditLine* pLine = edit.GetLine(nLine))
+                m_wndProjectWnd.GetLineTies().Tie(pRec, &edit, pLine);
+        }
     }
 }
 

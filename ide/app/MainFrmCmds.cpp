@@ -84,7 +84,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     } after{ this, nCode == CN_COMMAND && !pHandlerInfo ? m_hWnd : nullptr };
     // While the board reads a download the window answers, but nothing may change what it
     // reads or who holds it: the commands are off (a step or Run waits for the start instead).
-    if (m_pIceMgr && m_pIceMgr->IsLoading() && (nCode == CN_COMMAND || nCode == (int)CN_UPDATE_COMMAND_UI)
+    if (IsHoldingCommands() && (nCode == CN_COMMAND || nCode == (int)CN_UPDATE_COMMAND_UI)
         && !QueuesDebugCommand(nID)) {
         // File > Exit is held as the frame's close is, and carried out after the read.
         if (nCode == (int)CN_UPDATE_COMMAND_UI && !pHandlerInfo)
@@ -94,7 +94,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         else if (nCode == CN_COMMAND && !pHandlerInfo) {
             ::MessageBeep(MB_ICONEXCLAMATION);
             CString strText;
-            strText.LoadString(IDS_DEBUG_STARTING);
+            strText.LoadString(m_nOpeningDocuments > 0 ? IDS_DOCUMENTS_OPENING : IDS_DEBUG_STARTING);
             SetMessageText(strText);
         }
         return TRUE;

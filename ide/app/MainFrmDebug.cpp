@@ -740,7 +740,7 @@ void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hMenu)
 
 LRESULT CMainFrame::OnBrokerRequest(WPARAM wParam, LPARAM)
 {
-    if (m_pIceMgr && m_pIceMgr->IsLoading()) {
+    if (IsHoldingCommands()) {
         m_heldBrokerRequests.push_back(wParam);
         return 0;
     }

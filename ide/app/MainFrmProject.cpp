@@ -18,6 +18,7 @@
 #include "support/ui/DirDialog.h"
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
+#include <algorithm>
 #include <direct.h>
 
 namespace {
@@ -348,8 +349,46 @@ void CMainFrame::OpenProjectFiles(LPCSTR lpszText)
         return;
     C_CUStringList list;
     GetProjectFilesToOpen(m_pProjectMgr, lpszText, &list);
-    for (int i = 0; i < list.GetCount(); i++)
-        m_wndProjectWnd.OpenSourceFile(list.GetAt(i), -1, FALSE, const_cast<CWnd*>(&CWnd::wndTop), TRUE);
+    // The build's records are matched to the documents once, after the last has opened.
+    std::vector<CDocument*> opened;
+    {
+        // Between documents the window answers and paints, as during a debugger's start: no
+        // command is taken meanwhile, a close is held and carried out once they are open. Ended
+        // whatever becomes of an open (a fault leaves no window refusing every command).
+        struct Opening {
+            CMainFrame* p;
+            std::vector<CDocument*>* pOuter;
+            Opening(CMainFrame* pFrame, std::vector<CDocument*>* pOpened) : p(pFrame), pOuter(pFrame->m_pMarkLater)
+            {
+                p->m_pMarkLater = pOpened;
+                p->m_nOpeningDocuments++;
+            }
+            ~Opening()
+            {
+                p->m_nOpeningDocuments--;
+                p->m_pMarkLater = pOuter;
+            }
+            Opening(const Opening&) = delete;
+            Opening& operator=(const Opening&) = delete;
+        } opening(this, &opened);
+        const HWND hWnd = m_hWnd;
+        BOOL bAnswer = TRUE;
+        for (int i = 0; i < list.GetCount(); i++) {
+            m_wndProjectWnd.OpenSourceFile(list.GetAt(i), -1, FALSE, const_cast<CWnd*>(&CWnd::wndTop), TRUE);
+            // A quit stops the answering; the documents still open, the quit posted again.
+            if (bAnswer && i + 1 < list.GetCount()) {
+                bAnswer = IceAnswerWaitingMessages();
+                ::RedrawWindow(hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
+        }
+    }
+    // Only those still open.
+    const std::vector<CDocument*> open = m_wndProjectWnd.GetTextDocuments();
+    opened.erase(std::remove_if(opened.begin(), opened.end(),
+                                [&](CDocument* p) { return std::find(open.begin(), open.end(), p) == open.end(); }),
+                 opened.end());
+    MarkErrorsIn(opened);
+    TakeHeldAfterLoad();
 }
 
 // ---- File Open

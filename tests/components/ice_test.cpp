@@ -2,6 +2,7 @@
 #include "tests/components/pmtesting.h"
 #include "components/include/IceInterface.h"
 #include "components/ToyTarget/ToyTarget.h"
+#include "support/files/FileIdentity.h"
 #include <cstring>
 #include <map>
 #include <memory>
@@ -717,6 +718,32 @@ TEST_F(IceBoard, BreakpointsInAnIncludeReachedThroughDotDotBreakInEveryModule)
     DWORD bank = 0, offset = 0;
     ASSERT_EQ(0, ice->SourceToAddress(include.c_str(), 3, &bank, &offset));
     EXPECT_EQ(1u, offset);
+
+    // Through a link to the project's folder, named as the map never names it; then the file is
+    // saved during the session (written anew and put in place: another index on the disk), and
+    // reached by yet another name: each name finds the one file's breakpoints.
+    struct Links {
+        const vt::TempDir& dir;
+        ~Links() { vt::RunUnixProgram(dir.Path(), "rm -f via1 via2", dir.File("via2"), false); }
+    } links{ project };
+    ASSERT_TRUE(vt::RunUnixProgram(project.Path(), "ln -s lib via1", project.File("via1"), true));
+    ASSERT_TRUE(vt::RunUnixProgram(project.Path(), "ln -s lib via2", project.File("via2"), true));
+    const std::string via1 = project.File("via1\\x.inc"), via2 = project.File("via2\\x.inc");
+    ASSERT_EQ(0, bp->Add(via1.c_str(), 2));
+    const std::vector<std::pair<int, DWORD>> enabled23 = {{3, static_cast<DWORD>(ICE_BREAKPOINT_ENABLED)},
+                                                          {2, static_cast<DWORD>(ICE_BREAKPOINT_ENABLED)}};
+    EXPECT_EQ(enabled23, Listed(bp, via1.c_str()));
+    ULONGLONG before = 0, after = 0;
+    ASSERT_TRUE(vt::GetFileIndex(include, before));
+    const std::string saved = project.File("lib\\x.new");
+    ASSERT_TRUE(vt::WriteFileBytes(saved, vt::ReadFileBytes(include)));
+    ASSERT_TRUE(MoveFileExA(saved.c_str(), include.c_str(), MOVEFILE_REPLACE_EXISTING));
+    ASSERT_TRUE(vt::GetFileIndex(include, after));
+    ASSERT_NE(before, after) << "the save gave the file another index";
+    EXPECT_EQ(enabled23, Listed(bp, via2.c_str()));
+    EXPECT_EQ(enabled23, Listed(bp, via1.c_str()));
+    ASSERT_EQ(0, bp->Remove(via2.c_str(), 2));
+    EXPECT_EQ(enabled3, Listed(bp, include.c_str()));
 }
 
 // The listing shows each line's text as the build's listing beside the object has it, as the

@@ -417,6 +417,20 @@ TEST_F(Build, BuildTheSampleTiesItsWarningAndKeepsItsReportWindow)
     EXPECT_EQ(&pMain->m_Edit, tie.pStore);
     EXPECT_EQ(pMain->m_Edit.GetLine(18), tie.pLine);
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+    // Closed and opened again through a link to its folder, a name the record does not spell:
+    // the warning is tied to the new window's line.
+    pMain->OnCloseDocument();
+    struct Link {
+        const vt::TempDir& dir;
+        ~Link() { vt::RunUnixProgram(dir.Path(), "rm -f via", dir.File("via"), false); }
+    } link{ sample.dir };
+    ASSERT_TRUE(vt::RunUnixProgram(sample.dir.Path(), "ln -s sample via", sample.dir.File("via"), true));
+    pMain = dynamic_cast<CAsmIDEDoc*>(p->GetProjectWnd()->OpenSourceFile(sample.dir.File("via\\main.asm").c_str(), -1,
+                                                                         FALSE, &CWnd::wndTop, TRUE));
+    ASSERT_TRUE(pMain);
+    ASSERT_TRUE(p->GetProjectWnd()->GetLineTies().Find(pWarning, &tie));
+    EXPECT_EQ(&pMain->m_Edit, tie.pStore);
+    EXPECT_EQ(pMain->m_Edit.GetLine(18), tie.pLine);
 
     // The sample opens its report after a build.
     std::vector<CDocument*> reports;

@@ -1371,6 +1371,37 @@ TEST_F(Workspace, DuplicateSavesTheDocumentsOpenNow)
     }
 }
 
+// Recent Project opens the project's documents with the window answering between them: a
+// command that came meanwhile is refused with a word (the project is not closed half-way
+// through its open), and a close is held, then carried out once they are open.
+TEST_F(Workspace, WhileTheDocumentsOpenACommandIsRefusedAndACloseWaits)
+{
+    Open();
+    CloseAllDocs();
+    for (const char* name : {"main.asm", "sound.asm"})
+        ASSERT_TRUE(wnd->OpenSourceFile((sample.Folder() + name).c_str(), 0, FALSE, &CWnd::wndTop, TRUE));
+    frame.p->OnFileSaveProject();
+    frame.p->CloseProject(FALSE);
+    vt::PumpMessages();
+    ASSERT_FALSE(frame.p->m_bProjectOpen);
+
+    frame.p->PostMessage(WM_COMMAND, ID_FILE_CLOSE_PROJECT);
+    frame.p->PostMessage(WM_CLOSE);
+    frame.p->SendMessage(WM_COMMAND, ID_FILE_MRU_PROJECT1);
+    EXPECT_TRUE(frame.p->m_bProjectOpen);
+    EXPECT_EQ(2u, wnd->GetTextDocuments().size());
+    EXPECT_FALSE(frame.p->IsHoldingCommands());
+    CString strStatus;
+    frame.p->GetStatusBar()->GetPaneText(0, strStatus);
+    EXPECT_EQ("The project's documents are opening: the IDE closes as soon as they are open.",
+              std::string((LPCSTR)strStatus));
+    // The close, posted again once they were open: taken off the queue here.
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageA(&msg, frame.p->m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_FALSE(::PeekMessageA(&msg, frame.p->m_hWnd, WM_COMMAND, WM_COMMAND, PM_NOREMOVE)) << "taken during the open";
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+}
+
 // The command ids of a popup of the current menu.
 std::vector<UINT> PopupIds(CMainFrame* p, const char* title)
 {

@@ -230,6 +230,20 @@ void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChi
     rectLastInside = rect;
 }
 
+BOOL TWKEraseAroundChildren(CFrameWnd* pFrame, CDC* pDC)
+{
+    const int nSaved = ::SaveDC(pDC->m_hDC);
+    for (HWND hChild = ::GetTopWindow(pFrame->m_hWnd); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        if (::IsWindowVisible(hChild)) {
+            const CRect rect = ChildRect(hChild);
+            ::ExcludeClipRect(pDC->m_hDC, rect.left, rect.top, rect.right, rect.bottom);
+        }
+    const BOOL bErased = (BOOL)pFrame->DefWindowProc(WM_ERASEBKGND, (WPARAM)pDC->m_hDC, 0);
+    // The paint that follows uses the same DC.
+    ::RestoreDC(pDC->m_hDC, nSaved);
+    return bErased;
+}
+
 void TWKRedrawAfterPreview(CFrameWnd* pFrame, BOOL bPreview)
 {
     if (!bPreview && pFrame->m_hWnd)

@@ -48,6 +48,9 @@ void TWKRedrawAfterLayout(CFrameWnd* pFrame, CRect& rectLastInside, const TWKChi
 // the MDI area around its documents, which keep what they show but in pDocuments (the places
 // other windows left or took), where they paint again.
 void TWKRedrawAroundDocuments(HWND hFrame, HWND hMDIClient, const CRgn& rgnChanged, const CRgn* pDocuments = nullptr);
+// The frame's background erased only where none of its shown windows lies: the frame does not
+// clip its children, and its erase over the bars showed them blank until each painted.
+BOOL TWKEraseAroundChildren(CFrameWnd* pFrame, CDC* pDC);
 // Print preview ended: the whole frame is drawn again.
 void TWKRedrawAfterPreview(CFrameWnd* pFrame, BOOL bPreview);
 

@@ -46,6 +46,7 @@ BEGIN_MESSAGE_MAP(TWKFrameWnd, CFrameWnd)
     ON_WM_ENABLE()
     ON_MESSAGE(WM_SETTEXT, OnCaptionSetText)
     ON_WM_SYSCOLORCHANGE()
+    ON_WM_ERASEBKGND()
     ON_WM_ENTERIDLE()
     ON_REGISTERED_MESSAGE(s_nGetMenuMessage, OnGetMenu)
     TWK_WORKSPACE_COMMANDS()
@@ -326,6 +327,11 @@ void TWKFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
     TWKIdleLayoutWhileCustomising(this, m_pControlBarManager, nWhy);
     TWKUpdateBarsUnderModal(this, nWhy);
     CFrameWnd::OnEnterIdle(nWhy, pWho);
+}
+
+BOOL TWKFrameWnd::OnEraseBkgnd(CDC* pDC)
+{
+    return TWKEraseAroundChildren(this, pDC);
 }
 
 void TWKFrameWnd::OnSysColorChange()

@@ -108,6 +108,7 @@ protected:
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnEnable(BOOL bEnable);
     afx_msg void OnSysColorChange();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
     afx_msg void OnWorkspaceCommand() {}
     afx_msg BOOL OnWorkspaceOpen(UINT) { return TRUE; }

@@ -74,6 +74,7 @@ IMPLEMENT_DYNCREATE(TWKMDIFrameWnd, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(TWKMDIFrameWnd, CMDIFrameWnd)
     ON_WM_SYSCOLORCHANGE()
+    ON_WM_ERASEBKGND()
     ON_MESSAGE(WM_TWK_BARCONTEXTMENU, OnBarContextMenu)
     ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
     ON_MESSAGE(WM_SETTEXT, OnCaptionSetText)
@@ -1063,6 +1064,11 @@ void TWKMDIFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
     TWKIdleLayoutWhileCustomising(this, m_pControlBarManager, nWhy);
     TWKUpdateBarsUnderModal(this, nWhy);
     CMDIFrameWnd::OnEnterIdle(nWhy, pWho);
+}
+
+BOOL TWKMDIFrameWnd::OnEraseBkgnd(CDC* pDC)
+{
+    return TWKEraseAroundChildren(this, pDC);
 }
 
 void TWKMDIFrameWnd::OnSysColorChange()

@@ -173,6 +173,7 @@ protected:
     void FloatInNewFrame(CControlBar* pBar, CPoint point, DWORD dwStyle, BOOL bReFloat);
 
     afx_msg void OnSysColorChange();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg LRESULT OnBarContextMenu(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFilteredAfterDefault(WPARAM wParam, LPARAM lParam);

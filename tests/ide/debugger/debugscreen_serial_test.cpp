@@ -384,11 +384,82 @@ TEST_F(DebugScreen, TheDebugToolbarsActionsShowTheirImagesAndTips)
     EXPECT_GE(bar->CommandToIndex(led), 0);
 }
 
+// The frame's own erases and paints watched through its window procedure: after each, whether
+// the File toolbar reads as one colour, as the frame's background left over it (the bar paints
+// later, so the screen showed a frame of the main window blank but for the documents).
+class FrameEraseWatch {
+public:
+    FrameEraseWatch(HWND hFrame, HWND hBar) : frame(hFrame), bar(hBar)
+    {
+        self = this;
+        old = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameEraseWatch::Proc)));
+    }
+    ~FrameEraseWatch()
+    {
+        ::SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        self = nullptr;
+    }
+    FrameEraseWatch(const FrameEraseWatch&) = delete;
+    FrameEraseWatch& operator=(const FrameEraseWatch&) = delete;
+    // The times the bar was seen blank since the last call, and the colour it showed.
+    int Take(COLORREF* pColour)
+    {
+        int n = blank;
+        blank = 0;
+        *pColour = colour;
+        return n;
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        FrameEraseWatch* p = self;
+        LRESULT result = ::CallWindowProcA(p->old, hWnd, msg, wParam, lParam);
+        if (msg == WM_ERASEBKGND || msg == WM_PAINT)
+            p->Look();
+        return result;
+    }
+    // The bar's pixels as its window holds them now, not as the screen last showed them.
+    void Look()
+    {
+        RECT rc;
+        if (!::IsWindowVisible(bar) || !::GetClientRect(bar, &rc) || rc.right <= 0 || rc.bottom <= 0)
+            return;
+        HDC dc = ::GetDC(bar);
+        HDC mem = ::CreateCompatibleDC(dc);
+        BITMAPINFOHEADER bih = { sizeof bih, rc.right, -rc.bottom, 1, 32, BI_RGB };
+        void* pBits = nullptr;
+        HBITMAP bitmap = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&bih), DIB_RGB_COLORS, &pBits, nullptr, 0);
+        HGDIOBJ was = ::SelectObject(mem, bitmap);
+        ::BitBlt(mem, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        const DWORD* px = static_cast<const DWORD*>(pBits);
+        const size_t n = static_cast<size_t>(rc.right) * rc.bottom;
+        const DWORD first = px[0] & 0xFFFFFF;
+        if (std::all_of(px, px + n, [first](DWORD c) { return (c & 0xFFFFFF) == first; })) {
+            blank++;
+            colour = RGB(GetBValue(first), GetGValue(first), GetRValue(first));
+        }
+        ::SelectObject(mem, was);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(mem);
+        ::ReleaseDC(bar, dc);
+    }
+
+    static FrameEraseWatch* self;
+    HWND frame, bar;
+    WNDPROC old = nullptr;
+    int blank = 0;
+    COLORREF colour = 0;
+};
+FrameEraseWatch* FrameEraseWatch::self = nullptr;
+
 // Entering debug mode (the stored debug layout) the open documents keep their windows in
 // the MDI area: documents that only moved with the area are not asked to paint whole (twenty
 // open sources painted again were the largest part of a big project's start), their scroll
 // bars are not drawn again (a themed bar takes milliseconds), and the screen shows what a full
-// repaint would.
+// repaint would; no paint of the frame meanwhile shows its background over the bars.
 TEST_F(DebugScreen, EnteringAndLeavingDebugModeLeaveNothingUnpainted)
 {
     // main.asm in a window of its own size, two small documents in the corner the bars leave.
@@ -412,6 +483,9 @@ TEST_F(DebugScreen, EnteringAndLeavingDebugModeLeaveNothingUnpainted)
     vt::PumpMessages();
     ASSERT_EQ(0, vt::PixelsARepaintChanges(client));
     int nStarts = 0;
+    TWKCustomToolBar* fileBar = frame.ToolBar(IDW_FILE_TOOLBAR);
+    ASSERT_TRUE(fileBar && fileBar->IsWindowVisible());
+    FrameEraseWatch watch(frame.hWnd, fileBar->m_hWnd);
     for (UINT nID : { (UINT)ID_DEBUG_START, (UINT)ID_DEBUG_CLOSE, (UINT)ID_DEBUG_START, (UINT)ID_DEBUG_CLOSE }) {
         SCOPED_TRACE(nID == ID_DEBUG_START ? "entered" : "left");
         const BOOL bAgain = nID == ID_DEBUG_START && nStarts++ > 0;
@@ -437,6 +511,9 @@ TEST_F(DebugScreen, EnteringAndLeavingDebugModeLeaveNothingUnpainted)
             EXPECT_EQ(0, paints.Take()) << "the documents' scroll bars were drawn again";
         }
         EXPECT_EQ(0, vt::PixelsARepaintChanges(client));
+        // No paint of the frame showed its background over the bars.
+        COLORREF blankAs = 0;
+        EXPECT_EQ(0, watch.Take(&blankAs)) << "the File toolbar was blank, all 0x" << std::hex << blankAs;
     }
 }
 

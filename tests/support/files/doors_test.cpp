@@ -55,8 +55,9 @@ const std::vector<Known> kKnown = {
     { "profile", "components/VeltaneProjectMgr/PmModel.cpp", 2 },
     { "profile", "components/VeltaneProjectMgr/VeltaneProjectMgr.cpp", 9 },
     { "profile", "components/Z61QK83Writer/Z61QK83Writer.cpp", 2 },
-    // The board's switches file and the project's image (its breakpoints with their lines' text).
-    { "profile", "components/ZComBroker/ZComBroker.cpp", 16 },
+    // The board's switches file and the project's image (its watches and breakpoints, taken by
+    // their keys' list in their numbers' order, and the breakpoints' lines' text).
+    { "profile", "components/ZComBroker/ZComBroker.cpp", 17 },
     { "profile", "editor/store/TWKEditKeywords.cpp", 4 },
     { "profile", "framework/frames/TWKDockState.cpp", 1 },
     { "profile", "ide/app/AsmIDE.cpp", 3 },

@@ -1,6 +1,6 @@
 #include "afx/app.h"
 #include "afx/faultstop.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "afx/afxres.h"
 #include "afx/module.h"
 #include "afx/wnd.h"

@@ -2,8 +2,8 @@
 #include "afx/app.h"
 #include "afx/focuscue.h"
 #include "afx/module.h"
-#include "support/files/Box.h"
-#include "support/files/ChosenPath.h"
+#include "files/Box.h"
+#include "files/ChosenPath.h"
 #include <commctrl.h>
 #include <cstring>
 #include <dlgs.h>

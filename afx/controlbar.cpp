@@ -6,7 +6,7 @@
 #include "afx/archive.h"
 #include "afx/app.h"
 #include "afx/module.h"
-#include "support/files/StoredSize.h"
+#include "files/StoredSize.h"
 
 namespace {
 const int kBorderLine = 2;      // width of a CBRS_BORDER_* side (shadow and highlight)

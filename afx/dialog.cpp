@@ -2,7 +2,7 @@
 #include "afx/focuscue.h"
 #include "afx/app.h"
 #include "afx/module.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include <cerrno>
 #include <cstdlib>
 #include <limits>

@@ -5,7 +5,7 @@
 #include "afx/docview.h"
 #include "afx/frame.h"
 #include "afx/cmdline.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "afx/afxres.h"
 #include "afx/commdlg.h"
 #include <vector>

@@ -6,8 +6,8 @@
 #include "afx/afxres.h"
 #include "afx/archive.h"
 #include "afx/cmdline.h"
-#include "support/files/FileIdentity.h"
-#include "support/files/UserFile.h"
+#include "files/FileIdentity.h"
+#include "files/UserFile.h"
 #include <algorithm>
 #include <vector>
 

@@ -4,9 +4,9 @@
 #include "afx/frame.h"
 #include "afx/afxres.h"
 #include "afx/commdlg.h"
-#include "support/files/Box.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/Box.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include <algorithm>
 
 // ---------------------------------------------------------------------------

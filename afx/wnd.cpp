@@ -1,5 +1,5 @@
 #include "afx/wnd.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "afx/app.h"
 #include "afx/frame.h"
 #include "afx/handlemap.h"

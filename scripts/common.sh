@@ -67,7 +67,7 @@ vt_analyse() {
   local log=$1 cache=$VT_BUILD/cppcheck units=$VT_BUILD/cppcheck-units
   mkdir -p "$cache"
   rm -rf "$units" && mkdir -p "$units" || return 1
-  (cd "$VT_ROOT" && find afx support editor framework ide components tests bench -name '*.cpp' | LC_ALL=C sort |
+  (cd "$VT_ROOT" && find files afx support editor framework ide components tests bench -name '*.cpp' | LC_ALL=C sort |
     awk -v dir="$units" -f scripts/analyse_units.awk) || return 1
   (cd "$VT_ROOT" && cppcheck -q --std=c++17 --enable=warning,portability --inline-suppr --error-exitcode=1 \
     --library=googletest --cppcheck-build-dir="$cache" -j"${VT_ANALYSE_JOBS:-2}" -I . -D_WIN32 -DWIN32 -D_MBCS \

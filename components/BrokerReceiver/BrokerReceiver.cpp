@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "support/files/UserFile.h"
+#include "files/UserFile.h"
 #include "support/system/ApplicationBroker.h"
 
 namespace {

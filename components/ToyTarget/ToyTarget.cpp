@@ -1,7 +1,7 @@
 #include "components/ToyTarget/ToyTarget.h"
-#include "support/files/FileIdentity.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/FileIdentity.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>

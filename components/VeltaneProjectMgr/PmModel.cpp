@@ -1,10 +1,10 @@
 #include "components/VeltaneProjectMgr/PmModel.h"
-#include "support/files/ChosenPath.h"
-#include "support/files/FileIdentity.h"
-#include "support/files/PathForms.h"
-#include "support/files/ProfileText.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/ChosenPath.h"
+#include "files/FileIdentity.h"
+#include "files/PathForms.h"
+#include "files/ProfileText.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>

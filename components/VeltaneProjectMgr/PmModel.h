@@ -1,8 +1,8 @@
 // The project as the stand-in keeps it: folders with their rules, settings, and the project file.
 #pragma once
 #include "components/VeltaneProjectMgr/PmLists.h"
-#include "support/files/PathForms.h"
-#include "support/files/ProfileText.h"
+#include "files/PathForms.h"
+#include "files/ProfileText.h"
 #include <memory>
 
 namespace pm {

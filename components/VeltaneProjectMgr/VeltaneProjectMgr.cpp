@@ -4,16 +4,16 @@
 // [Language], [Testing]: "ExtraReportFiles", "ExtraOptionPages", "SingleBuildTarget").
 #include "components/VeltaneProjectMgr/PmModel.h"
 #include "components/VeltaneProjectMgr/PmUnits.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "components/VeltaneProjectMgr/resource.h"
 #include "components/ToyTarget/ToyTarget.h"
 #include "components/StandinTrace.h"
-#include "support/files/ChosenPath.h"
-#include "support/files/PathForms.h"
-#include "support/files/FileIdentity.h"
-#include "support/files/ProfileText.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/ChosenPath.h"
+#include "files/PathForms.h"
+#include "files/FileIdentity.h"
+#include "files/ProfileText.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>

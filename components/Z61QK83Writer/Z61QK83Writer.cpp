@@ -3,7 +3,7 @@
 // [Test] FailOperation (an operation code that fails); [Trace] Enable, File.
 #include "components/include/WriterInterface.h"
 #include "components/StandinTrace.h"
-#include "support/files/UserFile.h"
+#include "files/UserFile.h"
 #include <cstdio>
 #include <deque>
 #include <mutex>

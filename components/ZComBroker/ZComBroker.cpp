@@ -2,12 +2,12 @@
 // on the object and map files of a build. Configuration: "ZComSim.ini" in the program folder
 // given to Init ([Parts], [Ports], [Switches], [Members], [Trace]).
 #include "components/include/IceInterface.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "components/ToyTarget/ToyTarget.h"
 #include "components/ZComBroker/resource.h"
 #include "components/StandinTrace.h"
-#include "support/files/FileIdentity.h"
-#include "support/files/PathForms.h"
+#include "files/FileIdentity.h"
+#include "files/PathForms.h"
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>

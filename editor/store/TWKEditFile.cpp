@@ -1,8 +1,8 @@
 // The text store: file load and save, the line builder and line-end conversion.
 #include "editor/store/TWKEdit.h"
 #include "afx/app.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include <cstdlib>
 #include <cstring>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "editor/store/TWKEditColour.h"
 #include "afx/app.h"
 #include "afx/file.h"
-#include "support/files/UserFile.h"
+#include "files/UserFile.h"
 #include "support/system/FileStamp.h"
 #include <climits>
 #include <mutex>

@@ -3,7 +3,7 @@
 #pragma once
 #include "editor/window/TWKEditCore.h"
 #include "editor/window/OEFindReplaceDlg.h"
-#include "support/files/UserFile.h"
+#include "files/UserFile.h"
 #include "editor/store/TWKEditColour.h"
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "framework/frameworkres.h"
 #include <algorithm>
 #include <cstdlib>
-#include "support/files/StoredSize.h"
+#include "files/StoredSize.h"
 #include <set>
 
 // ---------------------------------------------------------------------------

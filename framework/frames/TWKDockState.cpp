@@ -17,7 +17,7 @@
 #include "framework/frames/TWKMiniDockFrameWnd.h"
 #include "framework/persist/TWKPersistentTreeNode.h"
 #include "framework/persist/TWKStateStore.h"
-#include "support/files/StoredSize.h"
+#include "files/StoredSize.h"
 #include <algorithm>
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 // The framework's MDI main frame.
 #include "framework/frames/TWKMDIFrameWnd.h"
-#include "support/files/FileIdentity.h"
+#include "files/FileIdentity.h"
 #include <algorithm>
 #include <map>
 #include "framework/frames/TWKCaptionPainter.h"

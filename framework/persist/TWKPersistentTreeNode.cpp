@@ -1,7 +1,7 @@
 #include "framework/persist/TWKPersistentTreeNode.h"
 #include "framework/persist/TWKRegistry.h"
 #include "afx/file.h"
-#include "support/files/UserFile.h"
+#include "files/UserFile.h"
 #include <algorithm>
 #include <cstdlib>
 #include <new>

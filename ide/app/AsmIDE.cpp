@@ -18,10 +18,10 @@
 #include "resources/ideres.h"
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
-#include "support/files/ChosenPath.h"
-#include "support/files/PathForms.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/ChosenPath.h"
+#include "files/PathForms.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include "support/ui/CUMsgHandler.h"
 
 char g_szAppDir[MAX_PATH];

@@ -1,7 +1,7 @@
 // The main frame's data, creation, layout, activation, timers, close and
 // destruction.
 #include "ide/app/MainFrm.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "ide/tools/IDEToolsMgr.h"
 #include <direct.h>
 #include "framework/controls/menus/TWKMenuBar.h"
@@ -22,7 +22,7 @@
 #include "support/config/CStringHelpers.h"
 #include "support/ui/CUMsgHandler.h"
 #include "support/config/CUPath.h"
-#include "support/files/PathForms.h"
+#include "files/PathForms.h"
 #include "framework/frames/TWKDockState.h"
 #include "ide/app/SharedSettings.h"
 

@@ -7,7 +7,7 @@
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/sources/IDEEditorView.h"
 #include "support/config/CUPath.h"
-#include "support/files/FileIdentity.h"
+#include "files/FileIdentity.h"
 #include "support/ui/MsgBoxEx.h"
 #include "resources/ideres.h"
 #include <algorithm>

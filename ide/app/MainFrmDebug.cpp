@@ -5,8 +5,8 @@
 // to open a project.
 #include "ide/app/MainFrm.h"
 #include "ide/app/AsmIDE.h"
-#include "support/files/ChosenPath.h"
-#include "support/files/FileIdentity.h"
+#include "files/ChosenPath.h"
+#include "files/FileIdentity.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/app/ChildFrm.h"
 #include "ide/debugger/IDEIceMgr.h"

@@ -9,7 +9,7 @@
 #include "support/config/ProfileHelpers.h"
 #include "resources/ideres.h"
 #include "support/ui/CUMsgHandler.h"
-#include "support/files/SafeFile.h"
+#include "files/SafeFile.h"
 
 INT_PTR ShowNewProjectDialog(CMainFrame* pFrame, C_IDEPrjNameDlg& dlg)
 {

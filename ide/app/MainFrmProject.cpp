@@ -2,12 +2,12 @@
 // files), saving and closing projects, the bar toggles of the View menu and
 // the open-document look-ups.
 #include "ide/app/MainFrm.h"
-#include "support/files/Box.h"
-#include "support/files/ChosenPath.h"
-#include "support/files/ProfileText.h"
-#include "support/files/SafeFile.h"
-#include "support/files/FileIdentity.h"
-#include "support/files/UserFile.h"
+#include "files/Box.h"
+#include "files/ChosenPath.h"
+#include "files/ProfileText.h"
+#include "files/SafeFile.h"
+#include "files/FileIdentity.h"
+#include "files/UserFile.h"
 #include "ide/projects/IDEOptionDlg.h"
 #include "ide/debugger/IDEIceMgr.h"
 #include "ide/app/AsmIDE.h"

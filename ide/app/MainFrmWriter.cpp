@@ -1,10 +1,10 @@
 // The frame's writer commands: Project/Write, Verify and Upload of the built images, and
 // File/Write File... of any image file, all through the writer component.
 #include "ide/app/MainFrm.h"
-#include "support/files/Box.h"
-#include "support/files/ProfileText.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/Box.h"
+#include "files/ProfileText.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include "ide/writer/IDEWriter.h"
 #include "ide/app/AsmIDE.h"
 #include "support/config/CUPath.h"

@@ -1,7 +1,7 @@
 // The ICE manager: drives the part's emulator object for the workbench.
 #include "ide/debugger/IDEIceMgr.h"
-#include "support/files/Box.h"
-#include "support/files/SafeFile.h"
+#include "files/Box.h"
+#include "files/SafeFile.h"
 #include <cstring>
 #include <vector>
 #include "ide/debugger/IDEIcePortDlg.h"

@@ -3,7 +3,7 @@
 #include "ide/debugger/IDEListTab.h"
 #include "ide/debugger/ZIceMgr.h"
 #include "ide/app/MainFrm.h"
-#include "support/files/StoredSize.h"
+#include "files/StoredSize.h"
 #include "support/text/TextHelpers.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "ide/debugger/IDEImageSources.h"
 #include "support/config/CUPath.h"
-#include "support/files/PathForms.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/PathForms.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include <cstring>
 
 namespace {

@@ -4,9 +4,9 @@
 #include "ide/debugger/IDEListTab.h"
 #include "ide/memory/IDEMemoryEdit.h"
 #include "resources/ideres.h"
-#include "support/files/ChosenPath.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/ChosenPath.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include "support/ui/DirDialog.h"
 #include <algorithm>
 #include <string>

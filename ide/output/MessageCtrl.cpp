@@ -4,7 +4,7 @@
 #include "resources/ideres.h"
 #include "support/text/CUString.h"
 #include "support/text/TextHelpers.h"
-#include "support/files/SafeFile.h"
+#include "files/SafeFile.h"
 #include "framework/frames/TWKStatusBar.h"
 #include <cstring>
 

@@ -1,12 +1,12 @@
 // Adding files and managing sub-folders through the file view.
 #include "ide/projects/IDEFileView.h"
-#include "support/files/Box.h"
-#include "support/files/SafeFile.h"
+#include "files/Box.h"
+#include "files/SafeFile.h"
 #include "ide/projects/IDEInputNameDlg.h"
 #include "ide/projects/ProjectMgrPtr.h"
 #include "afx/commdlg.h"
 #include "support/config/CStringHelpers.h"
-#include "support/files/ChosenPath.h"
+#include "files/ChosenPath.h"
 #include "support/ui/DirDialog.h"
 #include "resources/ideres.h"
 #include <vector>

@@ -3,7 +3,7 @@
 #include "ide/projects/IDEProjectWnd.h"
 #include "ide/projects/ProjectMgrPtr.h"
 #include "resources/ideres.h"
-#include "support/files/ChosenPath.h"
+#include "files/ChosenPath.h"
 #include "support/text/TextHelpers.h"
 #include "support/ui/CUMsgHandler.h"
 #include <vector>

@@ -6,7 +6,7 @@
 #include "ide/sources/AsmIDEDoc.h"
 #include "ide/sources/IDEEditView.h"
 #include "ide/app/MainFrm.h"
-#include "support/files/FileIdentity.h"
+#include "files/FileIdentity.h"
 #include <algorithm>
 #include <iterator>
 #include <vector>

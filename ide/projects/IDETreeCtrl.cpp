@@ -1,5 +1,5 @@
 #include "ide/projects/IDETreeCtrl.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "ide/app/MainFrm.h"
 #include "ide/projects/ProjectMgrPtr.h"
 #include "framework/controls/list/TWKListEdit.h"

@@ -2,7 +2,7 @@
 #include "ide/projects/ProjectMgrPtr.h"
 #include <vector>
 #include "ide/app/AsmIDE.h"
-#include "support/files/SafeFile.h"
+#include "files/SafeFile.h"
 #include "support/system/DllLoader.h"
 #include "support/text/TextHelpers.h"
 

@@ -3,9 +3,9 @@
 #include "framework/frames/TWKFileSystem.h"
 #include "support/config/CUPath.h"
 #include "support/ui/CUMsgHandler.h"
-#include "support/files/ChosenPath.h"
-#include "support/files/FileIdentity.h"
-#include "support/files/UserFile.h"
+#include "files/ChosenPath.h"
+#include "files/FileIdentity.h"
+#include "files/UserFile.h"
 #include "support/ui/DirDialog.h"
 #include <cstdio>
 #include <cstring>

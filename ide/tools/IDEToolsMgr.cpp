@@ -9,8 +9,8 @@
 #include "framework/frames/TWKMDIFrameWnd.h"
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
-#include "support/files/ProfileText.h"
-#include "support/files/SafeFile.h"
+#include "files/ProfileText.h"
+#include "files/SafeFile.h"
 #include "support/text/TextHelpers.h"
 #include <shellapi.h>
 #include <utility>

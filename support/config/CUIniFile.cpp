@@ -1,8 +1,8 @@
 #include "support/config/CUIniFile.h"
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include <algorithm>
 #include "support/text/TextHelpers.h"
 #include "support/ui/CUMsgHandler.h"

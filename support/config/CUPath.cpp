@@ -1,5 +1,5 @@
 #include "support/config/CUPath.h"
-#include "support/files/PathForms.h"
+#include "files/PathForms.h"
 #include "support/supportres.h"
 #include "support/ui/CUMsgHandler.h"
 #include <direct.h>

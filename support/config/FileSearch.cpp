@@ -1,6 +1,6 @@
 #include "support/config/FileSearch.h"
 #include "support/config/CUPath.h"
-#include "support/files/UserFile.h"
+#include "files/UserFile.h"
 #include "support/text/TextHelpers.h"
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "support/system/ApplicationBroker.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "support/config/CUPath.h"
 #include "support/config/ProfileHelpers.h"
 #include "support/text/TextHelpers.h"

@@ -1,5 +1,5 @@
 #include "support/system/DllLoader.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include <string>
 #include <cstdio>
 

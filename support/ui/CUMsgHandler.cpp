@@ -1,5 +1,5 @@
 #include "support/ui/CUMsgHandler.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "support/supportres.h"
 #include "support/text/CUString.h"
 #include <cstdio>

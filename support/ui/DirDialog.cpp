@@ -1,6 +1,6 @@
 #include "support/ui/DirDialog.h"
-#include "support/files/Box.h"
-#include "support/files/ChosenPath.h"
+#include "files/Box.h"
+#include "files/ChosenPath.h"
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <string>

@@ -1,6 +1,6 @@
 #include "support/ui/MsgBoxEx.h"
 #include "support/ui/CUMsgHandler.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "support/text/CUString.h"
 #include "support/supportres.h"
 #include "afx/app.h"

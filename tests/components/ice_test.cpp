@@ -2,7 +2,7 @@
 #include "tests/components/pmtesting.h"
 #include "components/include/IceInterface.h"
 #include "components/ToyTarget/ToyTarget.h"
-#include "support/files/FileIdentity.h"
+#include "files/FileIdentity.h"
 #include <cstring>
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "tests/components/pmtesting.h"
 #include "components/ToyTarget/ToyTarget.h"
-#include "support/files/SafeFile.h"
+#include "files/SafeFile.h"
 #include "tests/harness/small_disk.h"
 #include "tests/harness/held_file.h"
 #include <algorithm>

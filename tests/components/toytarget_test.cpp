@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "components/ToyTarget/ToyTarget.h"
-#include "support/files/UserFile.h"
+#include "files/UserFile.h"
 #include "tests/harness/harness.h"
 #include <algorithm>
 #include <map>

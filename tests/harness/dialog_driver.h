@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "support/files/Box.h"
+#include "files/Box.h"
 
 namespace uitest {
 

@@ -1,5 +1,5 @@
 #include "tests/harness/user_input.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "tests/harness/box_work.h"
 #include "tests/harness/harness.h"
 #include <cctype>

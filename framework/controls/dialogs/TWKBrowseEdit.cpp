@@ -1,7 +1,7 @@
 #include "framework/controls/dialogs/TWKBrowseEdit.h"
 #include "framework/frames/TWKFileSystem.h"
 #include "framework/frameworkres.h"
-#include "support/files/ChosenPath.h"
+#include "files/ChosenPath.h"
 #include "support/ui/DirDialog.h"
 #include <dlgs.h>
 

@@ -1,5 +1,5 @@
 #include "framework/controls/dialogs/TWKListBoxEditor.h"
-#include "support/files/ChosenPath.h"
+#include "files/ChosenPath.h"
 #include "framework/controls/dialogs/TWKBrowseEdit.h"
 #include "framework/frameworkres.h"
 #include <functional>

@@ -1,7 +1,7 @@
 #include "framework/controls/dialogs/TWKUserTool.h"
 #include "framework/frames/TWKFileSystem.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include <unordered_set>
 
 IMPLEMENT_SERIAL(TWKUserTool, CObject, 1)

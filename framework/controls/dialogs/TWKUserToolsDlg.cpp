@@ -1,6 +1,6 @@
 #include "framework/controls/dialogs/TWKUserToolsDlg.h"
 #include "framework/frameworkres.h"
-#include "support/files/ChosenPath.h"
+#include "files/ChosenPath.h"
 #include <utility>
 
 

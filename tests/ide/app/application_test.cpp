@@ -5,8 +5,8 @@
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
 #include "resources/ideres.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include "tests/harness/harness.h"
 #include "tests/ide/app/mainframe_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "ide/projects/IDEProjectWnd.h"
 #include "ide/tools/IDEToolsMgr.h"
 #include "ide/app/SharedSettings.h"
-#include "support/files/PathForms.h"
+#include "files/PathForms.h"
 
 using namespace vt;
 

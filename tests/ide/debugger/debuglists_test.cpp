@@ -16,8 +16,8 @@
 #include "tests/ide/debugger/board_fixture.h"
 #include "tests/ide/debugger/debugviews_fakes.h"
 #include "tests/ide/app/mainframe_fixture.h"
-#include "support/files/ChosenPath.h"
-#include "support/files/UserFile.h"
+#include "files/ChosenPath.h"
+#include "files/UserFile.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "ide/debugger/IDEListTab.h"
 #include "ide/debugger/IDEIceTreeCtrl.h"
 #include "ide/memory/IDEMemoryEditWnd.h"
-#include "support/files/SafeFile.h"
+#include "files/SafeFile.h"
 #include <algorithm>
 #include <functional>
 #include <map>

@@ -9,7 +9,7 @@
 #include "afx/afxres.h"
 #include "editor/editorres.h"
 #include "resources/ideres.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "tests/harness/box_work.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/build_page.h"

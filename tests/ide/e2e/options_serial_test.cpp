@@ -8,7 +8,7 @@
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/box_work.h"
 #include "tests/harness/small_disk.h"
-#include "support/files/SafeFile.h"
+#include "files/SafeFile.h"
 #include "resources/ideres.h"
 #include <commctrl.h>
 #include <algorithm>

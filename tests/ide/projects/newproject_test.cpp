@@ -8,7 +8,7 @@
 #include "tests/harness/menu_step.h"
 #include "ide/projects/IDEPrjNameDlg.h"
 #include "support/system/ChipInfo.h"
-#include "support/files/SafeFile.h"
+#include "files/SafeFile.h"
 #include "tests/harness/small_disk.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include "tests/ide/app/mainframe_fixture.h"
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/small_disk.h"
-#include "support/files/SafeFile.h"
+#include "files/SafeFile.h"
 #include "resources/ideres.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/projects/IDEPrjNameDlg.h"
-#include "support/files/ChosenPath.h"
-#include "support/files/UserFile.h"
+#include "files/ChosenPath.h"
+#include "files/UserFile.h"
 #include <functional>
 #include <fstream>
 #include <algorithm>

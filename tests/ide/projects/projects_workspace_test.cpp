@@ -3,8 +3,8 @@
 // record's line, the tree's popup command ranges, and the frame's project
 // commands around them (object-file projects, duplicate, wizard items).
 #include "tests/ide/app/mainframe_fixture.h"
-#include "support/files/SafeFile.h"
-#include "support/files/ProfileText.h"
+#include "files/SafeFile.h"
+#include "files/ProfileText.h"
 #include "tests/harness/small_disk.h"
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/user_input.h"

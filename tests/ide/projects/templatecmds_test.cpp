@@ -6,7 +6,7 @@
 #include "ide/projects/IDEPrjNameDlg.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
-#include "support/files/SafeFile.h"
+#include "files/SafeFile.h"
 #include "tests/harness/small_disk.h"
 #include <memory>
 

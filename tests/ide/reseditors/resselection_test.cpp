@@ -5,7 +5,7 @@
 #include "afx/afx.h"
 #include "ide/reseditors/ResToolSelection.h"
 #include "resources/ideres.h"
-#include "support/files/ChosenPath.h"
+#include "files/ChosenPath.h"
 #include "tests/harness/harness.h"
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The source view's find and replace driver: "commdlg_FindReplace" sent to
 // the view with the dialog's boxes filled and its flags set, as the dialog
 // sends it; reports are the message boxes the harness answers.
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include "tests/ide/sources/sourcedoc_fixture.h"
 #include "editor/window/OEFindReplaceDlg.h"
 #include "ide/sources/IDEUndoRedoDlg.h"

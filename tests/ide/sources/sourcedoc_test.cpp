@@ -2,9 +2,9 @@
 // the reload that follows, a failed save, the file time, the report table,
 // the project's modified mark and the line-colour lists.
 #include "tests/ide/sources/sourcedoc_fixture.h"
-#include "support/files/ChosenPath.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/ChosenPath.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include "tests/harness/small_disk.h"
 #include "tests/harness/user_input.h"
 #include <algorithm>

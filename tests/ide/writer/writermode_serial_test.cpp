@@ -4,7 +4,7 @@
 #include "tests/ide/writer/writer_fixture.h"
 #include "tests/ide/app/mainframe_fixture.h"
 #include "resources/ideres.h"
-#include "support/files/ChosenPath.h"
+#include "files/ChosenPath.h"
 #include <functional>
 
 using namespace vt;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "support/config/CUPath.h"
-#include "support/files/FileIdentity.h"
+#include "files/FileIdentity.h"
 #include "support/supportres.h"
 #include "support/ui/CUMsgHandler.h"
 #include "tests/harness/harness.h"

@@ -4,7 +4,7 @@
 #include "support/supportres.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/dialog_driver.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include <algorithm>
 #include <functional>
 #include <atomic>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include "support/ui/MsgBoxEx.h"
 #include "support/ui/CUMsgHandler.h"
-#include "support/files/Box.h"
+#include "files/Box.h"
 #include <algorithm>
 #include <functional>
 #include "support/text/CUString.h"

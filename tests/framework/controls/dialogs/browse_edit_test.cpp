@@ -2,7 +2,7 @@
 #include "afx/afx.h"
 #include "framework/controls/dialogs/TWKBrowseEdit.h"
 #include "framework/frameworkres.h"
-#include "support/files/ChosenPath.h"
+#include "files/ChosenPath.h"
 #include "tests/framework/controls/dialogs/test_dialog.h"
 #include "tests/harness/harness.h"
 #include <dlgs.h>

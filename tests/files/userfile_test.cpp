@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "support/files/ChosenPath.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/ChosenPath.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include "tests/harness/harness.h"
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "support/files/PathForms.h"
+#include "files/PathForms.h"
 #include <mbstring.h>
 
 namespace vt {

@@ -16,7 +16,7 @@
 namespace {
 
 // The folders of the program's code; tests/ and bench/ are not the program.
-const char* const kTreeFolders[] = { "afx", "support", "editor", "framework", "ide", "components" };
+const char* const kTreeFolders[] = { "files", "afx", "support", "editor", "framework", "ide", "components" };
 
 // The homes: where a door's raw calls belong, each with why.
 struct Home {
@@ -25,12 +25,12 @@ struct Home {
     const char* reason;
 };
 const Home kHomes[] = {
-    { "box", "support/files/Box.cpp", "vt::ShowBox, the one way to show a box" },
+    { "box", "files/Box.cpp", "vt::ShowBox, the one way to show a box" },
     { "chooser", "afx/commdlg.cpp", "the one file chooser (CFileDialog), which holds the name check" },
     { "chooser", "afx/commdlg.h", "the one file chooser (CFileDialog), which holds the name check" },
     { "chooser", "support/ui/DirDialog.cpp", "the one folder chooser, which holds the name check" },
     { "chooser", "support/ui/DirDialog.h", "the one folder chooser, which holds the name check" },
-    { "reader", "support/files/UserFile.cpp", "vt::OpenUserFile and vt::ReadUserFile, the one reader of a user's file" },
+    { "reader", "files/UserFile.cpp", "vt::OpenUserFile and vt::ReadUserFile, the one reader of a user's file" },
     { "reader", "afx/file.h", "defines CFile's open modes; its users are checked" },
     { "reader", "afx/file.cpp", "CFile's open, handed the access its users' modes ask for; its users are checked" },
     { "reader", "ide/debugger/IDEIcePortDlg.cpp", "opens the serial port the user picks: a device by design" },
@@ -455,9 +455,9 @@ TEST(Doors, EachRawCallIsInItsDoorsHome)
                 found[{ call.door, file }].push_back(call);
     }
     static const std::map<std::string, std::string> kDoorName = {
-        { "box", "a message box (the one way: support/files/Box)" },
+        { "box", "a message box (the one way: files/Box)" },
         { "chooser", "a system file or folder dialog (the one chooser: afx/commdlg, support/ui/DirDialog)" },
-        { "reader", "a read of a file (the one reader of a user's file: support/files)" },
+        { "reader", "a read of a file (the one reader of a user's file: files)" },
         { "profile", "a read by the system's profile functions (a user's file through vt::ProfileText, the one "
                      "reader's; the program's own settings files where listed)" },
     };

@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <atomic>
 #include <thread>
-#include "support/files/Box.h"
+#include "files/Box.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "support/files/Box.h"
-#include "support/files/ChosenPath.h"
+#include "files/Box.h"
+#include "files/ChosenPath.h"
 #include <algorithm>
 #include <cstring>
 

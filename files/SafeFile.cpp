@@ -1,6 +1,6 @@
-#include "support/files/SafeFile.h"
-#include "support/files/Box.h"
-#include "support/files/UserFile.h"
+#include "files/SafeFile.h"
+#include "files/Box.h"
+#include "files/UserFile.h"
 #include <cstdio>
 #include <mutex>
 #include <set>

@@ -1,7 +1,7 @@
-#include "support/files/ProfileText.h"
-#include "support/files/Box.h"
-#include "support/files/SafeFile.h"
-#include "support/files/UserFile.h"
+#include "files/ProfileText.h"
+#include "files/Box.h"
+#include "files/SafeFile.h"
+#include "files/UserFile.h"
 #include <algorithm>
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "support/files/FileIdentity.h"
+#include "files/FileIdentity.h"
 #include <vector>
 
 namespace vt {

@@ -1,6 +1,6 @@
-#include "support/files/ChosenPath.h"
-#include "support/files/Box.h"
-#include "support/files/UserFile.h"
+#include "files/ChosenPath.h"
+#include "files/Box.h"
+#include "files/UserFile.h"
 #include <cstring>
 #include <vector>
 

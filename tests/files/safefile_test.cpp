@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "support/files/ChosenPath.h"
-#include "support/files/ProfileText.h"
-#include "support/files/SafeFile.h"
+#include "files/ChosenPath.h"
+#include "files/ProfileText.h"
+#include "files/SafeFile.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/held_file.h"
 #include "tests/harness/small_disk.h"

@@ -1,4 +1,4 @@
-#include "support/files/UserFile.h"
+#include "files/UserFile.h"
 #include <vector>
 
 namespace vt {

@@ -226,46 +226,6 @@ Figures Measure(HWND owner, const std::string& folder, int sources)
     return f;
 }
 
-// Sends the window an empty message every 50 ms from a thread of its own: the longest it
-// waited for an answer.
-class AnswerProbe {
-public:
-    explicit AnswerProbe(HWND hWnd) : m_hWnd(hWnd) { m_hThread = CreateThread(nullptr, 0, &AnswerProbe::Run, this, 0, nullptr); }
-    ~AnswerProbe() { Stop(); }
-    AnswerProbe(const AnswerProbe&) = delete;
-    AnswerProbe& operator=(const AnswerProbe&) = delete;
-    double Stop()
-    {
-        if (m_hThread) {
-            m_bStop = true;
-            // The thread may wait on the window: this thread answers it meanwhile.
-            while (MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
-                bench::Pump();
-            CloseHandle(m_hThread);
-            m_hThread = nullptr;
-        }
-        return m_longest;
-    }
-
-private:
-    static DWORD WINAPI Run(void* p)
-    {
-        auto* self = static_cast<AnswerProbe*>(p);
-        while (!self->m_bStop) {
-            const double t0 = bench::Now();
-            DWORD_PTR result = 0;
-            SendMessageTimeoutA(self->m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &result);
-            self->m_longest = std::max(self->m_longest, (bench::Now() - t0) * 1000);
-            Sleep(50);
-        }
-        return 0;
-    }
-    HWND m_hWnd;
-    HANDLE m_hThread = nullptr;
-    std::atomic<bool> m_bStop{false};
-    double m_longest = 0;
-};
-
 // The program's message loop (CWinThread::Run) until the frame's build ended and nothing is
 // left to do: the idle work once the queue is empty, again after a message that counts.
 void SettleBuild(CMainFrame* pFrame)
@@ -313,7 +273,7 @@ IdeFigures MeasureIde(CMainFrame* pFrame, const std::string& folder, int sources
     std::vector<double> check, full, include;
     auto command = [&](std::vector<double>& into, UINT nID) {
         const double t0 = bench::Now();
-        AnswerProbe probe(pFrame->m_hWnd);
+        bench::AnswerProbe probe(pFrame->m_hWnd, 50);
         pFrame->SendMessage(WM_COMMAND, nID);
         SettleBuild(pFrame);
         into.push_back((bench::Now() - t0) * 1000);

@@ -27,16 +27,18 @@ inline CMainFrame* MakeIdeFrame(int cx, int cy)
     return pFrame;
 }
 
-// Sends the window an empty message every few milliseconds from a thread of its own: the
-// longest it waited for an answer.
+// Sends the window an empty message every few milliseconds (nPause between two) from a thread
+// of its own: the longest it waited for an answer.
 class AnswerProbe
 {
 public:
-    explicit AnswerProbe(HWND hWnd) : m_hWnd(hWnd)
+    explicit AnswerProbe(HWND hWnd, DWORD nPause = 5) : m_hWnd(hWnd), m_nPause(nPause)
     {
         m_hThread = CreateThread(nullptr, 0, &AnswerProbe::Run, this, 0, nullptr);
     }
     ~AnswerProbe() { Stop(); }
+    AnswerProbe(const AnswerProbe&) = delete;
+    AnswerProbe& operator=(const AnswerProbe&) = delete;
     double Stop()
     {
         if (m_hThread) {
@@ -59,11 +61,12 @@ private:
             DWORD_PTR result = 0;
             SendMessageTimeoutA(self->m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &result);
             self->m_longest = std::max(self->m_longest, (Now() - t0) * 1000);
-            Sleep(5);
+            Sleep(self->m_nPause);
         }
         return 0;
     }
     HWND m_hWnd;
+    DWORD m_nPause;
     HANDLE m_hThread = nullptr;
     std::atomic<bool> m_bStop{false};
     double m_longest = 0;

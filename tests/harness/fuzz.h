@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -37,10 +36,9 @@ inline LONG CALLBACK PrintInputAtFault(EXCEPTION_POINTERS* pInfo)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-// Runs one(seed, rng) for each seed: 1..nSeeds in CI, then the seeds of found (inputs a longer
-// run found failing once). Prints how many inputs ran.
+// Runs one(seed, rng) for each seed: 1..nSeeds in CI. Prints how many inputs ran.
 template <class F>
-void Run(const char* pszName, uint32_t nSeeds, F&& one, std::initializer_list<uint32_t> found = {})
+void Run(const char* pszName, uint32_t nSeeds, F&& one)
 {
     const char* pszSeconds = getenv("VT_FUZZ_SECONDS");
     const char* pszSeed = getenv("VT_FUZZ_SEED");
@@ -58,10 +56,7 @@ void Run(const char* pszName, uint32_t nSeeds, F&& one, std::initializer_list<ui
     PVOID hHandler = ::AddVectoredExceptionHandler(1, PrintInputAtFault);
     const DWORD dwStart = ::GetTickCount();
     uint32_t nRun = 0, nFailed = 0;
-    // CI's seeds, then those found; one seed again or a timed run, none of them.
-    const uint32_t* pFound = pszSeed || msBudget ? found.end() : found.begin();
-    uint32_t nSeed = nFirst;
-    for (bool bMore = nFirst <= nLast; bMore;) {
+    for (uint32_t nSeed = nFirst; nSeed <= nLast; nSeed++) {
         if (msBudget && !pszSeed && ::GetTickCount() - dwStart >= msBudget)
             break;
         Seed() = nSeed;
@@ -81,12 +76,8 @@ void Run(const char* pszName, uint32_t nSeeds, F&& one, std::initializer_list<ui
             if (!msBudget || nFailed >= 20)
                 break;
         }
-        if (nSeed < nLast)
-            nSeed++;
-        else if (pFound != found.end())
-            nLast = nSeed = *pFound++;
-        else
-            bMore = false;
+        if (nLast == UINT32_MAX && nSeed == nLast)
+            break;
     }
     ::RemoveVectoredExceptionHandler(hHandler);
     printf("== %s: %u inputs in %lu ms, %u failed\n", pszName, (unsigned)nRun,

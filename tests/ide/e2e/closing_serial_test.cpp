@@ -353,6 +353,9 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         ASSERT_TRUE(vt::KeysOnServer("Return"));
         ASSERT_TRUE(vt::WaitUntil([&] { return IsWindowEnabled(m_frame) && !IsWindow(dialog); }, 30000));
         WaitForInputIdle(m_process->Handle(), 30000);
+        // The manager hands the keyboard back in its own time (longer on a loaded machine); left
+        // nowhere, the frame never has it.
+        ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000)) << "the frame never had the keyboard back";
         ASSERT_TRUE(vt::KeysOnServer("ctrl+o"));
         HWND open = WaitForBoxOver(m_frame, Id());
         EXPECT_TRUE(open && WindowText(open) == "Open") << "Ctrl+O after the project opened reached no window";
@@ -441,7 +444,10 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
     vt::TypeText("qqzzvvnowhere");
     ASSERT_TRUE(vt::PressKeys("Enter"));
     ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindowVisible(dialog); }));
-    ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "no answer came";
+    HWND answer = WaitForBoxOver(m_frame, Id());
+    ASSERT_TRUE(answer) << "no answer came";
+    // Its Enter is pressed once the answer has the keyboard, as a user sees it come.
+    ASSERT_TRUE(vt::WaitUntil([&] { return vt::TakesKeys(answer); }) && vt::WaitForServerFocus(answer, 10000));
     ASSERT_TRUE(vt::KeysOnServer("Return x"));
     EXPECT_TRUE(vt::WaitUntil([&] { return marked(behind); })) << "the key typed after the answer's Enter was lost";
 }

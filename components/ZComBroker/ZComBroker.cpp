@@ -1326,7 +1326,7 @@ private:
         Lock l(this);
         m_breakpoints.clear();
     }
-    std::string BreakpointsSection();
+    std::string BreakpointsSection(const std::string& image);
     void RestoreBreakpoints(const char* project);
     bool KeepBreakpoints(const char* project);
     Breakpoint* BreakpointOfLine(const std::string& key, int line)
@@ -2626,6 +2626,28 @@ std::string ImageOfProject(const char* project)
     return path + ".wim";
 }
 
+// A breakpoint's file as the image names it: relative to the image's folder wherever a relative
+// name can be made (a sibling folder's file as "..\\other\\x.asm"), so that a copy of the
+// project's folder, with its siblings, sets its breakpoints in its own files, not the original's.
+std::string ImageFileName(const std::string& image, const std::string& file)
+{
+    const size_t slash = image.find_last_of("\\/");
+    if (slash == std::string::npos)
+        return file;
+    return Lower(vt::RelativeToBase(image, vt::PathUnder(image.substr(0, slash), file)));
+}
+
+// The file an image's entry names: a relative one under the image's folder (an image kept
+// before the names were relative names the file in full).
+std::string ImageFile(const std::string& image, const std::string& entry)
+{
+    const bool full = (entry.size() > 1 && entry[1] == ':') || (!entry.empty() && (entry[0] == '\\' || entry[0] == '/'));
+    const size_t slash = image.find_last_of("\\/");
+    if (full || slash == std::string::npos)
+        return entry;
+    return FileKey((image.substr(0, slash + 1) + entry).c_str());
+}
+
 // The keys of a section named stem and a number ("Watch7"), in the numbers' order: a record
 // missing, damaged or out of order loses only itself, not those after it. A key named twice
 // is read once (a profile reads its first).
@@ -2742,7 +2764,7 @@ int FindLineOf(const std::vector<std::string>& keys, int line, const std::string
 // "[Breakpoints]" with a line per source breakpoint, "line,enabled,file", and the text of its line
 // as the file on disk holds it ("BreakpointTextN", quoted: a profile's read drops the blanks and
 // quotes around a value), by which it is found again after the file was edited elsewhere.
-std::string Board::BreakpointsSection()
+std::string Board::BreakpointsSection(const std::string& image)
 {
     std::vector<Breakpoint> breakpoints;
     {
@@ -2756,8 +2778,8 @@ std::string Board::BreakpointsSection()
         if (b.file.empty())
             continue;
         const std::string number = std::to_string(++n);
-        text += "Breakpoint" + number + "=" + std::to_string(b.line) + "," + (b.enabled ? "1" : "0") + "," + b.file +
-                "\r\n";
+        text += "Breakpoint" + number + "=" + std::to_string(b.line) + "," + (b.enabled ? "1" : "0") + "," +
+                ImageFileName(image, b.file) + "\r\n";
         auto known = files.find(b.file);
         if (known == files.end()) {
             known = files.emplace(b.file, std::vector<std::string>()).first;
@@ -2797,7 +2819,7 @@ void Board::RestoreBreakpoints(const char* project)
             continue;
         }
         bool enabled = entry.substr(comma1 + 1, comma2 - comma1 - 1) != "0";
-        std::string file = entry.substr(comma2 + 1);
+        std::string file = ImageFile(image, entry.substr(comma2 + 1));
         auto known = files.find(file);
         if (known == files.end()) {
             known = files.emplace(file, Source()).first;
@@ -2833,7 +2855,7 @@ bool Board::KeepBreakpoints(const char* project)
     if (!project || !*project)
         return true;
     const std::string image = ImageOfProject(project);
-    const std::string section = BreakpointsSection();
+    const std::string section = BreakpointsSection(image);
     std::string text, kept;
     bool had = toy::ReadWholeFile(image, text);
     if (!had && section == "[Breakpoints]\r\n")
@@ -2894,7 +2916,7 @@ int Board::SaveImage(const char* path)
         if (p->type == ICE_PAGE_OPTIONS)
             for (auto& o : p->items)
                 text += o->name + "=" + std::to_string(o->optionValue) + "\r\n";
-    text += BreakpointsSection();
+    text += BreakpointsSection(path);
     std::string before;
     if (toy::ReadWholeFile(path, before) && before == text)
         return 0;

@@ -657,6 +657,45 @@ TEST_F(IceBoard, BreakpointsComeBackWhenTheProjectOpensAgain)
     EXPECT_EQ(0u, boxes.Count()) << "the IDE says it";
 }
 
+// The image names a breakpoint's file relative to the project, a sibling folder's file too: a
+// copy of the folders opens with its breakpoints in its own files, none in the original's.
+TEST_F(IceBoard, ACopiedProjectsBreakpointsStandInTheCopysFiles)
+{
+    vt::TempDir root;
+    for (const char* f : {"first", "first\\proj", "first\\other", "copy", "copy\\proj", "copy\\other"})
+        ASSERT_TRUE(CreateDirectoryA(root.File(f).c_str(), nullptr)) << f;
+    const std::string source = "        NOP\r\n        HALT\r\n";
+    for (const char* top : {"first", "copy"}) {
+        root.Write(std::string(top) + "\\proj\\p.wbi", "[Project]\r\n");
+        root.Write(std::string(top) + "\\proj\\a.asm", source);
+        root.Write(std::string(top) + "\\other\\x.asm", source);
+    }
+    const std::string wbi = root.File("first\\proj\\p.wbi"), copyWbi = root.File("copy\\proj\\p.wbi");
+    using Lines = std::vector<std::pair<int, DWORD>>;
+    const Lines second = {{2, ICE_BREAKPOINT_ENABLED}};
+
+    ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    vt::ModalAnswerer boxes;
+    ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
+    I_IceBreakpointList* bp = nullptr;
+    ASSERT_EQ(0, ice->GetBreakpointList(&bp));
+    ASSERT_EQ(0, bp->Add(root.File("first\\proj\\a.asm").c_str(), 2));
+    ASSERT_EQ(0, bp->Add(root.File("first\\proj\\..\\other\\X.ASM").c_str(), 2));
+    ASSERT_EQ(0, ice->SaveProject(wbi.c_str()));
+    ASSERT_EQ(0, ice->CloseProject(wbi.c_str()));
+    const std::string image = vt::ReadFileBytes(root.File("first\\proj\\p.wim"));
+    EXPECT_NE(std::string::npos, image.find("Breakpoint1=2,1,a.asm\r\n")) << image;
+    EXPECT_NE(std::string::npos, image.find("Breakpoint2=2,1,..\\other\\x.asm\r\n")) << image;
+
+    root.Write("copy\\proj\\p.wim", image);
+    ASSERT_EQ(0, ice->OpenProject(copyWbi.c_str()));
+    EXPECT_EQ(second, Listed(bp, root.File("copy\\proj\\a.asm").c_str()));
+    EXPECT_EQ(second, Listed(bp, root.File("copy\\other\\x.asm").c_str()));
+    EXPECT_TRUE(Listed(bp, root.File("first\\proj\\a.asm").c_str()).empty());
+    EXPECT_TRUE(Listed(bp, root.File("first\\other\\x.asm").c_str()).empty());
+    EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
+}
+
 // An include reached through ".." (the map records "src\..\lib\x.inc") and included by two
 // modules: a breakpoint set by the file's own path, in any case, before or after the download,
 // stands at both places of its line, and the board names the file by its own path.

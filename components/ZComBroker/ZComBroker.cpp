@@ -10,6 +10,7 @@
 #include "files/PathForms.h"
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
@@ -2627,25 +2628,46 @@ std::string ImageOfProject(const char* project)
 }
 
 // A breakpoint's file as the image names it: relative to the image's folder wherever a relative
-// name can be made (a sibling folder's file as "..\\other\\x.asm"), so that a copy of the
-// project's folder, with its siblings, sets its breakpoints in its own files, not the original's.
+// name can be made, so that a copy of the project's folder sets its breakpoints in its own files,
+// not the original's. A file outside the folder ("..\other\x.asm") has its full name after a
+// comma too, as the project lists it: a copy made without that folder keeps the original's file.
 std::string ImageFileName(const std::string& image, const std::string& file)
 {
     const size_t slash = image.find_last_of("\\/");
     if (slash == std::string::npos)
         return file;
-    return Lower(vt::RelativeToBase(image, vt::PathUnder(image.substr(0, slash), file)));
+    const std::string full = vt::PathUnder(image.substr(0, slash), file);
+    const std::string relative = vt::RelativeToBase(image, full);
+    if (relative.compare(0, 3, "..\\") == 0)
+        return Lower(relative + "," + full);
+    return Lower(relative);
 }
 
-// The file an image's entry names: a relative one under the image's folder (an image kept
-// before the names were relative names the file in full).
+// The file an image's entry names: a relative one under the image's folder, else the full name
+// after its comma where that one names a file and the relative one none (an image kept before
+// the names were relative names the file in full).
 std::string ImageFile(const std::string& image, const std::string& entry)
 {
-    const bool full = (entry.size() > 1 && entry[1] == ':') || (!entry.empty() && (entry[0] == '\\' || entry[0] == '/'));
+    auto isFull = [](const std::string& p) {
+        return (p.size() > 1 && p[1] == ':') || (!p.empty() && (p[0] == '\\' || p[0] == '/'));
+    };
     const size_t slash = image.find_last_of("\\/");
-    if (full || slash == std::string::npos)
+    if (isFull(entry) || slash == std::string::npos)
         return entry;
-    return FileKey((image.substr(0, slash + 1) + entry).c_str());
+    // No file name holds a colon: the first comma a drive or a share follows starts the full name.
+    size_t pair = std::string::npos;
+    for (size_t comma = entry.find(','); comma != std::string::npos && pair == std::string::npos;
+         comma = entry.find(',', comma + 1)) {
+        const std::string rest = entry.substr(comma + 1);
+        if ((rest.size() > 2 && isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':' && rest[2] == '\\') ||
+            rest.compare(0, 2, "\\\\") == 0)
+            pair = comma;
+    }
+    const std::string own = FileKey((image.substr(0, slash + 1) + entry.substr(0, pair)).c_str());
+    if (pair == std::string::npos || GetFileAttributesA(own.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return own;
+    const std::string before = FileKey(entry.substr(pair + 1).c_str());
+    return GetFileAttributesA(before.c_str()) != INVALID_FILE_ATTRIBUTES ? before : own;
 }
 
 // The keys of a section named stem and a number ("Watch7"), in the numbers' order: a record

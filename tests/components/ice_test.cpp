@@ -658,19 +658,22 @@ TEST_F(IceBoard, BreakpointsComeBackWhenTheProjectOpensAgain)
 }
 
 // The image names a breakpoint's file relative to the project, a sibling folder's file too: a
-// copy of the folders opens with its breakpoints in its own files, none in the original's.
+// copy of the folders opens with its breakpoints in its own files, none in the original's. A copy
+// of the project's folder alone keeps the sibling's breakpoint in the original's file, as the
+// project keeps listing that file.
 TEST_F(IceBoard, ACopiedProjectsBreakpointsStandInTheCopysFiles)
 {
     vt::TempDir root;
-    for (const char* f : {"first", "first\\proj", "first\\other", "copy", "copy\\proj", "copy\\other"})
+    for (const char* f : {"first", "first\\proj", "first\\other", "copy", "copy\\proj", "copy\\other", "lone", "lone\\proj"})
         ASSERT_TRUE(CreateDirectoryA(root.File(f).c_str(), nullptr)) << f;
     const std::string source = "        NOP\r\n        HALT\r\n";
-    for (const char* top : {"first", "copy"}) {
+    for (const char* top : {"first", "copy", "lone"}) {
         root.Write(std::string(top) + "\\proj\\p.wbi", "[Project]\r\n");
         root.Write(std::string(top) + "\\proj\\a.asm", source);
-        root.Write(std::string(top) + "\\other\\x.asm", source);
+        if (std::string(top) != "lone")
+            root.Write(std::string(top) + "\\other\\x.asm", source);
     }
-    const std::string wbi = root.File("first\\proj\\p.wbi"), copyWbi = root.File("copy\\proj\\p.wbi");
+    const std::string wbi = root.File("first\\proj\\p.wbi");
     using Lines = std::vector<std::pair<int, DWORD>>;
     const Lines second = {{2, ICE_BREAKPOINT_ENABLED}};
 
@@ -685,14 +688,27 @@ TEST_F(IceBoard, ACopiedProjectsBreakpointsStandInTheCopysFiles)
     ASSERT_EQ(0, ice->CloseProject(wbi.c_str()));
     const std::string image = vt::ReadFileBytes(root.File("first\\proj\\p.wim"));
     EXPECT_NE(std::string::npos, image.find("Breakpoint1=2,1,a.asm\r\n")) << image;
-    EXPECT_NE(std::string::npos, image.find("Breakpoint2=2,1,..\\other\\x.asm\r\n")) << image;
+    std::string x = root.File("first\\other\\x.asm");
+    CharLowerA(&x[0]);
+    EXPECT_NE(std::string::npos, image.find("Breakpoint2=2,1,..\\other\\x.asm," + x + "\r\n")) << image;
 
-    root.Write("copy\\proj\\p.wim", image);
-    ASSERT_EQ(0, ice->OpenProject(copyWbi.c_str()));
-    EXPECT_EQ(second, Listed(bp, root.File("copy\\proj\\a.asm").c_str()));
-    EXPECT_EQ(second, Listed(bp, root.File("copy\\other\\x.asm").c_str()));
-    EXPECT_TRUE(Listed(bp, root.File("first\\proj\\a.asm").c_str()).empty());
-    EXPECT_TRUE(Listed(bp, root.File("first\\other\\x.asm").c_str()).empty());
+    struct Copy {
+        const char* top;
+        const char* other;   // where the sibling's breakpoint stands
+    };
+    for (const Copy& c : {Copy{"copy", "copy"}, Copy{"lone", "first"}}) {
+        SCOPED_TRACE(c.top);
+        const std::string project = root.File(std::string(c.top) + "\\proj\\p.wbi");
+        root.Write(std::string(c.top) + "\\proj\\p.wim", image);
+        ASSERT_EQ(0, ice->OpenProject(project.c_str()));
+        EXPECT_EQ(second, Listed(bp, root.File(std::string(c.top) + "\\proj\\a.asm").c_str()));
+        EXPECT_EQ(second, Listed(bp, root.File(std::string(c.other) + "\\other\\x.asm").c_str()));
+        EXPECT_TRUE(Listed(bp, root.File("first\\proj\\a.asm").c_str()).empty());
+        if (std::string(c.other) != "first") {
+            EXPECT_TRUE(Listed(bp, root.File("first\\other\\x.asm").c_str()).empty());
+        }
+        ASSERT_EQ(0, ice->CloseProject(project.c_str()));
+    }
     EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
 }
 

@@ -1215,6 +1215,7 @@ private:
     // The key of a source as the loaded program's map spells it where the map has the file
     // under another name (a link to its folder, its short name): one file, one breakpoint list.
     std::string KeyOf(const char* path) const;
+    std::string BreakpointKey(const char* path) const;
     Item* ItemWithHandle(DWORD handle);
     const Entry* ListingEntry(int line) const
     {
@@ -1782,6 +1783,29 @@ std::string Board::KeyOf(const char* path) const
     return found;
 }
 
+// The name the breakpoints know a file by: the map's (KeyOf), else the name a breakpoint of that
+// file was set or kept by under another spelling (a link to a folder above it, another case), so
+// that one file has one set of breakpoints before the program is on the board too. Only names
+// of the same last part are looked at: no file is opened for a file without breakpoints.
+std::string Board::BreakpointKey(const char* path) const
+{
+    const std::string key = KeyOf(path);
+    auto lastPart = [](const std::string& p) {
+        const size_t slash = p.find_last_of("\\/");
+        return slash == std::string::npos ? p : p.substr(slash + 1);
+    };
+    const std::string name = lastPart(key);
+    std::vector<std::string> others;
+    for (const Breakpoint& b : m_breakpoints) {
+        if (b.file == key)
+            return key;
+        if (!b.file.empty() && lastPart(b.file) == name && std::find(others.begin(), others.end(), b.file) == others.end())
+            others.push_back(b.file);
+    }
+    const size_t same = key.empty() || others.empty() ? std::string::npos : vt::FindSameFile(others, key);
+    return same == std::string::npos ? key : others[same];
+}
+
 bool Board::FindAddresses(const char* path, int line, std::vector<uint32_t>& addresses)
 {
     addresses.clear();
@@ -2126,7 +2150,7 @@ int Board::Add(const char* file, int line)
         m_breakpoints.push_back(b);
         return 0;
     }
-    std::string key = KeyOf(file);
+    std::string key = BreakpointKey(file);
     std::vector<uint32_t> addresses;
     // Set before the program is on the board: kept by its line, placed at the download.
     if (m_downloaded && !FindAddresses(file, line, addresses))
@@ -2152,7 +2176,7 @@ int Board::Remove(const char* file, int line)
     Lock l(this);
     if (!file && !m_downloaded)
         return -1;
-    std::string key = KeyOf(file);
+    std::string key = BreakpointKey(file);
     std::vector<uint32_t> addresses;
     if (m_downloaded && !FindAddresses(file, line, addresses))
         return -1;
@@ -2177,7 +2201,7 @@ int Board::StartListing(const char* file)
     m_listedLines.clear();
     m_listedStates.clear();
     m_nextListed = 0;
-    std::string key = KeyOf(file);
+    std::string key = BreakpointKey(file);
     for (const Breakpoint& b : m_breakpoints) {
         std::vector<int> lines;
         if (file) {
@@ -2215,7 +2239,7 @@ int Board::Move(const char* file, int oldLine, int newLine)
     Lock l(this);
     if (!file)
         return -1;
-    Breakpoint* b = BreakpointOfLine(KeyOf(file), oldLine);
+    Breakpoint* b = BreakpointOfLine(BreakpointKey(file), oldLine);
     if (!b)
         return -1;
     // A line without code keeps the old addresses until the next download.
@@ -2230,7 +2254,7 @@ int Board::Enable(const char* file, int line, BOOL enable)
 {
     Trace("bp 14 Enable %s %d %d", Str(file).c_str(), line, enable);
     Lock l(this);
-    Breakpoint* b = file ? BreakpointOfLine(KeyOf(file), line) : nullptr;
+    Breakpoint* b = file ? BreakpointOfLine(BreakpointKey(file), line) : nullptr;
     if (!b)
         return -1;
     b->enabled = enable != FALSE;

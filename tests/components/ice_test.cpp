@@ -712,6 +712,40 @@ TEST_F(IceBoard, ACopiedProjectsBreakpointsStandInTheCopysFiles)
     EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
 }
 
+// One file has one set of breakpoints whatever names it, before the program is on the board
+// too: those the image brings come back under a link to the project's folder and another case,
+// and a breakpoint set or removed by that name is the same one.
+TEST_F(IceBoard, OneFileHasOneSetOfBreakpointsWhateverNamesIt)
+{
+    vt::TempDir root;
+    ASSERT_TRUE(CreateDirectoryA(root.File("proj").c_str(), nullptr));
+    struct Link {
+        const vt::TempDir& dir;
+        ~Link() { vt::RunUnixProgram(dir.Path(), "rm -f via", dir.File("via"), false); }
+    } link{ root };
+    ASSERT_TRUE(vt::RunUnixProgram(root.Path(), "ln -s proj via", root.File("via"), true));
+    const std::string wbi = root.Write("proj\\p.wbi", "[Project]\r\n");
+    const std::string a = root.Write("proj\\a.asm", "        NOP\r\n        NOP\r\n        HALT\r\n");
+    root.Write("proj\\p.wim", "[Breakpoints]\r\nBreakpoint1=2,1,a.asm\r\n");
+    const std::string via = root.File("via\\A.ASM");
+    using Lines = std::vector<std::pair<int, DWORD>>;
+    const DWORD on = ICE_BREAKPOINT_ENABLED;
+
+    ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    vt::ModalAnswerer boxes;
+    ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
+    I_IceBreakpointList* bp = nullptr;
+    ASSERT_EQ(0, ice->GetBreakpointList(&bp));
+    EXPECT_EQ((Lines{{2, on}}), Listed(bp, via.c_str()));
+    ASSERT_EQ(0, bp->Add(via.c_str(), 2));
+    ASSERT_EQ(0, bp->Add(via.c_str(), 3));
+    EXPECT_EQ((Lines{{2, on}, {3, on}}), Listed(bp, a.c_str()));
+    ASSERT_EQ(0, bp->Remove(via.c_str(), 2));
+    EXPECT_EQ((Lines{{3, on}}), Listed(bp, a.c_str()));
+    EXPECT_EQ((Lines{{3, on}}), Listed(bp, via.c_str()));
+    EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
+}
+
 // An include reached through ".." (the map records "src\..\lib\x.inc") and included by two
 // modules: a breakpoint set by the file's own path, in any case, before or after the download,
 // stands at both places of its line, and the board names the file by its own path.

@@ -2,7 +2,9 @@
 #include "afx/cmdline.h"
 #include "afx/app.h"
 #include "afx/menu.h"
+#include "files/FileIdentity.h"
 #include <cctype>
+#include <string>
 #include <vector>
 
 void CCommandLineInfo::ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL /*bLast*/)
@@ -128,10 +130,13 @@ void CRecentFileList::Add(LPCSTR lpszPathName)
     DWORD n = ::GetFullPathNameA(lpszPathName, sizeof full, full, nullptr);
     CString path = (n > 0 && n < sizeof full) ? CString(full) : CString(lpszPathName);
 
-    int i;
-    for (i = 0; i < m_nSize - 1; ++i)
-        if (m_arrNames[i].CompareNoCase(path) == 0)
-            break;
+    // One file is one entry whatever names it (another case, a link to it or to a folder above
+    // it): the entry moves up, spelt as it was opened now.
+    std::vector<std::string> listed;
+    for (int k = 0; k < m_nSize - 1; ++k)
+        listed.push_back((LPCSTR)m_arrNames[k]);
+    const size_t same = vt::FindSameFile(listed, (LPCSTR)path);
+    int i = same == std::string::npos ? m_nSize - 1 : (int)same;
     // i is the entry being replaced: the same name or the last one.
     for (; i > 0; --i)
         m_arrNames[i] = m_arrNames[i - 1];

@@ -10,6 +10,7 @@
 #include "files/PathForms.h"
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
@@ -1214,6 +1215,7 @@ private:
     // The key of a source as the loaded program's map spells it where the map has the file
     // under another name (a link to its folder, its short name): one file, one breakpoint list.
     std::string KeyOf(const char* path) const;
+    std::string BreakpointKey(const char* path) const;
     Item* ItemWithHandle(DWORD handle);
     const Entry* ListingEntry(int line) const
     {
@@ -1326,7 +1328,7 @@ private:
         Lock l(this);
         m_breakpoints.clear();
     }
-    std::string BreakpointsSection();
+    std::string BreakpointsSection(const std::string& image);
     void RestoreBreakpoints(const char* project);
     bool KeepBreakpoints(const char* project);
     Breakpoint* BreakpointOfLine(const std::string& key, int line)
@@ -1781,6 +1783,29 @@ std::string Board::KeyOf(const char* path) const
     return found;
 }
 
+// The name the breakpoints know a file by: the map's (KeyOf), else the name a breakpoint of that
+// file was set or kept by under another spelling (a link to a folder above it, another case), so
+// that one file has one set of breakpoints before the program is on the board too. Only names
+// of the same last part are looked at: no file is opened for a file without breakpoints.
+std::string Board::BreakpointKey(const char* path) const
+{
+    const std::string key = KeyOf(path);
+    auto lastPart = [](const std::string& p) {
+        const size_t slash = p.find_last_of("\\/");
+        return slash == std::string::npos ? p : p.substr(slash + 1);
+    };
+    const std::string name = lastPart(key);
+    std::vector<std::string> others;
+    for (const Breakpoint& b : m_breakpoints) {
+        if (b.file == key)
+            return key;
+        if (!b.file.empty() && lastPart(b.file) == name && std::find(others.begin(), others.end(), b.file) == others.end())
+            others.push_back(b.file);
+    }
+    const size_t same = key.empty() || others.empty() ? std::string::npos : vt::FindSameFile(others, key);
+    return same == std::string::npos ? key : others[same];
+}
+
 bool Board::FindAddresses(const char* path, int line, std::vector<uint32_t>& addresses)
 {
     addresses.clear();
@@ -2125,7 +2150,7 @@ int Board::Add(const char* file, int line)
         m_breakpoints.push_back(b);
         return 0;
     }
-    std::string key = KeyOf(file);
+    std::string key = BreakpointKey(file);
     std::vector<uint32_t> addresses;
     // Set before the program is on the board: kept by its line, placed at the download.
     if (m_downloaded && !FindAddresses(file, line, addresses))
@@ -2151,7 +2176,7 @@ int Board::Remove(const char* file, int line)
     Lock l(this);
     if (!file && !m_downloaded)
         return -1;
-    std::string key = KeyOf(file);
+    std::string key = BreakpointKey(file);
     std::vector<uint32_t> addresses;
     if (m_downloaded && !FindAddresses(file, line, addresses))
         return -1;
@@ -2176,7 +2201,7 @@ int Board::StartListing(const char* file)
     m_listedLines.clear();
     m_listedStates.clear();
     m_nextListed = 0;
-    std::string key = KeyOf(file);
+    std::string key = BreakpointKey(file);
     for (const Breakpoint& b : m_breakpoints) {
         std::vector<int> lines;
         if (file) {
@@ -2214,7 +2239,7 @@ int Board::Move(const char* file, int oldLine, int newLine)
     Lock l(this);
     if (!file)
         return -1;
-    Breakpoint* b = BreakpointOfLine(KeyOf(file), oldLine);
+    Breakpoint* b = BreakpointOfLine(BreakpointKey(file), oldLine);
     if (!b)
         return -1;
     // A line without code keeps the old addresses until the next download.
@@ -2229,7 +2254,7 @@ int Board::Enable(const char* file, int line, BOOL enable)
 {
     Trace("bp 14 Enable %s %d %d", Str(file).c_str(), line, enable);
     Lock l(this);
-    Breakpoint* b = file ? BreakpointOfLine(KeyOf(file), line) : nullptr;
+    Breakpoint* b = file ? BreakpointOfLine(BreakpointKey(file), line) : nullptr;
     if (!b)
         return -1;
     b->enabled = enable != FALSE;
@@ -2626,6 +2651,49 @@ std::string ImageOfProject(const char* project)
     return path + ".wim";
 }
 
+// A breakpoint's file as the image names it: relative to the image's folder wherever a relative
+// name can be made, so that a copy of the project's folder sets its breakpoints in its own files,
+// not the original's. A file outside the folder ("..\other\x.asm") has its full name after a
+// comma too, as the project lists it: a copy made without that folder keeps the original's file.
+std::string ImageFileName(const std::string& image, const std::string& file)
+{
+    const size_t slash = image.find_last_of("\\/");
+    if (slash == std::string::npos)
+        return file;
+    const std::string full = vt::PathUnder(image.substr(0, slash), file);
+    const std::string relative = vt::RelativeToBase(image, full);
+    if (relative.compare(0, 3, "..\\") == 0)
+        return Lower(relative + "," + full);
+    return Lower(relative);
+}
+
+// The file an image's entry names: a relative one under the image's folder, else the full name
+// after its comma where that one names a file and the relative one none (an image kept before
+// the names were relative names the file in full).
+std::string ImageFile(const std::string& image, const std::string& entry)
+{
+    auto isFull = [](const std::string& p) {
+        return (p.size() > 1 && p[1] == ':') || (!p.empty() && (p[0] == '\\' || p[0] == '/'));
+    };
+    const size_t slash = image.find_last_of("\\/");
+    if (isFull(entry) || slash == std::string::npos)
+        return entry;
+    // No file name holds a colon: the first comma a drive or a share follows starts the full name.
+    size_t pair = std::string::npos;
+    for (size_t comma = entry.find(','); comma != std::string::npos && pair == std::string::npos;
+         comma = entry.find(',', comma + 1)) {
+        const std::string rest = entry.substr(comma + 1);
+        if ((rest.size() > 2 && isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':' && rest[2] == '\\') ||
+            rest.compare(0, 2, "\\\\") == 0)
+            pair = comma;
+    }
+    const std::string own = FileKey((image.substr(0, slash + 1) + entry.substr(0, pair)).c_str());
+    if (pair == std::string::npos || GetFileAttributesA(own.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return own;
+    const std::string before = FileKey(entry.substr(pair + 1).c_str());
+    return GetFileAttributesA(before.c_str()) != INVALID_FILE_ATTRIBUTES ? before : own;
+}
+
 // The keys of a section named stem and a number ("Watch7"), in the numbers' order: a record
 // missing, damaged or out of order loses only itself, not those after it. A key named twice
 // is read once (a profile reads its first).
@@ -2742,7 +2810,7 @@ int FindLineOf(const std::vector<std::string>& keys, int line, const std::string
 // "[Breakpoints]" with a line per source breakpoint, "line,enabled,file", and the text of its line
 // as the file on disk holds it ("BreakpointTextN", quoted: a profile's read drops the blanks and
 // quotes around a value), by which it is found again after the file was edited elsewhere.
-std::string Board::BreakpointsSection()
+std::string Board::BreakpointsSection(const std::string& image)
 {
     std::vector<Breakpoint> breakpoints;
     {
@@ -2756,8 +2824,8 @@ std::string Board::BreakpointsSection()
         if (b.file.empty())
             continue;
         const std::string number = std::to_string(++n);
-        text += "Breakpoint" + number + "=" + std::to_string(b.line) + "," + (b.enabled ? "1" : "0") + "," + b.file +
-                "\r\n";
+        text += "Breakpoint" + number + "=" + std::to_string(b.line) + "," + (b.enabled ? "1" : "0") + "," +
+                ImageFileName(image, b.file) + "\r\n";
         auto known = files.find(b.file);
         if (known == files.end()) {
             known = files.emplace(b.file, std::vector<std::string>()).first;
@@ -2797,7 +2865,7 @@ void Board::RestoreBreakpoints(const char* project)
             continue;
         }
         bool enabled = entry.substr(comma1 + 1, comma2 - comma1 - 1) != "0";
-        std::string file = entry.substr(comma2 + 1);
+        std::string file = ImageFile(image, entry.substr(comma2 + 1));
         auto known = files.find(file);
         if (known == files.end()) {
             known = files.emplace(file, Source()).first;
@@ -2833,7 +2901,7 @@ bool Board::KeepBreakpoints(const char* project)
     if (!project || !*project)
         return true;
     const std::string image = ImageOfProject(project);
-    const std::string section = BreakpointsSection();
+    const std::string section = BreakpointsSection(image);
     std::string text, kept;
     bool had = toy::ReadWholeFile(image, text);
     if (!had && section == "[Breakpoints]\r\n")
@@ -2894,7 +2962,7 @@ int Board::SaveImage(const char* path)
         if (p->type == ICE_PAGE_OPTIONS)
             for (auto& o : p->items)
                 text += o->name + "=" + std::to_string(o->optionValue) + "\r\n";
-    text += BreakpointsSection();
+    text += BreakpointsSection(path);
     std::string before;
     if (toy::ReadWholeFile(path, before) && before == text)
         return 0;

@@ -675,13 +675,15 @@ BOOL CMainFrame::DuplicateProjectTo(LPCSTR lpszFolder)
     // cannot use, or one too deep for it, is refused before anything is copied.
     if (!vt::CheckChosenPath(m_hWnd, strFolder + m_strProjectPath.Mid(m_strProjectPath.ReverseFind('\\') + 1)))
         return FALSE;
-    CString strOwn = m_strProjectPath.Left(m_strProjectPath.ReverseFind('\\') + 1);
-    char szChosen[MAX_PATH] = "", szOwn[MAX_PATH] = "";
-    if (!GetFullPathNameA(strFolder, sizeof szChosen, szChosen, nullptr))
-        lstrcpynA(szChosen, strFolder, sizeof szChosen);
-    if (!GetFullPathNameA(strOwn, sizeof szOwn, szOwn, nullptr))
-        lstrcpynA(szOwn, strOwn, sizeof szOwn);
-    if (lstrcmpiA(szChosen, szOwn) == 0) {
+    // The project's own folder however it is named (another case, "..", a link to it): the copy
+    // would be written over the sources it is made of.
+    const CString strOwn = m_strProjectPath.Left(m_strProjectPath.ReverseFind('\\') + 1);
+    auto bare = [](CString strPath) {
+        while (strPath.GetLength() > 3 && strPath.Right(1) == "\\")
+            strPath = strPath.Left(strPath.GetLength() - 1);
+        return std::string((LPCSTR)strPath);
+    };
+    if (vt::SameFile(bare(strFolder), bare(strOwn))) {
         Message(this, AfxLoadText(IDS_SAME_DUPLICATE_FOLDER), IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }

@@ -342,7 +342,7 @@ BOOL CAsmIDEDoc::CheckFileOnDisk()
     const BOOL bTyped = m_Edit.IsModified();
     UINT nText = bTyped ? IDS_FILE_MODIFIED_OUTSIDE_UNSAVED : IDS_FILE_MODIFIED_OUTSIDE;
     if (AskAboutFile(nText, m_strPath, MB_YESNO | (bTyped ? MB_DEFBUTTON2 : 0)) == IDYES)
-        ReloadFromDisk(m_strPath);
+        ReloadFromDisk(m_strPath, TRUE);
     else
         MarkDifferentFromFile();   // the text on screen is not the file's: a save asks first
     return TRUE;
@@ -466,7 +466,7 @@ BOOL CAsmIDEDoc::IsFileGone() const
     return m_stampOwn.bValid && !m_strPath.IsEmpty() && C_FileStamp::IsMissing(m_strPath);
 }
 
-void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath)
+void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath, BOOL bUserReload)
 {
     CString strPath = lpszPath;   // may be m_strPath itself
     delete m_pBreakLineMapList;
@@ -476,8 +476,10 @@ void CAsmIDEDoc::ReloadFromDisk(LPCSTR lpszPath)
         pFrame->GetProjectWnd()->GetLineTies().CutStore(&m_Edit);
     // The debugger's arrows stand on lines of the text: they follow them into the new one.
     std::string strPCText = LineText(m_Edit, m_nPCLine), strCallerText = LineText(m_Edit, m_nCallerLine);
-    // Typing not saved is one Undo away; an unmodified text leaves nothing to undo.
-    int nResult = m_Edit.LoadFile(strPath, m_Edit.IsModified());
+    // Typing not saved is one Undo away, and so is the text a user's Yes to the reload replaced
+    // (a text that was: Undo gives it back, where it did nothing at all); a reload of the
+    // program's own (a report the build wrote again) keeps no copy.
+    int nResult = m_Edit.LoadFile(strPath, bUserReload || m_Edit.IsModified());
     if (nResult != 0) {
         // The store kept the text it held: the window keeps its only copy, which no longer
         // is the file's (a save asks first), and the user is told why.

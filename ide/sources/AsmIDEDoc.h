@@ -45,8 +45,9 @@ public:
     BOOL HasFileChanged();
     // The file this document was read from or written to is no longer there.
     BOOL IsFileGone() const;
-    // A text with unsaved typing is replaced as one step that Undo takes back.
-    void ReloadFromDisk(LPCSTR lpszPath);
+    // A text with unsaved typing is replaced as one step that Undo takes back; so is any text the
+    // user chose to reload (bUserReload), whose Undo gives back the text shown before it.
+    void ReloadFromDisk(LPCSTR lpszPath, BOOL bUserReload = FALSE);
     // Asks about a change of the file made outside since it was last seen (the reload
     // question), or about the file deleted or moved (keep the text or close the window).
     // FALSE when the document was closed.

@@ -96,8 +96,27 @@ TEST_F(RecentFiles, AddMovesToTopIgnoringCaseAndDropsTheOldest)
     EXPECT_STREQ(dir.File("d.asm").c_str(), list[0]);
     EXPECT_STREQ(dir.File("c.asm").c_str(), list[2]);   // b dropped off
 
+    // Another name of a file listed, through a link to its folder: the same entry moves up.
+    ASSERT_TRUE(CreateDirectoryA(dir.File("real").c_str(), nullptr));
+    ASSERT_TRUE(vt::WriteFileBytes(dir.File("real\\e.asm"), "        NOP\r\n"));
+    struct Link {
+        const vt::TempDir& dir;
+        ~Link() { vt::RunUnixProgram(dir.Path(), "rm -f via", dir.File("via"), false); }
+    } link{ dir };
+    ASSERT_TRUE(vt::RunUnixProgram(dir.Path(), "ln -s real via", dir.File("via"), true));
+    list.Add(dir.File("real\\e.asm").c_str());
+    list.Add(dir.File("d.asm").c_str());
+    list.Add(dir.File("via\\e.asm").c_str());
+    EXPECT_STREQ(dir.File("via\\e.asm").c_str(), list[0]);
+    EXPECT_STREQ(dir.File("d.asm").c_str(), list[1]);
+    EXPECT_STREQ(upperA.c_str(), list[2]);
+    list.Add(dir.File("real\\e.asm").c_str());
+    list.Add(dir.File("d.asm").c_str());
+    list.Add(dir.File("c.asm").c_str());
+    EXPECT_STREQ(dir.File("real\\e.asm").c_str(), list[2]);
+
     list.Remove(0);
-    EXPECT_STREQ(upperA.c_str(), list[0]);
+    EXPECT_STREQ(dir.File("d.asm").c_str(), list[0]);
     EXPECT_TRUE(list[2].IsEmpty());
     list.Remove(7);   // out of range: nothing happens
     EXPECT_EQ(3, list.GetSize());

@@ -657,6 +657,95 @@ TEST_F(IceBoard, BreakpointsComeBackWhenTheProjectOpensAgain)
     EXPECT_EQ(0u, boxes.Count()) << "the IDE says it";
 }
 
+// The image names a breakpoint's file relative to the project, a sibling folder's file too: a
+// copy of the folders opens with its breakpoints in its own files, none in the original's. A copy
+// of the project's folder alone keeps the sibling's breakpoint in the original's file, as the
+// project keeps listing that file.
+TEST_F(IceBoard, ACopiedProjectsBreakpointsStandInTheCopysFiles)
+{
+    vt::TempDir root;
+    for (const char* f : {"first", "first\\proj", "first\\other", "copy", "copy\\proj", "copy\\other", "lone", "lone\\proj"})
+        ASSERT_TRUE(CreateDirectoryA(root.File(f).c_str(), nullptr)) << f;
+    const std::string source = "        NOP\r\n        HALT\r\n";
+    for (const char* top : {"first", "copy", "lone"}) {
+        root.Write(std::string(top) + "\\proj\\p.wbi", "[Project]\r\n");
+        root.Write(std::string(top) + "\\proj\\a.asm", source);
+        if (std::string(top) != "lone")
+            root.Write(std::string(top) + "\\other\\x.asm", source);
+    }
+    const std::string wbi = root.File("first\\proj\\p.wbi");
+    using Lines = std::vector<std::pair<int, DWORD>>;
+    const Lines second = {{2, ICE_BREAKPOINT_ENABLED}};
+
+    ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    vt::ModalAnswerer boxes;
+    ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
+    I_IceBreakpointList* bp = nullptr;
+    ASSERT_EQ(0, ice->GetBreakpointList(&bp));
+    ASSERT_EQ(0, bp->Add(root.File("first\\proj\\a.asm").c_str(), 2));
+    ASSERT_EQ(0, bp->Add(root.File("first\\proj\\..\\other\\X.ASM").c_str(), 2));
+    ASSERT_EQ(0, ice->SaveProject(wbi.c_str()));
+    ASSERT_EQ(0, ice->CloseProject(wbi.c_str()));
+    const std::string image = vt::ReadFileBytes(root.File("first\\proj\\p.wim"));
+    EXPECT_NE(std::string::npos, image.find("Breakpoint1=2,1,a.asm\r\n")) << image;
+    std::string x = root.File("first\\other\\x.asm");
+    CharLowerA(&x[0]);
+    EXPECT_NE(std::string::npos, image.find("Breakpoint2=2,1,..\\other\\x.asm," + x + "\r\n")) << image;
+
+    struct Copy {
+        const char* top;
+        const char* other;   // where the sibling's breakpoint stands
+    };
+    for (const Copy& c : {Copy{"copy", "copy"}, Copy{"lone", "first"}}) {
+        SCOPED_TRACE(c.top);
+        const std::string project = root.File(std::string(c.top) + "\\proj\\p.wbi");
+        root.Write(std::string(c.top) + "\\proj\\p.wim", image);
+        ASSERT_EQ(0, ice->OpenProject(project.c_str()));
+        EXPECT_EQ(second, Listed(bp, root.File(std::string(c.top) + "\\proj\\a.asm").c_str()));
+        EXPECT_EQ(second, Listed(bp, root.File(std::string(c.other) + "\\other\\x.asm").c_str()));
+        EXPECT_TRUE(Listed(bp, root.File("first\\proj\\a.asm").c_str()).empty());
+        if (std::string(c.other) != "first") {
+            EXPECT_TRUE(Listed(bp, root.File("first\\other\\x.asm").c_str()).empty());
+        }
+        ASSERT_EQ(0, ice->CloseProject(project.c_str()));
+    }
+    EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
+}
+
+// One file has one set of breakpoints whatever names it, before the program is on the board
+// too: those the image brings come back under a link to the project's folder and another case,
+// and a breakpoint set or removed by that name is the same one.
+TEST_F(IceBoard, OneFileHasOneSetOfBreakpointsWhateverNamesIt)
+{
+    vt::TempDir root;
+    ASSERT_TRUE(CreateDirectoryA(root.File("proj").c_str(), nullptr));
+    struct Link {
+        const vt::TempDir& dir;
+        ~Link() { vt::RunUnixProgram(dir.Path(), "rm -f via", dir.File("via"), false); }
+    } link{ root };
+    ASSERT_TRUE(vt::RunUnixProgram(root.Path(), "ln -s proj via", root.File("via"), true));
+    const std::string wbi = root.Write("proj\\p.wbi", "[Project]\r\n");
+    const std::string a = root.Write("proj\\a.asm", "        NOP\r\n        NOP\r\n        HALT\r\n");
+    root.Write("proj\\p.wim", "[Breakpoints]\r\nBreakpoint1=2,1,a.asm\r\n");
+    const std::string via = root.File("via\\A.ASM");
+    using Lines = std::vector<std::pair<int, DWORD>>;
+    const DWORD on = ICE_BREAKPOINT_ENABLED;
+
+    ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    vt::ModalAnswerer boxes;
+    ASSERT_EQ(0, ice->OpenProject(wbi.c_str()));
+    I_IceBreakpointList* bp = nullptr;
+    ASSERT_EQ(0, ice->GetBreakpointList(&bp));
+    EXPECT_EQ((Lines{{2, on}}), Listed(bp, via.c_str()));
+    ASSERT_EQ(0, bp->Add(via.c_str(), 2));
+    ASSERT_EQ(0, bp->Add(via.c_str(), 3));
+    EXPECT_EQ((Lines{{2, on}, {3, on}}), Listed(bp, a.c_str()));
+    ASSERT_EQ(0, bp->Remove(via.c_str(), 2));
+    EXPECT_EQ((Lines{{3, on}}), Listed(bp, a.c_str()));
+    EXPECT_EQ((Lines{{3, on}}), Listed(bp, via.c_str()));
+    EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
+}
+
 // An include reached through ".." (the map records "src\..\lib\x.inc") and included by two
 // modules: a breakpoint set by the file's own path, in any case, before or after the download,
 // stands at both places of its line, and the board names the file by its own path.

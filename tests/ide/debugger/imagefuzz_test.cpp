@@ -291,7 +291,8 @@ TEST_F(ImageFuzz, MutatedImagesKeepTheirGoodRecordsAndWhatIsSavedLoadsBack)
                     if (!textKept)
                         continue;
                     const int line = atoi(value.c_str());
-                    const std::string file = value.substr(value.find(',', value.find(',') + 1) + 1);
+                    // The image names the sources relative to itself.
+                    const std::string file = board.File(value.substr(value.find(',', value.find(',') + 1) + 1).c_str());
                     const auto& listed = first.breakpoints.at(Lower(file) == Lower(sources[0]) ? sources[0] : sources[1]);
                     EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const std::pair<int, DWORD>& b) {
                         return b.first == line;

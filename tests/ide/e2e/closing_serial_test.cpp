@@ -461,9 +461,10 @@ TEST_F(Closing, BreakpointsFollowTheirLinesAndAnImageThatCannotBeWrittenIsSaidAt
     const std::string folder = m_copy.Folder() + "sample\\";
     const std::string main = folder + "main.asm", sound = folder + "sound.asm", wim = folder + "Sample.wim";
     // As the last exit kept them: CALL PLAY on line 14, HALT on line 17 (a text no line holds
-    // now), and line 40 of sound.asm by its number (an image kept before the texts were).
-    ASSERT_TRUE(vt::WriteFileBytes(wim, "[Breakpoints]\r\nBreakpoint1=14,1," + main + "\r\nBreakpointText1=\"CALL PLAY\"\r\n" +
-                                            "Breakpoint2=17,1," + main + "\r\nBreakpointText2=\"HALT ; gone\"\r\n" +
+    // now), both named relative to the project, and line 40 of sound.asm by its number and its
+    // full name (an image kept before the texts and the relative names were).
+    ASSERT_TRUE(vt::WriteFileBytes(wim, std::string("[Breakpoints]\r\nBreakpoint1=14,1,main.asm\r\nBreakpointText1=\"CALL PLAY\"\r\n"
+                                                    "Breakpoint2=17,1,main.asm\r\nBreakpointText2=\"HALT ; gone\"\r\n") +
                                             "Breakpoint3=40,1," + sound + "\r\n"));
     ASSERT_TRUE(vt::WriteFileBytes(main, "; edited elsewhere\r\n\r\n" + vt::ReadFileBytes(main)));
     const std::string sim = m_copy.Folder() + "ZComSim.ini";

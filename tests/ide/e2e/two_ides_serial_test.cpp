@@ -1,7 +1,8 @@
 // Two IDEs of one program folder side by side, as a user runs them under a window manager: a
 // source saved in one is changed on disk for the other, which asks once whether to reload it
-// when it is activated; the question is answered by a click, and both keep taking input and
-// painting. Each changes something of its own and they end in turn: neither loses the other's.
+// when it is activated; the question is answered by a click (Undo then gives back the text it
+// replaced), and both keep taking input and painting. Each changes something of its own and
+// they end in turn: neither loses the other's.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
@@ -178,6 +179,13 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
     int before = atoi(endBefore.c_str() + 3);
     EXPECT_TRUE(vt::WaitUntil([&] { return lineA() == before + 1; }, 20000))
         << a.CaretPane() << " (was " << endBefore << ")";
+    // Ctrl+Z gives back the text shown before the reload, a line shorter; Ctrl+Y the file's.
+    vt::PressKeys(viewA, "Ctrl+Z");
+    vt::PressKeys(viewA, "Ctrl+End");
+    EXPECT_TRUE(vt::WaitUntil([&] { return lineA() == before; }, 20000)) << "Undo after the reload: " << a.CaretPane();
+    vt::PressKeys(viewA, "Ctrl+Y");
+    vt::PressKeys(viewA, "Ctrl+End");
+    EXPECT_TRUE(vt::WaitUntil([&] { return lineA() == before + 1; }, 20000)) << "Redo: " << a.CaretPane();
 
     // Again, a few times, as a user does it with the window manager: a click on the second's
     // title bar, a line typed and saved there, a click on the first's title bar: each click

@@ -1258,13 +1258,26 @@ TEST_F(Workspace, FileOpenLooksInTheProjectsFolderThenWhereTheLastFileCameFrom)
         EXPECT_STRCASEEQ(expected[i].c_str(), opened[i].c_str());
 }
 
+// The project's own folder is refused by any of its names, a link to it among them, before any
+// question: the copy would be written over its own sources.
 TEST_F(Workspace, DuplicateIntoTheProjectsOwnFolderIsRefused)
 {
+    struct Link {
+        const vt::TempDir& dir;
+        ~Link() { vt::RunUnixProgram(dir.Path(), "rm -f via", dir.File("via"), false); }
+    } link{ sample.dir };
+    const std::string own = sample.Folder(), name = own.substr(sample.dir.Path().size() + 1, own.size() - sample.dir.Path().size() - 2);
+    ASSERT_TRUE(vt::RunUnixProgram(sample.dir.Path(), "ln -s " + name + " via", sample.dir.File("via"), true));
     Open();
-    answerer.Clear();
-    EXPECT_FALSE(frame.p->DuplicateProjectTo(sample.Folder().c_str()));
-    ASSERT_EQ(1u, answerer.Count());
-    EXPECT_EQ("Source folder and destination folder can not be the same!!", answerer.Last().text);
+    CString upper = own.c_str();
+    upper.MakeUpper();
+    for (const std::string& folder : { own, std::string((LPCSTR)upper), own + "..\\" + name, sample.dir.File("via"),
+                                       sample.dir.File("via") + "\\" }) {
+        answerer.Clear();
+        EXPECT_FALSE(frame.p->DuplicateProjectTo(folder.c_str())) << folder;
+        ASSERT_EQ(1u, answerer.Count()) << folder;
+        EXPECT_EQ("Source folder and destination folder can not be the same!!", answerer.Last().text) << folder;
+    }
     std::string target = sample.dir.Path() + "\\copy";
     CreateDirectoryA(target.c_str(), nullptr);
     answerer.Clear();

@@ -252,10 +252,10 @@ std::string Held(TWKEdit& edit)
     return s;
 }
 
-// A reload after an outside change starts the text afresh: Undo and Redo do not reach the
-// edits made before it, and with nothing to do they change nothing, the modified mark
-// included. A reload that threw unsaved changes away is itself one step, which gives them
-// back. What is typed afterwards is undone back to the file's text.
+// A reload after an outside change starts the log afresh: Undo and Redo do not reach the edits
+// made before it. The reload is itself one step, which gives back the text shown before it,
+// saved or not, as a text that is not the file's. What is typed afterwards is undone back to
+// the file's text.
 TEST_F(Views, UndoAndRedoReachAcrossAReloadOnlyToTheTextItReplaced)
 {
     vt::SampleCopy sample;
@@ -320,27 +320,17 @@ TEST_F(Views, UndoAndRedoReachAcrossAReloadOnlyToTheTextItReplaced)
         pView->SetFocus();
         ASSERT_TRUE(pView->IsActive());
         const std::string title = (LPCSTR)pDoc->GetTitle();
-        if (c.save) {
-            for (UINT nID : { ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_UNDO }) {
-                EXPECT_EQ(0, UpdateOf(pView, nID).nEnabled) << nID;
-                pView->SendMessage(WM_COMMAND, nID);
-                EXPECT_EQ(disk, Held(pDoc->m_Edit)) << nID;
-                EXPECT_FALSE(pDoc->IsModified()) << nID;
-                EXPECT_EQ(title, (LPCSTR)pDoc->GetTitle()) << nID;
-            }
-        } else {
-            // The reload threw unsaved changes away: it is one step of its own, which gives
-            // them back, and nothing before it is reached.
-            EXPECT_NE(0, UpdateOf(pView, ID_EDIT_UNDO).nEnabled);
-            pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
-            EXPECT_EQ(before, Held(pDoc->m_Edit));
-            EXPECT_TRUE(pDoc->IsModified());
-            EXPECT_EQ(0, UpdateOf(pView, ID_EDIT_UNDO).nEnabled);
-            pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
-            EXPECT_EQ(disk, Held(pDoc->m_Edit));
-            EXPECT_FALSE(pDoc->IsModified());
-            EXPECT_EQ(0, UpdateOf(pView, ID_EDIT_REDO).nEnabled);
-        }
+        EXPECT_NE(0, UpdateOf(pView, ID_EDIT_UNDO).nEnabled);
+        pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+        EXPECT_EQ(before, Held(pDoc->m_Edit));
+        EXPECT_TRUE(pDoc->IsModified());
+        EXPECT_NE(title, (LPCSTR)pDoc->GetTitle());
+        EXPECT_EQ(0, UpdateOf(pView, ID_EDIT_UNDO).nEnabled);
+        pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
+        EXPECT_EQ(disk, Held(pDoc->m_Edit));
+        EXPECT_FALSE(pDoc->IsModified());
+        EXPECT_EQ(title, (LPCSTR)pDoc->GetTitle());
+        EXPECT_EQ(0, UpdateOf(pView, ID_EDIT_REDO).nEnabled);
         // Typing after the reload goes back to the file's text, and no further than the reload.
         pView->GoToLine(1);
         Type(pView, "q");
@@ -349,12 +339,10 @@ TEST_F(Views, UndoAndRedoReachAcrossAReloadOnlyToTheTextItReplaced)
         EXPECT_EQ(disk, Held(pDoc->m_Edit));
         EXPECT_FALSE(pDoc->IsModified());
         pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
-        EXPECT_EQ(c.save ? disk : before, Held(pDoc->m_Edit));
-        EXPECT_EQ(!c.save, !!pDoc->IsModified());
-        pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
-        if (!c.save)
+        EXPECT_EQ(before, Held(pDoc->m_Edit));
+        EXPECT_TRUE(pDoc->IsModified());
+        for (int redo = 0; redo < 3; redo++)
             pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
-        pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
         EXPECT_EQ("q" + disk, Held(pDoc->m_Edit));
         pDoc->m_Edit.SetModified(FALSE);
         pDoc->OnCloseDocument();

@@ -732,19 +732,19 @@ TEST_F(Source, TheReloadQuestionSaysWhatItThrowsAway)
         frame.p->RefreshDocuments();
         EXPECT_EQ(1u, answerer.Count()) << "asked again";
         if (reloaded) {
-            // The reload over typing is one step back to the typed text, which is not the
-            // file's; nothing before it. An unmodified text leaves nothing to undo.
+            // The reload is one step back to the text shown before it, typed or not, which is
+            // not the file's; nothing before it.
             C_IDEEditorView* pView = ViewOf(pDoc);
-            EXPECT_EQ(c.typed ? 1 : 0, pDoc->m_Edit.GetUndoCount());
+            EXPECT_EQ(1, pDoc->m_Edit.GetUndoCount());
             pView->SetFocus();   // Undo is on for the active view only
             ASSERT_TRUE(pView->IsActive());
             pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
-            EXPECT_EQ(c.typed ? "xone|" : "one|two|", vt::ShownLines(pDoc->m_Edit));
-            EXPECT_EQ(c.typed ? "xone\r\n" : "one\r\n", std::string(pDoc->m_Edit.GetFirstLine()->pText));
-            EXPECT_EQ(c.typed, !!pDoc->IsModified());
-            EXPECT_EQ(c.typed, pDoc->GetTitle().Right(2) == " *") << (LPCSTR)pDoc->GetTitle();
+            const char* shown = c.typed ? "xone|" : "one|";
+            EXPECT_EQ(shown, vt::ShownLines(pDoc->m_Edit));
+            EXPECT_TRUE(pDoc->IsModified());
+            EXPECT_TRUE(pDoc->GetTitle().Right(2) == " *") << (LPCSTR)pDoc->GetTitle();
             pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
-            EXPECT_EQ(c.typed ? "xone|" : "one|two|", vt::ShownLines(pDoc->m_Edit)) << "undid what came before the reload";
+            EXPECT_EQ(shown, vt::ShownLines(pDoc->m_Edit)) << "undid what came before the reload";
             pView->SendMessage(WM_COMMAND, ID_EDIT_REDO);
             EXPECT_EQ("one|two|", vt::ShownLines(pDoc->m_Edit));
             EXPECT_FALSE(pDoc->IsModified());

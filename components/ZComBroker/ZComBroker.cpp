@@ -414,7 +414,6 @@ struct BreakpointRecord {
     bool enabled = true;
     bool hasText = false;
     std::string text;
-    bool SameLine(const BreakpointRecord& r) const { return line == r.line && _stricmp(file.c_str(), r.file.c_str()) == 0; }
 };
 
 // An image's records as a board last read or wrote them: what another board (a second IDE on
@@ -2895,12 +2894,16 @@ std::vector<BreakpointRecord> Board::MergedBreakpoints(const std::string& path, 
     const std::vector<BreakpointRecord>& base = m_imageBase.breakpointsKnown ? m_imageBase.breakpoints : none;
     std::vector<BreakpointRecord> merged = MergeRecords(ours, base, disk, BreakpointKey);
     // Enabled or disabled elsewhere, and left as it was here: as it was made there.
+    std::map<std::string, bool> enabledInBase, enabledOnDisk;
+    for (const BreakpointRecord& r : base)
+        enabledInBase.emplace(BreakpointKey(r), r.enabled);
+    for (const BreakpointRecord& r : disk)
+        enabledOnDisk.emplace(BreakpointKey(r), r.enabled);
     for (BreakpointRecord& m : merged) {
-        auto same = [&](const BreakpointRecord& r) { return r.SameLine(m); };
-        auto b = std::find_if(base.begin(), base.end(), same);
-        auto d = std::find_if(disk.begin(), disk.end(), same);
-        if (b != base.end() && d != disk.end() && b->enabled == m.enabled && d->enabled != m.enabled)
-            m.enabled = d->enabled;
+        auto b = enabledInBase.find(BreakpointKey(m));
+        auto d = enabledOnDisk.find(BreakpointKey(m));
+        if (b != enabledInBase.end() && d != enabledOnDisk.end() && b->second == m.enabled && d->second != m.enabled)
+            m.enabled = d->second;
     }
     return merged;
 }

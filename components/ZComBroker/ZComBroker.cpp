@@ -408,6 +408,25 @@ struct Breakpoint {
     bool Has(uint32_t a) const { return std::find(addresses.begin(), addresses.end(), a) != addresses.end(); }
 };
 
+// A breakpoint as a project's image keeps it: its line then, and the text that line held.
+struct BreakpointRecord {
+    std::string file;
+    int line = 0;
+    bool enabled = true;
+    bool hasText = false;
+    std::string text;
+};
+
+// An image's records as a board last read or wrote them: what another board (a second IDE on
+// the project) added, removed or changed since is told from them at the next write.
+struct ImageRecords {
+    std::string path;   // the image they are of; none before a project's
+    bool watchesKnown = false, optionsKnown = false, breakpointsKnown = false;
+    std::vector<std::string> watches;
+    std::map<std::string, int> options;   // by name in lower case, those the image holds
+    std::vector<BreakpointRecord> breakpoints;
+};
+
 struct Frame {
     uint32_t callSite = 0;
     uint32_t target = 0;
@@ -816,6 +835,7 @@ public:
         if (Refused(39))
             return -1;
         ForgetBreakpoints();
+        m_imageBase = ImageRecords();
         return 0;
     }
     int OpenProject(const char* path) override
@@ -839,6 +859,7 @@ public:
         if (Refused(42))
             return -1;
         ForgetBreakpoints();
+        m_imageBase = ImageRecords();
         return 0;
     }
     int EnterDebugMode() override { Trace("43 EnterDebugMode"); m_debugMode = true; return 0; }
@@ -1328,7 +1349,11 @@ private:
         Lock l(this);
         m_breakpoints.clear();
     }
-    std::string BreakpointsSection(const std::string& image);
+    std::vector<BreakpointRecord> OurBreakpoints();
+    static std::string BreakpointsSection(const std::string& image, const std::vector<BreakpointRecord>& breakpoints);
+    // The records written to the image at path: ours, with what another board changed in its
+    // file since this one read or wrote it.
+    std::vector<BreakpointRecord> MergedBreakpoints(const std::string& path, const std::vector<BreakpointRecord>& ours);
     void RestoreBreakpoints(const char* project);
     bool KeepBreakpoints(const char* project);
     Breakpoint* BreakpointOfLine(const std::string& key, int line)
@@ -1406,6 +1431,7 @@ private:
     bool m_sourceStep = false;
     bool m_debugMode = false;
     std::vector<Breakpoint> m_breakpoints;
+    ImageRecords m_imageBase;   // the project's image as last read or written here
     std::string m_itemTexts[2];   // slot 35's answer
     std::vector<int> m_listedLines;
     std::vector<DWORD> m_listedStates;
@@ -2805,24 +2831,113 @@ int FindLineOf(const std::vector<std::string>& keys, int line, const std::string
     return 0;
 }
 
+// The breakpoints an image keeps, in their numbers' order; the records that cannot be read are
+// left out (named in unreadable).
+std::vector<BreakpointRecord> ReadBreakpointRecords(const std::string& image, std::vector<std::string>* unreadable)
+{
+    std::vector<BreakpointRecord> records;
+    char buf[MAX_PATH * 2 + 32];
+    char stored[kLineTextMax + 16];
+    const char kNoText[] = "\x01";   // no text kept
+    for (const std::string& key : NumberedKeys(image, "Breakpoints", "Breakpoint")) {
+        GetPrivateProfileStringA("Breakpoints", key.c_str(), "", buf, sizeof(buf), image.c_str());
+        std::string entry = buf;
+        size_t comma1 = entry.find(','), comma2 = comma1 == std::string::npos ? comma1 : entry.find(',', comma1 + 1);
+        BreakpointRecord r;
+        r.line = atoi(entry.c_str());
+        if (comma2 == std::string::npos || r.line <= 0) {
+            if (unreadable)
+                unreadable->push_back(entry);
+            continue;
+        }
+        r.enabled = entry.substr(comma1 + 1, comma2 - comma1 - 1) != "0";
+        r.file = ImageFile(image, entry.substr(comma2 + 1));
+        GetPrivateProfileStringA("Breakpoints", ("BreakpointText" + key.substr(strlen("Breakpoint"))).c_str(), kNoText,
+                                 stored, sizeof(stored), image.c_str());
+        r.hasText = strcmp(stored, kNoText) != 0;
+        if (r.hasText)
+            r.text = stored;
+        records.push_back(r);
+    }
+    return records;
+}
+
+// The watch list an image keeps, in its order.
+std::vector<std::string> ReadWatchRecords(const std::string& image)
+{
+    std::vector<std::string> watches;
+    for (const std::string& key : NumberedKeys(image, "Watch", "Watch")) {
+        const std::string name = ProfileString(image, "Watch", key);
+        if (!name.empty())
+            watches.push_back(name);
+    }
+    return watches;
+}
+
+// An option's value as an image keeps it; false when the image has none for it.
+bool ReadOptionRecord(const std::string& image, const std::string& name, int* value)
+{
+    char buf[4];
+    GetPrivateProfileStringA("Options", name.c_str(), "\x01", buf, sizeof(buf), image.c_str());
+    if (strcmp(buf, "\x01") == 0)
+        return false;
+    *value = static_cast<int>(GetPrivateProfileIntA("Options", name.c_str(), 0, image.c_str()));
+    return true;
+}
+
+// Ours without what the base held and the disk no longer does (removed elsewhere), then what the
+// disk holds and the base did not (added elsewhere), where ours lacks it. Records are alike by key.
+template <class T, class Key>
+std::vector<T> MergeRecords(const std::vector<T>& ours, const std::vector<T>& base, const std::vector<T>& disk, Key key)
+{
+    std::set<std::string> inBase, inDisk, inMerged;
+    for (const T& r : base)
+        inBase.insert(key(r));
+    for (const T& r : disk)
+        inDisk.insert(key(r));
+    std::vector<T> merged;
+    for (const T& r : ours)
+        if (!inBase.count(key(r)) || inDisk.count(key(r))) {
+            merged.push_back(r);
+            inMerged.insert(key(r));
+        }
+    for (const T& r : disk)
+        if (!inBase.count(key(r)) && inMerged.insert(key(r)).second)
+            merged.push_back(r);
+    return merged;
+}
+
+std::string RecordKey(const BreakpointRecord& r)
+{
+    return Lower(r.file) + "\n" + std::to_string(r.line);
+}
+
 } // namespace
+
+std::vector<BreakpointRecord> Board::OurBreakpoints()
+{
+    std::vector<BreakpointRecord> records;
+    Lock l(this);
+    for (const Breakpoint& b : m_breakpoints)
+        if (!b.file.empty()) {
+            BreakpointRecord r;
+            r.file = b.file;
+            r.line = b.line;
+            r.enabled = b.enabled;
+            records.push_back(r);
+        }
+    return records;
+}
 
 // "[Breakpoints]" with a line per source breakpoint, "line,enabled,file", and the text of its line
 // as the file on disk holds it ("BreakpointTextN", quoted: a profile's read drops the blanks and
 // quotes around a value), by which it is found again after the file was edited elsewhere.
-std::string Board::BreakpointsSection(const std::string& image)
+std::string Board::BreakpointsSection(const std::string& image, const std::vector<BreakpointRecord>& breakpoints)
 {
-    std::vector<Breakpoint> breakpoints;
-    {
-        Lock l(this);
-        breakpoints = m_breakpoints;
-    }
     std::string text = "[Breakpoints]\r\n";
     std::map<std::string, std::vector<std::string>> files;
     int n = 0;
-    for (const Breakpoint& b : breakpoints) {
-        if (b.file.empty())
-            continue;
+    for (const BreakpointRecord& b : breakpoints) {
         const std::string number = std::to_string(++n);
         text += "Breakpoint" + number + "=" + std::to_string(b.line) + "," + (b.enabled ? "1" : "0") + "," +
                 ImageFileName(image, b.file) + "\r\n";
@@ -2837,73 +2952,92 @@ std::string Board::BreakpointsSection(const std::string& image)
     return text;
 }
 
+std::vector<BreakpointRecord> Board::MergedBreakpoints(const std::string& path, const std::vector<BreakpointRecord>& ours)
+{
+    // Only the image this board read: another is no other IDE's change of it.
+    if (path.empty() || _stricmp(path.c_str(), m_imageBase.path.c_str()) != 0)
+        return ours;
+    const std::vector<BreakpointRecord> disk = ReadBreakpointRecords(path, nullptr);
+    const std::vector<BreakpointRecord> none;
+    const std::vector<BreakpointRecord>& base = m_imageBase.breakpointsKnown ? m_imageBase.breakpoints : none;
+    std::vector<BreakpointRecord> merged = MergeRecords(ours, base, disk, RecordKey);
+    // Enabled or disabled elsewhere, and left as it was here: as it was made there.
+    std::map<std::string, bool> enabledInBase, enabledOnDisk;
+    for (const BreakpointRecord& r : base)
+        enabledInBase.emplace(RecordKey(r), r.enabled);
+    for (const BreakpointRecord& r : disk)
+        enabledOnDisk.emplace(RecordKey(r), r.enabled);
+    for (BreakpointRecord& m : merged) {
+        auto b = enabledInBase.find(RecordKey(m));
+        auto d = enabledOnDisk.find(RecordKey(m));
+        if (b != enabledInBase.end() && d != enabledOnDisk.end() && b->second == m.enabled && d->second != m.enabled)
+            m.enabled = d->second;
+    }
+    return merged;
+}
+
 // The project's breakpoints as its image keeps them, each on the line that holds its text now
 // (one kept before the text was, by its number). One whose file is gone, or whose line the file
 // no longer has, is left out, and the user is told which, by file and line.
 void Board::RestoreBreakpoints(const char* project)
 {
     ForgetBreakpoints();
+    m_imageBase = ImageRecords();
     if (!project || !*project)
         return;
     const std::string image = ImageOfProject(project);
+    std::vector<std::string> unreadable;
+    const std::vector<BreakpointRecord> records = ReadBreakpointRecords(image, &unreadable);
+    m_imageBase.path = image;
+    m_imageBase.breakpointsKnown = true;
+    m_imageBase.breakpoints = records;
+    for (const std::string& entry : unreadable)
+        Trace("breakpoint %s left out: unreadable", entry.c_str());
     struct Source {
         bool read = false;
         std::vector<std::string> keys;
     };
     std::map<std::string, Source> files;
     std::string dropped;
-    char buf[MAX_PATH * 2 + 32];
-    char stored[kLineTextMax + 16];
-    const char kNoText[] = "\x01";   // no line holds it
-    for (const std::string& key : NumberedKeys(image, "Breakpoints", "Breakpoint")) {
-        GetPrivateProfileStringA("Breakpoints", key.c_str(), "", buf, sizeof(buf), image.c_str());
-        std::string entry = buf;
-        size_t comma1 = entry.find(','), comma2 = comma1 == std::string::npos ? comma1 : entry.find(',', comma1 + 1);
-        int line = atoi(entry.c_str());
-        if (comma2 == std::string::npos || line <= 0) {
-            Trace("breakpoint %s left out: unreadable", entry.c_str());
-            continue;
-        }
-        bool enabled = entry.substr(comma1 + 1, comma2 - comma1 - 1) != "0";
-        std::string file = ImageFile(image, entry.substr(comma2 + 1));
-        auto known = files.find(file);
+    for (const BreakpointRecord& r : records) {
+        auto known = files.find(r.file);
         if (known == files.end()) {
-            known = files.emplace(file, Source()).first;
-            known->second.read = ReadLineKeys(file, known->second.keys);
+            known = files.emplace(r.file, Source()).first;
+            known->second.read = ReadLineKeys(r.file, known->second.keys);
         }
         const Source& source = known->second;
-        GetPrivateProfileStringA("Breakpoints", ("BreakpointText" + key.substr(strlen("Breakpoint"))).c_str(), kNoText, stored,
-                                 sizeof(stored), image.c_str());
         int now = 0;
         if (!source.read)
             now = 0;
-        else if (strcmp(stored, kNoText) != 0)
-            now = FindLineOf(source.keys, line, LineKey(stored));
-        else if (line <= static_cast<int>(source.keys.size()))
-            now = line;
+        else if (r.hasText)
+            now = FindLineOf(source.keys, r.line, LineKey(r.text));
+        else if (r.line <= static_cast<int>(source.keys.size()))
+            now = r.line;
         if (now == 0) {
-            Trace("breakpoint %s left out: %s", entry.c_str(), !source.read ? "no such file" : "its line is gone");
+            Trace("breakpoint %d,%s left out: %s", r.line, r.file.c_str(), !source.read ? "no such file" : "its line is gone");
             // Named as the disk spells it: the image keeps the file's key, in lower case.
-            dropped += "\n" + vt::PathOnDisk(file) + "(" + std::to_string(line) + ")";
+            dropped += "\n" + vt::PathOnDisk(r.file) + "(" + std::to_string(r.line) + ")";
             continue;
         }
-        if (Add(file.c_str(), now) == 0 && !enabled)
-            Enable(file.c_str(), now, FALSE);
+        if (Add(r.file.c_str(), now) == 0 && !r.enabled)
+            Enable(r.file.c_str(), now, FALSE);
     }
     if (!dropped.empty())
         vt::ShowBox(m_notify, image + "\nThese breakpoints were dropped: their file or their line is no longer there." +
                                   dropped, "Warning: ", MB_OK | MB_ICONWARNING);
 }
 
-// The image's breakpoints written again, the rest of it as it was.
+// The image's breakpoints written again, the rest of it as it was, with the breakpoints another
+// board added or removed in it since.
 bool Board::KeepBreakpoints(const char* project)
 {
     if (!project || !*project)
         return true;
     const std::string image = ImageOfProject(project);
-    const std::string section = BreakpointsSection(image);
+    const std::vector<BreakpointRecord> ours = OurBreakpoints();
     std::string text, kept;
     bool had = toy::ReadWholeFile(image, text);
+    const std::string section = BreakpointsSection(image, had ? MergedBreakpoints(image, ours) : ours);
     if (!had && section == "[Breakpoints]\r\n")
         return true;   // no image and nothing to keep in one
     bool inBreakpoints = false;
@@ -2924,9 +3058,17 @@ bool Board::KeepBreakpoints(const char* project)
     }
     // Nothing is written where nothing changed: an image that cannot be written is said only
     // when something of it is lost.
-    if (had && kept + section == text)
-        return true;
-    return toy::WriteWholeFile(image, kept + section);
+    if ((!had || kept + section != text) && !toy::WriteWholeFile(image, kept + section))
+        return false;
+    // Ours, not the merge, is what this board last wrote: what the other added or removed is
+    // taken from the disk again at the next write.
+    if (_stricmp(image.c_str(), m_imageBase.path.c_str()) != 0) {
+        m_imageBase = ImageRecords();
+        m_imageBase.path = image;
+    }
+    m_imageBase.breakpointsKnown = true;
+    m_imageBase.breakpoints = ours;
+    return true;
 }
 
 int Board::LoadImage(const char* path)
@@ -2936,37 +3078,76 @@ int Board::LoadImage(const char* path)
         return -1;
     Page* watch = WatchPage();
     watch->items.clear();
-    for (const std::string& key : NumberedKeys(path, "Watch", "Watch")) {
-        const std::string name = ProfileString(path, "Watch", key);
-        if (!name.empty())
-            InsertItem(name.c_str(), 1, -1);
+    if (_stricmp(path, m_imageBase.path.c_str()) != 0) {
+        m_imageBase = ImageRecords();
+        m_imageBase.path = path;
     }
+    m_imageBase.watches = ReadWatchRecords(path);
+    m_imageBase.watchesKnown = true;
+    for (const std::string& name : m_imageBase.watches)
+        InsertItem(name.c_str(), 1, -1);
+    m_imageBase.options.clear();
+    m_imageBase.optionsKnown = true;
     for (auto& p : m_pages)
         if (p->type == ICE_PAGE_OPTIONS)
-            for (auto& o : p->items)
-                o->optionValue = GetPrivateProfileIntA("Options", o->name.c_str(), static_cast<int>(o->optionValue), path);
+            for (auto& o : p->items) {
+                int value = 0;
+                if (ReadOptionRecord(path, o->name, &value)) {
+                    o->optionValue = static_cast<DWORD>(value);
+                    m_imageBase.options[Lower(o->name)] = value;
+                }
+            }
     return 0;   // a missing image is an empty one
 }
 
+// The watch list, the options and the breakpoints, with what another board changed in the image
+// since this one read or wrote it: the watches and breakpoints it added or removed, and the
+// options it set that are as they were here.
 int Board::SaveImage(const char* path)
 {
     Trace("target 8 SaveImage %s", Str(path).c_str());
     if (!path)
         return -1;
-    std::string text = "[Watch]\r\n";
+    std::string before;
+    const bool had = toy::ReadWholeFile(path, before);
+    const bool merge = had && _stricmp(path, m_imageBase.path.c_str()) == 0;
+    std::vector<std::string> watches;
     Page* watch = WatchPage();
-    for (size_t i = 0; i < watch->items.size(); ++i)
-        text += "Watch" + std::to_string(i + 1) + "=" + ProfileValue(watch->items[i]->name) + "\r\n";
+    for (const auto& item : watch->items)
+        watches.push_back(item->name);
+    const std::vector<std::string> noWatches;
+    const std::vector<std::string> written =
+        merge ? MergeRecords(watches, m_imageBase.watchesKnown ? m_imageBase.watches : noWatches, ReadWatchRecords(path),
+                             [](const std::string& name) { return name; })
+              : watches;
+    std::string text = "[Watch]\r\n";
+    for (size_t i = 0; i < written.size(); ++i)
+        text += "Watch" + std::to_string(i + 1) + "=" + ProfileValue(written[i]) + "\r\n";
     text += "[Options]\r\n";
+    std::map<std::string, int> options;
     for (auto& p : m_pages)
         if (p->type == ICE_PAGE_OPTIONS)
-            for (auto& o : p->items)
-                text += o->name + "=" + std::to_string(o->optionValue) + "\r\n";
-    text += BreakpointsSection(path);
-    std::string before;
-    if (toy::ReadWholeFile(path, before) && before == text)
-        return 0;
-    return toy::WriteWholeFile(path, text) ? 0 : -1;
+            for (auto& o : p->items) {
+                int value = static_cast<int>(o->optionValue), there = 0;
+                options[Lower(o->name)] = value;
+                if (merge && ReadOptionRecord(path, o->name, &there) && there != value) {
+                    auto base = m_imageBase.options.find(Lower(o->name));
+                    if (!m_imageBase.optionsKnown || base == m_imageBase.options.end() || base->second == value)
+                        value = there;
+                }
+                text += o->name + "=" + std::to_string(value) + "\r\n";
+            }
+    const std::vector<BreakpointRecord> ours = OurBreakpoints();
+    text += BreakpointsSection(path, merge ? MergedBreakpoints(path, ours) : ours);
+    if ((!had || before != text) && !toy::WriteWholeFile(path, text))
+        return -1;
+    m_imageBase = ImageRecords();
+    m_imageBase.path = path;
+    m_imageBase.watchesKnown = m_imageBase.optionsKnown = m_imageBase.breakpointsKnown = true;
+    m_imageBase.watches = watches;
+    m_imageBase.options = options;
+    m_imageBase.breakpoints = ours;
+    return 0;
 }
 
 int Board::InsertItem(const char* text, int page, int index)

@@ -3,6 +3,7 @@
 #include "components/include/IceInterface.h"
 #include "components/ToyTarget/ToyTarget.h"
 #include "files/FileIdentity.h"
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -744,6 +745,85 @@ TEST_F(IceBoard, OneFileHasOneSetOfBreakpointsWhateverNamesIt)
     EXPECT_EQ((Lines{{3, on}}), Listed(bp, a.c_str()));
     EXPECT_EQ((Lines{{3, on}}), Listed(bp, via.c_str()));
     EXPECT_EQ(0u, boxes.Count()) << boxes.Last().text;
+}
+
+// Two boards on one project, as two IDEs run it: each keeps its breakpoints and watches in the
+// project's image, and the one that writes last keeps what the other added, removed, disabled or
+// set there since it read the image, beside its own changes.
+TEST_F(IceBoard, TwoBoardsOnOneProjectKeepWhatEachChangedInTheImage)
+{
+    vt::TempDir project;
+    const std::string wbi = project.Write("p.wbi", "[Project]\r\n");
+    const std::string a = project.Write("a.asm", "        NOP\r\n        NOP\r\n        NOP\r\n        NOP\r\n        HALT\r\n");
+    const std::string wim = project.Write("p.wim", "[Watch]\r\nWatch1=COUNT\r\nWatch2=OLD\r\n[Options]\r\nStop on bad opcode=1\r\n"
+                                                   "[Breakpoints]\r\nBreakpoint1=1,1," + a + "\r\nBreakpoint2=2,1," + a +
+                                                   "\r\nBreakpoint3=3,1," + a + "\r\n");
+    ASSERT_NO_FATAL_FAILURE(Create("KV61A-S28"));
+    I_IceDevice* other = nullptr;
+    ASSERT_EQ(0, broker->CreateIce(1, 1, "KV61A-S28", &other));
+    std::unique_ptr<I_IceDevice, void (*)(I_IceDevice*)> release(other, [](I_IceDevice* d) { d->Release(); });
+    struct Side {
+        I_IceDevice* ice = nullptr;
+        I_IceBreakpointList* bp = nullptr;
+        I_IceDebugTarget* target = nullptr;
+    };
+    Side first, second;
+    auto open = [&](Side& side, I_IceDevice* device, const char* port) {
+        side.ice = device;
+        char text[ICE_OPEN_TEXT_SIZE] = {0};
+        DWORD word = 0;
+        ASSERT_EQ(0, device->OpenProject(wbi.c_str()));
+        ASSERT_EQ(0, device->OpenBoard(port, "KV61A-S28", text, &word));
+        ASSERT_EQ(0, device->GetBreakpointList(&side.bp));
+        ASSERT_EQ(0, device->GetDebugTarget(&side.target));
+        ASSERT_EQ(0, side.target->LoadImage(wim.c_str()));
+    };
+    auto close = [&](Side& side) {
+        ASSERT_EQ(0, side.target->SaveImage(wim.c_str()));
+        ASSERT_EQ(0, side.ice->SaveProject(wbi.c_str()));
+        ASSERT_EQ(0, side.ice->CloseProject(wbi.c_str()));
+    };
+    ASSERT_NO_FATAL_FAILURE(open(first, ice, "COM1"));
+    ASSERT_NO_FATAL_FAILURE(open(second, other, "COM2"));
+
+    // The first removes line 1, adds 4, disables 3, swaps the watch OLD for FIRST, and closes.
+    ASSERT_EQ(0, first.bp->Remove(a.c_str(), 1));
+    ASSERT_EQ(0, first.bp->Add(a.c_str(), 4));
+    ASSERT_EQ(0, first.bp->Enable(a.c_str(), 3, FALSE));
+    ASSERT_EQ(0, first.target->DeleteItem(1, 1));
+    ASSERT_EQ(0, first.target->InsertItem("FIRST", 1, -1));
+    ASSERT_NO_FATAL_FAILURE(close(first));
+    // An option set there too, as the other's options page would.
+    std::string image = vt::ReadFileBytes(wim);
+    const size_t option = image.find("Stop on bad opcode=1");
+    ASSERT_NE(std::string::npos, option) << image;
+    image[option + strlen("Stop on bad opcode=")] = '0';
+    ASSERT_TRUE(vt::WriteFileBytes(wim, image));
+
+    // The second, which read the image before, removes line 2, adds 5 and the watch SECOND.
+    ASSERT_EQ(0, second.bp->Remove(a.c_str(), 2));
+    ASSERT_EQ(0, second.bp->Add(a.c_str(), 5));
+    ASSERT_EQ(0, second.target->InsertItem("SECOND", 1, -1));
+    ASSERT_NO_FATAL_FAILURE(close(second));
+    EXPECT_EQ("COUNT", ReadKey(wim, "Watch", "Watch1"));
+    EXPECT_EQ("SECOND", ReadKey(wim, "Watch", "Watch2"));
+    EXPECT_EQ("FIRST", ReadKey(wim, "Watch", "Watch3"));
+    EXPECT_EQ("", ReadKey(wim, "Watch", "Watch4"));
+    EXPECT_EQ("0", ReadKey(wim, "Options", "Stop on bad opcode"));
+    ASSERT_EQ(0, other->OpenProject(wbi.c_str()));
+    std::vector<std::pair<int, DWORD>> lines = Listed(second.bp, a.c_str());
+    std::sort(lines.begin(), lines.end());
+    const DWORD on = ICE_BREAKPOINT_ENABLED, off = ICE_BREAKPOINT_DISABLED;
+    EXPECT_EQ((std::vector<std::pair<int, DWORD>>{{3, off}, {4, on}, {5, on}}), lines) << vt::ReadFileBytes(wim);
+
+    // A save with nothing changed elsewhere since writes its own: a breakpoint removed goes.
+    ASSERT_EQ(0, second.bp->Remove(a.c_str(), 4));
+    ASSERT_EQ(0, other->SaveProject(wbi.c_str()));
+    ASSERT_EQ(0, other->CloseProject(wbi.c_str()));
+    ASSERT_EQ(0, other->OpenProject(wbi.c_str()));
+    lines = Listed(second.bp, a.c_str());
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ((std::vector<std::pair<int, DWORD>>{{3, off}, {5, on}}), lines) << vt::ReadFileBytes(wim);
 }
 
 // An include reached through ".." (the map records "src\..\lib\x.inc") and included by two

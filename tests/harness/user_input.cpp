@@ -359,10 +359,25 @@ private:
     bool m_known;
 };
 
+// A box (a window the program's box guard marks) is clicked as a user clicks it: once the screen
+// shows it. The program counts a box shown before the X server does: the window manager maps it
+// in its own time, and a loaded program sends the map late. A click before lands on the window
+// behind, which the box has disabled, and is lost. The manager gives the box the keyboard once it
+// has mapped it, and the box takes keys once it has painted and settled.
+void AwaitBoxOnScreen(HWND hwnd)
+{
+    HWND top = TopOf(hwnd);
+    if (!GetPropA(top, kBoxKeys))
+        return;
+    WaitUntil([&] { return TakesKeys(top); }, 5000);
+    WaitForServerFocus(top, 10000);
+}
+
 // `count` clicks of the button pressed on the X server at a client point, each a fifth of the
 // double-click time after the last: two are a double-click.
 void ClicksOnServer(HWND hwnd, POINT client, Button button, int count)
 {
+    AwaitBoxOnScreen(hwnd);
     POINT screen = ToScreen(hwnd, client);
     CheckTarget(hwnd, screen);
     const char* number = ServerButton(button);
@@ -397,6 +412,7 @@ void ClickOnServer(HWND hwnd, POINT client, Button button)
 
 bool ClickAndTypeOnServer(HWND hwnd, POINT client, const std::string& text)
 {
+    AwaitBoxOnScreen(hwnd);
     POINT screen = ToScreen(hwnd, client);
     CheckTarget(hwnd, screen);
     POINT now;

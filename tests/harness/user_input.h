@@ -49,8 +49,9 @@ bool ClickControl(HWND parent, int id);
 bool ClickControl(HWND parent, const std::string& text);
 // A click pressed on the X server (xdotool, through XTEST) at a client point of the
 // window, as a hand gives it: a window manager sees it and activates the window under it its
-// own way; nothing is activated first. Returns once the server has taken it. Without an X
-// display or xdotool, sent as other input is.
+// own way; nothing is activated first. A box of the program is clicked once the screen shows
+// it (the window manager has given it the keyboard). Returns once the server has taken it.
+// Without an X display or xdotool, sent as other input is.
 void ClickOnServer(HWND hwnd, POINT client, Button button = Button::Left);
 // A left click pressed so, and the text (letters and digits) typed on the server right after
 // it, as a hand types at once after a click; false where there is no X display or no xdotool.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 #include "tests/harness/harness.h"
 #include "tests/harness/ide/build_page.h"
 #include "tests/harness/ide/ide_process.h"
@@ -44,6 +45,21 @@ struct Ide {
         return child ? GetWindow(child, GW_CHILD) : nullptr;
     }
     std::string CaretPane() const { return vt::StatusPaneText(process->Handle(), status, 3); }
+    // A breakpoint set by F9 on that line of the view, as a user sets it: whether its dot shows.
+    bool BreakpointOn(HWND view, int line)
+    {
+        vt::PressKeys(view, "Ctrl+Home");
+        for (int i = 1; i < line; i++)
+            vt::PressKeys(view, "Down");
+        if (!vt::WaitUntil([&] { return CaretPane().rfind("Ln " + std::to_string(line) + ",", 0) == 0; }))
+            return false;
+        vt::PressKeys(view, "F9");
+        POINT at = {};
+        return vt::WaitUntil([&] {
+            RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            return vt::FindColoredLine(view, RGB(255, 0, 0), &at);
+        }, 20000);
+    }
     // The shown message boxes and dialogs of the program.
     std::vector<HWND> Boxes() const
     {
@@ -271,6 +287,7 @@ TEST(TwoIdes, TheReloadQuestionIsAskedOnceAndAnsweredByAClick)
 
 // Keys typed at once after a click on the title bar of the IDE whose source changed outside
 // are typed before its reload question is seen: they answer nothing, and the question stays up.
+// The two are on one project: the breakpoints each sets outlive both exits.
 TEST(TwoIdes, KeysTypedAtOnceAfterAClickOnTheTitleBarAnswerNoQuestion)
 {
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
@@ -298,8 +315,20 @@ TEST(TwoIdes, KeysTypedAtOnceAfterAClickOnTheTitleBarAnswerNoQuestion)
         EXPECT_TRUE(ClickedAway(box, "No"));
         EXPECT_EQ(endBefore, lastLineA()) << "the text was reloaded";
     }
+    // Each sets a breakpoint of its own, and they end in turn: the project's image keeps both
+    // (the first's line 9, LDI B; the second's line 12, OUT, a line lower for the line it added).
+    EXPECT_TRUE(a.BreakpointOn(viewA, 9)) << "no breakpoint in the first";
+    EXPECT_TRUE(b.BreakpointOn(viewB, 12)) << "no breakpoint in the second";
     for (Ide* ide : {&a, &b}) {
         ide->process->CloseWithoutSaving();
         EXPECT_NE(-1, ide->process->Wait());
     }
+    const std::string wim = copy.Folder() + "sample\\Sample.wim";
+    std::vector<int> lines;
+    char record[MAX_PATH * 2];
+    for (int i = 1; GetPrivateProfileStringA("Breakpoints", ("Breakpoint" + std::to_string(i)).c_str(), "", record,
+                                             sizeof record, wim.c_str()); i++)
+        lines.push_back(atoi(record));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ((std::vector<int>{9, 12}), lines) << vt::ReadFileBytes(wim);
 }

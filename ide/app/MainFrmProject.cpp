@@ -19,6 +19,7 @@
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include <algorithm>
+#include <exception>
 #include <direct.h>
 
 namespace {
@@ -389,6 +390,59 @@ void CMainFrame::OpenProjectFiles(LPCSTR lpszText)
                  opened.end());
     MarkErrorsIn(opened);
     TakeHeldAfterLoad();
+}
+
+namespace {
+
+struct AnsweringJob {
+    const std::function<void()>* pWork;
+    std::exception_ptr fault;
+};
+
+// The fault is carried over whole: nothing unwinds through the system's frames.
+DWORD WINAPI RunAnsweringJob(void* p)
+{
+    auto* pJob = static_cast<AnsweringJob*>(p);
+    try {
+        (*pJob->pWork)();
+    } catch (...) {
+        pJob->fault = std::current_exception();
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CMainFrame::RunAnswering(const std::function<void()>& work)
+{
+    AnsweringJob job{ &work, nullptr };
+    HANDLE hThread = ::CreateThread(nullptr, 0, &RunAnsweringJob, &job, 0, nullptr);
+    if (!hThread) {
+        work();
+        return;
+    }
+    m_nAnsweringWork++;
+    for (;;) {
+        // A message another thread sends is answered inside the wait and the peek below.
+        if (::MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE | QS_PAINT) != WAIT_OBJECT_0 + 1)
+            break;
+        MSG msg;
+        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        // Bounded: a window that never takes its paint does not hold the wait.
+        for (int i = 0; i < 256 && ::WaitForSingleObject(hThread, 0) == WAIT_TIMEOUT
+                        && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_PAINT);
+             i++)
+            AfxCallGuarded<int>(0, [&] {
+                ::DispatchMessageA(&msg);
+                return 0;
+            });
+    }
+    m_nAnsweringWork--;
+    ::CloseHandle(hThread);
+    // A close or another program's request held meanwhile.
+    TakeHeldAfterLoad();
+    if (job.fault)
+        std::rethrow_exception(job.fault);
 }
 
 // ---- File Open

@@ -488,7 +488,15 @@ BOOL C_IDEProjectWnd::ReloadFileInfo()
     if (m_pFrame)
         m_wndFileView.SetOptions(m_pFrame->m_dwNameWithoutSpace);
     I_ProjectMgr* pMgr = GetProjectMgr();
-    if (!pMgr || !pMgr->ReloadFileInfo()) {
+    // The component reads every source of the project (480 take a second): on a thread of its
+    // own, the window answering and painting meanwhile.
+    BOOL bReloaded = FALSE;
+    const std::function<void()> reload = [&] { bReloaded = pMgr && pMgr->ReloadFileInfo(); };
+    if (m_pFrame && pMgr)
+        m_pFrame->RunAnswering(reload);
+    else
+        reload();
+    if (!bReloaded) {
         ShowError(IDS_LOAD_FILEINFO_FAILED);
         return FALSE;
     }

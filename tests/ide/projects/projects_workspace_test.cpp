@@ -9,6 +9,7 @@
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/projects/filetree_fixture.h"
+#include "tests/ide/projects/null_projectmgr.h"
 #include "tests/ide/projects/private_projectmgr.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -1451,6 +1453,89 @@ TEST_F(Workspace, WizardItemsComeWithTheProjectAndGoWithIt)
         EXPECT_GT(0, pFile->CommandToIndex(id)) << id;
     }
     EXPECT_FALSE(has(PopupIds(frame.p, "&File"), ID_FILE_SAVEAS_TEMPLATE));
+}
+
+// A component whose file information is read until the test lets it end (or fails).
+class HeldReload : public vt::NullProjectMgr {
+public:
+    HeldReload() : hGo(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~HeldReload() { ::CloseHandle(hGo); }
+    HeldReload(const HeldReload&) = delete;
+    HeldReload& operator=(const HeldReload&) = delete;
+    BOOL ReloadFileInfo() override
+    {
+        dwThread = ::GetCurrentThreadId();
+        // Bounded: read on the window's own thread, no answer would let it end.
+        const bool bLet = ::WaitForSingleObject(hGo, 20000) == WAIT_OBJECT_0;
+        if (bFail)
+            throw std::runtime_error("the component failed");
+        return bLet;
+    }
+    HANDLE hGo;
+    DWORD dwThread = 0;
+    bool bFail = false;
+};
+
+// The project's file information (every source read: a second at 480) is read on a thread of
+// its own: meanwhile the window answers another program and paints, the user's input waits its
+// turn, a close is held and carried out after, and a fault of the component reaches the caller.
+TEST(ProjectFileInfo, IsReadWhileTheWindowAnswersAndPaints)
+{
+    vt::ModalAnswerer answerer;
+    vt::MainFrame frame;
+    ASSERT_TRUE(frame.p);
+    HeldReload component;
+    frame.p->m_pProjectMgr = &component;
+    C_IDEProjectWnd* wnd = frame.p->GetProjectWnd();
+    const HWND hFrame = frame.p->m_hWnd, hTree = wnd->GetFileView().m_hWnd;
+    ASSERT_TRUE(::IsWindowVisible(hTree));
+
+    struct Outside {
+        HWND hFrame, hTree;
+        HANDLE hGo;
+        bool bAnswered = false, bPainted = false;
+        static DWORD WINAPI Run(void* p)
+        {
+            auto* o = static_cast<Outside*>(p);
+            DWORD_PTR result = 0;
+            o->bAnswered = ::SendMessageTimeoutA(o->hFrame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+            for (int i = 0; i < 1000 && !o->bPainted; i++, ::Sleep(10))
+                o->bPainted = !::GetUpdateRect(o->hTree, nullptr, FALSE);
+            // The user's close, from another program: held.
+            ::SendMessageTimeoutA(o->hFrame, WM_CLOSE, 0, 0, SMTO_NORMAL, 10000, &result);
+            ::SetEvent(o->hGo);
+            return 0;
+        }
+    } outside{ hFrame, hTree, component.hGo };
+    ::InvalidateRect(hTree, nullptr, TRUE);
+    frame.p->PostMessage(WM_COMMAND, ID_FILE_CLOSE_PROJECT);
+    HANDLE hThread = ::CreateThread(nullptr, 0, &Outside::Run, &outside, 0, nullptr);
+    ASSERT_TRUE(hThread);
+    EXPECT_TRUE(wnd->ReloadFileInfo());
+    ::WaitForSingleObject(hThread, INFINITE);
+    ::CloseHandle(hThread);
+    EXPECT_NE(::GetCurrentThreadId(), component.dwThread);
+    EXPECT_TRUE(outside.bAnswered);
+    EXPECT_TRUE(outside.bPainted);
+    EXPECT_FALSE(frame.p->IsHoldingCommands());
+    CString strStatus;
+    frame.p->GetStatusBar()->GetPaneText(0, strStatus);
+    EXPECT_EQ("The project's files are being read: the IDE closes as soon as they are.", std::string((LPCSTR)strStatus));
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageA(&msg, hFrame, WM_COMMAND, WM_COMMAND, PM_REMOVE)) << "the input waits its turn";
+    EXPECT_EQ((WPARAM)ID_FILE_CLOSE_PROJECT, msg.wParam);
+
+    // The component's fault.
+    component.bFail = true;
+    EXPECT_THROW(wnd->ReloadFileInfo(), std::runtime_error);
+    EXPECT_FALSE(frame.p->IsHoldingCommands());
+
+    // The close, posted again after the first read: carried out now.
+    frame.p->m_pProjectMgr = nullptr;
+    vt::PumpMessages();
+    EXPECT_FALSE(::IsWindow(hFrame));
+    frame.p = nullptr;
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
 }
 
 }  // namespace

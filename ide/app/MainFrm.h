@@ -268,6 +268,8 @@ public:
     // wait their turn, so that nothing reaches what the work uses while it runs. A fault that
     // escapes work is thrown again here.
     void RunAnswering(const std::function<void()>& work);
+    // The same answers and paints once, between two steps of a long command, commands held.
+    void AnswerBetweenSteps();
     void MarkErrorsIn(const std::vector<CDocument*>& docs);
     // FALSE when the user refused a save.
     BOOL SaveModifiedDocuments();
@@ -561,6 +563,9 @@ public:
     afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hMenu);
 
 private:
+    // What other threads and programs sent the window, answered, and the windows' paints
+    // taken (until hUntil, when given, is signalled); the user's input and posted messages wait.
+    void AnswerSentAndPaint(HANDLE hUntil);
     struct DebugCommand;
     static const DebugCommand s_debugCommands[];
     typedef void (CMainFrame::*DebugAction)(int);

@@ -213,6 +213,9 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
         Message(this, strText, IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
+    // The project manager's read of a large project is a step of its own: the window answers
+    // before the tree is filled.
+    AnswerBetweenSteps();
     int nSlash = strPath.ReverseFind('\\');
     if (!m_wndProjectWnd.LoadProject(strPath.Left(nSlash + 1), strPath.Mid(nSlash + 1)))
         return FALSE;
@@ -422,27 +425,37 @@ void CMainFrame::RunAnswering(const std::function<void()>& work)
         return;
     }
     m_nAnsweringWork++;
-    for (;;) {
-        // A message another thread sends is answered inside the wait and the peek below.
-        if (::MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE | QS_PAINT) != WAIT_OBJECT_0 + 1)
-            break;
-        MSG msg;
-        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        // Bounded: a window that never takes its paint does not hold the wait.
-        for (int i = 0; i < 256 && ::WaitForSingleObject(hThread, 0) == WAIT_TIMEOUT
-                        && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_PAINT);
-             i++)
-            AfxCallGuarded<int>(0, [&] {
-                ::DispatchMessageA(&msg);
-                return 0;
-            });
-    }
+    // A message another thread sends is answered inside the wait too.
+    while (::MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE | QS_PAINT) == WAIT_OBJECT_0 + 1)
+        AnswerSentAndPaint(hThread);
     m_nAnsweringWork--;
     ::CloseHandle(hThread);
     // A close or another program's request held meanwhile.
     TakeHeldAfterLoad();
     if (job.fault)
         std::rethrow_exception(job.fault);
+}
+
+void CMainFrame::AnswerBetweenSteps()
+{
+    m_nAnsweringWork++;
+    AnswerSentAndPaint(nullptr);
+    m_nAnsweringWork--;
+    TakeHeldAfterLoad();
+}
+
+void CMainFrame::AnswerSentAndPaint(HANDLE hUntil)
+{
+    MSG msg;
+    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    // Bounded: a window that never takes its paint does not hold the wait.
+    for (int i = 0; i < 256 && (!hUntil || ::WaitForSingleObject(hUntil, 0) == WAIT_TIMEOUT)
+                    && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_PAINT);
+         i++)
+        AfxCallGuarded<int>(0, [&] {
+            ::DispatchMessageA(&msg);
+            return 0;
+        });
 }
 
 // ---- File Open

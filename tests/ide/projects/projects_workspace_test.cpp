@@ -1538,4 +1538,71 @@ TEST(ProjectFileInfo, IsReadWhileTheWindowAnswersAndPaints)
     EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
 }
 
+// A component whose open waits until another thread has sent the window's thread a message.
+class SentDuringOpen : public vt::NullProjectMgr {
+public:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+    {
+        if (nMsg == WM_APP)
+            s_bAnswered = true;
+        return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    }
+    static DWORD WINAPI Send(void* p)
+    {
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutA(static_cast<HWND>(p), WM_APP, 0, 0, SMTO_NORMAL, 20000, &result);
+        return 0;
+    }
+    BOOL OpenProject(const char*) override
+    {
+        hThread = ::CreateThread(nullptr, 0, &Send, hTarget, 0, nullptr);
+        for (int i = 0; i < 10000 && !(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE); i++)
+            ::Sleep(1);
+        return TRUE;
+    }
+    I_PMProjectTree* GetProjectTree() override
+    {
+        bAnsweredBeforeTree = bAnsweredBeforeTree || s_bAnswered;
+        return nullptr;
+    }
+    static bool s_bAnswered;
+    bool bAnsweredBeforeTree = false;
+    HWND hTarget = nullptr;
+    HANDLE hThread = nullptr;
+};
+bool SentDuringOpen::s_bAnswered = false;
+
+// The project manager's read of a project is a step of its own: the window answers what was
+// sent meanwhile before the tree is filled.
+TEST(ProjectFileInfo, TheWindowAnswersBetweenTheProjectsReadAndTheTree)
+{
+    vt::ModalAnswerer answerer;
+    vt::TempDir dir;
+    const std::string project = dir.File("p.wbi");
+    ASSERT_TRUE(vt::WriteFileBytes(project, "[VeltaneTool]\r\nVersion=1\r\n"));
+    vt::MainFrame frame;
+    ASSERT_TRUE(frame.p);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &SentDuringOpen::Proc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SentDuringOpenTarget";
+    ::RegisterClassA(&wc);
+    SentDuringOpen component;
+    component.hTarget = ::CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(component.hTarget);
+    frame.p->m_pProjectMgr = &component;
+    EXPECT_FALSE(frame.p->OpenProject(project.c_str()));
+    EXPECT_TRUE(component.bAnsweredBeforeTree);
+    frame.p->m_pProjectMgr = nullptr;
+    if (component.hThread) {
+        // Answered at the latest here.
+        while (::MsgWaitForMultipleObjects(1, &component.hThread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0)
+            vt::PumpMessages();
+        ::CloseHandle(component.hThread);
+    }
+    ::DestroyWindow(component.hTarget);
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_NE(std::string::npos, answerer.Last().text.find("file")) << answerer.Last().text;
+}
+
 }  // namespace

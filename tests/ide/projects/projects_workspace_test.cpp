@@ -1476,9 +1476,11 @@ public:
     bool bFail = false;
 };
 
-// The project's file information (every source read: a second at 480) is read on a thread of
-// its own: meanwhile the window answers another program and paints, the user's input waits its
-// turn, a close is held and carried out after, and a fault of the component reaches the caller.
+// At a project's open, the project's file information (every source read: a second at 480) is
+// read on a thread of its own: meanwhile the window answers another program and paints, the
+// user's input waits its turn, a close is held and carried out after, and a fault of the
+// component reaches the caller. Read again elsewhere (after a build, the options), it is read on
+// the window's thread: a command another program sends then waits for it, and is not refused.
 TEST(ProjectFileInfo, IsReadWhileTheWindowAnswersAndPaints)
 {
     vt::ModalAnswerer answerer;
@@ -1511,7 +1513,7 @@ TEST(ProjectFileInfo, IsReadWhileTheWindowAnswersAndPaints)
     frame.p->PostMessage(WM_COMMAND, ID_FILE_CLOSE_PROJECT);
     HANDLE hThread = ::CreateThread(nullptr, 0, &Outside::Run, &outside, 0, nullptr);
     ASSERT_TRUE(hThread);
-    EXPECT_TRUE(wnd->ReloadFileInfo());
+    EXPECT_TRUE(wnd->ReadFileInfo(TRUE));
     ::WaitForSingleObject(hThread, INFINITE);
     ::CloseHandle(hThread);
     EXPECT_NE(::GetCurrentThreadId(), component.dwThread);
@@ -1525,9 +1527,13 @@ TEST(ProjectFileInfo, IsReadWhileTheWindowAnswersAndPaints)
     EXPECT_TRUE(::PeekMessageA(&msg, hFrame, WM_COMMAND, WM_COMMAND, PM_REMOVE)) << "the input waits its turn";
     EXPECT_EQ((WPARAM)ID_FILE_CLOSE_PROJECT, msg.wParam);
 
+    // Elsewhere, on the window's thread.
+    EXPECT_TRUE(wnd->ReloadFileInfo());
+    EXPECT_EQ(::GetCurrentThreadId(), component.dwThread);
+
     // The component's fault.
     component.bFail = true;
-    EXPECT_THROW(wnd->ReloadFileInfo(), std::runtime_error);
+    EXPECT_THROW(wnd->ReadFileInfo(TRUE), std::runtime_error);
     EXPECT_FALSE(frame.p->IsHoldingCommands());
 
     // The close, posted again after the first read: carried out now.

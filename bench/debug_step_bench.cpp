@@ -23,7 +23,6 @@
 #include "resources/ideres.h"
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/harness.h"
-#include "tests/harness/test_app.h"
 #include "tests/ide/debugger/big_project.h"
 #include <algorithm>
 #include <atomic>
@@ -70,16 +69,11 @@ struct Session {
 
 int main(int argc, char** argv)
 {
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    vt::PrepareTestProcess(&argc, argv);
-    int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    vt::TestApp<CAsmIDEApp> app;
-    CMainFrame* pFrame = bench::MakeIdeFrame(1280, 1000);
+    bench::IdeProcess ide(&argc, argv, 5);
+    CMainFrame* pFrame = ide.pFrame;
     if (!pFrame)
         return 1;
-    app.RegisterDocTemplates();
-    // No question is expected; one that comes is answered, not waited for.
-    vt::ModalAnswerer answerer{ IDNO };
+    const int runs = ide.runs;
 
     // The project, built by the project manager as a user's build makes it.
     vt::TempDir dir;
@@ -177,7 +171,7 @@ int main(int argc, char** argv)
         out.leave = (bench::Now() - l0) * 1000;
         for (auto& b : breakpoints)
             ice->GetBreakpointList()->Remove(b.first.c_str(), b.second);
-        app.CloseAllDocuments(TRUE);
+        ide.app.CloseAllDocuments(TRUE);
         bench::Pump();
         return true;
     };

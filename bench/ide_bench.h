@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include "bench/bench_support.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/app/MainFrm.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/test_app.h"
 
 namespace bench {
 
@@ -26,6 +28,37 @@ inline CMainFrame* MakeIdeFrame(int cx, int cy)
     Pump();
     return pFrame;
 }
+
+// A benchmark's process as the IDE's: set up as a test's, the application object, the main window
+// made as the program makes it (1280 x 1000) with its documents' templates, and a question that
+// comes answered No rather than waited for. pFrame is NULL (said) when the window could not be
+// made; runs is the first argument, else the default given.
+class IdeProcess
+{
+    struct Prepared {
+        Prepared(int* argc, char** argv)
+        {
+            setvbuf(stdout, nullptr, _IONBF, 0);
+            vt::PrepareTestProcess(argc, argv);
+        }
+    } m_prepared;
+
+public:
+    IdeProcess(int* argc, char** argv, int nDefaultRuns)
+        : m_prepared(argc, argv), runs(*argc > 1 ? std::max(1, atoi(argv[1])) : nDefaultRuns),
+          pFrame(MakeIdeFrame(1280, 1000))
+    {
+        if (pFrame)
+            app.RegisterDocTemplates();
+    }
+    IdeProcess(const IdeProcess&) = delete;
+    IdeProcess& operator=(const IdeProcess&) = delete;
+
+    const int runs;
+    vt::TestApp<CAsmIDEApp> app;
+    CMainFrame* const pFrame;
+    vt::ModalAnswerer answerer{ IDNO };
+};
 
 // Sends the window an empty message every few milliseconds (nPause between two) from a thread
 // of its own: the longest it waited for an answer.

@@ -18,7 +18,6 @@
 #include "resources/ideres.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/sample_copy.h"
-#include "tests/harness/test_app.h"
 #include "tests/ide/debugger/big_project.h"
 #include <algorithm>
 #include <cstdio>
@@ -56,16 +55,11 @@ struct Size {
 
 int main(int argc, char** argv)
 {
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    vt::PrepareTestProcess(&argc, argv);
-    int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    vt::TestApp<CAsmIDEApp> app;
-    CMainFrame* pFrame = bench::MakeIdeFrame(1280, 1000);
+    bench::IdeProcess ide(&argc, argv, 3);
+    CMainFrame* pFrame = ide.pFrame;
     if (!pFrame)
         return 1;
-    app.RegisterDocTemplates();
-    // No question is expected; one that comes is answered, not waited for.
-    vt::ModalAnswerer answerer{ IDNO };
+    const int runs = ide.runs;
     C_IDEIceMgr* ice = pFrame->GetIceMgr();
     if (!ice->Init() || !pFrame->InitProjectManager()) {
         printf("the simulated board or the project manager could not be started\n");

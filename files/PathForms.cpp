@@ -103,10 +103,37 @@ std::string PathsOnDisk::Of(const std::string& path)
         found = m_folders.emplace(key, Folder{PathOnDisk(folder), attributes != INVALID_FILE_ATTRIBUTES &&
                                                                       (attributes & FILE_ATTRIBUTE_DIRECTORY)}).first;
     }
-    const Folder& folder = found->second;
+    Folder& folder = found->second;
     if (!folder.exists)
         return folder.onDisk + name;
+    auto upper = [](std::string text) {
+        if (!text.empty())
+            CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
+        return text;
+    };
     WIN32_FIND_DATAA data;
+    // A few names are searched for one by one: a large folder is listed only for many.
+    const int kSearchedBeforeListing = 16;
+    if (!folder.bListed && ++folder.nSearched > kSearchedBeforeListing) {
+        folder.bListed = true;
+        HANDLE list = FindFirstFileA((folder.onDisk + "*").c_str(), &data);
+        if (list != INVALID_HANDLE_VALUE) {
+            do
+                folder.names[upper(data.cFileName)].push_back(data.cFileName);
+            while (FindNextFileA(list, &data));
+            FindClose(list);
+        }
+    }
+    if (folder.bListed) {
+        // Names that differ only in case (a disk that tells them apart): the one spelled so first.
+        auto listed = folder.names.find(upper(name));
+        if (listed != folder.names.end()) {
+            for (const std::string& spelled : listed->second)
+                if (spelled == name)
+                    return folder.onDisk + spelled;
+            return folder.onDisk + listed->second.front();
+        }
+    }
     HANDLE find = FindFirstFileA((folder.onDisk + name).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return folder.onDisk + name;

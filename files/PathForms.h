@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vt {
 
@@ -13,7 +14,9 @@ namespace vt {
 // kept as given.
 std::string PathOnDisk(const std::string& path);
 
-// PathOnDisk for many paths in a few folders: each folder is looked up on disk once.
+// PathOnDisk for many paths in a few folders: each folder is looked up on disk once, and one
+// asked for many names (a project's sources) is listed once, where each name was searched for.
+// A name the listing lacks (a file made since, a short name) is searched for as before.
 class PathsOnDisk {
 public:
     std::string Of(const std::string& path);
@@ -22,6 +25,9 @@ private:
     struct Folder {
         std::string onDisk;
         bool exists;
+        int nSearched = 0;
+        bool bListed = false;
+        std::map<std::string, std::vector<std::string>> names;   // once listed: by the name in upper case
     };
     std::map<std::string, Folder> m_folders;   // by the full folder in upper case
 };

@@ -190,6 +190,16 @@ std::vector<std::string> ProfileText::KeyNames(const std::string& section) const
     return names;
 }
 
+std::vector<std::pair<std::string, std::string>> ProfileText::Values(const std::string& section) const
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    if (const Section* s = Find(section))
+        for (const Entry& e : s->entries)
+            if (e.hasValue)
+                values.emplace_back(e.name, e.value);
+    return values;
+}
+
 void ProfileText::Set(const std::string& section, const std::string& key, const std::string& value)
 {
     std::string stored = TrimLeft(value);

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -27,6 +28,8 @@ public:
     std::vector<std::string> SectionNames() const;
     // The keys of the section that have a value, in the file's order.
     std::vector<std::string> KeyNames(const std::string& section) const;
+    // Those keys with their values, read in one pass (a key written twice comes twice).
+    std::vector<std::pair<std::string, std::string>> Values(const std::string& section) const;
     // As WritePrivateProfileString with a value, with NULL for the value, and with NULL for
     // the key.
     void Set(const std::string& section, const std::string& key, const std::string& value);

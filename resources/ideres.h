@@ -272,6 +272,8 @@
 #define IDS_CLOSE_AFTER_START           34710   // a close taken while the debugger starts
 #define IDS_DOCUMENTS_OPENING           34711   // a command refused while a project's documents open
 #define IDS_CLOSE_AFTER_OPEN            34712   // a close taken while a project's documents open
+#define IDS_FILES_READING               34713   // a command refused while the project's files are read
+#define IDS_CLOSE_AFTER_READ            34714   // a close taken while the project's files are read
 #define IDS_LEAVE_DEBUGGING             4355    // "This action will leave debugging environment !"
 // ---- Project options, new projects and templates (own ids 34500-34599)
 #define IDD_PROJECT_OPTIONS             102

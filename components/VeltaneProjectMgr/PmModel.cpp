@@ -245,16 +245,26 @@ namespace {
 
 const char kProjectSection[] = "Project";
 
-std::string ReadKey(const std::string& file, const char* section, const std::string& key, const char* def = "")
+// A value as the profile functions read it: a pair of quotes around it taken off, at most
+// 1023 characters. Read from the file's text, parsed once: the profile functions look at the
+// file again at every key (480 sources took a third of a second to list).
+std::string ProfileValue(const std::string& value)
 {
-    char buf[1024] = {0};
-    GetPrivateProfileStringA(section, key.c_str(), def, buf, sizeof(buf), file.c_str());
-    return buf;
+    std::string v = value;
+    if (v.size() > 1 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
+        v = v.substr(1, v.size() - 2);
+    return v.size() > 1023 ? v.substr(0, 1023) : v;
 }
 
-int ReadInt(const std::string& file, const char* section, const char* key, int def)
+std::string ReadKey(const vt::ProfileText& text, const char* section, const std::string& key)
 {
-    std::string v = ReadKey(file, section, key);
+    const std::string* v = text.Get(section, key);
+    return v ? ProfileValue(*v) : std::string();
+}
+
+int ReadInt(const vt::ProfileText& text, const char* section, const char* key, int def)
+{
+    std::string v = ReadKey(text, section, key);
     if (v.empty())
         return def;
     char* end = nullptr;
@@ -262,38 +272,23 @@ int ReadInt(const std::string& file, const char* section, const char* key, int d
     return end && *end == '\0' ? static_cast<int>(n) : def;
 }
 
-// A double-null-terminated list from the profile API, read whole whatever its length: the API
-// answers size - 2 when the list did not fit.
-template <class Read>
-std::vector<std::string> ReadList(Read read)
-{
-    std::vector<char> buf(4096);
-    for (;;) {
-        DWORD got = read(buf.data(), static_cast<DWORD>(buf.size()));
-        if (got + 2 < buf.size())
-            break;
-        buf.assign(buf.size() * 2, '\0');
-    }
-    std::vector<std::string> items;
-    for (const char* p = buf.data(); *p; p += strlen(p) + 1)
-        items.emplace_back(p);
-    return items;
-}
-
 // Every "<prefix><n>" key of the section in the order of n: gaps and empty values are skipped,
-// nothing is dropped for its number.
-std::vector<std::string> ReadNumbered(const std::string& file, const std::string& section, const char* prefix)
+// nothing is dropped for its number. A key written twice reads its first value each time.
+std::vector<std::string> ReadNumbered(const vt::ProfileText& text, const std::string& section, const char* prefix)
 {
     const size_t length = strlen(prefix);
+    const std::vector<std::pair<std::string, std::string>> entries = text.Values(section);
+    std::map<std::string, std::string> first;   // by the key in upper case
+    for (const auto& e : entries)
+        first.emplace(Upper(e.first), e.second);
     std::vector<std::pair<unsigned long long, std::string>> numbered;
-    for (const std::string& key : ReadList([&](char* b, DWORD n) {
-             return GetPrivateProfileStringA(section.c_str(), nullptr, "", b, n, file.c_str());
-         })) {
+    for (const auto& e : entries) {
+        const std::string& key = e.first;
         if (key.size() <= length || key.size() > length + 18 || !SameText(key.substr(0, length), prefix) ||
             key.find_first_not_of("0123456789", length) != std::string::npos)
             continue;
         unsigned long long n = std::stoull(key.substr(length));
-        std::string v = ReadKey(file, section.c_str(), key);
+        std::string v = ProfileValue(first[Upper(key)]);
         if (n > 0 && !v.empty())
             numbered.emplace_back(n, v);
     }
@@ -467,26 +462,26 @@ bool Project::Load(const std::string& file)
     folder = FolderOf(path);
     name = TitleOf(path);
     Settings& s = settings;
-    s.partNumber = ReadKey(file, kProjectSection, "PartNumber");
+    s.partNumber = ReadKey(text, kProjectSection, "PartNumber");
     if (s.partNumber.empty() || s.partNumber.size() > 63)
         return false;
-    s.kind = static_cast<DWORD>(ReadInt(file, kProjectSection, "Kind", PM_KIND_NORMAL));
+    s.kind = static_cast<DWORD>(ReadInt(text, kProjectSection, "Kind", PM_KIND_NORMAL));
     if (s.kind != PM_KIND_NORMAL && s.kind != PM_KIND_OBJ)
         return false;
-    s.subType = static_cast<DWORD>(ReadInt(file, kProjectSection, "SubType", 0));
-    s.outputName = ReadKey(file, kProjectSection, "OutputName");
+    s.subType = static_cast<DWORD>(ReadInt(text, kProjectSection, "SubType", 0));
+    s.outputName = ReadKey(text, kProjectSection, "OutputName");
     if (s.outputName.empty() || s.outputName.size() > 64 || s.outputName.find_first_of("\\/:.") != std::string::npos)
         s.outputName = name;
-    s.buildTarget = std::min(std::max(ReadInt(file, kProjectSection, "BuildTarget", 0), 0), 1);
-    s.maxErrors = std::max(ReadInt(file, kProjectSection, "MaxErrors", 100), 1);
-    s.maxWarnings = std::max(ReadInt(file, kProjectSection, "MaxWarnings", 100), 1);
-    s.autoSave = ReadInt(file, kProjectSection, "AutoSave", 1) != 0;
-    s.autoOpenReport = ReadInt(file, kProjectSection, "AutoOpenReport", 1) != 0;
-    s.manualModuleSelect = ReadInt(file, kProjectSection, "ManualModuleSelect", 0) != 0;
-    s.autoCheckModification = ReadInt(file, kProjectSection, "AutoCheckModification", 1) != 0;
-    s.incremental = static_cast<DWORD>(ReadInt(file, kProjectSection, "Incremental", 1));
-    s.scriptMode = static_cast<DWORD>(ReadInt(file, kProjectSection, "ScriptMode", 0));
-    s.clock = ReadKey(file, "Device", "Clock");
+    s.buildTarget = std::min(std::max(ReadInt(text, kProjectSection, "BuildTarget", 0), 0), 1);
+    s.maxErrors = std::max(ReadInt(text, kProjectSection, "MaxErrors", 100), 1);
+    s.maxWarnings = std::max(ReadInt(text, kProjectSection, "MaxWarnings", 100), 1);
+    s.autoSave = ReadInt(text, kProjectSection, "AutoSave", 1) != 0;
+    s.autoOpenReport = ReadInt(text, kProjectSection, "AutoOpenReport", 1) != 0;
+    s.manualModuleSelect = ReadInt(text, kProjectSection, "ManualModuleSelect", 0) != 0;
+    s.autoCheckModification = ReadInt(text, kProjectSection, "AutoCheckModification", 1) != 0;
+    s.incremental = static_cast<DWORD>(ReadInt(text, kProjectSection, "Incremental", 1));
+    s.scriptMode = static_cast<DWORD>(ReadInt(text, kProjectSection, "ScriptMode", 0));
+    s.clock = ReadKey(text, "Device", "Clock");
 
     // An entry whose path the program cannot hold (too long, or a name outside the code page,
     // stored as '?') is kept out of the lists and named; the rest of the project opens. The
@@ -531,7 +526,7 @@ bool Project::Load(const std::string& file)
         if (f->Rule().canHaveSubFolders) {
             // Beyond the component's limits the file is refused: dropping a sub-folder would
             // drop its files at the next save.
-            for (const std::string& sub : ReadNumbered(file, subSection, "Name")) {
+            for (const std::string& sub : ReadNumbered(text, subSection, "Name")) {
                 if (f->FindSubFolder(sub) >= 0)
                     continue;
                 if (sub.size() >= kMaxSubFolderName || f->subNames.size() >= kMaxSubFolders) {
@@ -544,15 +539,15 @@ bool Project::Load(const std::string& file)
                 f->subNames.push_back(sub);
                 f->subFiles.emplace_back(new StringList);
             }
-            int active = ReadInt(file, subSection.c_str(), "Active", 0);
+            int active = ReadInt(text, subSection.c_str(), "Active", 0);
             f->active = active >= 0 && active < static_cast<int>(f->subNames.size()) ? active : 0;
         }
-        addAll(f->files, ReadNumbered(file, FilesSection(*f, -1), "File"));
+        addAll(f->files, ReadNumbered(text, FilesSection(*f, -1), "File"));
         for (size_t i = 0; i < f->subNames.size(); ++i)
-            addAll(*f->subFiles[i], ReadNumbered(file, FilesSection(*f, static_cast<int>(i)), "File"));
+            addAll(*f->subFiles[i], ReadNumbered(text, FilesSection(*f, static_cast<int>(i)), "File"));
     }
-    addAll(rootFiles, ReadNumbered(file, "Files.Root", "File"));
-    for (const std::string& v : ReadNumbered(file, "OpenFiles", "File"))
+    addAll(rootFiles, ReadNumbered(text, "Files.Root", "File"));
+    for (const std::string& v : ReadNumbered(text, "OpenFiles", "File"))
         openFiles.push_back(Resolve(v, disk));
     open = true;
     return true;

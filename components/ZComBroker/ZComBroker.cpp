@@ -1413,8 +1413,15 @@ private:
     // spell, and again where a name finds none (a file saved since has a new index).
     mutable std::multimap<ULONGLONG, std::string> m_keyAtIndex;
     mutable bool m_keysIndexed = false;
+    mutable ULONGLONG m_keysIndexedAt = 0;   // the system time of the last read, a little early
     void IndexKeys() const
     {
+        // The file system stamps a write with a clock that may lag the system's a little.
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        const ULONGLONG slack = 2ULL * 10000000ULL;
+        const ULONGLONG at = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+        m_keysIndexedAt = at > slack ? at - slack : 0;
         m_keyAtIndex.clear();
         for (const std::string& k : m_keys) {
             ULONGLONG index = 0;
@@ -1422,6 +1429,15 @@ private:
                 m_keyAtIndex.emplace(index, k);
         }
         m_keysIndexed = true;
+    }
+    // Whether the file was made or written after the last read of the indexes (or cannot say).
+    bool WrittenSinceIndexed(const std::string& path) const
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+            return true;
+        auto value = [](const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        return std::max(value(data.ftCreationTime), value(data.ftLastWriteTime)) >= m_keysIndexedAt;
     }
     std::set<uint32_t> m_executed;
     size_t m_part_ = 0;   // the part of the program the listing shows
@@ -1792,8 +1808,10 @@ std::string Board::KeyOf(const char* path) const
             IndexKeys();
         found = findIn();
         // Read before a file of the map was saved (written anew, under a new index): read again
-        // before the name is taken for a file of its own, so that no breakpoint goes astray.
-        if (found == key && !fresh) {
+        // before the name is taken for a file of its own, so that no breakpoint goes astray. Only
+        // a file made or written since the last read can be such a save: another project's
+        // documents, opened while this program is still loaded, read them once each otherwise.
+        if (found == key && !fresh && WrittenSinceIndexed(key)) {
             IndexKeys();
             found = findIn();
         }

@@ -787,14 +787,16 @@ void CMainFrame::OnClose()
 
 BOOL CMainFrame::IsHoldingCommands() const
 {
-    return m_nOpeningDocuments > 0 || (m_pIceMgr && m_pIceMgr->IsLoading());
+    return m_nOpeningDocuments > 0 || m_nAnsweringWork > 0 || (m_pIceMgr && m_pIceMgr->IsLoading());
 }
 
 void CMainFrame::HoldCloseForLoad()
 {
     m_bCloseAfterLoad = TRUE;
     CString strText;
-    strText.LoadString(m_nOpeningDocuments > 0 ? IDS_CLOSE_AFTER_OPEN : IDS_CLOSE_AFTER_START);
+    strText.LoadString(m_nOpeningDocuments > 0 ? IDS_CLOSE_AFTER_OPEN
+                       : m_nAnsweringWork > 0  ? IDS_CLOSE_AFTER_READ
+                                               : IDS_CLOSE_AFTER_START);
     SetMessageText(strText);
 }
 

@@ -19,6 +19,7 @@
 #include "support/system/ApplicationBroker.h"
 #include "support/text/CUString.h"
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -259,8 +260,16 @@ public:
     // Ties the "Build" page's errors and warnings to the lines of the given
     // document, or of every open source document with NULL.
     void MarkErrorsInDocuments(CDocument* pDoc);
-    // A download read, or a project's documents opening: the window answers, and takes no command.
+    // A download read, a project's documents opening, or a long read on a thread of its own
+    // (RunAnswering): the window answers, and takes no command.
     BOOL IsHoldingCommands() const;
+    // Runs work on a thread of its own, this one meanwhile answering what other threads and
+    // programs send the window and painting the windows; the user's input and posted messages
+    // wait their turn, so that nothing reaches what the work uses while it runs. A fault that
+    // escapes work is thrown again here.
+    void RunAnswering(const std::function<void()>& work);
+    // The same answers and paints once, between two steps of a long command, commands held.
+    void AnswerBetweenSteps();
     void MarkErrorsIn(const std::vector<CDocument*>& docs);
     // FALSE when the user refused a save.
     BOOL SaveModifiedDocuments();
@@ -338,6 +347,7 @@ public:
     BOOL m_bInClose = FALSE;                     // a close runs (OnClose)
     BOOL m_bCloseAfterLoad = FALSE;              // a close taken during a download, carried out after it
     int m_nOpeningDocuments = 0;                 // a project's documents opening, the window answering between
+    int m_nAnsweringWork = 0;                    // RunAnswering's work running
     CString m_strOpenedFolder;                   // where File > Open last took a file from
     CString m_strOpenedProject;                  // the project open then (folder and name)
     BOOL m_bRequestRun = FALSE;                  // a run of queued requests is being taken
@@ -553,6 +563,9 @@ public:
     afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hMenu);
 
 private:
+    // What other threads and programs sent the window, answered, and the windows' paints
+    // taken (until hUntil, when given, is signalled); the user's input and posted messages wait.
+    void AnswerSentAndPaint(HANDLE hUntil);
     struct DebugCommand;
     static const DebugCommand s_debugCommands[];
     typedef void (CMainFrame::*DebugAction)(int);

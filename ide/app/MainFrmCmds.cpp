@@ -94,7 +94,9 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         else if (nCode == CN_COMMAND && !pHandlerInfo) {
             ::MessageBeep(MB_ICONEXCLAMATION);
             CString strText;
-            strText.LoadString(m_nOpeningDocuments > 0 ? IDS_DOCUMENTS_OPENING : IDS_DEBUG_STARTING);
+            strText.LoadString(m_nOpeningDocuments > 0 ? IDS_DOCUMENTS_OPENING
+                               : m_nAnsweringWork > 0  ? IDS_FILES_READING
+                                                       : IDS_DEBUG_STARTING);
             SetMessageText(strText);
         }
         return TRUE;

@@ -19,6 +19,7 @@
 #include "framework/controls/toolbars/TWKToolBarManager.h"
 #include "framework/controls/toolbars/TWKCustomToolBar.h"
 #include <algorithm>
+#include <exception>
 #include <direct.h>
 
 namespace {
@@ -212,6 +213,9 @@ BOOL CMainFrame::OpenProject(LPCSTR lpszPath)
         Message(this, strText, IDS_CAPTION_ERROR, MB_OK | MB_ICONERROR);
         return FALSE;
     }
+    // The project manager's read of a large project is a step of its own: the window answers
+    // before the tree is filled.
+    AnswerBetweenSteps();
     int nSlash = strPath.ReverseFind('\\');
     if (!m_wndProjectWnd.LoadProject(strPath.Left(nSlash + 1), strPath.Mid(nSlash + 1)))
         return FALSE;
@@ -389,6 +393,69 @@ void CMainFrame::OpenProjectFiles(LPCSTR lpszText)
                  opened.end());
     MarkErrorsIn(opened);
     TakeHeldAfterLoad();
+}
+
+namespace {
+
+struct AnsweringJob {
+    const std::function<void()>* pWork;
+    std::exception_ptr fault;
+};
+
+// The fault is carried over whole: nothing unwinds through the system's frames.
+DWORD WINAPI RunAnsweringJob(void* p)
+{
+    auto* pJob = static_cast<AnsweringJob*>(p);
+    try {
+        (*pJob->pWork)();
+    } catch (...) {
+        pJob->fault = std::current_exception();
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CMainFrame::RunAnswering(const std::function<void()>& work)
+{
+    AnsweringJob job{ &work, nullptr };
+    HANDLE hThread = ::CreateThread(nullptr, 0, &RunAnsweringJob, &job, 0, nullptr);
+    if (!hThread) {
+        work();
+        return;
+    }
+    m_nAnsweringWork++;
+    // A message another thread sends is answered inside the wait too.
+    while (::MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE | QS_PAINT) == WAIT_OBJECT_0 + 1)
+        AnswerSentAndPaint(hThread);
+    m_nAnsweringWork--;
+    ::CloseHandle(hThread);
+    // A close or another program's request held meanwhile.
+    TakeHeldAfterLoad();
+    if (job.fault)
+        std::rethrow_exception(job.fault);
+}
+
+void CMainFrame::AnswerBetweenSteps()
+{
+    m_nAnsweringWork++;
+    AnswerSentAndPaint(nullptr);
+    m_nAnsweringWork--;
+    TakeHeldAfterLoad();
+}
+
+void CMainFrame::AnswerSentAndPaint(HANDLE hUntil)
+{
+    MSG msg;
+    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    // Bounded: a window that never takes its paint does not hold the wait.
+    for (int i = 0; i < 256 && (!hUntil || ::WaitForSingleObject(hUntil, 0) == WAIT_TIMEOUT)
+                    && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_PAINT);
+         i++)
+        AfxCallGuarded<int>(0, [&] {
+            ::DispatchMessageA(&msg);
+            return 0;
+        });
 }
 
 // ---- File Open

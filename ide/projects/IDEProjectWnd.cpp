@@ -389,7 +389,7 @@ BOOL C_IDEProjectWnd::LoadProject(LPCSTR lpszFolder, LPCSTR lpszFileName)
         return FALSE;
     }
     ApplySyntaxToDocuments();
-    ReloadFileInfo();
+    ReadFileInfo(TRUE);
     // The tree shows the project now: its documents open after, with no message taken between.
     PaintTreeNow();
     SetProjectModified(FALSE);
@@ -481,14 +481,21 @@ BOOL C_IDEProjectWnd::CheckProjectWrite()
     return TRUE;
 }
 
-BOOL C_IDEProjectWnd::ReloadFileInfo()
+BOOL C_IDEProjectWnd::ReadFileInfo(BOOL bAnswering)
 {
     if (m_wndFileView.m_hWnd && m_pProjectTree)
         m_wndFileView.ShowProject(m_pProjectTree);
     if (m_pFrame)
         m_wndFileView.SetOptions(m_pFrame->m_dwNameWithoutSpace);
     I_ProjectMgr* pMgr = GetProjectMgr();
-    if (!pMgr || !pMgr->ReloadFileInfo()) {
+    // The component reads every source of the project (480 take a second).
+    BOOL bReloaded = FALSE;
+    const std::function<void()> reload = [&] { bReloaded = pMgr && pMgr->ReloadFileInfo(); };
+    if (bAnswering && m_pFrame && pMgr)
+        m_pFrame->RunAnswering(reload);
+    else
+        reload();
+    if (!bReloaded) {
         ShowError(IDS_LOAD_FILEINFO_FAILED);
         return FALSE;
     }

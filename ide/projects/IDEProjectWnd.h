@@ -91,7 +91,11 @@ public:
     BOOL LoadProject(LPCSTR lpszFolder, LPCSTR lpszFileName);
     // The file tree painted now, not when the messages are next taken.
     void PaintTreeNow();
-    BOOL ReloadFileInfo() override;
+    BOOL ReloadFileInfo() override { return ReadFileInfo(FALSE); }
+    // bAnswering, during a project's open (which takes no command meanwhile): the component reads
+    // on a thread of its own, the window answering and painting. Elsewhere a command another
+    // program sends waits for the read, then runs, as it always did.
+    BOOL ReadFileInfo(BOOL bAnswering);
     // FALSE, after saying so, when the project file could not be written or the user chose
     // not to write over a file changed outside the IDE. then, when given, runs once the project
     // is saved, within the same write (a copy made of the file saved: Duplicate, Save As

@@ -190,11 +190,13 @@ TEST(ProjectMgrFuzz, NumberedEntriesAllReadGapsSkippedAllSaved)
         many.push_back("f" + std::to_string(i) + ".txt");
         other += "File" + std::to_string(i) + "=" + many.back() + "\r\n";
     }
-    // Gaps, an empty value, another case, a number out of order, keys that are no entries.
+    // Gaps, an empty value, another case, a number out of order, keys that are no entries; as
+    // the profile functions read them, a value in quotes, and a key written twice (its first value).
     WriteProject(sample, other,
                  "File1=a.txt\r\nFile2=b.txt\r\nFile4=d.txt\r\nFile5=e.txt\r\nFile6=\r\nfile12=l.txt\r\n"
-                 "File9=i.txt\r\nFileX=x.txt\r\nFile0=z.txt\r\n");
-    const std::vector<std::string> root = {"a.txt", "b.txt", "d.txt", "e.txt", "i.txt", "l.txt"};
+                 "File9=i.txt\r\nFileX=x.txt\r\nFile0=z.txt\r\nFile13=\"m.txt\"\r\nFile14=n.txt\r\n"
+                 "File15 =  p.txt \r\nFile14=o.txt\r\n");
+    const std::vector<std::string> root = {"a.txt", "b.txt", "d.txt", "e.txt", "i.txt", "l.txt", "m.txt", "n.txt", "p.txt"};
     Component pm(nullptr);
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);

@@ -52,7 +52,6 @@ const std::vector<Known> kKnown = {
     { "profile", "components/BrokerReceiver/BrokerReceiver.cpp", 2 },
     { "profile", "components/ChipInfo/ChipInfo.cpp", 2 },
     { "profile", "components/TonePreview/Preview.cpp", 5 },
-    { "profile", "components/VeltaneProjectMgr/PmModel.cpp", 2 },
     { "profile", "components/VeltaneProjectMgr/VeltaneProjectMgr.cpp", 9 },
     { "profile", "components/Z61QK83Writer/Z61QK83Writer.cpp", 2 },
     // The board's switches file and the project's image (its watches and breakpoints, taken by

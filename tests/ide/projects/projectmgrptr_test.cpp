@@ -7,6 +7,7 @@
 #include "ide/projects/ProjectMgrPtr.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/sample_copy.h"
+#include "tests/ide/projects/null_projectmgr.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(ProjectMgrPtr, FailuresAreReportedOncePerLoadExceptAMissingAgent)
 }
 
 // A component whose lists are the texts given; everything else answers nothing.
-class FakeProjectMgr : public I_ProjectMgr {
+class FakeProjectMgr : public vt::NullProjectMgr {
 public:
     std::string block;   // the two-call answer: NUL-separated texts and the final NUL; empty: size 0
     int nCalls = 0;
@@ -125,62 +126,11 @@ public:
             memcpy(buffer, block.data(), block.size());
         return (int)block.size();
     }
-    void Release() override {}
     int GetFilesToOpen(const char*, char* buffer) override { return Answer(buffer); }
     int GetSourceExts(char* buffer) override { return Answer(buffer); }
     int GetExecutableExts(char* buffer) override { return Answer(buffer); }
     int GetReportFiles(char* buffer) override { return Answer(buffer); }
     int GetBuildTargets(char* buffer) override { return Answer(buffer); }
-    BOOL Init(DWORD mode) override { return {}; }
-    I_PMProject* GetProject() override { return {}; }
-    I_PMProjectTree* GetProjectTree() override { return {}; }
-    BOOL ReloadFileInfo() override { return {}; }
-    I_PMLanguage* GetLanguage(const char* path) override { return {}; }
-    BOOL CreateObjProject(const char* objFile, const char* partNumber) override { return {}; }
-    BOOL CreateProject(const char* folder, const char* name, const char* partNumber, DWORD kind) override { return {}; }
-    BOOL OpenProject(const char* path) override { return {}; }
-    BOOL SaveProject(const char* openFiles) override { return {}; }
-    BOOL CloseProject(BOOL save, const char* openFiles) override { return {}; }
-    BOOL DuplicateProject(const char* folder) override { return {}; }
-    BOOL CheckObjFile(const char* path, char* partNumber) override { return {}; }
-    BOOL CanCompile(const char* path) override { return {}; }
-    BOOL IsProjectFile(const char* path) override { return {}; }
-    BOOL EndSettingsEdit(BOOL commit) override { return {}; }
-    BOOL GetPartNumbersOfKind(DWORD kind, I_CUStringList* list) override { return {}; }
-    BOOL GetIncludedFiles(const char* path, I_CUStringList* list) override { return {}; }
-    BOOL GetEmbeddedFiles(const char* path, I_CUStringList* list) override { return {}; }
-    BOOL GetOutputFile(char* buffer) override { return {}; }
-    BOOL GetSecondOutputFile(char* buffer) override { return {}; }
-    BOOL GetDefaultTool(char* listFile, char* section) override { return {}; }
-    DWORD GetBuiltObjectCount() override { return {}; }
-    BOOL Clean(DWORD what) override { return {}; }
-    BOOL AcceptOutputRecord(tagMessageRecord* record) override { return {}; }
-    BOOL IsBuildNeeded() override { return {}; }
-    BOOL Compile(const char* folder, const char* path) override { return {}; }
-    BOOL Build(BOOL rebuild) override { return {}; }
-    void StopBuild() override { }
-    BOOL AddNewFile(I_CUStringList* path, int folder, int subFolder) override { return {}; }
-    BOOL AddFiles(I_CUStringList* paths, const char* folder, const char* subFolder) override { return {}; }
-    BOOL RemoveFiles(I_CUStringList* paths, int folder, int subFolder) override { return {}; }
-    BOOL IsReadyToBuild() override { return {}; }
-    BOOL SetChip(const char* partNumber) override { return {}; }
-    BOOL AreSettingsComplete(int* page) override { return {}; }
-    BOOL HasMaskOptions() override { return {}; }
-    int GetExtraOptionPageCount() override { return {}; }
-    BOOL CreateExtraOptionPage(HWND parent, HWND* pages, char* labels) override { return {}; }
-    BOOL ApplyOptions(I_PMProjectOptions* options) override { return {}; }
-    BOOL RunFileAction(const char* folder, const char* path, int action) override { return {}; }
-    BOOL PrepareDownload(WORD* flags, DWORD downloaded) override { return {}; }
-    I_PMFileObjects* GetFileObjects() override { return {}; }
-    BOOL AddSubFolder(const char* folder, const char* name) override { return {}; }
-    BOOL DeleteSubFolder(const char* folder, const char* name) override { return {}; }
-    BOOL SetActiveSubFolder(const char* folder, const char* name) override { return {}; }
-    BOOL RunFolderAction(const char* folder, const char* subFolder, int action, I_CUStringList* filesToOpen) override { return {}; }
-    BOOL RenameSubFolder(const char* folder, const char* oldName, const char* newName) override { return {}; }
-    BOOL IsWizardAvailable(DWORD kind) override { return {}; }
-    BOOL RunWizard(DWORD kind, void* record, DWORD size) override { return {}; }
-    BOOL SaveAsTemplate(const char* path, DWORD a, DWORD b, DWORD c) override { return {}; }
-    BOOL CreateFromTemplate(const char* folder, const char* name, const char* partNumber, DWORD kind, const char* templatePath) override { return {}; }
 };
 
 using ListReader = void (*)(I_ProjectMgr*, C_CUStringList*);

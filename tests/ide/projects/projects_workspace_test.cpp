@@ -9,6 +9,7 @@
 #include "tests/harness/sample_copy.h"
 #include "tests/harness/user_input.h"
 #include "tests/ide/projects/filetree_fixture.h"
+#include "tests/ide/projects/null_projectmgr.h"
 #include "tests/ide/projects/private_projectmgr.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -1464,6 +1466,162 @@ TEST_F(Workspace, WizardItemsComeWithTheProjectAndGoWithIt)
         EXPECT_GT(0, pFile->CommandToIndex(id)) << id;
     }
     EXPECT_FALSE(has(PopupIds(frame.p, "&File"), ID_FILE_SAVEAS_TEMPLATE));
+}
+
+// A component whose file information is read until the test lets it end (or fails).
+class HeldReload : public vt::NullProjectMgr {
+public:
+    HeldReload() : hGo(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~HeldReload() { ::CloseHandle(hGo); }
+    HeldReload(const HeldReload&) = delete;
+    HeldReload& operator=(const HeldReload&) = delete;
+    BOOL ReloadFileInfo() override
+    {
+        dwThread = ::GetCurrentThreadId();
+        // Bounded: read on the window's own thread, no answer would let it end.
+        const bool bLet = ::WaitForSingleObject(hGo, 20000) == WAIT_OBJECT_0;
+        if (bFail)
+            throw std::runtime_error("the component failed");
+        return bLet;
+    }
+    HANDLE hGo;
+    DWORD dwThread = 0;
+    bool bFail = false;
+};
+
+// At a project's open, the project's file information (every source read: a second at 480) is
+// read on a thread of its own: meanwhile the window answers another program and paints, the
+// user's input waits its turn, a close is held and carried out after, and a fault of the
+// component reaches the caller. Read again elsewhere (after a build, the options), it is read on
+// the window's thread: a command another program sends then waits for it, and is not refused.
+TEST(ProjectFileInfo, IsReadWhileTheWindowAnswersAndPaints)
+{
+    vt::ModalAnswerer answerer;
+    vt::MainFrame frame;
+    ASSERT_TRUE(frame.p);
+    HeldReload component;
+    frame.p->m_pProjectMgr = &component;
+    C_IDEProjectWnd* wnd = frame.p->GetProjectWnd();
+    const HWND hFrame = frame.p->m_hWnd, hTree = wnd->GetFileView().m_hWnd;
+    ASSERT_TRUE(::IsWindowVisible(hTree));
+
+    struct Outside {
+        HWND hFrame, hTree;
+        HANDLE hGo;
+        bool bAnswered = false, bPainted = false;
+        static DWORD WINAPI Run(void* p)
+        {
+            auto* o = static_cast<Outside*>(p);
+            DWORD_PTR result = 0;
+            o->bAnswered = ::SendMessageTimeoutA(o->hFrame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+            for (int i = 0; i < 1000 && !o->bPainted; i++, ::Sleep(10))
+                o->bPainted = !::GetUpdateRect(o->hTree, nullptr, FALSE);
+            // The user's close, from another program: held.
+            ::SendMessageTimeoutA(o->hFrame, WM_CLOSE, 0, 0, SMTO_NORMAL, 10000, &result);
+            ::SetEvent(o->hGo);
+            return 0;
+        }
+    } outside{ hFrame, hTree, component.hGo };
+    ::InvalidateRect(hTree, nullptr, TRUE);
+    frame.p->PostMessage(WM_COMMAND, ID_FILE_CLOSE_PROJECT);
+    HANDLE hThread = ::CreateThread(nullptr, 0, &Outside::Run, &outside, 0, nullptr);
+    ASSERT_TRUE(hThread);
+    EXPECT_TRUE(wnd->ReadFileInfo(TRUE));
+    ::WaitForSingleObject(hThread, INFINITE);
+    ::CloseHandle(hThread);
+    EXPECT_NE(::GetCurrentThreadId(), component.dwThread);
+    EXPECT_TRUE(outside.bAnswered);
+    EXPECT_TRUE(outside.bPainted);
+    EXPECT_FALSE(frame.p->IsHoldingCommands());
+    CString strStatus;
+    frame.p->GetStatusBar()->GetPaneText(0, strStatus);
+    EXPECT_EQ("The project's files are being read: the IDE closes as soon as they are.", std::string((LPCSTR)strStatus));
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageA(&msg, hFrame, WM_COMMAND, WM_COMMAND, PM_REMOVE)) << "the input waits its turn";
+    EXPECT_EQ((WPARAM)ID_FILE_CLOSE_PROJECT, msg.wParam);
+
+    // Elsewhere, on the window's thread.
+    EXPECT_TRUE(wnd->ReloadFileInfo());
+    EXPECT_EQ(::GetCurrentThreadId(), component.dwThread);
+
+    // The component's fault.
+    component.bFail = true;
+    EXPECT_THROW(wnd->ReadFileInfo(TRUE), std::runtime_error);
+    EXPECT_FALSE(frame.p->IsHoldingCommands());
+
+    // The close, posted again after the first read: carried out now.
+    frame.p->m_pProjectMgr = nullptr;
+    vt::PumpMessages();
+    EXPECT_FALSE(::IsWindow(hFrame));
+    frame.p = nullptr;
+    EXPECT_EQ(0u, answerer.Count()) << answerer.Last().text;
+}
+
+// A component whose open waits until another thread has sent the window's thread a message.
+class SentDuringOpen : public vt::NullProjectMgr {
+public:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+    {
+        if (nMsg == WM_APP)
+            s_bAnswered = true;
+        return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    }
+    static DWORD WINAPI Send(void* p)
+    {
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutA(static_cast<HWND>(p), WM_APP, 0, 0, SMTO_NORMAL, 20000, &result);
+        return 0;
+    }
+    BOOL OpenProject(const char*) override
+    {
+        hThread = ::CreateThread(nullptr, 0, &Send, hTarget, 0, nullptr);
+        for (int i = 0; i < 10000 && !(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE); i++)
+            ::Sleep(1);
+        return TRUE;
+    }
+    I_PMProjectTree* GetProjectTree() override
+    {
+        bAnsweredBeforeTree = bAnsweredBeforeTree || s_bAnswered;
+        return nullptr;
+    }
+    static bool s_bAnswered;
+    bool bAnsweredBeforeTree = false;
+    HWND hTarget = nullptr;
+    HANDLE hThread = nullptr;
+};
+bool SentDuringOpen::s_bAnswered = false;
+
+// The project manager's read of a project is a step of its own: the window answers what was
+// sent meanwhile before the tree is filled.
+TEST(ProjectFileInfo, TheWindowAnswersBetweenTheProjectsReadAndTheTree)
+{
+    vt::ModalAnswerer answerer;
+    vt::TempDir dir;
+    const std::string project = dir.File("p.wbi");
+    ASSERT_TRUE(vt::WriteFileBytes(project, "[VeltaneTool]\r\nVersion=1\r\n"));
+    vt::MainFrame frame;
+    ASSERT_TRUE(frame.p);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &SentDuringOpen::Proc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SentDuringOpenTarget";
+    ::RegisterClassA(&wc);
+    SentDuringOpen component;
+    component.hTarget = ::CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(component.hTarget);
+    frame.p->m_pProjectMgr = &component;
+    EXPECT_FALSE(frame.p->OpenProject(project.c_str()));
+    EXPECT_TRUE(component.bAnsweredBeforeTree);
+    frame.p->m_pProjectMgr = nullptr;
+    if (component.hThread) {
+        // Answered at the latest here.
+        while (::MsgWaitForMultipleObjects(1, &component.hThread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0)
+            vt::PumpMessages();
+        ::CloseHandle(component.hThread);
+    }
+    ::DestroyWindow(component.hTarget);
+    ASSERT_EQ(1u, answerer.Count());
+    EXPECT_NE(std::string::npos, answerer.Last().text.find("file")) << answerer.Last().text;
 }
 
 }  // namespace

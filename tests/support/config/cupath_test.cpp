@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "support/config/CUPath.h"
 #include "files/FileIdentity.h"
+#include "files/PathForms.h"
 #include "support/supportres.h"
 #include "support/ui/CUMsgHandler.h"
 #include "tests/harness/harness.h"
@@ -263,6 +264,23 @@ TEST_F(PathTest, PathOnDiskIsOneTextForOneFile)
     for (const auto& c : cases)
         EXPECT_EQ(c.onDisk, GetPathOnDisk(c.written.c_str()).c_str()) << c.written;
     EXPECT_STREQ("", GetPathOnDisk("").c_str());
+}
+
+// Many names of one folder (a project's sources) are spelled as one at a time: past the few
+// searched for one by one, the folder is listed once; a file made after that, and a name that
+// is not there, are spelled as ever.
+TEST_F(PathTest, PathsOnDiskOfManyNamesInOneFolderSpellEachAsTheDisk)
+{
+    vt::TempDir dir;
+    for (int i = 0; i < 40; i++)
+        dir.Write("Mod" + std::to_string(i) + ".Asm", "x");
+    const std::string base = GetPathOnDisk(dir.Path().c_str()).c_str();
+    vt::PathsOnDisk disk;
+    for (int i = 0; i < 40; i++)
+        EXPECT_EQ(base + "\\Mod" + std::to_string(i) + ".Asm", disk.Of(dir.Path() + "\\mod" + std::to_string(i) + ".ASM"));
+    dir.Write("Later.Inc", "x");
+    EXPECT_EQ(base + "\\Later.Inc", disk.Of(dir.Path() + "\\LATER.inc"));
+    EXPECT_EQ(base + "\\None.asm", disk.Of(dir.Path() + "\\None.asm"));
 }
 
 // A file is one file by what the system says of it, however a path names it: through a folder

@@ -627,8 +627,10 @@ TEST(SavedLayout, RecordsWhoseBarsCannotBeFoundOrMadeAreDropped)
     EXPECT_EQ((DWORD)CBRS_ORIENT_HORZ, pMade->m_dwDockStyle);   // then the record's sides
     EXPECT_EQ(vt::kIdeExStyle, static_cast<TWKControlBar*>(pMade)->GetExBarStyle());
     lf.names[pMade] = "made";
-    // The rows of the bars that are gone went with them.
-    EXPECT_EQ("0 made 0", vt::ArrayText(lf.f.Dock(AFX_IDW_DOCKBAR_TOP), lf.names));
+    // The rows of the bars that are gone went with them; the frame's bars the layout does not
+    // list stay in the dock bar they were in, each in a row of its own after the layout's.
+    EXPECT_EQ("0 made 0 out 0 proj 0 prev 0 H 0 F 0 M 0 A 0 B 0",
+              vt::ArrayText(lf.f.Dock(AFX_IDW_DOCKBAR_TOP), lf.names));
     DeleteProfile(profile);
 }
 

@@ -410,6 +410,29 @@ void KeepUnlistedBars(CFrameWnd* pFrame)
     }
 }
 
+// A side of the frame the layout has no record of was empty when it was saved (an empty side's
+// record is not written): the places that bars of the layout before left there go, and the rows
+// they leave empty. Kept, a switch to another layout and back saved them.
+void DropOtherLayoutsPlaces(CFrameWnd* pFrame, const std::vector<CControlBar*>& held)
+{
+    for (UINT nID : { AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_BOTTOM }) {
+        CDockBar* pDockBar = FixedDockBar(pFrame, nID);
+        if (!pDockBar || std::find(held.begin(), held.end(), pDockBar) != held.end())
+            continue;
+        CPtrArray& arr = pDockBar->m_arrBars;
+        for (INT_PTR i = arr.GetSize() - 1; i >= 0; i--)
+            if (arr[i] && reinterpret_cast<UINT_PTR>(arr[i]) < 0x10000)
+                arr.RemoveAt(i);
+        for (INT_PTR i = arr.GetSize() - 1; i > 0; i--)
+            if (!arr[i] && !arr[i - 1])
+                arr.RemoveAt(i);
+        if (arr.GetSize() == 0 || arr[0] != nullptr)
+            arr.InsertAt(0, (void*)nullptr);
+        if (arr.GetSize() > 1 && arr[arr.GetSize() - 1] != nullptr)
+            arr.Add(nullptr);
+    }
+}
+
 // A shown bar docked at a side docks back where the load's layout put it: the layout sets that
 // place only for a bar it moves, and a damaged one loaded stayed for a bar already there.
 void TakeDockedPlaces(CFrameWnd* pFrame)
@@ -760,6 +783,9 @@ BOOL TWKDockState::GetDockState(CFrameWnd* pFrame)
     Clear();
     if (!m_pManager)
         m_pManager = FrameManager(pFrame);
+    // A bar alone in an MDI child floats back where that child is now, as a load takes it: the
+    // child follows its MDI client when the sides' bars move it, without a move of its own.
+    TakeHostPlaces(pFrame);
     for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {
         auto* pBar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
         if (!pBar->IsKindOf(RUNTIME_CLASS(TWKControlBar)) && !pBar->IsKindOf(RUNTIME_CLASS(TWKDockBar)))
@@ -770,6 +796,12 @@ BOOL TWKDockState::GetDockState(CFrameWnd* pFrame)
         pBar->GetBarInfo(pInfo);
         m_arrBarInfo.Add(pInfo);
     }
+    // The points are kept as a load takes them on this screen: one past its edge (a bar laid out
+    // beyond it, where it docked back from) loaded back at the edge, and was saved so the next time.
+    CSize size = GetScreenSize();
+    SetScreenSize(size);
+    for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); i++)
+        ScaleLoadedPlace(this, GetInfo(i));
     return TRUE;
 }
 
@@ -824,6 +856,7 @@ void TWKDockState::SetDockState(CFrameWnd* pFrame)
     std::vector<CControlBar*> held;
     for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); i++)
         held.push_back(GetInfo(i)->m_pBar);
+    DropOtherLayoutsPlaces(pFrame, held);
     DestroyEmptyHosts(hostsBefore, held);
     const std::vector<HWND> hosts = FloatingHosts(pFrame);
     HoldHostSizes(hosts, TRUE);

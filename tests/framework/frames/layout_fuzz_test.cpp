@@ -352,7 +352,20 @@ void ExpectSavedLoadsBack(LayoutFrame& lf, const std::string& saved, const std::
     vt::PumpMessages();
     DeleteLayout(again);
     lf.f.p->SaveBarState(again.c_str());
-    EXPECT_EQ("", Differences(first, Saved(again))) << "the first save and the save after a switch and back";
+    // The floating frames kept through the switch come in the frame's list where they were: the
+    // records are the same, in another order.
+    auto records = [](std::vector<Section> sections) {
+        std::vector<std::string> texts;
+        for (Section& section : sections) {
+            section.name.clear();
+            texts.push_back(Text({ section }));
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    const std::vector<Section> switched = Saved(again);
+    EXPECT_TRUE(records(first) == records(switched))
+        << "the first save and the save after a switch and back:\n" << Differences(first, switched);
     ASSERT_TRUE(loadAndSave(saved, again));
     const std::vector<Section> second = Saved(again);
     EXPECT_EQ("", Differences(first, second)) << "the first save and the second (its load's save)";
@@ -496,7 +509,7 @@ TEST(LayoutFuzz, DockStateArchivesApplyToAFrameWithBarsFloatingAndDocked)
             vt::PumpMessages();
         }
         ExpectSavedLoadsBack(*lf, saved, again, other);
-    }, { 70, 161, 639, 687, 756 });   // found by longer runs
+    }, { 70, 161, 610, 639, 687, 756 });   // found by longer runs
     DeleteLayout(saved);
     DeleteLayout(again);
     DeleteLayout(other);

@@ -1,5 +1,6 @@
 #include "ide/debugger/IDEIceUIMgr.h"
 #include "framework/frames/TWKDockState.h"
+#include "framework/persist/TWKStateStore.h"
 #include "components/include/IceInterface.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
@@ -107,10 +108,12 @@ void DockBar(TWKControlBar& bar, CMainFrame* pFrame, const BarPlace& place)
     pFrame->DockControlBarAt(&bar, place.nDockBar, place.nCol, 0, 0.5f, place.nLength);
 }
 
-// The bars a saved layout has a record of, as the layout's reader reads it.
+// The bars a saved layout has a record of, as the layout's reader reads it (in one pass: the
+// restore has just read the same sections).
 std::vector<UINT> SavedBarIDs(LPCSTR lpszProfileName)
 {
     std::vector<UINT> ids;
+    TWKProfileTreeScope scope(AfxGetApp(), lpszProfileName);
     TWKDockState state;
     if (state.LoadState(lpszProfileName))
         for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); i++)

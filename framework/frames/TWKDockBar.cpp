@@ -5,6 +5,8 @@
 #include "framework/frames/TWKControlBar.h"
 #include "framework/frames/TWKControlBarInfo.h"
 #include "framework/frames/TWKMiniDockFrameWnd.h"
+#include <algorithm>
+#include <cmath>
 
 namespace {
 bool IsPlaceHolder(void* p) { return p && reinterpret_cast<UINT_PTR>(p) < 0x10000; }
@@ -229,7 +231,7 @@ void TWKDockBar::NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable, 
     if (pAnchorBar && pAnchorBar->IsVisible() && pAnchorBar->m_fPctWidth > kMaxAnchorPct)
         pAnchorBar = nullptr;
     float F = 0.0f, O = 0.0f;
-    int nSizable = 0, nFixed = 0;
+    int nSizable = 0, nFixed = 0, nOthers = 0;
     for (int i = nFirst; i < m_arrBars.GetSize() && m_arrBars[i] != nullptr; i++) {
         TWKControlBar* pBar = TWKAsControlBar(GetDockedControlBar(i));
         if (!pBar || !pBar->IsVisible())
@@ -239,6 +241,7 @@ void TWKDockBar::NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable, 
             F += pBar->m_fPctWidth;
         } else {
             O += pBar->m_fPctWidth;
+            nOthers++;
         }
         if (pBar->GetExBarStyle() & CBX_FIXEDSIZE)
             nFixed++;
@@ -257,10 +260,14 @@ void TWKDockBar::NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable, 
         O += pAnchorBar->m_fPctWidth;
     }
     if (O > 0.0f) {
+        // Shares that make the whole row but for the millionth each was saved to stay as they
+        // are: divided by their sum, a share read back from a layout came out a millionth off
+        // and was saved so.
+        const bool bWhole = !pAnchorBar && std::fabs(O - 1.0f) <= 1e-6f * (float)nOthers;
         for (int i = nFirst; i < m_arrBars.GetSize() && m_arrBars[i] != nullptr; i++) {
             TWKControlBar* pBar = TWKAsControlBar(GetDockedControlBar(i));
             if (pBar && pBar->IsVisible())
-                pBar->m_fPctWidth = std::max(m_fMinPctWidth, pBar->m_fPctWidth / O);
+                pBar->m_fPctWidth = std::max(m_fMinPctWidth, bWhole ? pBar->m_fPctWidth : pBar->m_fPctWidth / O);
         }
     }
     if (pnSizable)

@@ -12,6 +12,7 @@
 #include "framework/frames/TWKDialogBar.h"
 #include "framework/frames/TWKDockableFrame.h"
 #include "framework/frames/TWKFrameWnd.h"
+#include "framework/frames/TWKMDIChildWnd.h"
 #include "framework/frames/TWKMDIFrameWnd.h"
 #include "framework/frames/TWKMiniDockFrameWnd.h"
 #include "framework/persist/TWKPersistentTreeNode.h"
@@ -396,6 +397,81 @@ void PutSliversRight(CFrameWnd* pFrame)
         pFrame->RecalcLayout(TRUE);
 }
 
+// A bar that no dock bar's record lists (its place in the list damaged or gone) stays in the
+// dock bar it is in, in a row of its own at the end: out of the list it was neither laid out
+// nor saved there, and the next load put it at another side.
+void KeepUnlistedBars(CFrameWnd* pFrame)
+{
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {
+        auto* pBar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        if (!pBar->IsDockBar() && pBar->m_hWnd && pBar->m_pDockBar && pBar->m_pDockBar->m_hWnd
+            && pBar->m_pDockBar->FindBar(pBar) <= 0)
+            pBar->m_pDockBar->DockControlBar(pBar, nullptr);
+    }
+}
+
+// A side of the frame the layout has no record of was empty when it was saved (an empty side's
+// record is not written): the places that bars of the layout before left there go, and the rows
+// they leave empty. Kept, a switch to another layout and back saved them.
+void DropOtherLayoutsPlaces(CFrameWnd* pFrame, const std::vector<CControlBar*>& held)
+{
+    for (UINT nID : { AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_BOTTOM }) {
+        CDockBar* pDockBar = FixedDockBar(pFrame, nID);
+        if (!pDockBar || std::find(held.begin(), held.end(), pDockBar) != held.end())
+            continue;
+        CPtrArray& arr = pDockBar->m_arrBars;
+        for (INT_PTR i = arr.GetSize() - 1; i >= 0; i--)
+            if (arr[i] && reinterpret_cast<UINT_PTR>(arr[i]) < 0x10000)
+                arr.RemoveAt(i);
+        for (INT_PTR i = arr.GetSize() - 1; i > 0; i--)
+            if (!arr[i] && !arr[i - 1])
+                arr.RemoveAt(i);
+        if (arr.GetSize() == 0 || arr[0] != nullptr)
+            arr.InsertAt(0, (void*)nullptr);
+        if (arr.GetSize() > 1 && arr[arr.GetSize() - 1] != nullptr)
+            arr.Add(nullptr);
+    }
+}
+
+// A shown bar docked at a side docks back where the load's layout put it: the layout sets that
+// place only for a bar it moves, and a damaged one loaded stayed for a bar already there.
+void TakeDockedPlaces(CFrameWnd* pFrame)
+{
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {
+        auto* pBar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        CDockBar* pDockBar = pBar->m_pDockBar;
+        if (pBar->IsDockBar() || !pBar->m_hWnd || !pBar->m_pDockContext || !pBar->IsVisible() || !pDockBar
+            || pDockBar->m_bFloating || !pDockBar->m_hWnd || pDockBar->FindBar(pBar) <= 0)
+            continue;
+        const UINT nID = (UINT)::GetDlgCtrlID(pDockBar->m_hWnd);
+        if (nID < AFX_IDW_DOCKBAR_TOP || nID > AFX_IDW_DOCKBAR_BOTTOM)
+            continue;
+        CRect rect;
+        pBar->GetWindowRect(&rect);
+        pDockBar->ScreenToClient(&rect);
+        pBar->m_pDockContext->m_rectMRUDockPos = rect;
+        pBar->m_pDockContext->m_uMRUDockID = nID;
+    }
+}
+
+// While the load moves and lays out the MDI children that host bars, and gives them their saved
+// placements, a host's size is none of the user's: its bar's size stays as loaded.
+void HoldHostSizes(const std::vector<HWND>& hosts, BOOL bHold)
+{
+    for (HWND hHost : hosts)
+        if (auto* pHost = dynamic_cast<TWKControlBarMDIChildWnd*>(CWnd::FromHandlePermanent(hHost)))
+            pHost->HoldBarSize(bHold);
+}
+
+// A bar alone in an MDI child floats back at that host's place, whether the load moved the host
+// or not (a damaged point loaded stayed while the host did not move, or had no record).
+void TakeHostPlaces(CFrameWnd* pFrame)
+{
+    for (HWND hHost : FloatingHosts(pFrame))
+        if (auto* pHost = dynamic_cast<TWKControlBarMDIChildWnd*>(CWnd::FromHandlePermanent(hHost)))
+            pHost->RememberFloatPlace();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -707,6 +783,9 @@ BOOL TWKDockState::GetDockState(CFrameWnd* pFrame)
     Clear();
     if (!m_pManager)
         m_pManager = FrameManager(pFrame);
+    // A bar alone in an MDI child floats back where that child is now, as a load takes it: the
+    // child follows its MDI client when the sides' bars move it, without a move of its own.
+    TakeHostPlaces(pFrame);
     for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {
         auto* pBar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
         if (!pBar->IsKindOf(RUNTIME_CLASS(TWKControlBar)) && !pBar->IsKindOf(RUNTIME_CLASS(TWKDockBar)))
@@ -717,6 +796,12 @@ BOOL TWKDockState::GetDockState(CFrameWnd* pFrame)
         pBar->GetBarInfo(pInfo);
         m_arrBarInfo.Add(pInfo);
     }
+    // The points are kept as a load takes them on this screen: one past its edge (a bar laid out
+    // beyond it, where it docked back from) loaded back at the edge, and was saved so the next time.
+    CSize size = GetScreenSize();
+    SetScreenSize(size);
+    for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); i++)
+        ScaleLoadedPlace(this, GetInfo(i));
     return TRUE;
 }
 
@@ -767,15 +852,23 @@ void TWKDockState::SetDockState(CFrameWnd* pFrame)
         TWKControlBarInfo* pInfo = GetInfo(i);
         pInfo->m_pBar->SetBarInfo(pInfo, pFrame);
     }
+    KeepUnlistedBars(pFrame);
     std::vector<CControlBar*> held;
     for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); i++)
         held.push_back(GetInfo(i)->m_pBar);
+    DropOtherLayoutsPlaces(pFrame, held);
     DestroyEmptyHosts(hostsBefore, held);
+    const std::vector<HWND> hosts = FloatingHosts(pFrame);
+    HoldHostSizes(hosts, TRUE);
     FinishBars();
     pFrame->RecalcLayout(TRUE);
     PutSliversRight(pFrame);
+    TakeDockedPlaces(pFrame);
     if (bMDIFrame)
         RestoreMDIPlacements(pFrame);
+    HoldHostSizes(hosts, FALSE);
+    if (bMDIFrame)
+        TakeHostPlaces(pFrame);
 }
 
 // Every record is checked against what it may take before anything is taken: a record not
@@ -893,6 +986,14 @@ void TWKDockState::FinishBars()
         }
         CRect rectNow;
         pFloatFrame->GetWindowRect(&rectNow);
+        if (pInfo->m_bMDIChild) {
+            // A host's place is one in its MDI client, taken as its saved placement is: one that
+            // nothing of could be seen is moved onto the screen (an archive keeps no placement).
+            CRect rectPlace(rect.TopLeft(), rectNow.Size());
+            if (vt::UsableStoredPlace(rectPlace, vt::ScreenExtent()))
+                rect.MoveToXY(rectPlace.TopLeft());
+            pFloatFrame->GetParent()->ScreenToClient(&rectNow);
+        }
         if (rectNow.TopLeft() != rect.TopLeft())
             pFloatFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (pDockBar->GetDockedVisibleCount() > 0) {

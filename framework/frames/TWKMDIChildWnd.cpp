@@ -433,7 +433,7 @@ void TWKControlBarMDIChildWnd::OnSize(UINT nType, int cx, int cy)
 {
     // A size the host's own layout gave it to fit the bar is no request of
     // the user: committing it would grow the bar by the borders at every layout.
-    if (!IsMultiBar() && !m_bInRecalcLayout) {
+    if (!IsMultiBar() && !m_bInRecalcLayout && !m_bSizeHeld) {
         CControlBar* pBar = m_wndDockBar.GetFirstBar();
         if (pBar && pBar->IsVisible()) {
             pBar->CalcDynamicLayout(cx + 2 * twkAuxData.cxBorder, LM_COMMIT | LM_MRUWIDTH);
@@ -456,16 +456,28 @@ void TWKControlBarMDIChildWnd::OnClose()
         pFrame->ShowControlBar(pBar, FALSE, FALSE);
 }
 
-void TWKControlBarMDIChildWnd::OnWindowPosChanged(WINDOWPOS* lpWndPos)
+void TWKControlBarMDIChildWnd::RememberFloatPlace()
 {
-    if (!IsMultiBar()) {
-        CControlBar* pBar = m_wndDockBar.GetFirstBar();
-        if (pBar && pBar->m_pDockContext) {
-            CRect rect;
-            GetWindowRect(&rect);
-            pBar->m_pDockContext->m_ptMRUFloatPos = rect.TopLeft();
-        }
+    if (IsMultiBar() || !m_hWnd)
+        return;
+    CControlBar* pBar = m_wndDockBar.GetFirstBar();
+    if (pBar && pBar->m_pDockContext) {
+        CRect rect;
+        GetWindowRect(&rect);
+        pBar->m_pDockContext->m_ptMRUFloatPos = rect.TopLeft();
     }
+}
+
+void TWKControlBarMDIChildWnd::HoldBarSize(BOOL bHold)
+{
+    m_bSizeHeld = bHold;
+    if (!bHold && m_hWnd && !IsMultiBar())
+        RecalcLayout(TRUE);
+}
+
+void TWKControlBarMDIChildWnd::OnWindowPosChanged(WINDOWPOS*)
+{
+    RememberFloatPlace();
     Default();
 }
 

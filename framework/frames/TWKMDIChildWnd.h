@@ -84,8 +84,15 @@ public:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    // A host of one bar is where that bar floats back at: its place now.
+    void RememberFloatPlace();
+    // While held, a size the host is given is not committed to its bar (a load's moves and
+    // placements: committed, they grew the bar by the borders at every load); let go, a host
+    // of one bar takes the size that fits its bar again.
+    void HoldBarSize(BOOL bHold);
 
 protected:
+    BOOL m_bSizeHeld = FALSE;
     BOOL IsMultiBar() const { return (m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI) != 0; }
 
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -1,4 +1,6 @@
 #include "ide/debugger/IDEIceUIMgr.h"
+#include "framework/frames/TWKDockState.h"
+#include "framework/persist/TWKStateStore.h"
 #include "components/include/IceInterface.h"
 #include "ide/debugger/IDEDisAsmDoc.h"
 #include "ide/debugger/IDEDisAsmView.h"
@@ -10,6 +12,7 @@
 #include "ide/app/MainFrm.h"
 #include "resources/ideres.h"
 #include "support/ui/CUMsgHandler.h"
+#include <algorithm>
 
 // ---- page routing
 
@@ -103,6 +106,19 @@ BOOL CreateBar(TWKControlBar& bar, CMainFrame* pFrame, const BarPlace& place)
 void DockBar(TWKControlBar& bar, CMainFrame* pFrame, const BarPlace& place)
 {
     pFrame->DockControlBarAt(&bar, place.nDockBar, place.nCol, 0, 0.5f, place.nLength);
+}
+
+// The bars a saved layout has a record of, as the layout's reader reads it (in one pass: the
+// restore has just read the same sections).
+std::vector<UINT> SavedBarIDs(LPCSTR lpszProfileName)
+{
+    std::vector<UINT> ids;
+    TWKProfileTreeScope scope(AfxGetApp(), lpszProfileName);
+    TWKDockState state;
+    if (state.LoadState(lpszProfileName))
+        for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); i++)
+            ids.push_back(state.GetInfo(i)->m_nBarID);
+    return ids;
 }
 
 } // namespace
@@ -256,12 +272,14 @@ void C_IDEIceUIMgr::PlaceBar(int i)
     DockBar(*pBar, m_pFrame, *kSevenBars[i]);
 }
 
-int C_IDEIceUIMgr::PlaceUnnamedBars()
+int C_IDEIceUIMgr::PlaceUnnamedBars(const std::vector<UINT>& named)
 {
     int nPlaced = 0;
     for (int i = 0; i < 7; i++) {
         TWKControlBar* pBar = BarAt(i);
-        if (!pBar->GetSafeHwnd() || (pBar->m_pDockBar && pBar->m_pDockBar->FindBar(pBar) > 0))
+        if (!pBar->GetSafeHwnd()
+            || (std::find(named.begin(), named.end(), kSevenBars[i]->nID) != named.end() && pBar->m_pDockBar
+                && pBar->m_pDockBar->FindBar(pBar) > 0))
             continue;
         PlaceBar(i);
         nPlaced++;
@@ -287,7 +305,7 @@ void C_IDEIceUIMgr::ShowDebugWindows()
     // A saved layout that lacks the debug bars is no debug layout (one saved while they were
     // not made yet): it is left for the default one, which makes room for them.
     BOOL bRestored = !m_bIgnoreSavedBarState && m_pFrame->RestoreBarState(kDebugBarState);
-    if (bRestored && PlaceUnnamedBars() == 0) {
+    if (bRestored && PlaceUnnamedBars(SavedBarIDs(kDebugBarState)) == 0) {
         for (C_IDEListBar& bar : m_ListBars)
             if (!BarHasPages(&bar))
                 ShowBar(&bar, FALSE);

@@ -10,6 +10,7 @@
 #include "ide/debugger/ZIceMgr.h"
 #include "ide/debugger/ZIceUIMgr.h"
 #include <functional>
+#include <vector>
 
 class CMainFrame;
 class C_IDEDisAsmView;
@@ -110,10 +111,11 @@ private:
     C_IDEListTab* Tab(int i);
     // The bar of that index (kSevenBars' order) docked at its first place, hidden.
     void PlaceBar(int i);
-    // After a restore: the bars the saved layout did not name placed so, for the default debug
-    // layout to show (a layout saved before the bars were made lists none; a restore leaves
-    // such a bar outside every dock bar's rows). The number so placed.
-    int PlaceUnnamedBars();
+    // After a restore: the bars the saved layout did not name (no record among `named`, or in no
+    // dock bar's rows) placed so, for the default debug layout to show (a layout saved before the
+    // bars were made has no record of them; the restore keeps them where they were). The number
+    // so placed.
+    int PlaceUnnamedBars(const std::vector<UINT>& named);
     // bTogether: in one layout of the frame.
     void HideBars(BOOL bTogether = FALSE);
     void AnswerDuringStart();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -36,9 +37,10 @@ inline LONG CALLBACK PrintInputAtFault(EXCEPTION_POINTERS* pInfo)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-// Runs one(seed, rng) for each seed: 1..nSeeds in CI. Prints how many inputs ran.
+// Runs one(seed, rng) for each seed: 1..nSeeds in CI, then the seeds of found (inputs a longer
+// run found failing once). Prints how many inputs ran.
 template <class F>
-void Run(const char* pszName, uint32_t nSeeds, F&& one)
+void Run(const char* pszName, uint32_t nSeeds, F&& one, std::initializer_list<uint32_t> found = {})
 {
     const char* pszSeconds = getenv("VT_FUZZ_SECONDS");
     const char* pszSeed = getenv("VT_FUZZ_SEED");
@@ -56,7 +58,10 @@ void Run(const char* pszName, uint32_t nSeeds, F&& one)
     PVOID hHandler = ::AddVectoredExceptionHandler(1, PrintInputAtFault);
     const DWORD dwStart = ::GetTickCount();
     uint32_t nRun = 0, nFailed = 0;
-    for (uint32_t nSeed = nFirst; nSeed <= nLast; nSeed++) {
+    // CI's seeds, then those found; one seed again or a timed run, none of them.
+    const uint32_t* pFound = pszSeed || msBudget ? found.end() : found.begin();
+    uint32_t nSeed = nFirst;
+    for (bool bMore = nFirst <= nLast; bMore;) {
         if (msBudget && !pszSeed && ::GetTickCount() - dwStart >= msBudget)
             break;
         Seed() = nSeed;
@@ -76,8 +81,12 @@ void Run(const char* pszName, uint32_t nSeeds, F&& one)
             if (!msBudget || nFailed >= 20)
                 break;
         }
-        if (nLast == UINT32_MAX && nSeed == nLast)
-            break;
+        if (nSeed < nLast)
+            nSeed++;
+        else if (pFound != found.end())
+            nLast = nSeed = *pFound++;
+        else
+            bMore = false;
     }
     ::RemoveVectoredExceptionHandler(hHandler);
     printf("== %s: %u inputs in %lu ms, %u failed\n", pszName, (unsigned)nRun,

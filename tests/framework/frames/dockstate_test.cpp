@@ -371,6 +371,60 @@ TEST(SavedLayout, ALayoutLoadedOverTheSameLeavesEveryBarWhereItIs)
     DeleteProfile(profile);
 }
 
+// The section of the profile holding the bar's record; empty when none does.
+std::string SectionOf(const std::string& profile, UINT nID)
+{
+    for (int i = 0; i < 32; i++) {
+        std::string section = profile + "-Bar" + std::to_string(i);
+        if ((UINT)AfxGetApp()->GetProfileInt(section.c_str(), "BarID", 0) == nID)
+            return section;
+    }
+    return "";
+}
+
+// A switch to another layout and back (entering and leaving debug mode) saves what was saved:
+// a side the layout left empty (whose record is not written) comes back empty, without the
+// places the other layout's floating bars left there; and a floating bar's remembered dock
+// place beyond the screen (it was laid out there before it floated) is saved as a load takes
+// it, at the screen's edge, where it was saved beyond it and loaded back at the edge.
+TEST(SavedLayout, ASwitchToAnotherLayoutAndBackSavesWhatWasSaved)
+{
+    const std::string other = ProfileOf("SwitchOther"), edit = ProfileOf("SwitchEdit");
+    LayoutFrame lf;
+    ASSERT_NE(nullptr, lf.f.p);
+    lf.Arrange();
+    DeleteProfile(other);
+    lf.f.p->SaveBarState(other.c_str());
+    ASSERT_NE("0 0", vt::ArrayText(lf.f.Dock(AFX_IDW_DOCKBAR_TOP), lf.names).substr(0, 3));
+    // The top side emptied: its bars to the left, the floating bars' places there gone.
+    for (UINT nID : { kHidden, kRowA, kRowB })
+        lf.f.p->DockControlBar(lf.bars[nID], AFX_IDW_DOCKBAR_LEFT);
+    CPtrArray& top = lf.f.Dock(AFX_IDW_DOCKBAR_TOP)->m_arrBars;
+    top.RemoveAll();
+    top.Add(nullptr);
+    const SIZE screen = { ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
+    lf.bars[kFloat]->m_pDockContext->m_rectMRUDockPos.SetRect(1, screen.cy + 300, 700, screen.cy + 480);
+    lf.f.p->RecalcLayout();
+    DeleteProfile(edit);
+    lf.f.p->SaveBarState(edit.c_str());
+    const std::vector<std::string> saved = WithoutMaxPosition(Dump(edit));
+    ASSERT_EQ("", SectionOf(edit, AFX_IDW_DOCKBAR_TOP));
+    const std::string floatSection = SectionOf(edit, kFloat);
+    const int nClipY = screen.cy - ::GetSystemMetrics(SM_CYICON);
+    EXPECT_EQ(nClipY, (int)AfxGetApp()->GetProfileInt(floatSection.c_str(), "MRUDockTopPos", 0));
+    EXPECT_EQ(nClipY + 180, (int)AfxGetApp()->GetProfileInt(floatSection.c_str(), "MRUDockBottomPos", 0));
+
+    lf.f.p->LoadBarState(other.c_str());
+    vt::PumpMessages();
+    lf.f.p->LoadBarState(edit.c_str());
+    vt::PumpMessages();
+    EXPECT_EQ("0", vt::ArrayText(lf.f.Dock(AFX_IDW_DOCKBAR_TOP), lf.names));
+    lf.f.p->SaveBarState(edit.c_str());
+    EXPECT_EQ(saved, WithoutMaxPosition(Dump(edit)));
+    DeleteProfile(other);
+    DeleteProfile(edit);
+}
+
 // The sections a save or a load left are taken again without reading them only while nothing
 // below their key changed: a value another writer set there (a second IDE) is taken by the
 // next load, as is one set between two loads.
@@ -627,8 +681,10 @@ TEST(SavedLayout, RecordsWhoseBarsCannotBeFoundOrMadeAreDropped)
     EXPECT_EQ((DWORD)CBRS_ORIENT_HORZ, pMade->m_dwDockStyle);   // then the record's sides
     EXPECT_EQ(vt::kIdeExStyle, static_cast<TWKControlBar*>(pMade)->GetExBarStyle());
     lf.names[pMade] = "made";
-    // The rows of the bars that are gone went with them.
-    EXPECT_EQ("0 made 0", vt::ArrayText(lf.f.Dock(AFX_IDW_DOCKBAR_TOP), lf.names));
+    // The rows of the bars that are gone went with them; the frame's bars the layout does not
+    // list stay in the dock bar they were in, each in a row of its own after the layout's.
+    EXPECT_EQ("0 made 0 out 0 proj 0 prev 0 H 0 F 0 M 0 A 0 B 0",
+              vt::ArrayText(lf.f.Dock(AFX_IDW_DOCKBAR_TOP), lf.names));
     DeleteProfile(profile);
 }
 
@@ -846,17 +902,6 @@ TEST(SavedLayout, ArchiveFormStoresWhatItLoads)
     EXPECT_EQ((UINT)0xE703, loaded.GetInfo(6)->m_nBarID);
     EXPECT_EQ(0.75f, loaded.GetInfo(6)->m_fPctWidth);
     EXPECT_EQ(first, store(loaded));
-}
-
-// The section of the profile holding the bar's record; empty when none does.
-std::string SectionOf(const std::string& profile, UINT nID)
-{
-    for (int i = 0; i < 32; i++) {
-        std::string section = profile + "-Bar" + std::to_string(i);
-        if ((UINT)AfxGetApp()->GetProfileInt(section.c_str(), "BarID", 0) == nID)
-            return section;
-    }
-    return "";
 }
 
 // A frame as the program has it at its start: its bars at their default places, not shown yet.

@@ -134,7 +134,7 @@ std::string Text(const std::vector<Section>& sections)
 // What a save wrote, the maximised position of a placement aside (the system sets it), and the
 // places of floating frames: a load puts a floating frame whole on the screen, which one a
 // damaged layout loaded may have left a pixel off it.
-std::string SavedText(const std::string& profile)
+std::vector<Section> Saved(const std::string& profile)
 {
     std::vector<Section> sections = ReadLayout(profile);
     for (Section& section : sections) {
@@ -148,7 +148,52 @@ std::string SavedText(const std::string& profile)
                 v.data = "*";
         }
     }
-    return Text(sections);
+    return sections;
+}
+
+// The values two saves differ in, a line each: "-Bar4 MRUFloatCX: 4=2c010000 / 4=00000000".
+std::string Differences(const std::vector<Section>& a, const std::vector<Section>& b)
+{
+    auto text = [](const Value* v) {
+        return v ? std::to_string(v->type) + "=" + vt::fuzz::Hex(v->data) : std::string("-");
+    };
+    auto value = [](const Section& section, const std::string& name) -> const Value* {
+        for (const Value& v : section.values)
+            if (v.name == name)
+                return &v;
+        return nullptr;
+    };
+    auto section = [](const std::vector<Section>& sections, const std::string& name) -> const Section* {
+        for (const Section& sec : sections)
+            if (sec.name == name)
+                return &sec;
+        return nullptr;
+    };
+    std::vector<std::string> names;
+    for (const auto* list : { &a, &b })
+        for (const Section& sec : *list)
+            if (std::find(names.begin(), names.end(), sec.name) == names.end())
+                names.push_back(sec.name);
+    std::sort(names.begin(), names.end());
+    std::string s;
+    for (const std::string& name : names) {
+        const Section* sa = section(a, name);
+        const Section* sb = section(b, name);
+        if (!sa || !sb) {
+            s += name + (sa ? " only in the first\n" : " only in the second\n");
+            continue;
+        }
+        std::vector<std::string> valueNames;
+        for (const Section* sec : { sa, sb })
+            for (const Value& v : sec->values)
+                if (std::find(valueNames.begin(), valueNames.end(), v.name) == valueNames.end())
+                    valueNames.push_back(v.name);
+        for (const std::string& valueName : valueNames)
+            if (text(value(*sa, valueName)) != text(value(*sb, valueName)))
+                s += name + " " + valueName + ": " + text(value(*sa, valueName)) + " / "
+                     + text(value(*sb, valueName)) + "\n";
+    }
+    return s;
 }
 
 // The ids a damaged record names: the frame's bars, the dock bars, their placeholders, others.
@@ -272,25 +317,67 @@ std::unique_ptr<LayoutFrame> FrameFor(bool bStart)
     return lf;
 }
 
-// What a frame saves, loaded into a fresh frame, saves the same.
-void ExpectSavedLoadsBack(LayoutFrame& lf, const std::string& saved, const std::string& again)
+// The real layout saved there: the other layout of a switch.
+void SaveRealLayout(const std::string& profile)
 {
+    std::unique_ptr<LayoutFrame> lf = FrameFor(false);
+    ASSERT_TRUE(lf);
+    DeleteLayout(profile);
+    lf->f.p->SaveBarState(profile.c_str());
+}
+
+// What a frame saves comes back the same in that frame after a switch to another layout and back
+// (entering and leaving debug mode), and loaded into a fresh frame it saves the same: the load
+// kept each value as saved, or replaced a damaged one at once with what it saves. The next load
+// and save of that is the fixed point.
+void ExpectSavedLoadsBack(LayoutFrame& lf, const std::string& saved, const std::string& again,
+                          const std::string& other)
+{
+    auto loadAndSave = [](const std::string& from, const std::string& to) {
+        std::unique_ptr<LayoutFrame> fresh = FrameFor(true);
+        if (!fresh)
+            return false;
+        fresh->f.p->LoadBarState(from.c_str());
+        vt::PumpMessages();
+        DeleteLayout(to);
+        fresh->f.p->SaveBarState(to.c_str());
+        return true;
+    };
     DeleteLayout(saved);
     lf.f.p->SaveBarState(saved.c_str());
-    const std::string first = SavedText(saved);
-    std::unique_ptr<LayoutFrame> fresh = FrameFor(true);
-    ASSERT_TRUE(fresh);
-    fresh->f.p->LoadBarState(saved.c_str());
+    const std::vector<Section> first = Saved(saved);
+    lf.f.p->LoadBarState(other.c_str());
+    vt::PumpMessages();
+    lf.f.p->LoadBarState(saved.c_str());
     vt::PumpMessages();
     DeleteLayout(again);
-    fresh->f.p->SaveBarState(again.c_str());
-    EXPECT_EQ(first, SavedText(again));
+    lf.f.p->SaveBarState(again.c_str());
+    // The floating frames kept through the switch come in the frame's list where they were: the
+    // records are the same, in another order.
+    auto records = [](std::vector<Section> sections) {
+        std::vector<std::string> texts;
+        for (Section& section : sections) {
+            section.name.clear();
+            texts.push_back(Text({ section }));
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    const std::vector<Section> switched = Saved(again);
+    EXPECT_TRUE(records(first) == records(switched))
+        << "the first save and the save after a switch and back:\n" << Differences(first, switched);
+    ASSERT_TRUE(loadAndSave(saved, again));
+    const std::vector<Section> second = Saved(again);
+    EXPECT_EQ("", Differences(first, second)) << "the first save and the second (its load's save)";
+    ASSERT_TRUE(loadAndSave(again, saved));
+    EXPECT_EQ("", Differences(second, Saved(saved))) << "the second save and the third";
 }
 
 TEST(LayoutFuzz, SavedLayoutsOfEveryValueTypeLoadAndWhatIsSavedLoadsBack)
 {
     const std::string profile = ProfileOf("FuzzLayout"), saved = ProfileOf("FuzzSaved"),
-                      again = ProfileOf("FuzzAgain");
+                      again = ProfileOf("FuzzAgain"), other = ProfileOf("FuzzOther");
+    ASSERT_NO_FATAL_FAILURE(SaveRealLayout(other));
     std::vector<Section> real;
     {
         std::unique_ptr<LayoutFrame> lf = FrameFor(false);
@@ -303,17 +390,19 @@ TEST(LayoutFuzz, SavedLayoutsOfEveryValueTypeLoadAndWhatIsSavedLoadsBack)
     vt::fuzz::Run("saved layouts", 12, [&](uint32_t nSeed, std::mt19937& rng) {
         std::vector<Section> sections = real;
         Mutate(sections, rng);
-        vt::fuzz::Input() = Text(sections);
+        vt::fuzz::Input() =
+            "the damage (the real layout's value / the input's):\n" + Differences(real, sections) + Text(sections);
         WriteLayout(profile, sections);
         std::unique_ptr<LayoutFrame> lf = FrameFor(nSeed % 2 == 0);
         ASSERT_TRUE(lf);
         lf->f.p->LoadBarState(profile.c_str());
         vt::PumpMessages();
-        ExpectSavedLoadsBack(*lf, saved, again);
-    });
+        ExpectSavedLoadsBack(*lf, saved, again, other);
+    }, { 29, 47, 53, 164, 265, 333, 500016 });   // found by longer runs: each a cause of its own
     DeleteLayout(profile);
     DeleteLayout(saved);
     DeleteLayout(again);
+    DeleteLayout(other);
 }
 
 std::string Store(TWKDockState& state)
@@ -385,7 +474,9 @@ void MutateBytes(std::string& bytes, std::mt19937& rng)
 
 TEST(LayoutFuzz, DockStateArchivesApplyToAFrameWithBarsFloatingAndDocked)
 {
-    const std::string saved = ProfileOf("FuzzArchiveSaved"), again = ProfileOf("FuzzArchiveAgain");
+    const std::string saved = ProfileOf("FuzzArchiveSaved"), again = ProfileOf("FuzzArchiveAgain"),
+                      other = ProfileOf("FuzzArchiveOther");
+    ASSERT_NO_FATAL_FAILURE(SaveRealLayout(other));
     std::string real;
     {
         std::unique_ptr<LayoutFrame> lf = FrameFor(false);
@@ -417,10 +508,11 @@ TEST(LayoutFuzz, DockStateArchivesApplyToAFrameWithBarsFloatingAndDocked)
             state.SetDockState(lf->f.p);
             vt::PumpMessages();
         }
-        ExpectSavedLoadsBack(*lf, saved, again);
-    });
+        ExpectSavedLoadsBack(*lf, saved, again, other);
+    }, { 70, 161, 610, 639, 687, 756 });   // found by longer runs
     DeleteLayout(saved);
     DeleteLayout(again);
+    DeleteLayout(other);
 }
 
 } // namespace

@@ -367,6 +367,36 @@ TEST_F(DebugMode, BarsShownForTheFirstTimeLeaveEveryShownBarUsable)
     EXPECT_GE(BarRect(p, 0xE712).Width(), 100) << DebugBarPlaces(p);
 }
 
+// A debug layout saved by a frame that had not made the debug bars (a first start saves its
+// default layout so, and so does one after a run ended by force) gives the default debug layout:
+// the Register and Memory bars shown, with room. The load keeps bars it has no record of where
+// they are: they are still the ones to place (they came back hidden, or of no size).
+TEST_F(DebugMode, ADebugLayoutSavedBeforeTheDebugBarsWereMadeGivesTheDefaultOne)
+{
+    CMainFrame* p = frame.p;
+    p->m_bAskBuild = FALSE;
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(p->IsDebugging());
+    frame.Command(ID_DEBUG_CLOSE);
+    ASSERT_FALSE(p->IsDebugging());
+    {
+        vt::MainFrame other;
+        ASSERT_TRUE(other.p);
+        ASSERT_EQ(nullptr, other.p->GetControlBar(0xE712));
+        other.p->SaveBarState(C_IDEIceUIMgr::kDebugBarState);
+    }
+    p->m_bAskBuild = FALSE;
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(p->IsDebugging());
+    vt::PumpMessages();
+    p->RecalcLayout();
+    const std::string places = DebugBarPlaces(p);
+    for (UINT nBar : { 0xE710, 0xE712 }) {
+        CRect r = BarRect(p, nBar);
+        EXPECT_TRUE(r.Width() >= 100 && r.Height() >= 60) << std::hex << nBar << "\n" << places;
+    }
+}
+
 TEST_F(DebugMode, TheBuildQuestionComesFirstAndNoToAllLastsUntilCloseDebugger)
 {
     CMainFrame* p = frame.p;

@@ -20,6 +20,7 @@
 #define IDS_TWK_DELETELINE      22590
 #define IDS_TWK_NULLS           22609
 #define IDS_TWK_LONGLINES       22610
+#define IDS_TWK_SOMELEFT        22614
 
 // Profile key names of the editor settings.
 #define IDS_TWK_KEY_TABSIZE     22591

@@ -333,7 +333,11 @@ public:
     // them), the caret after the last; the number of matches (0: the caret
     // stays where it was). A refusal of the store (22575 on a read-only
     // text) ends it: *pnError gets it and the count is of what was replaced.
-    int ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags, int* pnError = NULL);
+    // A match whose replacement would take its line past the column limit
+    // is left as it is, counted, and in *pnSkipped.
+    int ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags, int* pnError = NULL, int* pnSkipped = NULL);
+    // Replace All's notice of the matches it left (ReplaceAll's *pnSkipped of nCount); none for 0.
+    void ReportSkippedReplacements(int nSkipped, int nCount);
 
     // --- message handlers (the flavours' maps name them) ---
     afx_msg void OnEditFind();

@@ -565,8 +565,8 @@ void TWKEditCore<Base>::DialogReplaceAll(OEFindReplaceDlg* pDlg)
     LPCSTR pszReplace = strcmp(replace.data(), TWK_EMPTY_REPLACE) == 0 ? "" : replace.data();
     DWORD dwFlags = (pDlg->m_bRegex ? SEARCH_REGEX : 0) | (pDlg->MatchCase() ? SEARCH_MATCHCASE : 0);
     CString strFind = find.data();
-    int rc = 0;
-    int nCount = ReplaceAll(strFind, pszReplace, dwFlags, &rc);
+    int rc = 0, nSkipped = 0;
+    int nCount = ReplaceAll(strFind, pszReplace, dwFlags, &rc, &nSkipped);
     if (rc)
     {
         // Refused (a read-only text): said so, and the dialog stays.
@@ -579,15 +579,32 @@ void TWKEditCore<Base>::DialogReplaceAll(OEFindReplaceDlg* pDlg)
         s_strReplaceText.Empty();
     }
     else
+    {
         CloseFindDialog();
+        ReportSkippedReplacements(nSkipped, nCount);
+    }
     this->EndWaitCursor();
 }
 
 template <class Base>
-int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags, int* pnError)
+void TWKEditCore<Base>::ReportSkippedReplacements(int nSkipped, int nCount)
+{
+    // Left silently, the matches looked replaced: a long line's (a wrapped one's pieces
+    // are at the limit) kept most of them.
+    if (nSkipped <= 0)
+        return;
+    CString strArg;
+    strArg.Format("%d of %d", nCount - nSkipped, nCount);
+    ReportErrorFormat(IDS_TWK_SOMELEFT, strArg, m_bUpdate);
+}
+
+template <class Base>
+int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags, int* pnError, int* pnSkipped)
 {
     if (pnError)
         *pnError = 0;
+    if (pnSkipped)
+        *pnSkipped = 0;
     TWKEdit* pEdit = GetEdit();
     if (!pEdit || !m_pCaretLine)
         return 0;
@@ -635,6 +652,8 @@ int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFla
     if (pnError)
         *pnError = rc;
     int nCount = rc ? nDone : matches.GetCount();
+    if (pnSkipped && !rc)
+        *pnSkipped = nCount - nDone;
     if (nDone == 0)
         return nCount;
     // The caret after the last replacement.

@@ -84,8 +84,11 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     } after{ this, nCode == CN_COMMAND && !pHandlerInfo ? m_hWnd : nullptr };
     // While the board reads a download the window answers, but nothing may change what it
     // reads or who holds it: the commands are off (a step or Run waits for the start instead).
+    // The menu bar's own buttons only open menus, whose items are held: held themselves, they
+    // stayed disabled after the hold (nothing else enables them), and File > Exit with them.
+    const bool bMenuBarButton = nID >= TWK_MENUBTN_FIRSTID || nID == TWK_CAPTIONBTN_ID;
     if (IsHoldingCommands() && (nCode == CN_COMMAND || nCode == (int)CN_UPDATE_COMMAND_UI)
-        && !QueuesDebugCommand(nID)) {
+        && !QueuesDebugCommand(nID) && !bMenuBarButton) {
         // File > Exit is held as the frame's close is, and carried out after the read.
         if (nCode == (int)CN_UPDATE_COMMAND_UI && !pHandlerInfo)
             static_cast<CCmdUI*>(pExtra)->Enable(nID == ID_APP_EXIT);

@@ -236,16 +236,18 @@ void C_IDEEditView::DialogReplaceAll(OEFindReplaceDlg* pDlg)
     DWORD dwFlags = (pDlg->m_bRegex ? SEARCH_REGEX : 0) | (pDlg->MatchCase() ? SEARCH_MATCHCASE : 0);
     // The engine's loop: matches over line ends, replacements holding line
     // ends and the undo log's size are its business.
-    int rc = 0;
-    int nCount = ReplaceAll(find.data(), pszReplace, dwFlags, &rc);
+    int rc = 0, nSkipped = 0;
+    int nCount = ReplaceAll(find.data(), pszReplace, dwFlags, &rc, &nSkipped);
     if (rc) {
         ReportError(rc, m_bUpdate);
         g_strPendingReplace.Empty();
     } else if (nCount == 0) {
         ReportErrorFormat(IDS_TWK_NOTFOUND, find.data(), m_bUpdate);
         g_strPendingReplace.Empty();
-    } else
+    } else {
         CloseDialog();
+        ReportSkippedReplacements(nSkipped, nCount);
+    }
     EndWaitCursor();
 }
 

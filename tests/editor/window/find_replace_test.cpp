@@ -457,9 +457,23 @@ TEST(FindReplace, AReplacementPastTheColumnLimitIsSkipped)
 
     // A skipped match after the last replacement leaves the caret after that one.
     FindHost k("short a\r\n" + std::string(TWK_MAX_COLUMNS - 6, 'y') + "a\r\n");
-    EXPECT_EQ(2, k.ctrl.ReplaceAll("a", "0123456789", 0));
+    int nSkipped = -1;
+    EXPECT_EQ(2, k.ctrl.ReplaceAll("a", "0123456789", 0, NULL, &nSkipped));
+    EXPECT_EQ(1, nSkipped);
     EXPECT_EQ(1, k.ctrl.m_nCaretLine);
     EXPECT_EQ(16, k.ctrl.m_nCaretCol);
+
+    // Through the dialog the matches left are said, after what was done.
+    FindHost d(std::string(TWK_MAX_COLUMNS - 6, 'y') + "a\r\nshort a a\r\n");
+    d.Command(ID_EDIT_REPLACE);
+    d.SetCombo(IDC_TWK_FINDCOMBO, "a");
+    d.SetCombo(IDC_TWK_REPLACECOMBO, "0123456789");
+    d.Click(psh2);
+    EXPECT_EQ("Replaced 2 of 3.\r\nThe others were left as they were: replaced, they would make a line longer than "
+              "the maximum.",
+              d.LastMessage());
+    EXPECT_FALSE(d.ctrl.m_bReplaceDlgOpen);
+    EXPECT_EQ("short 0123456789 0123456789\r\n", std::string(d.ctrl.GetEdit()->GetLine(2)->pText));
 }
 
 TEST(FindReplace, TheDialogKeepsClearOfTheCaretRow)

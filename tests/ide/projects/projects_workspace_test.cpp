@@ -13,6 +13,7 @@
 #include "tests/ide/projects/private_projectmgr.h"
 #include "ide/app/AsmIDE.h"
 #include "ide/sources/AsmIDEDoc.h"
+#include "framework/controls/menus/TWKMenuBar.h"
 #include "ide/sources/IDEEditView.h"
 #include <algorithm>
 #include <fstream>
@@ -1400,12 +1401,19 @@ TEST_F(Workspace, WhileTheDocumentsOpenACommandIsRefusedAndACloseWaits)
     vt::PumpMessages();
     ASSERT_FALSE(frame.p->m_bProjectOpen);
 
+    // The bars' idle update during the open (a box's loop runs it) leaves the menus reachable.
+    TWKMenuBar* pMenuBar = frame.p->GetMenuBar();
+    ASSERT_TRUE(pMenuBar);
+    pMenuBar->PostMessage(WM_IDLEUPDATECMDUI, TRUE);
     frame.p->PostMessage(WM_COMMAND, ID_FILE_CLOSE_PROJECT);
     frame.p->PostMessage(WM_CLOSE);
     frame.p->SendMessage(WM_COMMAND, ID_FILE_MRU_PROJECT1);
     EXPECT_TRUE(frame.p->m_bProjectOpen);
     EXPECT_EQ(2u, wnd->GetTextDocuments().size());
     EXPECT_FALSE(frame.p->IsHoldingCommands());
+    ASSERT_GT(pMenuBar->GetButtonCount(), 0);
+    for (int i = 0; i < pMenuBar->GetButtonCount(); i++)
+        EXPECT_FALSE(pMenuBar->GetButtonStyle(i) & TBBS_DISABLED) << "menu " << i;
     CString strStatus;
     frame.p->GetStatusBar()->GetPaneText(0, strStatus);
     EXPECT_EQ("The project's documents are opening: the IDE closes as soon as they are open.",

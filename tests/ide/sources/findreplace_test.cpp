@@ -200,6 +200,26 @@ TEST_F(Find, ReplaceAllCases)
     }
 }
 
+// A long line's replacements past the column limit are left, and Replace All says how many
+// it made; what it made stands and is undone in one step each.
+TEST_F(Find, ReplaceAllSaysWhatItLeftAtTheColumnLimit)
+{
+    const std::string text = std::string(TWK_MAX_TEXT_COLUMNS - 8, 'y') + "a a\r\nshort a\r\n";
+    Load(text.c_str());
+    pDoc->m_Edit.ResetUndo();
+    OpenDialog(true);
+    size_t nBoxes = answerer.Count();
+    Press(FR_REPLACEALL, "a", "0123456789");
+    ASSERT_EQ(nBoxes + 1, answerer.Count());
+    EXPECT_EQ("Replaced 1 of 3.\r\nThe others were left as they were: replaced, they would make a line longer than "
+              "the maximum.",
+              LastReport());
+    EXPECT_EQ(std::string(TWK_MAX_TEXT_COLUMNS - 8, 'y') + "a a\r\nshort 0123456789\r\n", Text());
+    EXPECT_FALSE(pView->m_bReplaceDlgOpen);
+    EXPECT_TRUE(pDoc->m_Edit.Undo());
+    EXPECT_EQ(text, Text());
+}
+
 TEST_F(Find, TheDialogsSearchRefusesALongRegularExpression)
 {
     std::string pattern(128, 'a');

@@ -298,32 +298,14 @@ void MenuItemByLetters(HWND frame, DWORD processId, const char* menu, const char
     ASSERT_TRUE(vt::PressKeys(letter));
 }
 
-// The closing key and the next one as a fast hand types them, 150 ms apart. The window
-// manager moves the keyboard from the box that left the screen to the frame in its own time
-// (about 10 ms on a quiet machine once the program answers it, longer on a loaded one), and a key
-// pressed meanwhile reaches no window of any program: no case of the program's then. Such a try
-// is made again; the program's fault is a key lost while a window of its own had the keyboard,
-// or a frame that never has it back in time.
-enum class AtOnce { Reached, Lost, Early };
-AtOnce ClosingKeyThenAtOnce(HWND frame, HWND box, const char* closing, const std::function<bool()>& reached)
-{
-    const uintptr_t ours[] = {vt::ServerWindowOf(frame), vt::ServerWindowOf(box)};
-    uintptr_t focus = 0;
-    if (!vt::KeysOnServerNotingFocus(closing, 150, "x", &focus))
-        return AtOnce::Lost;
-    const bool ourFocus = focus && (focus == ours[0] || focus == ours[1]);
-    if (vt::WaitUntil(reached, ourFocus ? 10000 : 3000))
-        return AtOnce::Reached;
-    return ourFocus ? AtOnce::Lost : AtOnce::Early;
-}
-const int kAtOnceTries = 5;
 
 } // namespace
 
-// A user who types on at once after the key that closes a box or dialog: the key typed next
-// reaches the text the box came over, whatever closed (the question box, a modal dialog, a
-// modeless one that goes as it closes), or the file the system's Open dialog opened; and after
-// Find in Files' answer to a text found nowhere, typed in one go with the Enter that closes it.
+// A user who types on at once after the key that closes a box or dialog, both keys in one go:
+// the key typed next reaches the text the box came over, whatever closed (the question box, the
+// program's modal dialogs, a modeless one that goes as it closes, the system's Open dialog
+// cancelled, the system's box that asks for a printer before its dialog shows), or the file the
+// system's Open dialog opened; and after Find in Files' answer to a text found nowhere.
 // First, a box over a dialog that closes right after it leaves the keyboard with the frame.
 TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
 {
@@ -403,6 +385,25 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
             ASSERT_TRUE(*behind = newText());
             ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+F"));
         }},
+        // The program's dialogs over the frame: Page Setup, the project's options.
+        {"Page Setup", "Escape", [&](HWND* behind) {
+            ASSERT_TRUE(*behind = newText());
+            MenuItemByLetters(m_frame, Id(), "Alt+F", "U");
+        }},
+        {"Project Options", "Escape", [&](HWND* behind) {
+            ASSERT_TRUE(*behind = newText());
+            MenuItemByLetters(m_frame, Id(), "Alt+P", "O");
+        }},
+        // The system's dialogs: Open cancelled, and the box that asks for a printer to be
+        // installed (no printer here), whose owner is the print dialog never shown.
+        {"Open cancelled", "Escape", [&](HWND* behind) {
+            ASSERT_TRUE(*behind = newText());
+            ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+O"));
+        }},
+        {"the printer box", "Return", [&](HWND* behind) {
+            ASSERT_TRUE(*behind = newText());
+            ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+P"));
+        }},
         // The system's Open dialog, ended by Enter on a file's name: the key goes to the file.
         {"Open", "Return", [&](HWND* behind) {
             *behind = nullptr;
@@ -413,24 +414,19 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AtOnce result = AtOnce::Early;
-        for (int attempt = 0; attempt < kAtOnceTries && result == AtOnce::Early; attempt++) {
-            HWND behind = nullptr;
-            ASSERT_NO_FATAL_FAILURE(c.open(&behind));
-            HWND box = WaitForBoxOver(m_frame, Id());
-            ASSERT_TRUE(box) << "no box came";
-            auto reached = [&] {
-                if (!behind)
-                    behind = vt::FindDocumentFrame(m_frame, "readme.txt");
-                return behind && marked(behind);
-            };
-            result = ClosingKeyThenAtOnce(m_frame, box, c.closing, reached);
-            if (result == AtOnce::Early) {
-                ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
-            }
-        }
-        EXPECT_EQ(AtOnce::Reached, result) << (result == AtOnce::Early ? "the frame never had the keyboard back 150 ms after the closing key"
-                                                                       : "the key was lost");
+        HWND behind = nullptr;
+        ASSERT_NO_FATAL_FAILURE(c.open(&behind));
+        HWND box = WaitForBoxOver(m_frame, Id());
+        ASSERT_TRUE(box) << "no box came";
+        // The closing key and the next one in one run of the server's tool, as a fast hand
+        // types them: the second comes while the box leaves the screen.
+        ASSERT_TRUE(vt::KeysOnServer(std::string(c.closing) + " x"));
+        EXPECT_TRUE(vt::WaitUntil([&] {
+            if (!behind)
+                behind = vt::FindDocumentFrame(m_frame, "readme.txt");
+            return behind && marked(behind);
+        })) << "the key was lost";
+        ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000)) << "the frame never had the keyboard back";
     }
 
     // Find in Files of a text no file holds: the answer comes as its search ends. Its Enter and

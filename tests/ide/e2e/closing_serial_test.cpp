@@ -347,6 +347,29 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
     }
 
+    // The Build bar floating, as a user may keep it: a window of the program's own the manager
+    // could hand the keyboard to as a box goes. Dragged by its gripper into the frame's middle.
+    {
+        HWND bar = nullptr;
+        for (HWND hwnd : Descendants(m_frame))
+            if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == IDW_BUILD_TOOLBAR && WindowText(hwnd) == "Build")
+                bar = hwnd;
+        ASSERT_TRUE(bar);
+        RECT rcBar = {}, client = {};
+        GetClientRect(bar, &rcBar);
+        GetClientRect(m_frame, &client);
+        POINT to = {client.right / 2, client.bottom / 3};
+        MapWindowPoints(m_frame, bar, &to, 1);
+        vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
+        ASSERT_TRUE(vt::WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != m_frame; })) << "the bar did not float";
+        // The manager gives the new floating window the keyboard, in its own time: the frame
+        // takes it back after that, as a user's click on it would.
+        HWND host = GetAncestor(bar, GA_ROOT);
+        vt::WaitUntil([&] { return GetForegroundWindow() == host; }, 3000);
+        ASSERT_TRUE(vt::BringToFront(m_frame));
+        ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
+    }
+
     // A new text by File > New: the document the MDI client then holds active.
     HWND client = FindWindowExA(m_frame, nullptr, "MDIClient", nullptr);
     ASSERT_TRUE(client);
@@ -355,7 +378,8 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         HWND before = active(), text = nullptr;
         MenuItemByLetters(m_frame, Id(), "Alt+F", "N");
         EXPECT_TRUE(vt::WaitUntil([&] { return (text = active()) != nullptr && text != before; })) << "no new text";
-        EXPECT_TRUE(text && vt::WaitUntil([&] { return TypingReachesText(text); })) << WindowText(text);
+        EXPECT_TRUE(text && vt::WaitUntil([&] { return TypingReachesText(text); }))
+            << WindowText(text) << "; the keyboard is on " << WindowText(GetForegroundWindow());
         return text;
     };
     auto marked = [](HWND text) { return WindowText(text).find(" *") != std::string::npos; };
@@ -366,6 +390,7 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         const char* name;
         const char* closing;
         std::function<void(HWND* behind)> open;   // fills the window the key must reach
+        const char* next = "x";                     // else Ctrl+Z, which takes the box's work back
     } cases[] = {
         // The question of a text closed by Ctrl+F4, answered No: the key goes to the text behind.
         {"the question", "n", [&](HWND* behind) {
@@ -411,6 +436,19 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
             ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "Open did not come";
             vt::TypeText(m_copy.Folder() + "sample\\readme.txt");
         }},
+        // Replace All in a file as saved, which closes its dialog once it replaced: Ctrl+Z
+        // typed at once takes the replacement back, and the file is as saved again.
+        {"Replace All", "alt+a", [&](HWND* behind) {
+            ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+O"));
+            ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "Open did not come";
+            vt::TypeText(m_copy.Folder() + "sample\\notes.txt");
+            ASSERT_TRUE(vt::PressKeys("Enter"));
+            ASSERT_TRUE(vt::WaitUntil([&] { return (*behind = vt::FindDocumentFrame(m_frame, "notes.txt")) != nullptr; }));
+            ASSERT_TRUE(vt::WaitUntil([&] { return TypingReachesText(*behind); }));
+            ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+H"));
+            ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "Replace did not come";
+            vt::TypeText("sample");
+        }, "ctrl+z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,12 +458,19 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         ASSERT_TRUE(box) << "no box came";
         // The closing key and the next one in one run of the server's tool, as a fast hand
         // types them: the second comes while the box leaves the screen.
-        ASSERT_TRUE(vt::KeysOnServer(std::string(c.closing) + " x"));
-        EXPECT_TRUE(vt::WaitUntil([&] {
-            if (!behind)
-                behind = vt::FindDocumentFrame(m_frame, "readme.txt");
-            return behind && marked(behind);
-        })) << "the key was lost";
+        ASSERT_TRUE(vt::KeysOnServer(std::string(c.closing) + " " + c.next));
+        if (std::string(c.next) == "x") {
+            EXPECT_TRUE(vt::WaitUntil([&] {
+                if (!behind)
+                    behind = vt::FindDocumentFrame(m_frame, "readme.txt");
+                return behind && marked(behind);
+            })) << "the key was lost";
+        } else {
+            // Once the box is gone and the program idle, the work was done and its mark shown.
+            ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindow(box); }));
+            WaitForInputIdle(m_process->Handle(), 30000);
+            EXPECT_TRUE(vt::WaitUntil([&] { return !marked(behind); })) << "the key was lost";
+        }
         ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000)) << "the frame never had the keyboard back";
     }
 

@@ -379,16 +379,9 @@ void HandOverToOwner(HWND hBox)
         return;
     // Only while the program has the keyboard: it takes it from no other program.
     const bool bFront = ::GetForegroundWindow() == hBox;
-    // An owner disabled for the hidden dialog takes the keyboard as an enabled one: Wine gives
-    // the X focus to no disabled window.
-    const bool bDisabled = !::IsWindowEnabled(hOwner);
-    if (bDisabled)
-        ::EnableWindow(hOwner, TRUE);
     ::SetActiveWindow(hOwner);
     if (bFront && ::GetActiveWindow() == hOwner)
         MoveKeyboardTo(hOwner, hBox);
-    if (bDisabled)
-        ::EnableWindow(hOwner, FALSE);
 }
 
 BoxGuard::BoxGuard(HWND owner) : m_pOuter(t_pGuard), m_hOwner(owner), m_dwMade(::GetTickCount())

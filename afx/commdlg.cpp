@@ -540,6 +540,14 @@ CFindReplaceDialog* CFindReplaceDialog::GetNotifier(LPARAM lParam)
     return reinterpret_cast<CFindReplaceDialog*>(pfr->lCustData);
 }
 
+LRESULT CFindReplaceDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_WINDOWPOSCHANGING && lParam &&
+        (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW))
+        vt::HandOverToOwner(m_hWnd);
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
 BOOL CFindReplaceDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     // Cancel destroys the dialog: the window it came over takes the keys before it goes.

@@ -108,6 +108,9 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    // However it goes (Cancel, or closed by the view once Replace All replaced), the window it
+    // came over takes the keys before it leaves the screen.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The object was made with new: it deletes itself with its window.
     void PostNcDestroy() override;
 

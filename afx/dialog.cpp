@@ -452,8 +452,8 @@ INT_PTR CDialog::DoModal()
     // stayed the active window until the system had hidden it, and took the keys typed meanwhile.
     if (bEnableOwner)
         ::EnableWindow(hWndOwner, TRUE);
-    if (hWndOwner && m_hWnd && ::GetActiveWindow() == m_hWnd)
-        ::SetActiveWindow(hWndOwner);
+    if (hWndOwner && m_hWnd)
+        vt::HandOverToOwner(m_hWnd);
     if (m_hWnd)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                        SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);

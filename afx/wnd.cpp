@@ -296,6 +296,8 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_NCDESTROY)
         if (void (*pfnGone)(HWND) = g_pfnAfxWindowGone.load())
             pfnGone(hWnd);
+    if (message == WM_MOUSEACTIVATE)
+        vt::NoteFocusOffer(hWnd, message, lParam);
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
     if (!pWnd)
         return ::DefWindowProcA(hWnd, message, wParam, lParam);

@@ -1,6 +1,7 @@
 #include "files/Box.h"
 #include "files/ChosenPath.h"
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace vt {
@@ -18,12 +19,21 @@ thread_local HWND t_hOffered = nullptr;    // the window the window manager last
 thread_local bool t_bBoxLeft = false;      // that window left the screen under the handover
 thread_local bool t_bOfferTaken = false;   // the window manager offered a window the keyboard
 thread_local HHOOK t_hOfferWatch = nullptr;
+thread_local HWND t_hLure = nullptr;         // shown to draw the manager's offer (MoveKeyboardTo)
+thread_local bool t_bLureOffered = false;    // the manager offered it the keyboard
+std::atomic<bool> s_bManagerOffers{false};   // a window manager gives the program's windows the keyboard
 
 // Wine answers a window manager's offer of the keyboard to a window by asking it whether it
 // takes activation, as a click would, before it takes the X focus for it.
 bool IsFocusOffer(const CWPSTRUCT& cwp)
 {
-    return cwp.message == WM_MOUSEACTIVATE && ::GetAncestor(cwp.hwnd, GA_ROOT) == cwp.hwnd;
+    if (cwp.message != WM_MOUSEACTIVATE || cwp.hwnd == t_hLure || ::GetAncestor(cwp.hwnd, GA_ROOT) != cwp.hwnd)
+        return false;
+    // Wine asks as a click on the menu bar would: on a window without one (a box, a dialog)
+    // that can only be a manager's offer, where a click on a frame's bar says nothing of one.
+    if (LOWORD(cwp.lParam) == HTMENU && !::GetMenu(cwp.hwnd))
+        s_bManagerOffers = true;
+    return true;
 }
 
 bool IsKey(UINT message)
@@ -270,17 +280,108 @@ void AnswerFocusOffer()
     t_hOfferWatch = nullptr;
 }
 
+void NoteFocusOffer(HWND hWnd, UINT message, LPARAM lParam)
+{
+    CWPSTRUCT cwp = {};
+    cwp.hwnd = hWnd;
+    cwp.message = message;
+    cwp.lParam = lParam;
+    IsFocusOffer(cwp);
+}
+
+namespace {
+
+const char* const kLureClass = "VtKeyboardLure";
+
+LRESULT CALLBACK LureProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    // Declined: Wine then gives the X focus to the thread's active window instead.
+    if (uMsg == WM_MOUSEACTIVATE && hWnd == t_hLure) {
+        t_bLureOffered = true;
+        return MA_NOACTIVATE;
+    }
+    return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+// Under Wine the X server sends a key to the X window holding its focus, and any window of the
+// program passes it on to the system's active window. A window manager moves that focus from a
+// box that leaves the screen to its owner only a while after (through a window of its own, where
+// keys are lost), and only when asked: Wine moves it for a managed window only as it answers the
+// manager's offer. So while the box still holds the focus, a window of a pixel is shown that
+// draws the offer every new window gets; declined, Wine hands the focus to the active window
+// (hActive, the owner just activated) at once, and the box leaves no window the keyboard's.
+void MoveKeyboardTo(HWND hActive, HWND hBox)
+{
+    if (!UnderWine() || !s_bManagerOffers || t_hLure || t_hOfferWatch)
+        return;
+    static const bool registered = [] {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = &LureProc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = kLureClass;
+        return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    RECT rc;
+    if (!registered || !::GetWindowRect(hBox, &rc))
+        return;
+    // A popup shown without activation is managed only as an application's window.
+    t_hLure = ::CreateWindowExA(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW, kLureClass, "", WS_POPUP, rc.left, rc.top, 1, 1,
+                                hActive, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    if (!t_hLure)
+        return;
+    t_bLureOffered = false;
+    ::SetWindowPos(t_hLure, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // Only what the display sent is handled, as in AnswerFocusOffer.
+    const DWORD dwStart = ::GetTickCount();
+    while (!t_bLureOffered && ::IsWindow(t_hLure)) {
+        const DWORD dwWaited = ::GetTickCount() - dwStart;
+        if (dwWaited >= kFocusOfferWait)
+            break;
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, kFocusOfferWait - dwWaited, QS_POSTMESSAGE, 0);
+        ::GetQueueStatus(QS_POSTMESSAGE);
+    }
+    HWND hLure = t_hLure;
+    t_hLure = nullptr;
+    ::DestroyWindow(hLure);
+    // The owner holds the keyboard: the box's leaving draws no offer to wait for.
+    if (t_bLureOffered && t_hOffered == hBox)
+        t_hOffered = hActive;
+}
+
+// The window that takes the keys when the box goes: its owner, past owners not shown (the print
+// dialog whose own box says no printer is installed comes before the dialog shows).
+HWND KeyboardHeir(HWND hBox)
+{
+    HWND hOwner = ::GetWindow(hBox, GW_OWNER);
+    bool bPastHidden = false;
+    while (hOwner && !::IsWindowVisible(hOwner) && ::GetWindowThreadProcessId(hOwner, nullptr) == ::GetCurrentThreadId()) {
+        hOwner = ::GetWindow(hOwner, GW_OWNER);
+        bPastHidden = true;
+    }
+    // Only an owner of this thread that can take keys: another thread's window would not
+    // become the active one, and a disabled owner still has a box of its own up (but one
+    // disabled for the hidden dialog, which goes with the box).
+    if (hOwner && ::GetWindowThreadProcessId(hOwner, nullptr) == ::GetCurrentThreadId() &&
+        ::IsWindowVisible(hOwner) && (bPastHidden || ::IsWindowEnabled(hOwner)) && !::IsIconic(hOwner))
+        return hOwner;
+    return nullptr;
+}
+
+} // namespace
+
 void HandOverToOwner(HWND hBox)
 {
-    if (!hBox || ::GetActiveWindow() != hBox || !::IsWindowVisible(hBox) ||
+    if (!hBox || hBox == t_hLure || ::GetActiveWindow() != hBox || !::IsWindowVisible(hBox) ||
         (::GetWindowLongA(hBox, GWL_STYLE) & WS_CHILD))
         return;
-    // Only an owner of this thread that can take keys: another thread's window would not
-    // become the active one, and a disabled owner still has a box of its own up.
-    HWND hOwner = ::GetWindow(hBox, GW_OWNER);
-    if (hOwner && ::GetWindowThreadProcessId(hOwner, nullptr) == ::GetCurrentThreadId() &&
-        ::IsWindowVisible(hOwner) && ::IsWindowEnabled(hOwner) && !::IsIconic(hOwner))
-        ::SetActiveWindow(hOwner);
+    HWND hOwner = KeyboardHeir(hBox);
+    if (!hOwner)
+        return;
+    // Only while the program has the keyboard: it takes it from no other program.
+    const bool bFront = ::GetForegroundWindow() == hBox;
+    ::SetActiveWindow(hOwner);
+    if (bFront && ::GetActiveWindow() == hOwner)
+        MoveKeyboardTo(hOwner, hBox);
 }
 
 BoxGuard::BoxGuard(HWND owner) : m_pOuter(t_pGuard), m_hOwner(owner), m_dwMade(::GetTickCount())

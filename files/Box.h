@@ -72,8 +72,13 @@ const UINT kFocusOfferWait = 100;   // ms
 void AnswerFocusOffer();
 
 // Hands the activation of a box about to close (a modeless dialog that goes) to its owner while
-// it still shows, as above; nothing when it is not the active window.
+// it still shows, as above, and under a window manager the X server's keyboard focus too, so that
+// a key typed as the box leaves reaches the owner; nothing when it is not the active window.
 void HandOverToOwner(HWND hBox);
+
+// Notes a message a window of the program received: the window manager's first offer of the
+// keyboard says one runs, and HandOverToOwner asks it for the keyboard from then on.
+void NoteFocusOffer(HWND hWnd, UINT message, LPARAM lParam);
 
 class BoxGuard
 {

@@ -430,25 +430,11 @@ bool ClickAndTypeOnServer(HWND hwnd, POINT client, const std::string& text)
 
 bool KeysOnServer(const std::string& keys)
 {
-    // The pointer's place printed at the end says the tool has pressed them all.
+    // The screen's size printed at the end says the tool has pressed them all. Not the
+    // pointer's place: the tool reads that of the window under the pointer, and a box the keys
+    // closed, gone meanwhile, ended the tool with an error of the server's.
     std::string done;
-    return RunServerTool("key " + keys + " getmouselocation", &done) && !done.empty();
-}
-
-bool KeysOnServerNotingFocus(const std::string& first, DWORD gapMs, const std::string& then, uintptr_t* where)
-{
-    // The tool prints a window it finds only at the end of its line of commands: the focus's
-    // geometry, which names the window, is printed before `then` is pressed (to the focused
-    // window, through the server's input as any key). The pointer's place after says it is done.
-    char gap[32];
-    snprintf(gap, sizeof gap, " sleep %.3f ", gapMs / 1000.0);
-    std::string lines;
-    const bool ran = RunServerTool("key " + first + gap + "getwindowfocus -f getwindowgeometry %1 key " + then +
-                                       " getmouselocation",
-                                   &lines, false, 4);
-    const size_t at = lines.find("Window ");
-    *where = at == std::string::npos ? 0 : static_cast<uintptr_t>(strtoul(lines.c_str() + at + 7, nullptr, 10));
-    return ran;
+    return RunServerTool("key " + keys + " getdisplaygeometry", &done) && !done.empty();
 }
 
 uintptr_t ServerWindowOf(HWND top)

@@ -60,10 +60,6 @@ bool ClickAndTypeOnServer(HWND hwnd, POINT client, const std::string& text);
 // on at once (the tool's key names: "Escape", "Return", "x"), to whatever has the server's focus;
 // false where there is no X display or no xdotool (nothing is done).
 bool KeysOnServer(const std::string& keys);
-// `first` pressed so, then after `gapMs` `then`; *where gets the X window that held the server's
-// keyboard focus just before `then` was pressed (0 when none did). A window manager moves the
-// focus in its own time: a key pressed while it does reaches no window of any program.
-bool KeysOnServerNotingFocus(const std::string& first, DWORD gapMs, const std::string& then, uintptr_t* where);
 // The X window of a top-level window; 0 where there is none.
 uintptr_t ServerWindowOf(HWND top);
 // The X window with the server's keyboard focus; 0 when that cannot be told.

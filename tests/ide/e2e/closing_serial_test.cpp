@@ -298,32 +298,14 @@ void MenuItemByLetters(HWND frame, DWORD processId, const char* menu, const char
     ASSERT_TRUE(vt::PressKeys(letter));
 }
 
-// The closing key and the next one as a fast hand types them, 150 ms apart. The window
-// manager moves the keyboard from the box that left the screen to the frame in its own time
-// (about 10 ms on a quiet machine once the program answers it, longer on a loaded one), and a key
-// pressed meanwhile reaches no window of any program: no case of the program's then. Such a try
-// is made again; the program's fault is a key lost while a window of its own had the keyboard,
-// or a frame that never has it back in time.
-enum class AtOnce { Reached, Lost, Early };
-AtOnce ClosingKeyThenAtOnce(HWND frame, HWND box, const char* closing, const std::function<bool()>& reached)
-{
-    const uintptr_t ours[] = {vt::ServerWindowOf(frame), vt::ServerWindowOf(box)};
-    uintptr_t focus = 0;
-    if (!vt::KeysOnServerNotingFocus(closing, 150, "x", &focus))
-        return AtOnce::Lost;
-    const bool ourFocus = focus && (focus == ours[0] || focus == ours[1]);
-    if (vt::WaitUntil(reached, ourFocus ? 10000 : 3000))
-        return AtOnce::Reached;
-    return ourFocus ? AtOnce::Lost : AtOnce::Early;
-}
-const int kAtOnceTries = 5;
 
 } // namespace
 
-// A user who types on at once after the key that closes a box or dialog: the key typed next
-// reaches the text the box came over, whatever closed (the question box, a modal dialog, a
-// modeless one that goes as it closes), or the file the system's Open dialog opened; and after
-// Find in Files' answer to a text found nowhere, typed in one go with the Enter that closes it.
+// A user who types on at once after the key that closes a box or dialog, both keys in one go:
+// the key typed next reaches the text the box came over, whatever closed (the question box, the
+// program's modal dialogs, a modeless one that goes as it closes, the system's Open dialog
+// cancelled, the system's box that asks for a printer before its dialog shows), or the file the
+// system's Open dialog opened; and after Find in Files' answer to a text found nowhere.
 // First, a box over a dialog that closes right after it leaves the keyboard with the frame.
 TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
 {
@@ -365,6 +347,29 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
     }
 
+    // The Build bar floating, as a user may keep it: a window of the program's own the manager
+    // could hand the keyboard to as a box goes. Dragged by its gripper into the frame's middle.
+    {
+        HWND bar = nullptr;
+        for (HWND hwnd : Descendants(m_frame))
+            if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == IDW_BUILD_TOOLBAR && WindowText(hwnd) == "Build")
+                bar = hwnd;
+        ASSERT_TRUE(bar);
+        RECT rcBar = {}, client = {};
+        GetClientRect(bar, &rcBar);
+        GetClientRect(m_frame, &client);
+        POINT to = {client.right / 2, client.bottom / 3};
+        MapWindowPoints(m_frame, bar, &to, 1);
+        vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
+        ASSERT_TRUE(vt::WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != m_frame; })) << "the bar did not float";
+        // The manager gives the new floating window the keyboard, in its own time: the frame
+        // takes it back after that, as a user's click on it would.
+        HWND host = GetAncestor(bar, GA_ROOT);
+        vt::WaitUntil([&] { return GetForegroundWindow() == host; }, 3000);
+        ASSERT_TRUE(vt::BringToFront(m_frame));
+        ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
+    }
+
     // A new text by File > New: the document the MDI client then holds active.
     HWND client = FindWindowExA(m_frame, nullptr, "MDIClient", nullptr);
     ASSERT_TRUE(client);
@@ -373,7 +378,8 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         HWND before = active(), text = nullptr;
         MenuItemByLetters(m_frame, Id(), "Alt+F", "N");
         EXPECT_TRUE(vt::WaitUntil([&] { return (text = active()) != nullptr && text != before; })) << "no new text";
-        EXPECT_TRUE(text && vt::WaitUntil([&] { return TypingReachesText(text); })) << WindowText(text);
+        EXPECT_TRUE(text && vt::WaitUntil([&] { return TypingReachesText(text); }))
+            << WindowText(text) << "; the keyboard is on " << WindowText(GetForegroundWindow());
         return text;
     };
     auto marked = [](HWND text) { return WindowText(text).find(" *") != std::string::npos; };
@@ -384,6 +390,7 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         const char* name;
         const char* closing;
         std::function<void(HWND* behind)> open;   // fills the window the key must reach
+        const char* next = "x";                     // else Ctrl+Z, which takes the box's work back
     } cases[] = {
         // The question of a text closed by Ctrl+F4, answered No: the key goes to the text behind.
         {"the question", "n", [&](HWND* behind) {
@@ -403,6 +410,25 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
             ASSERT_TRUE(*behind = newText());
             ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+F"));
         }},
+        // The program's dialogs over the frame: Page Setup, the project's options.
+        {"Page Setup", "Escape", [&](HWND* behind) {
+            ASSERT_TRUE(*behind = newText());
+            MenuItemByLetters(m_frame, Id(), "Alt+F", "U");
+        }},
+        {"Project Options", "Escape", [&](HWND* behind) {
+            ASSERT_TRUE(*behind = newText());
+            MenuItemByLetters(m_frame, Id(), "Alt+P", "O");
+        }},
+        // The system's dialogs: Open cancelled, and the box that asks for a printer to be
+        // installed (no printer here), whose owner is the print dialog never shown.
+        {"Open cancelled", "Escape", [&](HWND* behind) {
+            ASSERT_TRUE(*behind = newText());
+            ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+O"));
+        }},
+        {"the printer box", "Return", [&](HWND* behind) {
+            ASSERT_TRUE(*behind = newText());
+            ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+P"));
+        }},
         // The system's Open dialog, ended by Enter on a file's name: the key goes to the file.
         {"Open", "Return", [&](HWND* behind) {
             *behind = nullptr;
@@ -410,27 +436,42 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
             ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "Open did not come";
             vt::TypeText(m_copy.Folder() + "sample\\readme.txt");
         }},
+        // Replace All in a file as saved, which closes its dialog once it replaced: Ctrl+Z
+        // typed at once takes the replacement back, and the file is as saved again.
+        {"Replace All", "alt+a", [&](HWND* behind) {
+            ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+O"));
+            ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "Open did not come";
+            vt::TypeText(m_copy.Folder() + "sample\\notes.txt");
+            ASSERT_TRUE(vt::PressKeys("Enter"));
+            ASSERT_TRUE(vt::WaitUntil([&] { return (*behind = vt::FindDocumentFrame(m_frame, "notes.txt")) != nullptr; }));
+            ASSERT_TRUE(vt::WaitUntil([&] { return TypingReachesText(*behind); }));
+            ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+H"));
+            ASSERT_TRUE(WaitForBoxOver(m_frame, Id())) << "Replace did not come";
+            vt::TypeText("sample");
+        }, "ctrl+z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AtOnce result = AtOnce::Early;
-        for (int attempt = 0; attempt < kAtOnceTries && result == AtOnce::Early; attempt++) {
-            HWND behind = nullptr;
-            ASSERT_NO_FATAL_FAILURE(c.open(&behind));
-            HWND box = WaitForBoxOver(m_frame, Id());
-            ASSERT_TRUE(box) << "no box came";
-            auto reached = [&] {
+        HWND behind = nullptr;
+        ASSERT_NO_FATAL_FAILURE(c.open(&behind));
+        HWND box = WaitForBoxOver(m_frame, Id());
+        ASSERT_TRUE(box) << "no box came";
+        // The closing key and the next one in one run of the server's tool, as a fast hand
+        // types them: the second comes while the box leaves the screen.
+        ASSERT_TRUE(vt::KeysOnServer(std::string(c.closing) + " " + c.next));
+        if (std::string(c.next) == "x") {
+            EXPECT_TRUE(vt::WaitUntil([&] {
                 if (!behind)
                     behind = vt::FindDocumentFrame(m_frame, "readme.txt");
                 return behind && marked(behind);
-            };
-            result = ClosingKeyThenAtOnce(m_frame, box, c.closing, reached);
-            if (result == AtOnce::Early) {
-                ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
-            }
+            })) << "the key was lost";
+        } else {
+            // Once the box is gone and the program idle, the work was done and its mark shown.
+            ASSERT_TRUE(vt::WaitUntil([&] { return !IsWindow(box); }));
+            WaitForInputIdle(m_process->Handle(), 30000);
+            EXPECT_TRUE(vt::WaitUntil([&] { return !marked(behind); })) << "the key was lost";
         }
-        EXPECT_EQ(AtOnce::Reached, result) << (result == AtOnce::Early ? "the frame never had the keyboard back 150 ms after the closing key"
-                                                                       : "the key was lost");
+        ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000)) << "the frame never had the keyboard back";
     }
 
     // Find in Files of a text no file holds: the answer comes as its search ends. Its Enter and

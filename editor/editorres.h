@@ -21,6 +21,9 @@
 #define IDS_TWK_NULLS           22609
 #define IDS_TWK_LONGLINES       22610
 #define IDS_TWK_SOMELEFT        22614
+#define IDS_TWK_ACROSSLEFT      22615
+#define IDS_TWK_BOTHLEFT        22616
+#define IDS_TWK_NOTFOUNDACROSS  22617
 
 // Profile key names of the editor settings.
 #define IDS_TWK_KEY_TABSIZE     22591

@@ -435,6 +435,11 @@ public:
 
     // --- text search (defined with the search code) ---
     int Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo);
+    // The plain-text matches a search never reaches: those across the join of two pieces of
+    // a line too long for one (a piece has no line end and a line after it). At most one a
+    // join, one clear of the last match a forward search takes in the piece before it.
+    // A regular expression's: 0 (its matches are a line's own).
+    int CountMatchesAcrossPieces(TWKEditSearchInfo* pInfo);
     LPSTR RegexFind(TWKEditSearchInfo* pInfo, LPSTR pszText, TWKEditRegExp* pRegExp);
     static LPSTR FindFirstExact(LPCSTR pszPattern, LPCSTR pszText, int nCount);
     static LPSTR FindLastExact(LPCSTR pszPattern, LPCSTR pszText, int nCount);

@@ -352,3 +352,47 @@ int TWKEdit::Search(TWKEditPos* pPos, TWKEditPos limit, TWKEditSearchInfo* pInfo
     }
     return 0;
 }
+
+int TWKEdit::CountMatchesAcrossPieces(TWKEditSearchInfo* pInfo)
+{
+    if (pInfo == NULL || pInfo->pszFindText == NULL || (pInfo->dwFlags & SEARCH_REGEX))
+        return 0;
+    const BOOL bFold = !(pInfo->dwFlags & SEARCH_MATCHCASE);
+    std::string find(pInfo->pszFindText);
+    if (bFold)
+        FoldLower(&find[0], find.size());
+    const int nFind = (int)find.size();
+    if (nFind < 2)
+        return 0;
+    int nCount = 0;
+    std::string join;
+    for (TWKEditLine* pLine = m_pFirstLine; pLine != NULL; pLine = pLine->pNext)
+    {
+        TWKEditLine* pNext = pLine->pNext;
+        if (pNext == NULL || !pLine->pText || !pNext->pText || VisibleEnd(pLine) != pLine->nLength)
+            continue;
+        // Where the forward search's last match in this piece ends: a match across the join
+        // may not start before it.
+        int nClear = 0;
+        for (int at = 0;;)
+        {
+            const char* hit =
+                FindForward(find.c_str(), find.size(), pLine->pText + at, pLine->nLength - at, pLine->nLength - at, bFold);
+            if (hit == NULL)
+                break;
+            at = nClear = (int)(hit - pLine->pText) + nFind;
+        }
+        int nBefore = nFind - 1;
+        if (nBefore > pLine->nLength - nClear)
+            nBefore = pLine->nLength - nClear;
+        int nAfter = nFind - 1 < pNext->nLength ? nFind - 1 : pNext->nLength;
+        if (nBefore <= 0 || nAfter <= 0)
+            continue;
+        join.assign(pLine->pText + pLine->nLength - nBefore, nBefore);
+        join.append(pNext->pText, nAfter);
+        // A match starting in the piece's tail necessarily ends in the next one.
+        if (FindForward(find.c_str(), find.size(), join.data(), (int)join.size(), nBefore, bFold))
+            nCount++;
+    }
+    return nCount;
+}

@@ -334,10 +334,17 @@ public:
     // stays where it was). A refusal of the store (22575 on a read-only
     // text) ends it: *pnError gets it and the count is of what was replaced.
     // A match whose replacement would take its line past the column limit
-    // is left as it is, counted, and in *pnSkipped.
-    int ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags, int* pnError = NULL, int* pnSkipped = NULL);
-    // Replace All's notice of the matches it left (ReplaceAll's *pnSkipped of nCount); none for 0.
-    void ReportSkippedReplacements(int nSkipped, int nCount);
+    // is left as it is, counted, and in *pnSkipped. The matches its search
+    // does not reach, across the join of a long line's pieces, are in *pnAcross
+    // (not in the count).
+    int ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags, int* pnError = NULL, int* pnSkipped = NULL,
+                   int* pnAcross = NULL);
+    // Replace All's notice of the matches it left (ReplaceAll's *pnSkipped of nCount, and
+    // *pnAcross beside them); none when it left none.
+    void ReportSkippedReplacements(int nSkipped, int nCount, int nAcross = 0);
+    // A search's "not found" (pszReport names what was looked for), with the matches of
+    // pInfo's text it cannot reach, across the join of a long line's pieces, counted.
+    void ReportNotFound(LPCSTR pszReport, TWKEditSearchInfo* pInfo);
 
     // --- message handlers (the flavours' maps name them) ---
     afx_msg void OnEditFind();

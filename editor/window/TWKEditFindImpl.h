@@ -173,7 +173,7 @@ BOOL TWKEditCore<Base>::FindNextFromProfile(BOOL bFindText)
         m_bFound = TRUE;
     }
     else
-        ReportErrorFormat(IDS_TWK_NOTFOUND, strFind, m_bUpdate);
+        ReportNotFound(strFind, &req.info);
     return m_bFound;
 }
 
@@ -434,7 +434,7 @@ void TWKEditCore<Base>::DialogFindStep(OEFindReplaceDlg* pDlg, BOOL bReplaceAfte
         }
         else
         {
-            ReportErrorFormat(IDS_TWK_NOTFOUND, strFind, m_bUpdate);
+            ReportNotFound(strFind, &req.info);
             if (pDlg->m_hWnd)
             {
                 if (CWnd* pCombo = pDlg->GetDlgItem(IDC_TWK_FINDCOMBO))
@@ -565,15 +565,15 @@ void TWKEditCore<Base>::DialogReplaceAll(OEFindReplaceDlg* pDlg)
     LPCSTR pszReplace = strcmp(replace.data(), TWK_EMPTY_REPLACE) == 0 ? "" : replace.data();
     DWORD dwFlags = (pDlg->m_bRegex ? SEARCH_REGEX : 0) | (pDlg->MatchCase() ? SEARCH_MATCHCASE : 0);
     CString strFind = find.data();
-    int rc = 0, nSkipped = 0;
-    int nCount = ReplaceAll(strFind, pszReplace, dwFlags, &rc, &nSkipped);
+    int rc = 0, nSkipped = 0, nAcross = 0;
+    int nCount = ReplaceAll(strFind, pszReplace, dwFlags, &rc, &nSkipped, &nAcross);
     if (rc)
     {
         // Refused (a read-only text): said so, and the dialog stays.
         ReportError(rc, m_bUpdate);
         s_strReplaceText.Empty();
     }
-    else if (nCount == 0)
+    else if (nCount == 0 && nAcross == 0)
     {
         ReportErrorFormat(IDS_TWK_NOTFOUND, strFind, m_bUpdate);
         s_strReplaceText.Empty();
@@ -581,30 +581,52 @@ void TWKEditCore<Base>::DialogReplaceAll(OEFindReplaceDlg* pDlg)
     else
     {
         CloseFindDialog();
-        ReportSkippedReplacements(nSkipped, nCount);
+        ReportSkippedReplacements(nSkipped, nCount, nAcross);
     }
     this->EndWaitCursor();
 }
 
 template <class Base>
-void TWKEditCore<Base>::ReportSkippedReplacements(int nSkipped, int nCount)
+void TWKEditCore<Base>::ReportSkippedReplacements(int nSkipped, int nCount, int nAcross)
 {
     // Left silently, the matches looked replaced: a long line's (a wrapped one's pieces
-    // are at the limit) kept most of them.
-    if (nSkipped <= 0)
+    // are at the limit) kept most of them, and those across its joins all.
+    if (nSkipped <= 0 && nAcross <= 0)
         return;
     CString strArg;
-    strArg.Format("%d of %d", nCount - nSkipped, nCount);
-    ReportErrorFormat(IDS_TWK_SOMELEFT, strArg, m_bUpdate);
+    strArg.Format("%d of %d", nCount - nSkipped, nCount + nAcross);
+    ReportErrorFormat(nAcross <= 0 ? IDS_TWK_SOMELEFT : nSkipped <= 0 ? IDS_TWK_ACROSSLEFT : IDS_TWK_BOTHLEFT, strArg,
+                      m_bUpdate);
 }
 
 template <class Base>
-int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags, int* pnError, int* pnSkipped)
+void TWKEditCore<Base>::ReportNotFound(LPCSTR pszReport, TWKEditSearchInfo* pInfo)
+{
+    // "Not found" alone would say the text holds none: a long line's joins may.
+    TWKEdit* pEdit = GetEdit();
+    int nAcross = pEdit && pInfo ? pEdit->CountMatchesAcrossPieces(pInfo) : 0;
+    if (nAcross <= 0)
+    {
+        ReportErrorFormat(IDS_TWK_NOTFOUND, pszReport, m_bUpdate);
+        return;
+    }
+    if (!m_bUpdate)
+        return;
+    CString strText;
+    strText.Format(IDS_TWK_NOTFOUNDACROSS, pszReport ? pszReport : "", nAcross);
+    AfxMessageBox(strText, MB_ICONEXCLAMATION, 0);
+}
+
+template <class Base>
+int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFlags, int* pnError, int* pnSkipped,
+                                  int* pnAcross)
 {
     if (pnError)
         *pnError = 0;
     if (pnSkipped)
         *pnSkipped = 0;
+    if (pnAcross)
+        *pnAcross = 0;
     TWKEdit* pEdit = GetEdit();
     if (!pEdit || !m_pCaretLine)
         return 0;
@@ -618,6 +640,9 @@ int TWKEditCore<Base>::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, DWORD dwFla
         req.SetTemplate(pszReplace);
     // Every match of the text as it stands first: what a replacement puts
     // in is never searched, and the loop ends at the end of the text.
+    // Counted before the replacements change the pieces.
+    if (pnAcross)
+        *pnAcross = pEdit->CountMatchesAcrossPieces(&req.info);
     TWKEditMatchList matches;
     TWKEditPos pos = {pEdit->GetFirstLine(), 0};
     TWKEditPos none = {NULL, 0};

@@ -122,7 +122,7 @@ void C_IDEEditView::DialogFind(OEFindReplaceDlg* pDlg, TWKEditFindRequest* pReq,
     BOOL bFound = SearchStep(&pos, none, &pReq->info);
     if (!bFound && !pDlg->m_bWrap) {
         g_strPendingReplace.Empty();
-        ReportErrorFormat(IDS_TWK_NOTFOUND, strReport, m_bUpdate);
+        ReportNotFound(strReport, &pReq->info);
         if (g_bMatchPending)
             CloseDialog();
         else {
@@ -148,7 +148,7 @@ void C_IDEEditView::DialogFind(OEFindReplaceDlg* pDlg, TWKEditFindRequest* pReq,
                 ReportErrorFormat(IDS_TWK_FINISHED, strReport, m_bUpdate);
                 CloseDialog();
             } else {
-                ReportErrorFormat(IDS_TWK_NOTFOUND, strReport, m_bUpdate);
+                ReportNotFound(strReport, &pReq->info);
                 if (CWnd* pCombo = pDlg->GetDlgItem(IDC_TWK_FINDCOMBO))
                     pCombo->SetFocus();
             }
@@ -236,17 +236,17 @@ void C_IDEEditView::DialogReplaceAll(OEFindReplaceDlg* pDlg)
     DWORD dwFlags = (pDlg->m_bRegex ? SEARCH_REGEX : 0) | (pDlg->MatchCase() ? SEARCH_MATCHCASE : 0);
     // The engine's loop: matches over line ends, replacements holding line
     // ends and the undo log's size are its business.
-    int rc = 0, nSkipped = 0;
-    int nCount = ReplaceAll(find.data(), pszReplace, dwFlags, &rc, &nSkipped);
+    int rc = 0, nSkipped = 0, nAcross = 0;
+    int nCount = ReplaceAll(find.data(), pszReplace, dwFlags, &rc, &nSkipped, &nAcross);
     if (rc) {
         ReportError(rc, m_bUpdate);
         g_strPendingReplace.Empty();
-    } else if (nCount == 0) {
+    } else if (nCount == 0 && nAcross == 0) {
         ReportErrorFormat(IDS_TWK_NOTFOUND, find.data(), m_bUpdate);
         g_strPendingReplace.Empty();
     } else {
         CloseDialog();
-        ReportSkippedReplacements(nSkipped, nCount);
+        ReportSkippedReplacements(nSkipped, nCount, nAcross);
     }
     EndWaitCursor();
 }
@@ -282,5 +282,5 @@ void C_IDEEditView::OnFindNext()
     if (FindFromCaret(&req.info, m_bWrapSearch, &found) && req.info.nMatchLen >= 0)
         SelectMatch(found, req.info.nMatchLen);
     else
-        ReportErrorFormat(IDS_TWK_NOTFOUND, strReport, m_bUpdate);
+        ReportNotFound(strReport, &req.info);
 }

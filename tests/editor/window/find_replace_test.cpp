@@ -476,6 +476,124 @@ TEST(FindReplace, AReplacementPastTheColumnLimitIsSkipped)
     EXPECT_EQ("short 0123456789 0123456789\r\n", std::string(d.ctrl.GetEdit()->GetLine(2)->pText));
 }
 
+// A line longer than the maximum is held in pieces at the limit; a match across the join of
+// two is not reached, and Replace All counts it among those it left. What it replaced stands
+// and is undone whole.
+TEST(FindReplace, ReplaceAllCountsTheMatchesAcrossAPiecesJoin)
+{
+    const std::string y(TWK_MAX_TEXT_COLUMNS, 'y');
+    std::string repeated;   // three pieces of "abcd"s: the first join cuts one, the second none
+    while ((int)repeated.size() < 3 * TWK_MAX_TEXT_COLUMNS - 2)
+        repeated += "abcd";
+    const std::string across = "\r\nThe others were left as they were: they lie across the join of two pieces of a "
+                               "line longer than the maximum, which a search does not reach.";
+    const std::string both = "\r\nThe others were left as they were: replaced, they would make a line longer than "
+                             "the maximum, or they lie across the join of two pieces of such a line, which a search "
+                             "does not reach.";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* find;
+        const char* replace;
+        std::string report;   // empty: none
+        std::string after;    // empty: as before
+    } cases[] = {
+        {"split 1|3", y.substr(1) + "abcd tail", "abcd", "x", "Replaced 0 of 1." + across, ""},
+        {"split 2|2", y.substr(2) + "abcd tail abcd", "abcd", "x", "Replaced 1 of 2." + across,
+         y.substr(2) + "abcd tail x"},
+        {"split 3|1", y.substr(3) + "abcd tail", "abcd", "x", "Replaced 0 of 1." + across, ""},
+        {"either case", y.substr(2) + "ABcd tail", "abCD", "x", "Replaced 0 of 1." + across, ""},
+        // Ending a piece, or starting the next: reached, and replaced in place.
+        {"at the end of a piece", y.substr(4) + "abcd tail", "abcd", "x", "", y.substr(4) + "x tail"},
+        {"at the start of a piece", y + "abcd tail", "abcd", "x", "", y + "x tail"},
+        // The forward search took the match that overlaps the join's.
+        {"overlapping a reached one", y.substr(2) + "aaa", "aa", "x", "", y.substr(2) + "xa"},
+        // A longer replacement in a piece at the limit is left for its width too.
+        {"longer", y.substr(2) + "abcd" + y.substr(0, 100) + "abcd" + y, "abcd", "abcdef",
+         "Replaced 0 of 2." + both, ""},
+        {"shorter", y.substr(1) + "abcd abcd", "abcd", "", "Replaced 1 of 2." + across, y.substr(1) + "abcd "},
+        {"repeated", repeated, "abcd", "wxyz",
+         "Replaced " + std::to_string(repeated.size() / 4 - 1) + " of " + std::to_string(repeated.size() / 4) + "." +
+             across,
+         ""},
+    };
+    for (Case& c : cases)
+    {
+        if (c.name == std::string("repeated"))
+        {
+            c.after = c.text;
+            for (size_t i = 0; i + 4 <= c.after.size(); i += 4)
+                if (i != TWK_MAX_TEXT_COLUMNS - 2)
+                    c.after.replace(i, 4, "wxyz");
+        }
+        FindHost h(c.text + "\r\n");
+        TWKEdit* pEdit = h.ctrl.GetEdit();
+        ASSERT_GE(pEdit->GetLineCount(), 2) << c.name << ": held in pieces";
+        const std::string before = h.ctrl.Text();
+        pEdit->ResetUndo();
+        h.Command(ID_EDIT_REPLACE);
+        h.SetCombo(IDC_TWK_FINDCOMBO, c.find);
+        h.SetCombo(IDC_TWK_REPLACECOMBO, c.replace);
+        size_t nBoxes = h.answerer.Count();
+        h.Click(psh2);
+        EXPECT_FALSE(h.ctrl.m_bReplaceDlgOpen) << c.name;
+        if (!c.report.empty())
+        {
+            EXPECT_EQ(nBoxes + 1, h.answerer.Count()) << c.name;
+            EXPECT_EQ(c.report, h.LastMessage()) << c.name;
+        }
+        else
+            EXPECT_EQ(nBoxes, h.answerer.Count()) << c.name << ": " << h.LastMessage();
+        // The pieces' text, joined, is the line as a save writes it.
+        EXPECT_EQ((c.after.empty() ? c.text : c.after) + "\r\n", h.ctrl.Text()) << c.name;
+        // One Undo gives the text back.
+        EXPECT_EQ(!c.after.empty(), pEdit->Undo() != FALSE) << c.name;
+        EXPECT_EQ(before, h.ctrl.Text()) << c.name;
+    }
+}
+
+// Find's "not found" counts the matches it cannot reach across the joins of a long line's
+// pieces, by Find Next and by the dialog alike; a match it reaches is found as before.
+TEST(FindReplace, FindSaysTheMatchesAcrossAPiecesJoinItCannotReach)
+{
+    const std::string y(TWK_MAX_TEXT_COLUMNS, 'y');
+    const std::string two = y.substr(2) + "abcd" + y.substr(0, TWK_MAX_TEXT_COLUMNS - 4) + "ABCD\r\nshort\r\n";
+    const std::string reached = y.substr(2) + "abcd tail abcd\r\n";
+    for (bool bDialog : {false, true})
+    {
+        FindHost h(two);
+        const char* name = bDialog ? "the dialog" : "Find Next";
+        auto find = [&] {
+            h.ctrl.PutCaret(1, 0);
+            h.answerer.Clear();
+            if (bDialog)
+            {
+                h.Command(ID_EDIT_FIND);
+                h.SetCombo(IDC_TWK_FINDCOMBO, "abcd");
+                h.Click(IDOK);
+            }
+            else
+            {
+                SetFindSettings("abcd", 1, 1);
+                h.Command(ID_TWK_FINDNEXT);
+            }
+        };
+        find();
+        EXPECT_FALSE(h.ctrl.m_bFound) << name;
+        EXPECT_EQ("The string 'abcd' was not found where a search reaches.\r\n2 lie across the join of two pieces "
+                  "of a line longer than the maximum, which a search does not reach.",
+                  h.LastMessage())
+            << name;
+        h.host.SetText(reached);
+        find();
+        EXPECT_EQ(0u, h.answerer.Count()) << name << ": " << h.LastMessage();
+        h.ExpectSel(name, 2, 8, 12);
+        if (bDialog && h.Dialog())
+            h.Click(IDCANCEL);
+    }
+}
+
 TEST(FindReplace, TheDialogKeepsClearOfTheCaretRow)
 {
     FindHost h(vt::NumberedLines(40));

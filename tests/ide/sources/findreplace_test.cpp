@@ -220,6 +220,31 @@ TEST_F(Find, ReplaceAllSaysWhatItLeftAtTheColumnLimit)
     EXPECT_EQ(text, Text());
 }
 
+// A match across the join of a long line's pieces is not reached: Replace All says it is left,
+// also when it replaced nothing else, where it would have said the text was not found.
+TEST_F(Find, ReplaceAllSaysWhatItLeftAcrossAPiecesJoin)
+{
+    const std::string text = std::string(TWK_MAX_TEXT_COLUMNS - 2, 'y') + "abcd\r\n";
+    Load(text.c_str());
+    ASSERT_EQ(2, pDoc->m_Edit.GetLineCount()) << "held in pieces";
+    OpenDialog(true);
+    size_t nBoxes = answerer.Count();
+    Press(FR_REPLACEALL, "abcd", "x");
+    ASSERT_EQ(nBoxes + 1, answerer.Count());
+    EXPECT_EQ("Replaced 0 of 1.\r\nThe others were left as they were: they lie across the join of two pieces of a "
+              "line longer than the maximum, which a search does not reach.",
+              LastReport());
+    EXPECT_EQ(text, Text());
+    EXPECT_FALSE(pView->m_bReplaceDlgOpen);
+
+    // Find Next says the same match is there, out of reach.
+    OpenDialog(false);
+    Press(FR_FINDNEXT, "abcd", "", false);
+    EXPECT_EQ("The string 'abcd' was not found where a search reaches.\r\n1 lie across the join of two pieces of a "
+              "line longer than the maximum, which a search does not reach.",
+              LastReport());
+}
+
 TEST_F(Find, TheDialogsSearchRefusesALongRegularExpression)
 {
     std::string pattern(128, 'a');

@@ -1376,12 +1376,26 @@ int TWKEdit::DeleteBlock(TWKEditPos a, TWKEditPos b, BOOL bUndo, BOOL bByteWidth
         top.nOffset = bottom.nOffset;
         bottom.nOffset = n;
     }
-    LPSTR pszCopy = NULL;
+    // The record holds the lines' texts before and after, as a column insert's does: the
+    // block's copy, put back as a block, would fill a short line to the block's right edge and
+    // give spaces for a tab the block cut through.
+    int nLines = 0;
+    for (TWKEditLine* p = top.pLine; p; p = p->pNext)
+    {
+        nLines++;
+        if (p == bottom.pLine)
+            break;
+    }
+    LPSTR pImage = NULL;
+    size_t nBeforeSize = 0;
     if (bUndo)
     {
-        pszCopy = CopyColumn(top, bottom);
-        if (!pszCopy)
+        nBeforeSize = LineImageSize(top.pLine, nLines);
+        // The lines only lose bytes: the image after fits in the room of the one before.
+        pImage = (LPSTR)malloc(nBeforeSize * 2);
+        if (!pImage)
             return IDS_TWK_NOMEMORY;
+        WriteLineImage(pImage, top.pLine, nLines);
     }
     // A selected block is a range of columns, read on each corner's own line
     // as the copy reads it: each line loses the bytes in those columns, so a
@@ -1411,12 +1425,17 @@ int TWKEdit::DeleteBlock(TWKEditPos a, TWKEditPos b, BOOL bUndo, BOOL bByteWidth
         NoteChange();
         if (bUndo)
         {
+            WriteLineImage(pImage + nBeforeSize, top.pLine, nLines);
             TWKEditUndoRecord r = MakeRecord(UNDO_COLUMN_DELETED, top.pLine->nLineNo, top.nOffset, bottom.pLine->nLineNo,
                                              bottom.nOffset);
-            AddUndoRecord(&r, pszCopy);
+            r.dwGroup = m_dwUndoGroup;
+            r.nAction = m_nUndoAction;
+            r.pszText = pImage;
+            pImage = NULL;
+            StoreUndoRecord(r);
         }
     }
-    free(pszCopy);
+    free(pImage);
     return rc;
 }
 
@@ -2452,9 +2471,6 @@ int TWKEdit::ReplayUndo(const TWKEditUndoRecord& rec)
             rc = InsertChar(start, (char)rec.chOld, FALSE, FALSE);
         break;
     case UNDO_COLUMN_DELETED:
-        if (rec.pszText)
-            rc = InsertColumnText(start, rec.pszText, (int)strlen(rec.pszText), FALSE);
-        break;
     case UNDO_COLUMN_INSERTED:
         if (rec.pszText)
         {
@@ -2511,8 +2527,6 @@ int TWKEdit::ReplayRedo(const TWKEditUndoRecord& rec)
         rc = InsertChar(start, (char)rec.chNew, FALSE, FALSE);
         break;
     case UNDO_COLUMN_DELETED:
-        rc = DeleteColumn(start, PosOf(rec.nEndLine, rec.nEndOffset), FALSE);
-        break;
     case UNDO_COLUMN_INSERTED:
         if (rec.pszText)
         {

@@ -365,11 +365,11 @@ TEST(EditUndo, ColumnBlocks)
     ASSERT_EQ(d.e.DeleteColumn(d.P(1, 1), d.P(3, 4), TRUE), 0);
     EXPECT_EQ(Text(d.e), "aef\r\n0456\r\nx\r\n");
     EXPECT_EQ(d.Last().nType, UNDO_COLUMN_DELETED);
-    EXPECT_STREQ(d.Last().pszText, "bcd\r\n123\r\ny  ");
     d.e.Undo();
-    // The block comes back whole (a short line keeps its blanks); the lines
-    // below it are there already.
-    EXPECT_EQ(Text(d.e), "abcdef\r\n0123456\r\nxy  \r\n");
+    // The lines come back as they were: a short line gets no blanks.
+    EXPECT_EQ(Text(d.e), "abcdef\r\n0123456\r\nxy\r\n");
+    d.e.Redo();
+    EXPECT_EQ(Text(d.e), "aef\r\n0456\r\nx\r\n");
 
     Store c("abcd\r\nefgh\r\nij\r\n");
     ASSERT_EQ(c.e.InsertColumnText(c.P(1, 2), "XY\r\nZW", 6, TRUE), 0);
@@ -389,9 +389,10 @@ TEST(EditUndo, ColumnDeleteTakesTheColumnsOfEachLine)
     Store d("ab\tcd\r\n0123456\r\n");
     ASSERT_EQ(d.e.DeleteColumn(d.P(1, 1), d.P(2, 5), TRUE), 0);
     EXPECT_EQ(Text(d.e), "ad\r\n056\r\n");
-    EXPECT_STREQ(d.Last().pszText, "b  c\r\n1234");
     d.e.Undo();
-    EXPECT_EQ(Text(d.e), "ab  cd\r\n0123456\r\n");
+    EXPECT_EQ(Text(d.e), "ab\tcd\r\n0123456\r\n") << "the tab, not blanks";
+    d.e.Redo();
+    EXPECT_EQ(Text(d.e), "ad\r\n056\r\n");
 
     Store u("0123456\r\nab\tcd\r\n");
     ASSERT_EQ(u.e.DeleteColumn(u.P(2, 4), u.P(1, 1), TRUE), 0);

@@ -1262,6 +1262,29 @@ int TWKEdit::DeleteRange(TWKEditPos from, TWKEditPos to, BOOL bUndo)
     if (from.pLine != to.pLine)
         if (int rcWidth = CheckReplaceWidth(from, to, "", 0))
             return rcWidth;
+    // From right of a line's text the lines join there: the blanks up to it are put in first,
+    // with a record of their own in the delete's group, so that Undo takes them back too.
+    BOOL bGroup = FALSE;
+    if (bUndo && from.pLine != to.pLine && from.nOffset > VisibleEnd(from.pLine))
+    {
+        SetUndoGroup(TRUE);
+        bGroup = TRUE;
+        if (int rcPad = PadToPosition(&from, TRUE))
+        {
+            SetUndoGroup(FALSE);
+            return rcPad;
+        }
+    }
+    struct GroupEnd
+    {
+        TWKEdit* pEdit;
+        BOOL bOpen;
+        ~GroupEnd()
+        {
+            if (bOpen)
+                pEdit->SetUndoGroup(FALSE);
+        }
+    } groupEnd = {this, bGroup};
     TWKEditUndoRecord r = MakeRecord(UNDO_TEXT_DELETED, from.pLine->nLineNo, from.nOffset, to.pLine->nLineNo,
                                      to.nOffset);
     LPSTR pszCopy = NULL;

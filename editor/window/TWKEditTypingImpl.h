@@ -586,7 +586,10 @@ int TWKEditCore<Base>::Tab(BOOL bRedraw, BOOL bUndo)
     {
         if (CaretLineWidth() + nTab >= pEdit->GetMaxLineWidth())
             return IDS_TWK_LINETOOLONG;
+        // A caret right of the text gets blanks up to it first: one Undo takes them with the tab.
+        pEdit->SetUndoGroup(TRUE);
         rc = pEdit->InsertChar(pos, '\t', TRUE, bUndo);
+        pEdit->SetUndoGroup(FALSE);
         if (!rc)
             m_nCaretCol = (m_nCaretCol + nTab) / nTab * nTab;
     }
@@ -596,11 +599,13 @@ int TWKEditCore<Base>::Tab(BOOL bRedraw, BOOL bUndo)
         int k = nTab - pos.nOffset % nTab;
         if (CaretLineWidth() + k >= pEdit->GetMaxLineWidth())
             return IDS_TWK_LINETOOLONG;
+        pEdit->SetUndoGroup(TRUE);
         for (int i = 0; i < k && !rc; i++)
         {
             TWKEditPos p = {m_pCaretLine, pos.nOffset + i};
             rc = pEdit->InsertChar(p, ' ', TRUE, bUndo);
         }
+        pEdit->SetUndoGroup(FALSE);
         if (!rc)
             m_nCaretCol = pEdit->OffsetToColumn(m_pCaretLine, pos.nOffset + k);
     }

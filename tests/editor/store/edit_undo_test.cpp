@@ -339,6 +339,23 @@ TEST(EditUndo, DeleteRangeAcrossLines)
     s.e.Redo();
     EXPECT_EQ(Text(s.e), "oree\r\nfour\r\n");
     EXPECT_EQ(s.e.DeleteRange(s.P(1, 1), s.P(1, 1), TRUE), 22581);
+
+    // From right of a line's text the lines join there, on blanks put in up to it; one Undo
+    // takes the blanks back with the rest, in either tab setting.
+    for (BOOL bKeepTabs : {FALSE, TRUE})
+    {
+        Store r("ab\r\ncd\r\nef\r\n");
+        r.e.m_bKeepTabs = bKeepTabs;
+        ASSERT_EQ(r.e.DeleteRange(r.P(1, 9), r.P(2, 1), TRUE), 0);
+        const std::string joined = Text(r.e);
+        EXPECT_EQ(bKeepTabs ? "ab\t     d\r\nef\r\n" : "ab       d\r\nef\r\n", joined);
+        r.Renumber();
+        EXPECT_EQ(r.e.Undo(), 1);
+        EXPECT_EQ(Text(r.e), "ab\r\ncd\r\nef\r\n") << "keep tabs " << bKeepTabs;
+        EXPECT_EQ(r.e.Undo(), 0);
+        EXPECT_EQ(r.e.Redo(), 1);
+        EXPECT_EQ(Text(r.e), joined);
+    }
     TWKEditPos none = {NULL, 0};
     EXPECT_EQ(s.e.DeleteRange(none, s.P(1, 1), TRUE), 22581);
 }

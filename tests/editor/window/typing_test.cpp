@@ -197,6 +197,9 @@ TEST(Typing, TabBackTabAndIndentingLines)
         {"spaces to the stop", "abX\r\n", FALSE, 2, "ab  X\r\n", 4},
         {"count from the byte offset", "\tabX\r\n", FALSE, 6, "\tab X\r\n", 7},
         {"a tab kept", "abX\r\n", TRUE, 2, "ab\tX\r\n", 4},
+        // Right of the text: the blanks up to the caret go with the same Undo.
+        {"spaces right of the text", "ab\r\n", FALSE, 5, "ab      \r\n", 8},
+        {"a tab kept right of the text", "ab\r\n", TRUE, 5, "ab   \t\r\n", 8},
     };
     for (const Case& c : tabs)
     {

@@ -2482,6 +2482,9 @@ int TWKEdit::ReplayUndo(const TWKEditUndoRecord& rec)
         rc = DeleteRange(start, PosOf(rec.nEndLine, rec.nEndOffset), FALSE);
         break;
     case UNDO_LINE_SPLIT:
+        // A break made right of the text put no blanks in: the lines join at the text's end.
+        if (start.pLine && start.nOffset > VisibleEnd(start.pLine))
+            start.nOffset = VisibleEnd(start.pLine);
         rc = JoinLine(start, FALSE);
         break;
     case UNDO_LINES_JOINED:

@@ -279,6 +279,15 @@ TEST(EditUndo, SplitAndJoin)
     s.e.Redo();
     EXPECT_EQ(Text(s.e), "ab\r\ncdef\r\n");
 
+    // A break right of the text puts no blanks in, nor does its Undo.
+    Store r("ab\r\ncd");
+    ASSERT_EQ(r.e.SplitLine(r.P(1, 5), TRUE), 0);
+    EXPECT_EQ(Text(r.e), "ab\r\n\r\ncd");
+    EXPECT_EQ(r.e.Undo(), 1);
+    EXPECT_EQ(Text(r.e), "ab\r\ncd");
+    EXPECT_EQ(r.e.Redo(), 1);
+    EXPECT_EQ(Text(r.e), "ab\r\n\r\ncd");
+
     Store b("ab\r\nc\r\n");
     b.P(1, 0).pLine->dwFlags = LINE_BOOKMARK;
     ASSERT_EQ(b.e.SplitLine(b.P(1, 0), FALSE), 0);

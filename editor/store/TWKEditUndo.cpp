@@ -1257,6 +1257,16 @@ int TWKEdit::DeleteRange(TWKEditPos from, TWKEditPos to, BOOL bUndo)
         return IDS_TWK_READONLY;
     if (!from.pLine || !to.pLine || (from.pLine == to.pLine && from.nOffset == to.nOffset))
         return IDS_TWK_NOSELECTION;
+    // Right of a line's text there is nothing to take: a record of those places would fill
+    // the line up to them when undone.
+    if (from.pLine == to.pLine)
+    {
+        const int nVisible = VisibleEnd(from.pLine);
+        from.nOffset = from.nOffset > nVisible ? nVisible : from.nOffset;
+        to.nOffset = to.nOffset > nVisible ? nVisible : to.nOffset;
+        if (from.nOffset == to.nOffset)
+            return 0;
+    }
     // The joined line is measured before anything goes: a refused join
     // half-way would leave a change that no record describes.
     if (from.pLine != to.pLine)

@@ -365,6 +365,21 @@ TEST(EditUndo, DeleteRangeAcrossLines)
         EXPECT_EQ(r.e.Redo(), 1);
         EXPECT_EQ(Text(r.e), joined);
     }
+    // Right of the text on one line there is nothing to take, and nothing for Undo to do;
+    // a part there is taken as the text's end.
+    for (int type : {0, 3})
+    {
+        Store r(type ? "ab\rcd\r" : "ab\r\ncd\r\n", type);
+        const std::string text = Text(r.e);
+        const int nCount = r.e.GetUndoCount();
+        EXPECT_EQ(r.e.DeleteRange(r.P(1, 5), r.P(1, 9), TRUE), 0);
+        EXPECT_EQ(text, Text(r.e));
+        EXPECT_EQ(nCount, r.e.GetUndoCount()) << "type " << type;
+        ASSERT_EQ(r.e.DeleteRange(r.P(1, 1), r.P(1, 6), TRUE), 0);
+        EXPECT_EQ(Text(r.e), type ? "a\rcd\r" : "a\r\ncd\r\n");
+        EXPECT_EQ(r.e.Undo(), 1);
+        EXPECT_EQ(text, Text(r.e)) << "type " << type;
+    }
     TWKEditPos none = {NULL, 0};
     EXPECT_EQ(s.e.DeleteRange(none, s.P(1, 1), TRUE), 22581);
 }

@@ -546,3 +546,22 @@ TEST(Typing, ColumnLimitInIndenting)
     EXPECT_EQ("\t\t\t\tx\r\n\r\n" + lng + "\r\nend", Text(h.e));
     EXPECT_CARET(h, 3, 0);
 }
+
+// A column selection replaced by a text holding line ends (a Replace over a block): the block
+// goes and the text's lines come in at its corner, each a line of its own; one Undo gives the
+// text back byte for byte.
+TEST(Typing, AColumnSelectionReplacedByLinesGetsLinesOfTheirOwn)
+{
+    Host h("abcd\r\nefgh\r\nij\r\n");
+    h.Select(1, 1, 2, 3, TRUE);
+    ASSERT_EQ(0, h.ctrl.ReplaceSelectionText("X\r\nY", TRUE));
+    EXPECT_EQ("aX\r\nYd\r\neh\r\nij\r\n", Text(h.e));
+    int lines = 0;
+    for (TWKEditLine* p = h.e->GetFirstLine(); p; p = p->pNext, lines++)
+        EXPECT_EQ(nullptr, memchr(p->pText, '\n', p->nLength - 1)) << "a line holding a line end: " << p->pText;
+    EXPECT_EQ(4, lines);
+    h.Cmd(ID_EDIT_UNDO);
+    EXPECT_EQ("abcd\r\nefgh\r\nij\r\n", Text(h.e));
+    h.Cmd(ID_EDIT_REDO);
+    EXPECT_EQ("aX\r\nYd\r\neh\r\nij\r\n", Text(h.e));
+}

@@ -1257,11 +1257,44 @@ int TWKEdit::DeleteRange(TWKEditPos from, TWKEditPos to, BOOL bUndo)
         return IDS_TWK_READONLY;
     if (!from.pLine || !to.pLine || (from.pLine == to.pLine && from.nOffset == to.nOffset))
         return IDS_TWK_NOSELECTION;
+    // Right of a line's text there is nothing to take: a record of those places would fill
+    // the line up to them when undone.
+    if (from.pLine == to.pLine)
+    {
+        const int nVisible = VisibleEnd(from.pLine);
+        from.nOffset = from.nOffset > nVisible ? nVisible : from.nOffset;
+        to.nOffset = to.nOffset > nVisible ? nVisible : to.nOffset;
+        if (from.nOffset == to.nOffset)
+            return 0;
+    }
     // The joined line is measured before anything goes: a refused join
     // half-way would leave a change that no record describes.
     if (from.pLine != to.pLine)
         if (int rcWidth = CheckReplaceWidth(from, to, "", 0))
             return rcWidth;
+    // From right of a line's text the lines join there: the blanks up to it are put in first,
+    // with a record of their own in the delete's group, so that Undo takes them back too.
+    BOOL bGroup = FALSE;
+    if (bUndo && from.pLine != to.pLine && from.nOffset > VisibleEnd(from.pLine))
+    {
+        SetUndoGroup(TRUE);
+        bGroup = TRUE;
+        if (int rcPad = PadToPosition(&from, TRUE))
+        {
+            SetUndoGroup(FALSE);
+            return rcPad;
+        }
+    }
+    struct GroupEnd
+    {
+        TWKEdit* pEdit;
+        BOOL bOpen;
+        ~GroupEnd()
+        {
+            if (bOpen)
+                pEdit->SetUndoGroup(FALSE);
+        }
+    } groupEnd = {this, bGroup};
     TWKEditUndoRecord r = MakeRecord(UNDO_TEXT_DELETED, from.pLine->nLineNo, from.nOffset, to.pLine->nLineNo,
                                      to.nOffset);
     LPSTR pszCopy = NULL;
@@ -1376,12 +1409,26 @@ int TWKEdit::DeleteBlock(TWKEditPos a, TWKEditPos b, BOOL bUndo, BOOL bByteWidth
         top.nOffset = bottom.nOffset;
         bottom.nOffset = n;
     }
-    LPSTR pszCopy = NULL;
+    // The record holds the lines' texts before and after, as a column insert's does: the
+    // block's copy, put back as a block, would fill a short line to the block's right edge and
+    // give spaces for a tab the block cut through.
+    int nLines = 0;
+    for (TWKEditLine* p = top.pLine; p; p = p->pNext)
+    {
+        nLines++;
+        if (p == bottom.pLine)
+            break;
+    }
+    LPSTR pImage = NULL;
+    size_t nBeforeSize = 0;
     if (bUndo)
     {
-        pszCopy = CopyColumn(top, bottom);
-        if (!pszCopy)
+        nBeforeSize = LineImageSize(top.pLine, nLines);
+        // The lines only lose bytes: the image after fits in the room of the one before.
+        pImage = (LPSTR)malloc(nBeforeSize * 2);
+        if (!pImage)
             return IDS_TWK_NOMEMORY;
+        WriteLineImage(pImage, top.pLine, nLines);
     }
     // A selected block is a range of columns, read on each corner's own line
     // as the copy reads it: each line loses the bytes in those columns, so a
@@ -1411,12 +1458,17 @@ int TWKEdit::DeleteBlock(TWKEditPos a, TWKEditPos b, BOOL bUndo, BOOL bByteWidth
         NoteChange();
         if (bUndo)
         {
+            WriteLineImage(pImage + nBeforeSize, top.pLine, nLines);
             TWKEditUndoRecord r = MakeRecord(UNDO_COLUMN_DELETED, top.pLine->nLineNo, top.nOffset, bottom.pLine->nLineNo,
                                              bottom.nOffset);
-            AddUndoRecord(&r, pszCopy);
+            r.dwGroup = m_dwUndoGroup;
+            r.nAction = m_nUndoAction;
+            r.pszText = pImage;
+            pImage = NULL;
+            StoreUndoRecord(r);
         }
     }
-    free(pszCopy);
+    free(pImage);
     return rc;
 }
 
@@ -2440,6 +2492,9 @@ int TWKEdit::ReplayUndo(const TWKEditUndoRecord& rec)
         rc = DeleteRange(start, PosOf(rec.nEndLine, rec.nEndOffset), FALSE);
         break;
     case UNDO_LINE_SPLIT:
+        // A break made right of the text put no blanks in: the lines join at the text's end.
+        if (start.pLine && start.nOffset > VisibleEnd(start.pLine))
+            start.nOffset = VisibleEnd(start.pLine);
         rc = JoinLine(start, FALSE);
         break;
     case UNDO_LINES_JOINED:
@@ -2452,9 +2507,6 @@ int TWKEdit::ReplayUndo(const TWKEditUndoRecord& rec)
             rc = InsertChar(start, (char)rec.chOld, FALSE, FALSE);
         break;
     case UNDO_COLUMN_DELETED:
-        if (rec.pszText)
-            rc = InsertColumnText(start, rec.pszText, (int)strlen(rec.pszText), FALSE);
-        break;
     case UNDO_COLUMN_INSERTED:
         if (rec.pszText)
         {
@@ -2511,8 +2563,6 @@ int TWKEdit::ReplayRedo(const TWKEditUndoRecord& rec)
         rc = InsertChar(start, (char)rec.chNew, FALSE, FALSE);
         break;
     case UNDO_COLUMN_DELETED:
-        rc = DeleteColumn(start, PosOf(rec.nEndLine, rec.nEndOffset), FALSE);
-        break;
     case UNDO_COLUMN_INSERTED:
         if (rec.pszText)
         {

@@ -513,11 +513,10 @@ void TWKEditCore<Base>::DialogReplaceStep(OEFindReplaceDlg* pDlg)
     s_strReplaceText = strInsert;
     int nLen = strInsert.GetLength();
     TWKEditPos start, end;
-    BOOL bColumn = FALSE;
-    GetSelection(&start, &end, &bColumn);
+    GetSelection(&start, &end, NULL);
     TWKEditUndoActionScope action(pEdit, UNDO_ACTION_REPLACE);
     pEdit->SetUndoGroup(TRUE);
-    if (strInsert.FindOneOf("\r\n") >= 0 && !bColumn)
+    if (strInsert.FindOneOf("\r\n") >= 0)
     {
         // Lines split as pasting splits them; searching backward goes on
         // from where the replacement begins.

@@ -242,8 +242,30 @@ int TWKEditCore<Base>::ReplaceSelectionText(LPCSTR pszText, BOOL bRedraw)
     TWKEdit* pEdit = GetEdit();
     TWKEditPos a, b;
     BOOL bColumn = FALSE;
-    if (!pEdit || !pszText || !strpbrk(pszText, "\r\n") || !GetSelection(&a, &b, &bColumn) || bColumn)
+    if (!pEdit || !pszText || !strpbrk(pszText, "\r\n") || !GetSelection(&a, &b, &bColumn))
         return InsertString(pszText, bRedraw, TRUE);
+    if (bColumn)
+    {
+        // The block goes, and the text's lines come in at its corner as pasting puts them:
+        // line ends put into one line would make a line that holds several.
+        pEdit->SetUndoGroup(TRUE);
+        int rc = DeleteSelection(FALSE, TRUE);
+        EndEmptySelection();
+        if (!rc)
+            rc = PasteLinesText(pszText, (int)strlen(pszText), bRedraw, TRUE);
+        pEdit->SetUndoGroup(FALSE);
+        UpdateLineCount();
+        ValidateLines(m_pCaretLine);
+        if (bRedraw)
+        {
+            if (this->m_hWnd)
+                this->Invalidate(FALSE);
+            EnsureCaretVisible();
+        }
+        TWKEditHint hint(m_pCaretLine);
+        UpdateViews(this, IDS_TWK_DELETELINE, &hint);
+        return rc;
+    }
     // The marks go before the lines they are on may.
     ClearSelection(FALSE);
     pEdit->SetUndoGroup(TRUE);
@@ -586,7 +608,10 @@ int TWKEditCore<Base>::Tab(BOOL bRedraw, BOOL bUndo)
     {
         if (CaretLineWidth() + nTab >= pEdit->GetMaxLineWidth())
             return IDS_TWK_LINETOOLONG;
+        // A caret right of the text gets blanks up to it first: one Undo takes them with the tab.
+        pEdit->SetUndoGroup(TRUE);
         rc = pEdit->InsertChar(pos, '\t', TRUE, bUndo);
+        pEdit->SetUndoGroup(FALSE);
         if (!rc)
             m_nCaretCol = (m_nCaretCol + nTab) / nTab * nTab;
     }
@@ -596,11 +621,13 @@ int TWKEditCore<Base>::Tab(BOOL bRedraw, BOOL bUndo)
         int k = nTab - pos.nOffset % nTab;
         if (CaretLineWidth() + k >= pEdit->GetMaxLineWidth())
             return IDS_TWK_LINETOOLONG;
+        pEdit->SetUndoGroup(TRUE);
         for (int i = 0; i < k && !rc; i++)
         {
             TWKEditPos p = {m_pCaretLine, pos.nOffset + i};
             rc = pEdit->InsertChar(p, ' ', TRUE, bUndo);
         }
+        pEdit->SetUndoGroup(FALSE);
         if (!rc)
             m_nCaretCol = pEdit->OffsetToColumn(m_pCaretLine, pos.nOffset + k);
     }

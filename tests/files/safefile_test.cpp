@@ -2,11 +2,13 @@
 #include "files/ChosenPath.h"
 #include "files/ProfileText.h"
 #include "files/SafeFile.h"
+#include "tests/harness/fuzz.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/held_file.h"
 #include "tests/harness/small_disk.h"
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -194,6 +196,96 @@ TEST(SafeFile, ReplacesWholeKeepsAttributesAndLeavesNothingBeside)
     // A new file, and an empty one.
     EXPECT_EQ(0u, vt::SafeWriteFile(dir.File("fresh.txt").c_str(), std::string()));
     EXPECT_EQ("", vt::ReadFileBytes(dir.File("fresh.txt")));
+}
+
+const char kKilledTarget[] = "VT_KILLED_SAVE_TARGET";
+const char kKilledReady[] = "VT_KILLED_SAVE_READY";
+
+// The two whole texts a writer ended by force alternates between: large enough that an end
+// lands while the bytes are written as well as at the flush and the move.
+std::string KilledSaveForm(int which)
+{
+    std::string s;
+    for (int i = 0; s.size() < 3u * 1024 * 1024; i++)
+        s += (which ? "second " : "first ") + std::to_string(i) + "\r\n";
+    return s;
+}
+
+// Run by the test below in a process of its own: saves the file through the writer, the two
+// forms in turn, until it is ended; says when its first save is in place.
+TEST(SafeFile, DISABLED_SavesUntilEnded)
+{
+    char target[MAX_PATH], ready[MAX_PATH];
+    ASSERT_TRUE(GetEnvironmentVariableA(kKilledTarget, target, sizeof target));
+    ASSERT_TRUE(GetEnvironmentVariableA(kKilledReady, ready, sizeof ready));
+    HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, ready);
+    ASSERT_TRUE(event);
+    const std::string forms[2] = {KilledSaveForm(0), KilledSaveForm(1)};
+    for (int i = 0;; i++) {
+        ASSERT_EQ(0u, vt::SafeWriteFile(target, forms[i % 2]));
+        if (i == 0)
+            SetEvent(event);
+    }
+}
+
+// A save ended by force at a seeded moment (writing, flushing, moving in place) leaves the
+// old file or the new one, whole. What it was writing is named after the file, so that a
+// later save takes it away once it is old enough to be no other writer's; an open reads the
+// file as ever.
+TEST(SafeFile, ASaveEndedByForceLeavesTheOldOrTheNewFileWhole)
+{
+    const std::string forms[2] = {KilledSaveForm(0), KilledSaveForm(1)};
+    char exe[MAX_PATH];
+    ASSERT_NE(0u, GetModuleFileNameA(nullptr, exe, MAX_PATH));
+    vt::TempDir dir;
+    const std::string path = dir.Write("work.asm", forms[1]);
+    std::set<std::string> lefts;   // the new files left beside, by name
+    int rounds = 0;
+    vt::fuzz::Run("KilledSave", 6, [&](uint32_t seed, std::mt19937& rng) {
+        const std::string ready = "vt-killed-save-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(seed);
+        HANDLE event = CreateEventA(nullptr, TRUE, FALSE, ready.c_str());
+        ASSERT_TRUE(event);
+        SetEnvironmentVariableA(kKilledTarget, path.c_str());
+        SetEnvironmentVariableA(kKilledReady, ready.c_str());
+        vt::ChildProcess writer;
+        const bool started = writer.Start(
+            exe, std::string("\"") + exe + "\" --gtest_filter=SafeFile.DISABLED_SavesUntilEnded --gtest_also_run_disabled_tests");
+        SetEnvironmentVariableA(kKilledTarget, nullptr);
+        SetEnvironmentVariableA(kKilledReady, nullptr);
+        if (!started) {
+            CloseHandle(event);
+            FAIL() << "the writer did not start";
+        }
+        HANDLE waits[2] = {event, writer.Process()};
+        const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, 120000);
+        CloseHandle(event);
+        ASSERT_EQ(WAIT_OBJECT_0, woke) << "the writer did not save";
+        const DWORD ms = rng() % 400;
+        vt::fuzz::Input() = "ended " + std::to_string(ms) + " ms after its first save";
+        Sleep(ms);
+        writer.End(9);
+        ++rounds;
+
+        const std::string bytes = vt::ReadFileBytes(path);
+        EXPECT_TRUE(bytes == forms[0] || bytes == forms[1]) << bytes.size() << " bytes left";
+        for (const std::string& name : FilesIn(dir.Path())) {
+            if (name == "work.asm")
+                continue;
+            EXPECT_EQ(0u, name.rfind("work.asm.", 0)) << name << " is not named after the file";
+            EXPECT_EQ(name.size() - 7, name.rfind(".vtsave")) << name;
+            lefts.insert(name);
+        }
+        EXPECT_LE(lefts.size(), (size_t)rounds) << "more than one new file left by an ended writer";
+    });
+    printf("== KilledSave: %u new files left beside by %d ended writers\n", (unsigned)lefts.size(), rounds);
+    // What the ended writers left goes with the next save, once it is old enough to be no live
+    // writer's; the file saved reads back.
+    for (const std::string& name : FilesIn(dir.Path()))
+        if (name != "work.asm")
+            SetWrittenAgo(dir.File(name), 120);
+    ASSERT_EQ(0u, vt::SafeWriteFile(path.c_str(), std::string("after")));
+    EXPECT_EQ(std::vector<std::string>{"work.asm"}, FilesIn(dir.Path())) << lefts.size() << " left by the ended writers";
+    EXPECT_EQ("after", vt::ReadFileBytes(path));
 }
 
 TEST(SafeFile, FailuresGiveTheSystemsErrorAndKeepTheOldFile)

@@ -279,6 +279,15 @@ TEST(EditUndo, SplitAndJoin)
     s.e.Redo();
     EXPECT_EQ(Text(s.e), "ab\r\ncdef\r\n");
 
+    // A break right of the text puts no blanks in, nor does its Undo.
+    Store r("ab\r\ncd");
+    ASSERT_EQ(r.e.SplitLine(r.P(1, 5), TRUE), 0);
+    EXPECT_EQ(Text(r.e), "ab\r\n\r\ncd");
+    EXPECT_EQ(r.e.Undo(), 1);
+    EXPECT_EQ(Text(r.e), "ab\r\ncd");
+    EXPECT_EQ(r.e.Redo(), 1);
+    EXPECT_EQ(Text(r.e), "ab\r\n\r\ncd");
+
     Store b("ab\r\nc\r\n");
     b.P(1, 0).pLine->dwFlags = LINE_BOOKMARK;
     ASSERT_EQ(b.e.SplitLine(b.P(1, 0), FALSE), 0);
@@ -339,6 +348,38 @@ TEST(EditUndo, DeleteRangeAcrossLines)
     s.e.Redo();
     EXPECT_EQ(Text(s.e), "oree\r\nfour\r\n");
     EXPECT_EQ(s.e.DeleteRange(s.P(1, 1), s.P(1, 1), TRUE), 22581);
+
+    // From right of a line's text the lines join there, on blanks put in up to it; one Undo
+    // takes the blanks back with the rest, in either tab setting.
+    for (BOOL bKeepTabs : {FALSE, TRUE})
+    {
+        Store r("ab\r\ncd\r\nef\r\n");
+        r.e.m_bKeepTabs = bKeepTabs;
+        ASSERT_EQ(r.e.DeleteRange(r.P(1, 9), r.P(2, 1), TRUE), 0);
+        const std::string joined = Text(r.e);
+        EXPECT_EQ(bKeepTabs ? "ab\t     d\r\nef\r\n" : "ab       d\r\nef\r\n", joined);
+        r.Renumber();
+        EXPECT_EQ(r.e.Undo(), 1);
+        EXPECT_EQ(Text(r.e), "ab\r\ncd\r\nef\r\n") << "keep tabs " << bKeepTabs;
+        EXPECT_EQ(r.e.Undo(), 0);
+        EXPECT_EQ(r.e.Redo(), 1);
+        EXPECT_EQ(Text(r.e), joined);
+    }
+    // Right of the text on one line there is nothing to take, and nothing for Undo to do;
+    // a part there is taken as the text's end.
+    for (int type : {0, 3})
+    {
+        Store r(type ? "ab\rcd\r" : "ab\r\ncd\r\n", type);
+        const std::string text = Text(r.e);
+        const int nCount = r.e.GetUndoCount();
+        EXPECT_EQ(r.e.DeleteRange(r.P(1, 5), r.P(1, 9), TRUE), 0);
+        EXPECT_EQ(text, Text(r.e));
+        EXPECT_EQ(nCount, r.e.GetUndoCount()) << "type " << type;
+        ASSERT_EQ(r.e.DeleteRange(r.P(1, 1), r.P(1, 6), TRUE), 0);
+        EXPECT_EQ(Text(r.e), type ? "a\rcd\r" : "a\r\ncd\r\n");
+        EXPECT_EQ(r.e.Undo(), 1);
+        EXPECT_EQ(text, Text(r.e)) << "type " << type;
+    }
     TWKEditPos none = {NULL, 0};
     EXPECT_EQ(s.e.DeleteRange(none, s.P(1, 1), TRUE), 22581);
 }
@@ -365,11 +406,11 @@ TEST(EditUndo, ColumnBlocks)
     ASSERT_EQ(d.e.DeleteColumn(d.P(1, 1), d.P(3, 4), TRUE), 0);
     EXPECT_EQ(Text(d.e), "aef\r\n0456\r\nx\r\n");
     EXPECT_EQ(d.Last().nType, UNDO_COLUMN_DELETED);
-    EXPECT_STREQ(d.Last().pszText, "bcd\r\n123\r\ny  ");
     d.e.Undo();
-    // The block comes back whole (a short line keeps its blanks); the lines
-    // below it are there already.
-    EXPECT_EQ(Text(d.e), "abcdef\r\n0123456\r\nxy  \r\n");
+    // The lines come back as they were: a short line gets no blanks.
+    EXPECT_EQ(Text(d.e), "abcdef\r\n0123456\r\nxy\r\n");
+    d.e.Redo();
+    EXPECT_EQ(Text(d.e), "aef\r\n0456\r\nx\r\n");
 
     Store c("abcd\r\nefgh\r\nij\r\n");
     ASSERT_EQ(c.e.InsertColumnText(c.P(1, 2), "XY\r\nZW", 6, TRUE), 0);
@@ -389,9 +430,10 @@ TEST(EditUndo, ColumnDeleteTakesTheColumnsOfEachLine)
     Store d("ab\tcd\r\n0123456\r\n");
     ASSERT_EQ(d.e.DeleteColumn(d.P(1, 1), d.P(2, 5), TRUE), 0);
     EXPECT_EQ(Text(d.e), "ad\r\n056\r\n");
-    EXPECT_STREQ(d.Last().pszText, "b  c\r\n1234");
     d.e.Undo();
-    EXPECT_EQ(Text(d.e), "ab  cd\r\n0123456\r\n");
+    EXPECT_EQ(Text(d.e), "ab\tcd\r\n0123456\r\n") << "the tab, not blanks";
+    d.e.Redo();
+    EXPECT_EQ(Text(d.e), "ad\r\n056\r\n");
 
     Store u("0123456\r\nab\tcd\r\n");
     ASSERT_EQ(u.e.DeleteColumn(u.P(2, 4), u.P(1, 1), TRUE), 0);

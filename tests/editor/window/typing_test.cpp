@@ -197,6 +197,9 @@ TEST(Typing, TabBackTabAndIndentingLines)
         {"spaces to the stop", "abX\r\n", FALSE, 2, "ab  X\r\n", 4},
         {"count from the byte offset", "\tabX\r\n", FALSE, 6, "\tab X\r\n", 7},
         {"a tab kept", "abX\r\n", TRUE, 2, "ab\tX\r\n", 4},
+        // Right of the text: the blanks up to the caret go with the same Undo.
+        {"spaces right of the text", "ab\r\n", FALSE, 5, "ab      \r\n", 8},
+        {"a tab kept right of the text", "ab\r\n", TRUE, 5, "ab   \t\r\n", 8},
     };
     for (const Case& c : tabs)
     {
@@ -542,4 +545,23 @@ TEST(Typing, ColumnLimitInIndenting)
     h.Char('\r');
     EXPECT_EQ("\t\t\t\tx\r\n\r\n" + lng + "\r\nend", Text(h.e));
     EXPECT_CARET(h, 3, 0);
+}
+
+// A column selection replaced by a text holding line ends (a Replace over a block): the block
+// goes and the text's lines come in at its corner, each a line of its own; one Undo gives the
+// text back byte for byte.
+TEST(Typing, AColumnSelectionReplacedByLinesGetsLinesOfTheirOwn)
+{
+    Host h("abcd\r\nefgh\r\nij\r\n");
+    h.Select(1, 1, 2, 3, TRUE);
+    ASSERT_EQ(0, h.ctrl.ReplaceSelectionText("X\r\nY", TRUE));
+    EXPECT_EQ("aX\r\nYd\r\neh\r\nij\r\n", Text(h.e));
+    int lines = 0;
+    for (TWKEditLine* p = h.e->GetFirstLine(); p; p = p->pNext, lines++)
+        EXPECT_EQ(nullptr, memchr(p->pText, '\n', p->nLength - 1)) << "a line holding a line end: " << p->pText;
+    EXPECT_EQ(4, lines);
+    h.Cmd(ID_EDIT_UNDO);
+    EXPECT_EQ("abcd\r\nefgh\r\nij\r\n", Text(h.e));
+    h.Cmd(ID_EDIT_REDO);
+    EXPECT_EQ("aX\r\nYd\r\neh\r\nij\r\n", Text(h.e));
 }

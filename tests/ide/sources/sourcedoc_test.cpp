@@ -373,19 +373,26 @@ TEST_F(Source, AFailedSaveLeavesTheTextAsItWasInEveryLineEndType)
         const char* seq;
     };
     const Ends ends[] = {{"lf", "\n"}, {"cr", "\r"}, {"lfcr", "\n\r"}, {"crlf", "\r\n"}};
-    enum Failure { kReadOnly, kHeld, kFullDisk };
-    const char* const failureNames[] = {"read-only", "held", "full disk"};
+    enum Failure { kReadOnly, kHeld, kFullDisk, kFolderGone };
+    const char* const failureNames[] = {"read-only", "held", "full disk", "folder gone"};
     vt::SmallDisk disk(256);
     const std::string line2 = ".include \"defs.inc\"";
     answerer.SetDefault(IDOK);
-    for (Failure failure : {kReadOnly, kHeld, kFullDisk}) {
+    for (Failure failure : {kReadOnly, kHeld, kFullDisk, kFolderGone}) {
         if (failure == kFullDisk && !disk.Mounted())
             continue;   // said below
         for (const Ends& e : ends) {
             SCOPED_TRACE(std::string(failureNames[failure]) + ", " + e.name);
             const std::string in = "; sample" + std::string(e.seq) + line2 + e.seq + "start:" + e.seq;
             const std::string name = std::string(e.name) + std::to_string(failure) + ".asm";
-            std::string path = failure == kFullDisk ? disk.Path() + "\\" + name : dir.File(name);
+            // A folder of its own, removed with the file before the save.
+            const std::string folder = dir.File(std::string("gone_") + e.name);
+            if (failure == kFolderGone) {
+                ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+            }
+            std::string path = failure == kFullDisk      ? disk.Path() + "\\" + name
+                               : failure == kFolderGone ? folder + "\\" + name
+                                                        : dir.File(name);
             ASSERT_TRUE(vt::WriteFileBytes(path, in));
             CAsmIDEDoc* pDoc = Open(path);
             ASSERT_TRUE(pDoc);
@@ -403,18 +410,28 @@ TEST_F(Source, AFailedSaveLeavesTheTextAsItWasInEveryLineEndType)
                 ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
             else if (failure == kHeld)
                 held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            else if (failure == kFolderGone)
+                vt::RemoveTree(folder);
             else
                 disk.Fill();
             size_t nBoxes = answerer.Count();
+            if (failure == kFolderGone)
+                answerer.Queue(IDYES);   // asked first whether to save it again under its name: yes
             EXPECT_FALSE(pDoc->OnSaveDocument(path.c_str()));
-            EXPECT_EQ(nBoxes + 1, answerer.Count());
+            EXPECT_EQ(nBoxes + (failure == kFolderGone ? 2 : 1), answerer.Count());
             if (held != INVALID_HANDLE_VALUE)
                 CloseHandle(held);
             SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (failure == kFullDisk) {
                 ASSERT_TRUE(DeleteFileA((disk.Path() + "\\filler").c_str()));
             }
-            EXPECT_EQ(in, vt::ReadFileBytes(path));
+            if (failure == kFolderGone) {
+                EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.c_str())) << "the save made the folder";
+                EXPECT_NE(std::string::npos, answerer.Last().text.find(vt::SystemErrorText(ERROR_PATH_NOT_FOUND)))
+                    << answerer.Last().text;
+                ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));   // back for the save below
+            } else
+                EXPECT_EQ(in, vt::ReadFileBytes(path));
 
             EXPECT_EQ(edited, Held(pDoc->m_Edit));
             EXPECT_EQ(nType, pDoc->m_Edit.GetLineEndType());

@@ -5,6 +5,7 @@
 #include "framework/frames/TWKControlBarManager.h"
 #include "framework/frames/TWKDockBar.h"
 #include "framework/frames/TWKDockContext.h"
+#include "framework/frames/TWKDockState.h"
 #include "framework/frameworkres.h"
 #include <algorithm>
 #include <cstdlib>
@@ -179,7 +180,15 @@ CSize TWKControlBar::CalcFixedLayout(BOOL, BOOL bHorz)
 CSize TWKControlBar::CalcDynamicLayout(int nLength, DWORD dwMode)
 {
     if (dwMode & LM_COMMIT) {
-        int nValue = (dwMode & LM_STRETCH) ? (int)(nLength * m_fPctWidth) : nLength;
+        int nValue = nLength;
+        if (dwMode & LM_STRETCH) {
+            // The share as a layout saves it, to the millionth: the share before a save and
+            // the one its load reads give the same length (a share a millionth over a whole
+            // pixel came back one short). A millionth more, so that a length the share was
+            // taken from (a drag's) is not cut a pixel short by the rounding.
+            const float fShare = TWKDockState::MillionthsToPct(TWKDockState::PctToMillionths(m_fPctWidth));
+            nValue = (int)((double)nLength * ((double)fShare + 1e-6));
+        }
         CSize& size = (dwMode & LM_HORZDOCK) ? m_sizeMRUHorzDock
                       : (dwMode & LM_VERTDOCK) ? m_sizeMRUVertDock : m_sizeMRUFloat;
         if (dwMode & LM_LENGTHY) {

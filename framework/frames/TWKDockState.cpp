@@ -463,6 +463,31 @@ void HoldHostSizes(const std::vector<HWND>& hosts, BOOL bHold)
             pHost->HoldBarSize(bHold);
 }
 
+// An MDI child hosting a bar ends the load on the screen, by the rule its saved placement is
+// taken by, moved only: grown around a bar as large as the screen (a damaged floating size, cut
+// to it), it was saved larger than the screen by its borders, and the next load cut and moved it.
+// Only the hosts the layout has records of: one it left alone stays where the user put it.
+void KeepHostsOnScreen(const TWKDockState& state)
+{
+    const SIZE screen = vt::ScreenExtent();
+    for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); i++) {
+        TWKControlBarInfo* pInfo = state.GetInfo(i);
+        CFrameWnd* pFrame = pInfo->m_bMDIChild && pInfo->m_pBar ? pInfo->m_pBar->GetParentFrame() : nullptr;
+        if (!dynamic_cast<TWKControlBarMDIChildWnd*>(pFrame))
+            continue;
+        HWND hHost = pFrame->m_hWnd, hClient = ::GetParent(hHost);
+        if (!hClient || ::IsZoomed(hHost) || ::IsIconic(hHost))
+            continue;
+        CRect rect;
+        ::GetWindowRect(hHost, &rect);
+        ::MapWindowPoints(nullptr, hClient, reinterpret_cast<POINT*>(&rect), 2);
+        CRect rectPlace = rect;
+        if (vt::UsableStoredPlace(rectPlace, screen) && rectPlace.TopLeft() != rect.TopLeft())
+            ::SetWindowPos(hHost, nullptr, rectPlace.left, rectPlace.top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 // A bar alone in an MDI child floats back at that host's place, whether the load moved the host
 // or not (a damaged point loaded stayed while the host did not move, or had no record).
 void TakeHostPlaces(CFrameWnd* pFrame)
@@ -867,8 +892,10 @@ void TWKDockState::SetDockState(CFrameWnd* pFrame)
     if (bMDIFrame)
         RestoreMDIPlacements(pFrame);
     HoldHostSizes(hosts, FALSE);
-    if (bMDIFrame)
+    if (bMDIFrame) {
+        KeepHostsOnScreen(*this);
         TakeHostPlaces(pFrame);
+    }
 }
 
 // Every record is checked against what it may take before anything is taken: a record not

@@ -173,19 +173,22 @@ TEST(PrintLoop, APrintToFileJobReachesTheFileChosenOrSaysWhyNot)
     }
 }
 
+BOOL CALLBACK FindPrintingBox(HWND h, LPARAM l)
+{
+    char text[32] = "";
+    ::GetWindowTextA(h, text, sizeof text);
+    if (::IsWindowVisible(h) && lstrcmpA(text, "Printing") == 0) {
+        *reinterpret_cast<HWND*>(l) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The printing box of this thread, and its control with that id.
 HWND PrintingBox()
 {
     HWND found = nullptr;
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM l) -> BOOL {
-        char text[32] = "";
-        ::GetWindowTextA(h, text, sizeof text);
-        if (::IsWindowVisible(h) && lstrcmpA(text, "Printing") == 0) {
-            *reinterpret_cast<HWND*>(l) = h;
-            return FALSE;
-        }
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&found));
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindPrintingBox, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

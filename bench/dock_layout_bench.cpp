@@ -151,7 +151,7 @@ int main()
     std::printf("RepositionBars layout query: %.3f ms per query\n", msQuery);
     std::printf("raw deferred-position batch to the same rectangles: %.3f ms per layout, %.3f ms with its repaint\n",
                 msRaw, msRawPainted);
-    std::printf("ratio layout / raw batch with repaint: %.2f; placement pass / raw batch: %.2f\n",
+    std::printf("layout / raw batch with repaint: ratio %.2f; placement pass / raw batch: ratio %.2f\n",
                 msRawPainted > 0 ? msLayout / msRawPainted : 0.0, msRaw > 0 ? msPlacement / msRaw : 0.0);
     pFrame->DestroyWindow();
     return 0;

@@ -2895,11 +2895,13 @@ std::vector<std::string> ReadWatchRecords(const std::string& image)
 // An option's value as an image keeps it; false when the image has none for it.
 bool ReadOptionRecord(const std::string& image, const std::string& name, int* value)
 {
-    char buf[4];
+    // One read: its number as the profile's number read takes it (decimal, a sign, what follows
+    // a digit dropped).
+    char buf[32];
     GetPrivateProfileStringA("Options", name.c_str(), "\x01", buf, sizeof(buf), image.c_str());
     if (strcmp(buf, "\x01") == 0)
         return false;
-    *value = static_cast<int>(GetPrivateProfileIntA("Options", name.c_str(), 0, image.c_str()));
+    *value = static_cast<int>(strtol(buf, nullptr, 10));
     return true;
 }
 

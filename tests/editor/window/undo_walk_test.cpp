@@ -89,6 +89,8 @@ struct Walker
         int width = e->OffsetToColumn(p, p->nLength);
         int col = Pick(width + (Pick(4) ? 1 : 8));
         ctrl.ClearSelection(FALSE);
+        // Held to a cell of that line, as a click puts it: never inside a tab.
+        ctrl.PutCaret(line, col);
         ctrl.PutCaret(line, ctrl.ClampCaretColumn(col));
         ctrl.PutTop(line);
         Note("caret " + std::to_string(line) + ":" + std::to_string(col));
@@ -104,6 +106,7 @@ struct Walker
             c2 = c1 + 1;
         TWKEditPos a = {e->GetLine(l1), e->ColumnToOffset(e->GetLine(l1), c1)};
         TWKEditPos b = {e->GetLine(l2), e->ColumnToOffset(e->GetLine(l2), c2)};
+        ctrl.PutCaret(l2, c2);
         ctrl.PutCaret(l2, ctrl.ClampCaretColumn(c2));
         ctrl.PutTop(l1);
         ctrl.SetSelection(&a, &b, bColumn);

@@ -271,6 +271,9 @@ struct Walker
         while (CanUndo() && (back < 0 || (int)undone.size() <= back || undone.back() < 0) &&
                !(back >= 0 && undone.back() >= 0 && run.pos[undone.back()] == run.pos[0]))
         {
+            // Each Undo takes a record at least: more Undos than records is one refused over and over.
+            if ((int)undone.size() > run.pos[last] + 200)
+                break;
             Cmd(ID_EDIT_UNDO);
             const int p = e->m_nUndoPos;
             int j = cur;
@@ -303,8 +306,6 @@ struct Walker
             undone.push_back(cur);
             texts.push_back(Text());
             checkSaved();
-            if ((int)undone.size() > 4 * last + 200)
-                break;
         }
         if (back >= 0)
             return cur;

@@ -48,7 +48,7 @@ TWKEdit::TWKEdit()
       m_bChroma(FALSE), m_bCaseSensitive(FALSE), m_crKeyword(RGB(0, 0, 255)),
       m_crQuote(RGB(255, 0, 0)), m_crComment(RGB(0, 128, 0)), m_crDefaultText(RGB(0, 0, 0)),
       m_crBackground(RGB(255, 255, 255)), m_pFocusWnd(NULL), m_pFoldBuffer(NULL),
-      m_pKeywordTable(NULL), m_nSavedUndoPos(0), m_nChangeDepth(0), m_bTextChanged(FALSE),
+      m_pKeywordTable(NULL), m_nSavedUndoPos(0), m_nReplayedUndoPos(-1), m_nChangeDepth(0), m_bTextChanged(FALSE),
       m_bReplaying(FALSE), m_nRecordsAdded(0), m_nScopeRecords(0), m_pReplayLine(NULL), m_nReplayLineNo(0),
       m_nMarkedLines(0), m_pLongWords(NULL), m_pCommentStates(NULL), m_dwTextChanges(0),
       m_nCommentLinesWorked(0), m_pKeywordRuns(NULL), m_nKeywordLinesWorked(0), m_pHintLine(NULL), m_nHintLine(0), m_bReplayKeptLines(FALSE),

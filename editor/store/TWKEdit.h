@@ -111,7 +111,7 @@ struct TWKEditUndoRecord
     int nEndOffset;
     BYTE chNew;
     BYTE chOld;
-    BYTE bAfterSave;        // made at a save point: one Undo stops before it
+    BYTE bAfterSave;        // made at a save point or right after an Undo or Redo: one Undo stops before it
     DWORD dwGroup;
     LPSTR pszText;          // owned (malloc)
     int nAction;            // the command's TWKEditUndoAction; 0: named by nType
@@ -599,6 +599,9 @@ public:
     int m_nSavedUndoPos;
 
 private:
+    // The undo position an Undo or Redo left, -1: none since the log began. What is
+    // typed there is a step of its own, not the end of the step given back.
+    int m_nReplayedUndoPos;
     // Whether a chain of lines ending in pszEnd shows the text held now, line ends aside.
     BOOL SameVisibleText(TWKEditLine* pOther, int nEndLen, LPCSTR pszEnd) const;
     // Change tracking of the outermost primitive that runs.

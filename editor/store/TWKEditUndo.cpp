@@ -2334,6 +2334,7 @@ LPSTR TWKEdit::CopyColumn(TWKEditPos a, TWKEditPos b)
 void TWKEdit::ResetUndo()
 {
     m_nSavedUndoPos = 0;
+    m_nReplayedUndoPos = -1;
     m_nUndoPos = 0;
     m_dwUndoGroup = 0;
     m_nUndoCount = 0;
@@ -2431,6 +2432,7 @@ void TWKEdit::StoreUndoRecord(const TWKEditUndoRecord& r)
     if (m_nUndoPos >= TWK_UNDO_SIZE)
     {
         m_nSavedUndoPos = m_nSavedUndoPos >= TWK_UNDO_DROP ? m_nSavedUndoPos - TWK_UNDO_DROP : -1;
+        m_nReplayedUndoPos = m_nReplayedUndoPos >= TWK_UNDO_DROP ? m_nReplayedUndoPos - TWK_UNDO_DROP : -1;
         FreeRecordTexts(m_pUndo, TWK_UNDO_DROP);
         memmove(m_pUndo, m_pUndo + TWK_UNDO_DROP, sizeof(TWKEditUndoRecord) * (TWK_UNDO_SIZE - TWK_UNDO_DROP));
         memset(m_pUndo + TWK_UNDO_SIZE - TWK_UNDO_DROP, 0, sizeof(TWKEditUndoRecord) * TWK_UNDO_DROP);
@@ -2439,8 +2441,10 @@ void TWKEdit::StoreUndoRecord(const TWKEditUndoRecord& r)
     }
     FreeRecordText(m_pUndo[m_nUndoPos].pszText);
     m_pUndo[m_nUndoPos] = r;
-    // A save ends the step being typed: Undo gives back the saved text on its way.
-    m_pUndo[m_nUndoPos].bAfterSave = m_nUndoPos == m_nSavedUndoPos && m_nUndoPos > 0;
+    // A save ends the step being typed: Undo gives back the saved text on its way. So
+    // does an Undo or Redo: typing on after it never takes the step given back along.
+    m_pUndo[m_nUndoPos].bAfterSave =
+        (m_nUndoPos == m_nSavedUndoPos || m_nUndoPos == m_nReplayedUndoPos) && m_nUndoPos > 0;
     m_nUndoPos++;
     m_nUndoCount = m_nUndoPos;
     m_nRecordsAdded++;
@@ -2679,6 +2683,7 @@ int TWKEdit::Replay(BOOL bRedo)
     m_bReplaying = FALSE;
     m_pHintLine = NULL;
     m_bReplayKeptLines = !bLines;
+    m_nReplayedUndoPos = m_nUndoPos;
     if (bLines)
         m_nLineCount = RenumberLines(m_pFirstLine);
     m_nReplayError = rc;

@@ -93,6 +93,51 @@ TEST(EditUndo, ASaveEndsTheTypingsUndoStep)
     EXPECT_EQ("\r\n", Text(s.e));
 }
 
+// An Undo or a Redo ends the run being typed, as a save does: what is typed on the same
+// line after it is a step of its own, and Undo gives back the text it was typed on.
+TEST(EditUndo, AnUndoOrRedoEndsTheTypingsUndoStep)
+{
+    struct Case {
+        const char* name;
+        const char* before;   // ops before the typing on: t typed, x a text put in, u Undo, r Redo
+        const char* typedOn;  // the text the typing on starts from, which its Undo gives back
+    };
+    const Case cases[] = {
+        {"typed, undone, redone", "tur", "ab\r\n"},
+        {"typed, a text put in and undone", "txu", "ab\r\n"},
+        {"typed, undone and redone twice", "turur", "ab\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Store s("\r\n");
+        auto type = [&](const char* text) {
+            int at = (int)Text(s.e).size() - 2;   // at the end of the one line
+            for (; *text; text++)
+                ASSERT_EQ(0, s.e.InsertChar(s.P(1, at++), *text, TRUE, TRUE));
+        };
+        for (const char* op = c.before; *op; op++)
+        {
+            if (*op == 't')
+                type("ab");
+            else if (*op == 'x')
+                ASSERT_EQ(0, s.e.InsertText(s.P(1, 0), "XY", 2, TRUE));
+            else
+                ASSERT_EQ(1, *op == 'u' ? s.e.Undo() : s.e.Redo());
+        }
+        ASSERT_EQ(c.typedOn, Text(s.e));
+        type("cd");
+        ASSERT_EQ(1, s.e.Undo());
+        EXPECT_EQ(c.typedOn, Text(s.e));
+        ASSERT_EQ(1, s.e.Undo());
+        EXPECT_EQ("\r\n", Text(s.e));
+        ASSERT_EQ(1, s.e.Redo());
+        EXPECT_EQ(c.typedOn, Text(s.e));
+        ASSERT_EQ(1, s.e.Redo());
+        EXPECT_EQ("abcd\r\n", Text(s.e));
+    }
+}
+
 // A line without a line end (the last line, a piece of a wrapped line) gets
 // none from an insert, so that its Undo gives the bytes back.
 TEST(EditUndo, InsertingIntoALineWithoutLineEndAddsNoneAndUndoGivesItBack)

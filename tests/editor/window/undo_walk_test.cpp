@@ -89,6 +89,8 @@ struct Walker
         int width = e->OffsetToColumn(p, p->nLength);
         int col = Pick(width + (Pick(4) ? 1 : 8));
         ctrl.ClearSelection(FALSE);
+        // Held to a cell of that line, as a click puts it: never inside a tab.
+        ctrl.PutCaret(line, col);
         ctrl.PutCaret(line, ctrl.ClampCaretColumn(col));
         ctrl.PutTop(line);
         Note("caret " + std::to_string(line) + ":" + std::to_string(col));
@@ -104,6 +106,7 @@ struct Walker
             c2 = c1 + 1;
         TWKEditPos a = {e->GetLine(l1), e->ColumnToOffset(e->GetLine(l1), c1)};
         TWKEditPos b = {e->GetLine(l2), e->ColumnToOffset(e->GetLine(l2), c2)};
+        ctrl.PutCaret(l2, c2);
         ctrl.PutCaret(l2, ctrl.ClampCaretColumn(c2));
         ctrl.PutTop(l1);
         ctrl.SetSelection(&a, &b, bColumn);
@@ -268,6 +271,9 @@ struct Walker
         while (CanUndo() && (back < 0 || (int)undone.size() <= back || undone.back() < 0) &&
                !(back >= 0 && undone.back() >= 0 && run.pos[undone.back()] == run.pos[0]))
         {
+            // Each Undo takes a record at least: more Undos than records is one refused over and over.
+            if ((int)undone.size() > run.pos[last] + 200)
+                break;
             Cmd(ID_EDIT_UNDO);
             const int p = e->m_nUndoPos;
             int j = cur;
@@ -300,8 +306,6 @@ struct Walker
             undone.push_back(cur);
             texts.push_back(Text());
             checkSaved();
-            if ((int)undone.size() > 4 * last + 200)
-                break;
         }
         if (back >= 0)
             return cur;

@@ -809,6 +809,9 @@ void CMainFrame::TakeHeldAfterLoad(BOOL bClose)
     for (WPARAM slot : m_heldBrokerRequests)
         PostMessage(AP_BROKER_WM_REQUEST, slot);
     m_heldBrokerRequests.clear();
+    for (UINT nID : m_heldSentCommands)
+        PostMessage(WM_COMMAND, nID);
+    m_heldSentCommands.clear();
     if (bClose && m_bCloseAfterLoad) {
         m_bCloseAfterLoad = FALSE;
         PostMessage(WM_CLOSE);

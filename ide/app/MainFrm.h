@@ -582,6 +582,8 @@ private:
     // Another program's requests (their broker slots) that came during a debug start: taken
     // after it, so that no project is opened or closed under the start.
     std::vector<WPARAM> m_heldBrokerRequests;
+    // Commands another program sent meanwhile: carried out after the work, in their order.
+    std::vector<UINT> m_heldSentCommands;
     // A close taken while the board reads a download is held, and carried out when the read and
     // what follows it in the same start are done, after the requests held with it.
     void HoldCloseForLoad();

@@ -90,11 +90,17 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (IsHoldingCommands() && (nCode == CN_COMMAND || nCode == (int)CN_UPDATE_COMMAND_UI)
         && !QueuesDebugCommand(nID) && !bMenuBarButton) {
         // File > Exit is held as the frame's close is, and carried out after the read.
+        // A command another program sends is tested first: enabled, it is held below.
         if (nCode == (int)CN_UPDATE_COMMAND_UI && !pHandlerInfo)
-            static_cast<CCmdUI*>(pExtra)->Enable(nID == ID_APP_EXIT);
+            static_cast<CCmdUI*>(pExtra)->Enable(nID == ID_APP_EXIT || ::InSendMessage());
         else if (nCode == CN_COMMAND && !pHandlerInfo && nID == ID_APP_EXIT)
             HoldCloseForLoad();
-        else if (nCode == CN_COMMAND && !pHandlerInfo) {
+        else if (nCode == CN_COMMAND && !pHandlerInfo && ::InSendMessage()) {
+            // Another program's command (the user's keys and clicks wait as input does): it
+            // cannot be told to wait, so it is carried out after the work, once.
+            if (std::find(m_heldSentCommands.begin(), m_heldSentCommands.end(), nID) == m_heldSentCommands.end())
+                m_heldSentCommands.push_back(nID);
+        } else if (nCode == CN_COMMAND && !pHandlerInfo) {
             ::MessageBeep(MB_ICONEXCLAMATION);
             CString strText;
             strText.LoadString(m_nOpeningDocuments > 0 ? IDS_DOCUMENTS_OPENING

@@ -334,8 +334,9 @@ TEST_F(Floating, AFrameShownAndThenLeftBelowItsOwnerIsAboveItOnceTheMessagesAreH
     ASSERT_FALSE(aboveOwner());
     // Under a window manager its own restacking of the frame comes back as messages of their
     // own, later (on a loaded machine, after the first handling of the queue): the order is
-    // read once those are handled too.
-    EXPECT_TRUE(vt::WaitUntil(aboveOwner, 2000));
+    // read once those are handled too. The bound only ends a hang: a loaded machine can hold
+    // those messages back for seconds.
+    EXPECT_TRUE(vt::WaitUntil(aboveOwner));
     EXPECT_TRUE(::IsWindowVisible(hFloat));
 }
 

@@ -3019,6 +3019,8 @@ void Board::RestoreBreakpoints(const char* project)
     };
     std::map<std::string, Source> files;
     std::string dropped;
+    const int kDroppedNamed = 20;
+    int nDropped = 0;
     for (const BreakpointRecord& r : records) {
         auto known = files.find(r.file);
         if (known == files.end()) {
@@ -3036,12 +3038,17 @@ void Board::RestoreBreakpoints(const char* project)
         if (now == 0) {
             Trace("breakpoint %d,%s left out: %s", r.line, r.file.c_str(), !source.read ? "no such file" : "its line is gone");
             // Named as the disk spells it: the image keeps the file's key, in lower case.
-            dropped += "\n" + vt::PathOnDisk(r.file) + "(" + std::to_string(r.line) + ")";
+            // A box names the first ones: a list of hundreds (a damaged image) is no text a box
+            // can show, and it came up empty.
+            if (++nDropped <= kDroppedNamed)
+                dropped += "\n" + vt::PathOnDisk(r.file) + "(" + std::to_string(r.line) + ")";
             continue;
         }
         if (Add(r.file.c_str(), now) == 0 && !r.enabled)
             Enable(r.file.c_str(), now, FALSE);
     }
+    if (nDropped > kDroppedNamed)
+        dropped += "\n... and " + std::to_string(nDropped - kDroppedNamed) + " more";
     if (!dropped.empty())
         vt::ShowBox(m_notify, image + "\nThese breakpoints were dropped: their file or their line is no longer there." +
                                   dropped, "Warning: ", MB_OK | MB_ICONWARNING);

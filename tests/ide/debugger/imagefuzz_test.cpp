@@ -264,10 +264,23 @@ TEST_F(ImageFuzz, MutatedImagesKeepTheirGoodRecordsAndWhatIsSavedLoadsBack)
                 keys[section + "/" + Lower(Trim(t.substr(0, t.find('='))))]++;
         }
         if (!bytes && headers == headersNow && text.find('\0') == std::string::npos) {
+            // Intact: the line whole, and still under the section it was saved in (a line moved to
+            // another section is another section's record).
+            std::vector<std::string> savedIn(original.size());
+            for (size_t i = 0; i < original.size(); i++) {
+                const std::string t = Lower(Trim(original[i].text));
+                savedIn[i] = !t.empty() && t[0] == '[' ? t : (i ? savedIn[i - 1] : "");
+            }
             std::set<int> intact;
-            for (const Line& l : lines)
-                if (l.origin >= 0 && (l.origin + 1 < (int)original.size() || l.text.back() == '\n'))
+            std::string now;
+            for (const Line& l : lines) {
+                const std::string t = Lower(Trim(l.text));
+                if (!t.empty() && t[0] == '[')
+                    now = t;
+                if (l.origin >= 0 && (l.origin + 1 < (int)original.size() || l.text.back() == '\n') &&
+                    savedIn[l.origin] == now)
                     intact.insert(l.origin);
+            }
             section.clear();
             for (size_t i = 0; i < original.size(); i++) {
                 const std::string t = Trim(original[i].text);

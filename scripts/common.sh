@@ -618,7 +618,8 @@ vt_other_programs() {
   local p
   for p in $(pgrep -f "$1" 2>/dev/null); do
     [ "$p" = "$$" ] && continue
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    # A process ended since pgrep is no message: the redirection fails before tr runs.
+    tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
   done
   return 1
 }

@@ -380,8 +380,17 @@ void HandOverToOwner(HWND hBox)
     // Only while the program has the keyboard: it takes it from no other program.
     const bool bFront = ::GetForegroundWindow() == hBox;
     ::SetActiveWindow(hOwner);
-    if (bFront && ::GetActiveWindow() == hOwner)
-        MoveKeyboardTo(hOwner, hBox);
+    if (!bFront || ::GetActiveWindow() != hOwner)
+        return;
+    // A box answered at once after it showed can close before a loaded window manager has mapped
+    // it: the manager's offer of the keyboard to it then comes while the lure is awaited, and
+    // Wine, the box still showing, made it the active window again and gave it the keys typed
+    // next. Taking no activation meanwhile, it has Wine give the keyboard to the owner instead.
+    const LONG exStyle = ::GetWindowLongA(hBox, GWL_EXSTYLE);
+    ::SetWindowLongA(hBox, GWL_EXSTYLE, exStyle | WS_EX_NOACTIVATE);
+    MoveKeyboardTo(hOwner, hBox);
+    // Hidden at once after this, it takes no offer before (a modeless one shows again as it was).
+    ::SetWindowLongA(hBox, GWL_EXSTYLE, exStyle);
 }
 
 BoxGuard::BoxGuard(HWND owner) : m_pOuter(t_pGuard), m_hOwner(owner), m_dwMade(::GetTickCount())

@@ -498,6 +498,9 @@ protected:
     static LPSTR ReadClipboardText(HWND hWnd, int* pnCode);
     int PasteBlockText(LPCSTR pszBlock, int nLength, BOOL bRedraw, BOOL bUndo);
     int PasteLinesText(LPCSTR pszText, int nLength, BOOL bRedraw, BOOL bUndo);
+    // The close of a replace that may have taken lines away: lines valid from the caret's, the
+    // window repainted, the caret in view, and the other windows told to mend their pointers.
+    void EndLinesReplace(BOOL bRedraw);
     // Puts the caret on a line by number, scrolling as SetSelection does.
     void PlaceForSelection(TWKEditPos* pPos);
     void GoToBookmark(TWKEditLine* pLine);

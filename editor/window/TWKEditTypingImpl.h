@@ -255,15 +255,7 @@ int TWKEditCore<Base>::ReplaceSelectionText(LPCSTR pszText, BOOL bRedraw)
             rc = PasteLinesText(pszText, (int)strlen(pszText), bRedraw, TRUE);
         pEdit->SetUndoGroup(FALSE);
         UpdateLineCount();
-        ValidateLines(m_pCaretLine);
-        if (bRedraw)
-        {
-            if (this->m_hWnd)
-                this->Invalidate(FALSE);
-            EnsureCaretVisible();
-        }
-        TWKEditHint hint(m_pCaretLine);
-        UpdateViews(this, IDS_TWK_DELETELINE, &hint);
+        EndLinesReplace(bRedraw);
         return rc;
     }
     // The marks go before the lines they are on may.
@@ -278,6 +270,13 @@ int TWKEditCore<Base>::ReplaceSelectionText(LPCSTR pszText, BOOL bRedraw)
     UpdateLineCount();
     m_nCaretLine = TWKEdit::GetLineNo(end.pLine);
     m_nCaretCol = pEdit->OffsetToColumn(end.pLine, end.nOffset);
+    EndLinesReplace(bRedraw);
+    return 0;
+}
+
+template <class Base>
+void TWKEditCore<Base>::EndLinesReplace(BOOL bRedraw)
+{
     ValidateLines(m_pCaretLine);
     if (bRedraw)
     {
@@ -288,7 +287,6 @@ int TWKEditCore<Base>::ReplaceSelectionText(LPCSTR pszText, BOOL bRedraw)
     // Lines may have gone: the other windows make their pointers valid.
     TWKEditHint hint(m_pCaretLine);
     UpdateViews(this, IDS_TWK_DELETELINE, &hint);
-    return 0;
 }
 
 // ---------------------------------------------------------- deleting text

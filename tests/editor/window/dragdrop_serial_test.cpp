@@ -11,34 +11,15 @@ namespace {
 
 const char* const kMarker = "*TWKEdit Column Block*\r\n";
 
-// A data object over a data source offering a text (or nothing as text).
-struct Data
-{
-    COleDataSource source;
-    COleDataObject object;
-    explicit Data(const std::string& text, CLIPFORMAT cf = CF_TEXT)
-    {
-        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-        memcpy(::GlobalLock(h), text.c_str(), text.size() + 1);
-        ::GlobalUnlock(h);
-        source.CacheGlobalData(cf, h);
-        object.Attach(source.GetInterface(), FALSE);
-    }
-};
-
-// While it lives, drops see the drag as started by `source`.
-struct DragFrom
-{
-    explicit DragFrom(CWnd* source) { TWKEditGetDragState().m_pSource = source; }
-    ~DragFrom() { TWKEditGetDragState().m_pSource = NULL; }
-};
+using vt::DragFrom;
+using vt::DropData;
 
 struct DropHost
 {
     // Drops a text at a cell, as a drag from this very control would.
     BOOL DropHere(const std::string& text, DROPEFFECT effect, int row, int col)
     {
-        Data data(text);
+        DropData data(text);
         DragFrom drag(&ctrl);
         return ctrl.OnDrop(&data.object, effect, Cell(row, col));
     }
@@ -139,7 +120,7 @@ TEST(DragDropSerial, AMoveIntoASecondWindowOnTheSameText)
     // Into the moved selection, as the other window shows it: refused.
     for (int row : {1, 2, 3})
     {
-        Data data("3456789\r\n0123456789\r\n01234");
+        DropData data("3456789\r\n0123456789\r\n01234");
         DragFrom drag(&h.ctrl);
         EXPECT_FALSE(other.OnDrop(&data.object, DROPEFFECT_MOVE, h.Cell(other, row, row == 1 ? 4 : 2))) << row;
         EXPECT_EQ(kText, vt::StoreText(h.ctrl)) << row;
@@ -148,7 +129,7 @@ TEST(DragDropSerial, AMoveIntoASecondWindowOnTheSameText)
     other.m_pTopLine = pEdit->GetLine(3);
     other.m_nTopLine = 3;
     {
-        Data data("3456789\r\n0123456789\r\n01234");
+        DropData data("3456789\r\n0123456789\r\n01234");
         DragFrom drag(&h.ctrl);
         EXPECT_TRUE(other.OnDrop(&data.object, DROPEFFECT_MOVE, h.Cell(other, 2, 2)));
     }
@@ -176,7 +157,7 @@ TEST(DragDropSerial, AColumnBlockGoesIntoAnotherControlAsABlock)
     ASSERT_TRUE(bColumn);
     LPSTR pszBlock = h.ctrl.GetEdit()->CopyColumn(a, b);
     ASSERT_NE(nullptr, pszBlock);
-    Data data(std::string(kMarker) + pszBlock);
+    DropData data(std::string(kMarker) + pszBlock);
     free(pszBlock);
     EXPECT_TRUE(other.OnDrop(&data.object, DROPEFFECT_COPY, h.Cell(other, 0, 2)));
     TWKEditLine* p = other.GetEdit()->GetFirstLine();
@@ -189,7 +170,7 @@ TEST(DragDropSerial, AColumnBlockGoesIntoAnotherControlAsABlock)
 TEST(DragDropSerial, RefusalsAndAFailedFetchLoseNothing)
 {
     DropHost h("keep this\r\n");
-    Data text("t");
+    DropData text("t");
     h.ctrl.GetEdit()->m_bReadOnly = TRUE;
     EXPECT_EQ((DROPEFFECT)DROPEFFECT_NONE, h.ctrl.OnDragOver(&text.object, 0, h.Cell(0, 2))) << "read-only";
     h.ctrl.GetEdit()->m_bReadOnly = FALSE;
@@ -198,7 +179,7 @@ TEST(DragDropSerial, RefusalsAndAFailedFetchLoseNothing)
 
     // No text to be had: the moved selection stays where it was.
     h.Select(1, 0, 1, 4);
-    Data none("t", (CLIPFORMAT)CF_UNICODETEXT);
+    DropData none("t", (CLIPFORMAT)CF_UNICODETEXT);
     EXPECT_EQ((DROPEFFECT)DROPEFFECT_NONE, h.ctrl.OnDragOver(&none.object, 0, h.Cell(0, 8)));
     {
         DragFrom drag(&h.ctrl);
@@ -215,7 +196,7 @@ TEST(DragDropSerial, RefusalsAndAFailedFetchLoseNothing)
 TEST(DragDropSerial, TheDropCaret)
 {
     DropHost h("some text\r\nmore\r\n");
-    Data data("t");
+    DropData data("t");
     EXPECT_EQ((DROPEFFECT)DROPEFFECT_MOVE, h.ctrl.OnDragEnter(&data.object, 0, h.Cell(0, 2)));
     GUITHREADINFO gui = {sizeof gui};
     ASSERT_TRUE(::GetGUIThreadInfo(0, &gui));
@@ -230,7 +211,7 @@ TEST(DragDropSerial, TheDropCaret)
     EXPECT_EQ(nullptr, gui.hwndCaret);
     EXPECT_FALSE(h.ctrl.m_bCaretCreated);
 
-    Data none("t", (CLIPFORMAT)CF_UNICODETEXT);
+    DropData none("t", (CLIPFORMAT)CF_UNICODETEXT);
     EXPECT_EQ((DROPEFFECT)DROPEFFECT_NONE, h.ctrl.OnDragEnter(&none.object, 0, h.Cell(0, 2)));
     ASSERT_TRUE(::GetGUIThreadInfo(0, &gui));
     EXPECT_EQ(nullptr, gui.hwndCaret) << "no caret for data without text";
@@ -256,7 +237,7 @@ TEST(DragDropSerial, ScrollingAtTheBorder)
 {
     SlowDragScroll slow;
     DropHost h(vt::NumberedLines(60));
-    Data data("t");
+    DropData data("t");
     IDropTarget* pTarget = h.ctrl.m_dropTarget.GetInterface();
     auto screen = [&](int x, int y) {
         CPoint pt(x, y);

@@ -18,27 +18,8 @@ namespace {
 
 const char kMarker[] = "*TWKEdit Column Block*\r\n";
 
-// A data object over a data source offering a text, as a drop hands it over.
-struct DropData
-{
-    COleDataSource source;
-    COleDataObject object;
-    explicit DropData(const std::string& text)
-    {
-        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-        memcpy(::GlobalLock(h), text.c_str(), text.size() + 1);
-        ::GlobalUnlock(h);
-        source.CacheGlobalData(CF_TEXT, h);
-        object.Attach(source.GetInterface(), FALSE);
-    }
-};
-
-// While it lives, drops see the drag as started by `source`.
-struct DragFrom
-{
-    explicit DragFrom(CWnd* source) { TWKEditGetDragState().m_pSource = source; }
-    ~DragFrom() { TWKEditGetDragState().m_pSource = NULL; }
-};
+using vt::DragFrom;
+using vt::DropData;
 
 // The states of a run: each text the run had, and which of them is the file's.
 struct States

@@ -120,4 +120,27 @@ inline std::string StoreText(TWKEditCtrl& ctrl)
     return s;
 }
 
+// A data object over a data source offering a text (or nothing as text, in another format), as a
+// drop hands it over.
+struct DropData
+{
+    COleDataSource source;
+    COleDataObject object;
+    explicit DropData(const std::string& text, CLIPFORMAT cf = CF_TEXT)
+    {
+        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        memcpy(::GlobalLock(h), text.c_str(), text.size() + 1);
+        ::GlobalUnlock(h);
+        source.CacheGlobalData(cf, h);
+        object.Attach(source.GetInterface(), FALSE);
+    }
+};
+
+// While it lives, drops see the drag as started by `source`.
+struct DragFrom
+{
+    explicit DragFrom(CWnd* source) { TWKEditGetDragState().m_pSource = source; }
+    ~DragFrom() { TWKEditGetDragState().m_pSource = NULL; }
+};
+
 } // namespace vt

@@ -37,6 +37,17 @@ using vt::DragRowSplitter;
 using vt::HasItem;
 using vt::kPlacedBars;
 
+// Start Debugger without the build question, then the bars laid out: their places as text.
+void StartDebuggingLaidOut(vt::MainFrame& frame, std::string* pPlaces)
+{
+    frame.p->m_bAskBuild = FALSE;
+    frame.Command(ID_DEBUG_START);
+    ASSERT_TRUE(frame.p->IsDebugging());
+    vt::PumpMessages();
+    frame.p->RecalcLayout();
+    *pPlaces = DebugBarPlaces(frame.p);
+}
+
 const UINT kOutside[] = { ID_DEBUG_START, ID_DEBUG_RESET_ICE, ID_DEBUG_EXECUTE, ID_DEBUG_SET_PORT,
                           ID_DEBUG_EXECUTE_OTHER };
 const UINT kInside[] = { ID_DEBUG_CLOSE,     ID_DEBUG_RUN,          ID_DEBUG_RELOAD,   ID_DEBUG_STEP_INTO,
@@ -252,12 +263,8 @@ TEST_F(DebugMode, AStoredDebugLayoutComesBackAsLeftWithRoomForTheBarsAndEveryAct
         }
         ASSERT_FALSE(p->IsDebugging());
 
-        p->m_bAskBuild = FALSE;
-        frame.Command(ID_DEBUG_START);
-        ASSERT_TRUE(p->IsDebugging());
-        vt::PumpMessages();
-        p->RecalcLayout();
-        const std::string places = DebugBarPlaces(p);
+        std::string places;
+        ASSERT_NO_FATAL_FAILURE(StartDebuggingLaidOut(frame, &places));
         if (stored.bAsLeft) {
             // Each edge where it was, but for the rounding of the stored shares.
             std::vector<CRect> now = BarPlaces(p);
@@ -336,12 +343,8 @@ TEST_F(DebugMode, ASwitchShowsEachBarInTheFramesLayoutAndLeavingHidesTheDebugBar
 TEST_F(DebugMode, BarsShownForTheFirstTimeLeaveEveryShownBarUsable)
 {
     CMainFrame* p = frame.p;
-    p->m_bAskBuild = FALSE;
-    frame.Command(ID_DEBUG_START);
-    ASSERT_TRUE(p->IsDebugging());
-    vt::PumpMessages();
-    p->RecalcLayout();
-    const std::string before = DebugBarPlaces(p);
+    std::string before;
+    ASSERT_NO_FATAL_FAILURE(StartDebuggingLaidOut(frame, &before));
     for (UINT nID : { (UINT)ID_VIEW_DEBUG_OPTION, (UINT)ID_VIEW_DEBUG_STACK, (UINT)ID_VIEW_DEBUG_CALLSTACK,
                       (UINT)ID_VIEW_DEBUG_HISTORY }) {
         ASSERT_FALSE(frame.Visible(nID + 0x6625)) << nID;
@@ -385,12 +388,8 @@ TEST_F(DebugMode, ADebugLayoutSavedBeforeTheDebugBarsWereMadeGivesTheDefaultOne)
         ASSERT_EQ(nullptr, other.p->GetControlBar(0xE712));
         other.p->SaveBarState(C_IDEIceUIMgr::kDebugBarState);
     }
-    p->m_bAskBuild = FALSE;
-    frame.Command(ID_DEBUG_START);
-    ASSERT_TRUE(p->IsDebugging());
-    vt::PumpMessages();
-    p->RecalcLayout();
-    const std::string places = DebugBarPlaces(p);
+    std::string places;
+    ASSERT_NO_FATAL_FAILURE(StartDebuggingLaidOut(frame, &places));
     for (UINT nBar : { 0xE710, 0xE712 }) {
         CRect r = BarRect(p, nBar);
         EXPECT_TRUE(r.Width() >= 100 && r.Height() >= 60) << std::hex << nBar << "\n" << places;

@@ -7,7 +7,6 @@
 #include "framework/frames/TWKMiniDockFrameWnd.h"
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 bool IsPlaceHolder(void* p) { return p && reinterpret_cast<UINT_PTR>(p) < 0x10000; }
@@ -268,11 +267,9 @@ void TWKDockBar::NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable, 
         // are: divided by their sum, a share read back from a layout came out a millionth off
         // and was saved so.
         const bool bWhole = !pAnchorBar && std::fabs(O - 1.0f) <= 1e-6f * (float)nOthers;
-        std::vector<TWKControlBar*> shown;
         for (int i = nFirst; i < m_arrBars.GetSize() && m_arrBars[i] != nullptr; i++) {
             TWKControlBar* pBar = TWKAsControlBar(GetDockedControlBar(i));
             if (pBar && pBar->IsVisible()) {
-                shown.push_back(pBar);
                 if (!bWhole)
                     pBar->m_fPctWidth /= O;
                 if (pAnchor)
@@ -283,7 +280,7 @@ void TWKDockBar::NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable, 
         // dock, an expansion) gives that bar its share, and the layout that follows makes the
         // row whole.
         if (!pAnchor)
-            RaiseToMinimum(shown);
+            RaiseToMinimum(nFirst, nOthers);
     }
     if (pnSizable)
         *pnSizable = nSizable;
@@ -291,7 +288,7 @@ void TWKDockBar::NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable, 
         *pnFixed = nFixed;
 }
 
-void TWKDockBar::RaiseToMinimum(const std::vector<TWKControlBar*>& bars) const
+void TWKDockBar::RaiseToMinimum(int nFirst, int nShown)
 {
     // A share below the least a bar may have is raised to it, and the room it takes comes from
     // the bars above it, so that the row stays whole: raised alone, the row came to more than
@@ -299,27 +296,31 @@ void TWKDockBar::RaiseToMinimum(const std::vector<TWKControlBar*>& bars) const
     // share read back a rounding below the least is at it. Where the row is too short for
     // every bar's least, each has the least.
     const float fMin = m_fMinPctWidth, fAtLeast = fMin - 5e-7f;
-    for (size_t nPass = 0; nPass <= bars.size(); nPass++) {
-        float fAtMin = 0.0f, fRest = 0.0f;
-        for (TWKControlBar* pBar : bars) {
-            if (pBar->m_fPctWidth < fAtLeast)
-                pBar->m_fPctWidth = fMin;
-            if (pBar->m_fPctWidth <= fMin)
-                fAtMin += pBar->m_fPctWidth;
-            else
-                fRest += pBar->m_fPctWidth;
+    auto forShown = [&](auto&& f) {
+        for (int i = nFirst; i < m_arrBars.GetSize() && m_arrBars[i] != nullptr; i++) {
+            TWKControlBar* pBar = TWKAsControlBar(GetDockedControlBar(i));
+            if (pBar && pBar->IsVisible())
+                f(pBar->m_fPctWidth);
         }
-        if (fRest <= 0.0f || fAtMin + fRest <= 1.0f + 1e-6f * (float)bars.size())
+    };
+    for (int nPass = 0; nPass <= nShown; nPass++) {
+        float fAtMin = 0.0f, fRest = 0.0f;
+        forShown([&](float& fPct) {
+            if (fPct < fAtLeast)
+                fPct = fMin;
+            (fPct <= fMin ? fAtMin : fRest) += fPct;
+        });
+        if (fRest <= 0.0f || fAtMin + fRest <= 1.0f + 1e-6f * (float)nShown)
             return;
         if (fAtMin >= 1.0f) {
-            for (TWKControlBar* pBar : bars)
-                pBar->m_fPctWidth = fMin;
+            forShown([&](float& fPct) { fPct = fMin; });
             return;
         }
         const float fScale = (1.0f - fAtMin) / fRest;
-        for (TWKControlBar* pBar : bars)
-            if (pBar->m_fPctWidth > fMin)
-                pBar->m_fPctWidth *= fScale;
+        forShown([&](float& fPct) {
+            if (fPct > fMin)
+                fPct *= fScale;
+        });
     }
 }
 

@@ -93,7 +93,7 @@ public:
     virtual void InvalidateToolBarsInRow(CControlBar* pBar);
     virtual void NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable = NULL, int* pnFixed = NULL);
     // The shares of a row's shown bars each at least the least a bar may have, the row whole.
-    void RaiseToMinimum(const std::vector<TWKControlBar*>& bars) const;
+    void RaiseToMinimum(int nFirst, int nShown);
     virtual void CalcMinFraction();
     virtual float AdjustFraction(float fDelta, CControlBar* pBar);
     virtual int InsertBarAtPoint(CControlBar* pBar, const CRect& rect, CPoint ptMid);

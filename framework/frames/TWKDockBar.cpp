@@ -217,9 +217,12 @@ void TWKDockBar::CalcMinFraction()
     m_fMinPctWidth = 0.05f;
     if (!m_hWnd)
         return;
-    CRect rect;
-    GetClientRect(&rect);
-    int nLength = (m_dwStyle & CBRS_ORIENT_HORZ) ? rect.Width() : rect.Height();
+    int nLength = m_nLayoutLength;
+    if (nLength < 0) {
+        CRect rect;
+        GetClientRect(&rect);
+        nLength = (m_dwStyle & CBRS_ORIENT_HORZ) ? rect.Width() : rect.Height();
+    }
     if (nLength > 0)
         m_fMinPctWidth = std::min(1.0f, std::max(0.0f, (float)kTWKMinBarLength / (float)nLength));
 }
@@ -266,14 +269,59 @@ void TWKDockBar::NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable, 
         const bool bWhole = !pAnchorBar && std::fabs(O - 1.0f) <= 1e-6f * (float)nOthers;
         for (int i = nFirst; i < m_arrBars.GetSize() && m_arrBars[i] != nullptr; i++) {
             TWKControlBar* pBar = TWKAsControlBar(GetDockedControlBar(i));
-            if (pBar && pBar->IsVisible())
-                pBar->m_fPctWidth = std::max(m_fMinPctWidth, bWhole ? pBar->m_fPctWidth : pBar->m_fPctWidth / O);
+            if (pBar && pBar->IsVisible()) {
+                if (!bWhole)
+                    pBar->m_fPctWidth /= O;
+                if (pAnchor)
+                    pBar->m_fPctWidth = std::max(m_fMinPctWidth, pBar->m_fPctWidth);
+            }
         }
+        // A row normalised as it stands (every layout's) is left whole; one about a bar (a
+        // dock, an expansion) gives that bar its share, and the layout that follows makes the
+        // row whole.
+        if (!pAnchor)
+            RaiseToMinimum(nFirst, nOthers);
     }
     if (pnSizable)
         *pnSizable = nSizable;
     if (pnFixed)
         *pnFixed = nFixed;
+}
+
+void TWKDockBar::RaiseToMinimum(int nFirst, int nShown)
+{
+    // A share below the least a bar may have is raised to it, and the room it takes comes from
+    // the bars above it, so that the row stays whole: raised alone, the row came to more than
+    // the whole and was divided again at the next load, its shares moving at every save. A
+    // share read back a rounding below the least is at it. Where the row is too short for
+    // every bar's least, each has the least.
+    const float fMin = m_fMinPctWidth, fAtLeast = fMin - 5e-7f;
+    auto forShown = [&](auto&& f) {
+        for (int i = nFirst; i < m_arrBars.GetSize() && m_arrBars[i] != nullptr; i++) {
+            TWKControlBar* pBar = TWKAsControlBar(GetDockedControlBar(i));
+            if (pBar && pBar->IsVisible())
+                f(pBar->m_fPctWidth);
+        }
+    };
+    for (int nPass = 0; nPass <= nShown; nPass++) {
+        float fAtMin = 0.0f, fRest = 0.0f;
+        forShown([&](float& fPct) {
+            if (fPct < fAtLeast)
+                fPct = fMin;
+            (fPct <= fMin ? fAtMin : fRest) += fPct;
+        });
+        if (fRest <= 0.0f || fAtMin + fRest <= 1.0f + 1e-6f * (float)nShown)
+            return;
+        if (fAtMin >= 1.0f) {
+            forShown([&](float& fPct) { fPct = fMin; });
+            return;
+        }
+        const float fScale = (1.0f - fAtMin) / fRest;
+        forShown([&](float& fPct) {
+            if (fPct > fMin)
+                fPct *= fScale;
+        });
+    }
 }
 
 float TWKDockBar::AdjustFraction(float fDelta, CControlBar* pBar)

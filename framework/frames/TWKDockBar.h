@@ -69,6 +69,10 @@ public:
     BOOL m_bRedrawing = FALSE;
     BOOL m_bLayoutChanged = FALSE;
     float m_fMinPctWidth = 0.05f;
+    // The length a layout pass lays the rows out in, -1 outside one: the least share a bar
+    // may have is taken from it, not from the dock bar's size before the pass (which after a
+    // layout switch was still the other layout's, and raised shares the layout then cut).
+    int m_nLayoutLength = -1;
 
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExtra, UINT nID);
     using CDockBar::Create;
@@ -88,6 +92,8 @@ public:
     virtual void AddClientEdge(int nOrientation, int left, int top, int right, int bottom);
     virtual void InvalidateToolBarsInRow(CControlBar* pBar);
     virtual void NormalizeRow(int nFirst, CControlBar* pAnchor, int* pnSizable = NULL, int* pnFixed = NULL);
+    // The shares of a row's shown bars each at least the least a bar may have, the row whole.
+    void RaiseToMinimum(int nFirst, int nShown);
     virtual void CalcMinFraction();
     virtual float AdjustFraction(float fDelta, CControlBar* pBar);
     virtual int InsertBarAtPoint(CControlBar* pBar, const CRect& rect, CPoint ptMid);

@@ -386,6 +386,9 @@ CSize TWKDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
         if (GetDockedControlBar(i))
             pass.nLastDocked = i;
     int nFirst = -1;
+    // A docked row is laid out in the length the frame gives the dock bar.
+    const int nOuterLength = m_nLayoutLength;
+    m_nLayoutLength = m_bFloating ? -1 : std::max(0, pass.bHorz ? pass.W : pass.H);
     for (int i = 0; i <= n; i++) {
         if (i == n || m_arrBars[i] == nullptr) {
             if (nFirst >= 0)
@@ -395,6 +398,7 @@ CSize TWKDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
             nFirst = i;
         }
     }
+    m_nLayoutLength = nOuterLength;
     if (!pass.bQuery) {
         if (pass.layout.hDWP)
             ::EndDeferWindowPos(pass.layout.hDWP);

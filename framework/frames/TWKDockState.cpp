@@ -488,6 +488,28 @@ void KeepHostsOnScreen(const TWKDockState& state)
     }
 }
 
+// A bar the load placed in a floating frame it has no record of (that record damaged or gone)
+// is laid out there: the layout of the frames it has records of left it at its record's point,
+// and it was saved there, then where the next layout of its frame put it.
+void LayOutUnlistedHosts(const TWKDockState& state)
+{
+    std::vector<CFrameWnd*> done;
+    for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); i++) {
+        CControlBar* pBar = state.GetInfo(i)->m_pBar;
+        CDockBar* pDockBar = pBar && !pBar->IsDockBar() ? pBar->m_pDockBar : nullptr;
+        if (!pDockBar || !pDockBar->m_bFloating || !pDockBar->m_hWnd)
+            continue;
+        bool bListed = false;
+        for (INT_PTR j = 0; j < state.m_arrBarInfo.GetSize() && !bListed; j++)
+            bListed = state.GetInfo(j)->m_pBar == pDockBar;
+        CFrameWnd* pHost = pDockBar->GetParentFrame();
+        if (bListed || !pHost || std::find(done.begin(), done.end(), pHost) != done.end())
+            continue;
+        done.push_back(pHost);
+        pHost->RecalcLayout(TRUE);
+    }
+}
+
 // A bar alone in an MDI child floats back at that host's place, whether the load moved the host
 // or not (a damaged point loaded stayed while the host did not move, or had no record).
 void TakeHostPlaces(CFrameWnd* pFrame)
@@ -886,6 +908,7 @@ void TWKDockState::SetDockState(CFrameWnd* pFrame)
     const std::vector<HWND> hosts = FloatingHosts(pFrame);
     HoldHostSizes(hosts, TRUE);
     FinishBars();
+    LayOutUnlistedHosts(*this);
     pFrame->RecalcLayout(TRUE);
     PutSliversRight(pFrame);
     TakeDockedPlaces(pFrame);

@@ -1,6 +1,7 @@
 #include "tests/framework/frames/frames_fixture.h"
 #include "tests/framework/frames/picture_fixture.h"
 #include "framework/frames/TWKAuxData.h"
+#include "framework/frames/TWKDockState.h"
 #include <vector>
 
 namespace {
@@ -240,6 +241,38 @@ TEST_F(RowArithmetic, NormalizeRowKeepsAnAnchorUpTo95Percent)
             EXPECT_NEAR(c.expected[i], bars[i].m_fPctWidth, 1e-5) << c.pct[0] << " bar " << i;
         EXPECT_EQ(3, nSizable);
         EXPECT_EQ(0, nFixed);
+    }
+}
+
+// A layout's normalisation leaves the row whole with every share at least the least (0.05 here),
+// and the shares it leaves, saved to the millionth and read back, normalise to themselves.
+TEST_F(RowArithmetic, NormalizeRowWithoutAnAnchorLeavesTheRowWhole)
+{
+    struct Case { float pct[3]; float expected[3]; };
+    const Case cases[] = {
+        { { 0.0f, 0.5f, 0.5f }, { 0.05f, 0.475f, 0.475f } },     // whole but for one below the least
+        { { 0.01f, 0.2f, 0.2f }, { 0.05f, 0.475f, 0.475f } },    // divided, then raised
+        { { 0.01f, 0.02f, 0.97f }, { 0.05f, 0.05f, 0.9f } },     // two raised, from the one above
+        { { 0.0499996f, 0.9f, 0.0500004f }, { 0.0499996f, 0.9f, 0.0500004f } },   // a rounding off: at it
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; i++)
+            bars[i].m_fPctWidth = c.pct[i];
+        dock.NormalizeRow(1, nullptr);
+        float fSum = 0.0f;
+        for (int i = 0; i < 3; i++) {
+            EXPECT_NEAR(c.expected[i], bars[i].m_fPctWidth, 1e-6) << c.pct[0] << " bar " << i;
+            fSum += bars[i].m_fPctWidth;
+        }
+        EXPECT_NEAR(1.0f, fSum, 2e-6) << c.pct[0];
+        int saved[3];
+        for (int i = 0; i < 3; i++) {
+            saved[i] = TWKDockState::PctToMillionths(bars[i].m_fPctWidth);
+            bars[i].m_fPctWidth = TWKDockState::MillionthsToPct(saved[i]);
+        }
+        dock.NormalizeRow(1, nullptr);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(saved[i], TWKDockState::PctToMillionths(bars[i].m_fPctWidth)) << c.pct[0] << " bar " << i;
     }
 }
 

@@ -398,7 +398,7 @@ TEST(LayoutFuzz, SavedLayoutsOfEveryValueTypeLoadAndWhatIsSavedLoadsBack)
         lf->f.p->LoadBarState(profile.c_str());
         vt::PumpMessages();
         ExpectSavedLoadsBack(*lf, saved, again, other);
-    }, { 29, 47, 53, 164, 265, 333, 1733, 2040, 2215, 2218, 2464, 2498, 2561, 2814, 500016 });   // found by longer runs: each a cause of its own
+    }, { 29, 47, 53, 164, 265, 333, 1733, 2040, 2215, 2218, 2464, 2498, 2561, 2814, 3268, 70325, 500016 });   // found by longer runs: each a cause of its own
     DeleteLayout(profile);
     DeleteLayout(saved);
     DeleteLayout(again);
@@ -509,7 +509,7 @@ TEST(LayoutFuzz, DockStateArchivesApplyToAFrameWithBarsFloatingAndDocked)
             vt::PumpMessages();
         }
         ExpectSavedLoadsBack(*lf, saved, again, other);
-    }, { 70, 102, 161, 610, 639, 687, 756, 2064, 2895, 3024 });   // found by longer runs
+    }, { 70, 102, 161, 290, 610, 639, 687, 756, 2064, 2895, 3024 });   // found by longer runs
     DeleteLayout(saved);
     DeleteLayout(again);
     DeleteLayout(other);

@@ -541,3 +541,35 @@ TEST_F(Closing, BreakpointsFollowTheirLinesAndAnImageThatCannotBeWrittenIsSaidAt
     SetFileAttributesA(wim.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+
+// A floating bar declines the keyboard the window manager offers it, but a click into one of
+// its controls takes the keys: the Standard bar floated by a drag, a click into its combo box,
+// and the letters typed there reach it.
+TEST_F(Closing, AClickIntoAFloatingBarsComboBoxTakesTheKeys)
+{
+    Start();
+    HWND bar = nullptr, combo = nullptr;
+    for (HWND hwnd : Descendants(m_frame))
+        if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == IDW_FILE_TOOLBAR && ClassOf(hwnd) != "ComboBox")
+            bar = hwnd;
+    ASSERT_TRUE(bar);
+    for (HWND hwnd : Descendants(bar))
+        if (ClassOf(hwnd) == "ComboBox")
+            combo = hwnd;
+    ASSERT_TRUE(combo);
+    RECT rcBar = {}, rcClient = {};
+    GetClientRect(bar, &rcBar);
+    GetClientRect(m_frame, &rcClient);
+    POINT to = {rcClient.right / 2, rcClient.bottom / 3};
+    MapWindowPoints(m_frame, bar, &to, 1);
+    vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
+    ASSERT_TRUE(vt::WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != m_frame; })) << "the bar did not float";
+    // The manager's offer declined: the keyboard is back with the frame.
+    ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
+    RECT rcCombo = {};
+    GetClientRect(combo, &rcCombo);
+    vt::ClickAt(combo, {10, rcCombo.bottom / 2});
+    vt::TypeText("zq");
+    EXPECT_TRUE(vt::WaitUntil([&] { return WindowText(combo).find("zq") != std::string::npos; }))
+        << "the combo box holds \"" << WindowText(combo) << "\"; the keyboard is on " << WindowText(GetForegroundWindow());
+}

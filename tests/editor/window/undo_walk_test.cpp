@@ -123,15 +123,22 @@ struct Walker
         static const char* const kEnds[] = {"\r\n", "\n", "\r"};
         if (!end)
             end = kEnds[Pick(3)];
+        // A mix begins with the kind given, so that its other kinds go in as they are.
         const bool bMixed = !Pick(4);
         std::string t;
+        bool bFirstEnd = true;
         for (int k = 1 + Pick(5); k > 0; k--)
-            t += !Pick(30) ? std::string(1500 + Pick(1500), 'w')
-                 : Pick(3)  ? std::string(kWords[Pick(sizeof(kWords) / sizeof(*kWords))])
-                 : bMixed   ? std::string(kEnds[Pick(3)])
-                            : std::string(end);
-        if (bMixed && Pick(2))
-            t += kEnds[1 + Pick(2)];
+            if (!Pick(30))
+                t += std::string(1500 + Pick(1500), 'w');
+            else if (Pick(3))
+                t += kWords[Pick(sizeof(kWords) / sizeof(*kWords))];
+            else
+            {
+                t += bMixed && !bFirstEnd ? kEnds[Pick(3)] : end;
+                bFirstEnd = false;
+            }
+        if (bMixed && Pick(4))
+            t += (bFirstEnd ? std::string(end) : std::string()) + kEnds[1 + Pick(2)];
         return t;
     }
     std::string Shown(const std::string& s) { return vt::fuzz::Hex(s.substr(0, 40)); }
@@ -447,5 +454,5 @@ TEST(UndoWalk, SeededRunsGiveBackEveryStateInTurnAcrossASaveAndAReload)
         w.Steps(reloaded, 5 + w.Pick(25));
         if (!testing::Test::HasFailure())
             w.Walk(reloaded, -1, "after the reload");
-    }, {36});
+    }, {34});
 }

@@ -462,6 +462,9 @@ private:
     static CString ProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault);
     TWKEditLine* BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeShown, int* pnError,
                               TWKEditLine** ppLast, BOOL bHoldNotice = FALSE);
+    // Lines of a text as the store held them (an undo record's): only the store's own
+    // sequence ends a line, any other CR or LF stays text. *pnError: 0 or IDS_TWK_NOMEMORY.
+    TWKEditLine* BuildHeldLines(LPCSTR pszText, int nLength, int* pnError, TWKEditLine** ppLast);
     // Reading a file in chunks (ReadLines).
     static int ReadChunk(HANDLE hFile, LPSTR pBuffer, int nChunkSize, int* pnRead);
     int SetTypeFromFirstChunk(HANDLE hFile, LPSTR pBuffer, int nRead, BOOL bFull);
@@ -487,6 +490,11 @@ private:
     // Line chains (defined with the line list).
     static void Link(TWKEditLine* pLast, TWKEditLine* pNew);
     static void LinkChain(TWKEditLine* pTail, TWKEditLine* pChain);
+    // InsertText; with bHeld the text is as the store held it (BuildHeldLines), not converted.
+    int InsertTextEx(TWKEditPos pos, LPCSTR pszText, int nLength, BOOL bUndo, int* pnOutLength, BOOL bHeld);
+    // The bytes of a stream range as the lines hold them, NUL-terminated (CopyRange less its
+    // CR LF); *pnLength gets their count. NULL when memory runs out.
+    LPSTR CopyHeldRange(TWKEditPos from, TWKEditPos to, size_t* pnLength = NULL);
     // Pieces of InsertText.
     int FillForInsert(TWKEditPos* pPos, int* pnFillFrom, LPSTR* ppszFill);
     int SpliceChain(TWKEditPos pos, TWKEditLine* pChain, TWKEditLine* pLast, BOOL bLastHasEnd);

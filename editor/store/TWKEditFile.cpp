@@ -228,6 +228,56 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
     return pFirst;
 }
 
+TWKEditLine* TWKEdit::BuildHeldLines(LPCSTR pszText, int nLength, int* pnError, TWKEditLine** ppLast)
+{
+    TWKEditLine* pFirst = NULL;
+    TWKEditLine* pLast = NULL;
+    *pnError = 0;
+    const char* cur = pszText;
+    int remaining = nLength;
+    while (remaining > 0)
+    {
+        // Only the store's own sequence ends a line: any other CR or LF is the line's text.
+        int n = 0;
+        bool bEnd = false;
+        for (const char* p = cur; (p = (const char*)memchr(p, m_szLineEnd[0], remaining - (p - cur))) != NULL; p++)
+            if (m_nLineEndLen < 2 || (p + 1 < cur + remaining && p[1] == m_szLineEnd[1]))
+            {
+                n = (int)(p - cur);
+                bEnd = true;
+                break;
+            }
+        if (!bEnd)
+            n = remaining;
+        // Pieces of a wrapped line copied together stay within the limit as they were.
+        if ((long long)m_nTabSize * n > TWK_MAX_TEXT_COLUMNS && CountColumns(cur, n) > TWK_MAX_TEXT_COLUMNS)
+        {
+            int nFit = GetFitLength(cur);
+            n = nFit < 1 ? 1 : nFit < n ? nFit : n;
+            bEnd = false;
+        }
+        TWKEditLine* pLine = NewLine(m_nLineEndLen + n);
+        if (!pLine)
+        {
+            FreeLines(pFirst);
+            *pnError = IDS_TWK_NOMEMORY;
+            return NULL;
+        }
+        memcpy(pLine->pText, cur, n + (bEnd ? m_nLineEndLen : 0));
+        pLine->nLength = n + (bEnd ? m_nLineEndLen : 0);
+        pLine->pText[pLine->nLength] = 0;
+        cur += pLine->nLength;
+        remaining -= pLine->nLength;
+        Link(pLast, pLine);
+        if (!pFirst)
+            pFirst = pLine;
+        pLast = pLine;
+    }
+    if (ppLast)
+        *ppLast = pLast;
+    return pFirst;
+}
+
 // One chunk into the buffer, NUL-terminated; *pnRead 0 at the end of the file.
 int TWKEdit::ReadChunk(HANDLE hFile, LPSTR pBuffer, int nChunkSize, int* pnRead)
 {

@@ -738,6 +738,9 @@ int TWKEdit::InsertChar(TWKEditPos pos, char ch, BOOL bInsert, BOOL bUndo)
         r.chNew = (BYTE)ch;
         if (!bInsert)
             r.chOld = off < nVisible ? (BYTE)t[off] : off == nVisible ? (bHasEnd ? (BYTE)t[off] : 0) : ' ';
+        // A byte of the text replaced, whatever it is (a CR of the text too): its Undo puts it back.
+        if (!bInsert && off < nVisible)
+            r.nEndLine = pLine->nLineNo, r.nEndOffset = off + 1;
         AddUndoRecord(&r, NULL);
     }
     if (bInsert || off >= nVisible)
@@ -980,13 +983,24 @@ void TWKEdit::RecordInsertedText(int nLine, int nFillFrom, LPCSTR pszFill, int n
 
 int TWKEdit::InsertText(TWKEditPos pos, LPCSTR pszText, int nLength, BOOL bUndo, int* pnOutLength)
 {
+    return InsertTextEx(pos, pszText, nLength, bUndo, pnOutLength, FALSE);
+}
+
+int TWKEdit::InsertTextEx(TWKEditPos pos, LPCSTR pszText, int nLength, BOOL bUndo, int* pnOutLength, BOOL bHeld)
+{
     TWKEditChangeScope scope(this);
     if (m_bReadOnly)
         return IDS_TWK_READONLY;
     if (!pos.pLine)
         return IDS_TWK_NOTEXT;
     LPSTR pszCopy = NULL;
-    int rc = CopyWithStoreLineEnds(pszText, &nLength, &pszCopy);
+    int rc = 0;
+    if (!bHeld)
+        rc = CopyWithStoreLineEnds(pszText, &nLength, &pszCopy);
+    else if (!(pszCopy = CopyText(pszText ? pszText : "", pszText && nLength > 0 ? nLength : 0)))
+        rc = IDS_TWK_NOMEMORY;
+    else
+        nLength = (int)strlen(pszCopy);
     if (rc)
         return rc;
     // Refused before anything changes: stopping half-way would leave a
@@ -1006,7 +1020,9 @@ int TWKEdit::InsertText(TWKEditPos pos, LPCSTR pszText, int nLength, BOOL bUndo,
         *pnOutLength = nLength;
     BOOL bNotice = FALSE;
     TWKEditLine* pLast = NULL;
-    TWKEditLine* pChain = rc ? NULL : BuildLinesEx(pszCopy, nLength, &bNotice, &rc, &pLast);
+    TWKEditLine* pChain = rc      ? NULL
+                          : bHeld ? BuildHeldLines(pszCopy, nLength, &rc, &pLast)
+                                  : BuildLinesEx(pszCopy, nLength, &bNotice, &rc, &pLast);
     if (pChain)
     {
         int nChainLines = RenumberLines(pChain);
@@ -1300,9 +1316,9 @@ int TWKEdit::DeleteRange(TWKEditPos from, TWKEditPos to, BOOL bUndo)
     LPSTR pszCopy = NULL;
     if (bUndo)
     {
-        // A part of one line needs no line ends converted: it goes into
-        // the record as it stands.
-        if (from.pLine == to.pLine && m_nLineEndType == 0)
+        // The bytes as the lines hold them: a CR or LF inside a line's text
+        // (a text put in that ended in one) is given back as text, not as a line end.
+        if (from.pLine == to.pLine)
         {
             int nVisible = VisibleEnd(from.pLine);
             int a = from.nOffset < 0 ? 0 : from.nOffset > nVisible ? nVisible : from.nOffset;
@@ -1310,7 +1326,7 @@ int TWKEdit::DeleteRange(TWKEditPos from, TWKEditPos to, BOOL bUndo)
             pszCopy = RecordText(from.pLine->pText ? from.pLine->pText + a : "", b > a ? b - a : 0);
         }
         else
-            pszCopy = CopyRange(from, to);
+            pszCopy = CopyHeldRange(from, to);
         if (!pszCopy)
             return IDS_TWK_NOMEMORY;
     }
@@ -1843,14 +1859,11 @@ int TWKEdit::ReplaceMatchesInOneRecord(const TWKEditMatchList& list, LPCSTR pszT
             int b = to.nOffset < 0 ? 0 : to.nOffset > nVisible ? nVisible : to.nOffset;
             LPCSTR p = from.pLine->pText ? from.pLine->pText + a : "";
             int n = b > a ? b - a : 0;
-            if (m_nLineEndType == 0 || (!memchr(p, '\r', n) && !memchr(p, '\n', n)))
-            {
-                old.assign(p, p + n);
-                old.push_back(0);
-                return true;
-            }
+            old.assign(p, p + n);
+            old.push_back(0);
+            return true;
         }
-        LPSTR pszCopy = CopyRange(from, to);
+        LPSTR pszCopy = CopyHeldRange(from, to);
         if (!pszCopy)
             return false;
         old.assign(pszCopy, pszCopy + strlen(pszCopy) + 1);
@@ -2045,19 +2058,22 @@ int TWKEdit::ReplayReplacements(const TWKEditUndoRecord& rec, BOOL bRedo)
             beginLine();
         }
         sourceBytes(nCurOff, nFromOff);
-        // The text put in, cut into lines by the line builder, as putting it in did.
+        // The text put in, cut into lines by the line builder, as putting it in did; the
+        // text replaced, as its lines held it.
         int nLength = (int)strlen(pszPut);
         LPSTR pszCopy = NULL;
         if (!strpbrk(pszPut, "\r\n"))
             put(pszPut, (size_t)nLength);
-        else if (CopyWithStoreLineEnds(pszPut, &nLength, &pszCopy))
+        else if (bRedo ? CopyWithStoreLineEnds(pszPut, &nLength, &pszCopy) != 0
+                       : (pszCopy = CopyText(pszPut, nLength)) == NULL)
             bOk = false;
         else
         {
             BOOL bNotice = TRUE;   // a text that was in the store shows no notice
             int rcBuild = 0;
             TWKEditLine* pLast = NULL;
-            TWKEditLine* pChain = BuildLinesEx(pszCopy, nLength, &bNotice, &rcBuild, &pLast);
+            TWKEditLine* pChain = bRedo ? BuildLinesEx(pszCopy, nLength, &bNotice, &rcBuild, &pLast)
+                                        : BuildHeldLines(pszCopy, nLength, &rcBuild, &pLast);
             if (rcBuild)
                 bOk = false;
             for (TWKEditLine* p = pChain; p && bOk; p = p->pNext)
@@ -2194,6 +2210,13 @@ BOOL TWKEditMatchList::Add(TWKEditPos from, TWKEditPos to, LPCSTR pszText)
 
 LPSTR TWKEdit::CopyRange(TWKEditPos from, TWKEditPos to)
 {
+    size_t k = 0;
+    LPSTR pszOut = CopyHeldRange(from, to, &k);
+    return pszOut ? FinishCopy(pszOut, k) : NULL;
+}
+
+LPSTR TWKEdit::CopyHeldRange(TWKEditPos from, TWKEditPos to, size_t* pnLength)
+{
     if (!from.pLine || !to.pLine)
         return NULL;
     auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
@@ -2245,7 +2268,10 @@ LPSTR TWKEdit::CopyRange(TWKEditPos from, TWKEditPos to)
             k += b;
         }
     }
-    return FinishCopy(pszOut, k);
+    pszOut[k] = 0;
+    if (pnLength)
+        *pnLength = k;
+    return pszOut;
 }
 
 LPSTR TWKEdit::ExpandTabsCopy(LPCSTR pszText, int nCount, int nTabSize, int nLineEndLen, int* pnOutLength)
@@ -2379,6 +2405,8 @@ int TWKEdit::AddUndoRecordEx(const TWKEditUndoRecord* pRec, LPCSTR pszText, LPST
     case UNDO_CHAR_OVERWRITTEN:
         r.chNew = pRec->chNew;
         r.chOld = pRec->chOld;
+        r.nEndLine = pRec->nEndLine;
+        r.nEndOffset = pRec->nEndOffset;
         break;
     case UNDO_TEXT_DELETED:
     case UNDO_TEXT_INSERTED:
@@ -2489,7 +2517,7 @@ int TWKEdit::ReplayUndo(const TWKEditUndoRecord& rec)
         break;
     case UNDO_TEXT_DELETED:
         if (rec.pszText)
-            rc = InsertText(start, rec.pszText, (int)strlen(rec.pszText), FALSE);
+            rc = InsertTextEx(start, rec.pszText, (int)strlen(rec.pszText), FALSE, NULL, TRUE);
         break;
     case UNDO_TEXT_INSERTED:
     case UNDO_FILE_INSERTED:
@@ -2505,7 +2533,8 @@ int TWKEdit::ReplayUndo(const TWKEditUndoRecord& rec)
         rc = SplitLine(start, FALSE);
         break;
     case UNDO_CHAR_OVERWRITTEN:
-        if (rec.chOld == (BYTE)m_szLineEnd[0] || rec.chOld == 0)
+        // The line grew (typed over its end) unless a byte of its text was replaced.
+        if (rec.nEndOffset <= rec.nStartOffset && (rec.chOld == (BYTE)m_szLineEnd[0] || rec.chOld == 0))
             rc = DeleteChar(start, FALSE);
         else
             rc = InsertChar(start, (char)rec.chOld, FALSE, FALSE);

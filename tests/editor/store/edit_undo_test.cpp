@@ -796,6 +796,85 @@ TEST(EditUndo, SeededInsertsOfAnyBytesAreUndoneByteForByte)
     }
 }
 
+// Lines whose text holds a CR or LF of its own (a text put in that ended in one, with a
+// two-byte line end): each change over such bytes is undone and redone byte for byte, the
+// bytes given back as the line's text and not as line ends.
+TEST(EditUndo, ACrOrLfInALinesTextComesBackByteForByte)
+{
+    // Lines of three, the middle one holding the byte at offset 1: "ab", "c?d", "e?".
+    auto held = [](Store& s, const std::string& end, char x, int nRepeats) {
+        TWKEdit::FreeLines(s.e.m_pFirstLine);
+        s.e.m_pFirstLine = NULL;
+        TWKEditLine* pLast = NULL;
+        for (int i = 0; i < nRepeats; i++)
+            for (std::string t : {"ab" + end, "c" + std::string(1, x) + "d" + end, "e" + std::string(1, x)})
+            {
+                if (i + 1 < nRepeats && t[0] == 'e')
+                    t += end;
+                TWKEditLine* p = TWKEdit::NewLine((int)t.size() + 1);
+                memcpy(p->pText, t.c_str(), t.size() + 1);
+                p->nLength = (int)t.size();
+                if (pLast)
+                    s.e.InsertLineAfter(p, pLast);
+                else
+                    s.e.m_pFirstLine = p;
+                pLast = p;
+            }
+        s.Renumber();
+        s.e.ResetUndo();
+    };
+    // Enough ranges for a Replace All that is one record.
+    const int nMany = TWK_UNDO_SIZE / 2;
+    auto replaceMany = [&](Store& s, bool bAcross) {
+        TWKEditMatchList list;
+        for (int i = 0; i < nMany; i++)
+            list.Add(bAcross ? s.P(3 * i + 1, 1) : s.P(3 * i + 2, 1), s.P(3 * i + 2, 3));
+        int nDone = 0;
+        TWKEditPos end;
+        int rc = s.e.ReplaceMatches(list, bAcross ? "Q\r\nR" : "Q", TRUE, &nDone, &end);
+        EXPECT_EQ(UNDO_TEXT_REPLACED, s.Last().nType);
+        return rc;
+    };
+    struct Case
+    {
+        const char* what;
+        int nRepeats;
+        std::function<int(Store&)> change;
+    };
+    const Case kCases[] = {
+        {"a range across lines", 1, [](Store& s) { return s.e.DeleteRange(s.P(1, 1), s.P(2, 3), TRUE); }},
+        {"a range on the line", 1, [](Store& s) { return s.e.DeleteRange(s.P(2, 1), s.P(2, 3), TRUE); }},
+        {"bytes deleted", 1, [](Store& s) { return s.e.DeleteChars(s.P(2, 0), 3, TRUE); }},
+        {"the byte overwritten", 1, [](Store& s) { return s.e.InsertChar(s.P(2, 1), 'z', FALSE, TRUE); }},
+        {"a range replaced", 1,
+         [](Store& s) {
+             s.e.SetUndoGroup(TRUE);   // one step, as the window makes it
+             int rc = s.e.ReplaceRange(s.P(1, 1), s.P(3, 2), "q\r\nr", TRUE);
+             s.e.SetUndoGroup(FALSE);
+             return rc;
+         }},
+        {"many replaced on their lines", nMany, [&](Store& s) { return replaceMany(s, false); }},
+        {"many replaced across lines", nMany, [&](Store& s) { return replaceMany(s, true); }},
+    };
+    for (int type : {TWK_LINEEND_CRLF, TWK_LINEEND_LFCR})
+        for (char x : {'\r', '\n'})
+            for (const Case& c : kCases)
+            {
+                SCOPED_TRACE(testing::Message() << c.what << ", type " << type << ", byte " << (int)x);
+                Store s("", type);
+                held(s, type == TWK_LINEEND_CRLF ? "\r\n" : "\n\r", x, c.nRepeats);
+                const std::string before = Text(s.e);
+                ASSERT_EQ(0, c.change(s));
+                s.Renumber();
+                const std::string after = Text(s.e);
+                ASSERT_NE(before, after);
+                ASSERT_EQ(1, s.e.Undo());
+                EXPECT_TRUE(before == Text(s.e)) << Text(s.e).substr(0, 40);
+                ASSERT_EQ(1, s.e.Redo());
+                EXPECT_TRUE(after == Text(s.e)) << Text(s.e).substr(0, 40);
+            }
+}
+
 // A load that may be undone (a reload over typing not saved) is the log's one record: Undo
 // gives back the text held before byte for byte, in its own line-end type, and nothing before
 // it; Redo the file's text again, at the save point. A plain load, or a file that holds the

@@ -1,8 +1,9 @@
 // Seeded runs of the editing commands on a real control (typing, Enter,
 // Backspace and Delete, drops and drag moves of stream and column blocks,
 // deleting a selection, replacing it, Replace All, indenting, capitals,
-// Tab, overwrite mode, long lines, files in each kind of line end and texts
-// put in with another), the text and the log's position kept after each;
+// Tab, overwrite mode, long lines, files in each kind of line end or a mix of
+// them, and texts put in with another kind or a mix, some ending in a lone CR
+// or LF that a line then holds as text), the text and the log's position kept after each;
 // then Undo to the log's start and Redo to its end. Every Undo lands on the
 // position of a state of the run and gives back its text byte for byte (or
 // lands between the replacements of a Replace All); Redo gives the same
@@ -95,18 +96,30 @@ struct Walker
              std::to_string(l2) + ":" + std::to_string(c2));
     }
     // A text to put in: words, tabs, bytes above 127, long runs, and line ends of one kind
-    // (CR LF, LF or a lone CR, whatever the file's, unless one is given).
+    // (CR LF, LF or a lone CR, whatever the file's, unless one is given), or now and then of
+    // any kinds, perhaps with a lone CR or LF at its end.
     std::string Piece(const char* end = nullptr)
     {
         static const char* const kWords[] = {"x", "ab", " ", "\t", "\xE9", ";c", "q r"};
         static const char* const kEnds[] = {"\r\n", "\n", "\r"};
         if (!end)
             end = kEnds[Pick(3)];
+        // A mix begins with the kind given, so that its other kinds go in as they are.
+        const bool bMixed = !Pick(4);
         std::string t;
+        bool bFirstEnd = true;
         for (int k = 1 + Pick(5); k > 0; k--)
-            t += !Pick(30) ? std::string(1500 + Pick(1500), 'w')
-                 : Pick(3)  ? std::string(kWords[Pick(sizeof(kWords) / sizeof(*kWords))])
-                            : std::string(end);
+            if (!Pick(30))
+                t += std::string(1500 + Pick(1500), 'w');
+            else if (Pick(3))
+                t += kWords[Pick(sizeof(kWords) / sizeof(*kWords))];
+            else
+            {
+                t += bMixed && !bFirstEnd ? kEnds[Pick(3)] : end;
+                bFirstEnd = false;
+            }
+        if (bMixed && Pick(4))
+            t += (bFirstEnd ? std::string(end) : std::string()) + kEnds[1 + Pick(2)];
         return t;
     }
     std::string Shown(const std::string& s) { return vt::fuzz::Hex(s.substr(0, 40)); }
@@ -355,14 +368,16 @@ TEST(UndoWalk, SeededRunsGiveBackEveryStateInTurnAcrossASaveAndAReload)
         vt::TempDir dir;
         vt::ModalAnswerer answerer;   // a command's refusal ("Stream Only.") is a box
         Walker w(rng);
-        // A file of short, tabbed and long lines, in one kind of line end.
+        // A file of short, tabbed and long lines, in one kind of line end, now and then with
+        // lines of other kinds here and there.
         std::string file;
         w.fileEnd = kEnds[w.Pick(4)];
+        const bool bMixed = !w.Pick(3);
         for (int i = 0, n = 1 + w.Pick(12); i < n; i++)
         {
             file += w.Pick(8) ? std::string("\tab c;") + std::to_string(i) : std::string(1800, 'k');
             if (i + 1 < n || w.Pick(2))
-                file += w.fileEnd;
+                file += i > 0 && bMixed && !w.Pick(3) ? kEnds[w.Pick(4)] : w.fileEnd;
         }
         const std::string path = dir.Write("walk.asm", file);
         ASSERT_EQ(0, w.e->LoadFile(path.c_str()));
@@ -420,5 +435,5 @@ TEST(UndoWalk, SeededRunsGiveBackEveryStateInTurnAcrossASaveAndAReload)
         w.Steps(reloaded, 5 + w.Pick(25));
         if (!testing::Test::HasFailure())
             w.Walk(reloaded, -1, "after the reload");
-    });
+    }, {34});
 }

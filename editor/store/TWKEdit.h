@@ -537,6 +537,10 @@ private:
     // A copy of nLength bytes of the text (up to a NUL) with this store's line
     // ends; *pnLength gets the copy's length. 0 or IDS_TWK_NOMEMORY.
     int CopyWithStoreLineEnds(LPCSTR pszText, int* pnLength, LPSTR* ppszCopy);
+    // How many CR or LF bytes end the text that the line builder keeps as the
+    // last line's text (the first half of a two-byte line end a read chunk may
+    // have split); 0 when none does.
+    int LoneLineEndTail(LPCSTR pszText, int nLength) const;
     // Ends a copy of nLength bytes and gives it CR LF line ends; frees it and
     // returns NULL when memory runs out.
     LPSTR FinishCopy(LPSTR pszOut, size_t nLength);

@@ -228,6 +228,39 @@ TWKEditLine* TWKEdit::BuildLinesEx(LPCSTR pszText, int nLength, BOOL* pbNoticeSh
     return pFirst;
 }
 
+int TWKEdit::LoneLineEndTail(LPCSTR pszText, int nLength) const
+{
+    if (m_nLineEndLen != 2)
+        return 0;
+    const bool bCrLf = m_szLineEnd[0] == '\r';
+    const char* cur = pszText;
+    int remaining = nLength;
+    // Walked as the line builder walks it, without the wrapping (which moves no line end).
+    while (remaining > 0)
+    {
+        int n = FindEol(cur, remaining);
+        if (n == remaining)
+            return 0;
+        if (n == remaining - 1 || (bCrLf && n == remaining - 2 && cur[n] == '\r' && cur[n + 1] == '\r'))
+            return remaining - n;
+        cur += n;
+        remaining -= n;
+        char c = *cur++;
+        remaining--;
+        if (bCrLf && IsCrCrLf(cur - 1, remaining + 1))
+        {
+            cur++;
+            remaining--;
+        }
+        if (remaining > 0 && IsLineEndPair(c, *cur, m_nLineEndType))
+        {
+            cur++;
+            remaining--;
+        }
+    }
+    return 0;
+}
+
 TWKEditLine* TWKEdit::BuildHeldLines(LPCSTR pszText, int nLength, int* pnError, TWKEditLine** ppLast)
 {
     TWKEditLine* pFirst = NULL;

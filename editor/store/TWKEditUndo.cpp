@@ -694,6 +694,25 @@ int TWKEdit::CopyWithStoreLineEnds(LPCSTR pszText, int* pnLength, LPSTR* ppszCop
         }
         nLength = n;
     }
+    // A text put in is whole: a CR or LF that ends it ends its last line, as
+    // one in its middle does. Kept as text, a save and load would split it.
+    if (int nTail = LoneLineEndTail(pszCopy, nLength))
+    {
+        LPSTR pszWhole = (LPSTR)malloc((size_t)nLength - nTail + (size_t)nTail * m_nLineEndLen + 1);
+        if (!pszWhole)
+        {
+            free(pszCopy);
+            return IDS_TWK_NOMEMORY;
+        }
+        int k = nLength - nTail;
+        memcpy(pszWhole, pszCopy, k);
+        for (int i = 0; i < nTail; i++, k += m_nLineEndLen)
+            memcpy(pszWhole + k, m_szLineEnd, m_nLineEndLen);
+        pszWhole[k] = 0;
+        free(pszCopy);
+        pszCopy = pszWhole;
+        nLength = k;
+    }
     *ppszCopy = pszCopy;
     *pnLength = nLength;
     return 0;

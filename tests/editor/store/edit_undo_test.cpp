@@ -306,6 +306,61 @@ TEST(EditUndo, InsertTextCases)
     }
 }
 
+// A CR or LF that ends a text put in ends its last line, as one in its middle does, in the
+// store's line end: no line keeps it as text, so the text saved loads back the same. '|' in
+// the table is the store's line end.
+TEST(EditUndo, ATextPutInEndingInACrOrLfEndsALineAndLoadsBackTheSame)
+{
+    const char* const kEnds[] = {"\r\n", "\n\r", "\n"};
+    struct { const char* put; const char* lines; } cases[] = {
+        {"abc\r", "abc|"},
+        {"abc\n", "abc|"},
+        {"x\r\nabc\r", "x|abc|"},   // the text's first line end is CR LF's, LF CR's or LF's own
+        {"x\r\nabc\n", "x|abc|"},
+        {"x\n\rabc\n", "x|abc|"},
+        {"x\n\rabc\r", "x|abc|"},
+        {"x\nabc\r", "x|abc|"},
+        {"x\r\nabc\r\r", "x|abc||"},
+        {"x\r\nabc\n\n", "x|abc||"},
+        {"x\r\nabc\r\n\r", "x|abc||"},
+    };
+    vt::TempDir dir;
+    const std::string path = dir.Path() + "\\t.txt";
+    for (int type : {TWK_LINEEND_CRLF, TWK_LINEEND_LFCR, TWK_LINEEND_LF})
+        for (auto& c : cases)
+            for (bool bReplace : {false, true})
+            {
+                const std::string end = kEnds[type];
+                SCOPED_TRACE(testing::Message() << "type " << type << ", " << testing::PrintToString(c.put)
+                                                << (bReplace ? ", replacing" : ", inserted"));
+                std::string put;
+                for (const char* p = c.lines; *p; p++)
+                    put += *p == '|' ? end : std::string(1, *p);
+                const std::string before = "ab" + end + "cd";
+                const std::string after = "a" + put + (bReplace ? "" : "b") + end + "cd";
+                Store s(before, type);
+                if (bReplace)
+                {
+                    s.e.SetUndoGroup(TRUE);
+                    ASSERT_EQ(0, s.e.ReplaceRange(s.P(1, 1), s.P(1, 2), c.put, TRUE));
+                    s.e.SetUndoGroup(FALSE);
+                }
+                else
+                    ASSERT_EQ(0, s.e.InsertText(s.P(1, 1), c.put, (int)strlen(c.put), TRUE));
+                s.Renumber();
+                ASSERT_EQ(after, Text(s.e));
+                ASSERT_EQ(0, s.e.SaveFile(path.c_str()));
+                Store back("", type == TWK_LINEEND_CRLF ? TWK_LINEEND_LF : TWK_LINEEND_CRLF);
+                ASSERT_EQ(0, back.e.LoadFile(path.c_str()));
+                EXPECT_EQ(type, back.e.GetLineEndType());
+                EXPECT_EQ(after, Text(back.e));
+                EXPECT_EQ(1, s.e.Undo());
+                EXPECT_EQ(before, Text(s.e));
+                EXPECT_EQ(1, s.e.Redo());
+                EXPECT_EQ(after, Text(s.e));
+            }
+}
+
 TEST(EditUndo, SplitAndJoin)
 {
     Store s("abcd\r\nef\r\n");
@@ -796,8 +851,8 @@ TEST(EditUndo, SeededInsertsOfAnyBytesAreUndoneByteForByte)
     }
 }
 
-// Lines whose text holds a CR or LF of its own (a text put in that ended in one, with a
-// two-byte line end): each change over such bytes is undone and redone byte for byte, the
+// Lines whose text holds a CR or LF of its own (built here by hand: no text put in leaves
+// one in a line now, but one held must keep its bytes): each change over such bytes is undone and redone byte for byte, the
 // bytes given back as the line's text and not as line ends.
 TEST(EditUndo, ACrOrLfInALinesTextComesBackByteForByte)
 {

@@ -233,8 +233,13 @@ int TWKEdit::LoneLineEndTail(LPCSTR pszText, int nLength) const
     if (m_nLineEndLen != 2)
         return 0;
     const bool bCrLf = m_szLineEnd[0] == '\r';
-    const char* cur = pszText;
-    int remaining = nLength;
+    // Only the run of CR and LF bytes that ends the text is walked: the builder is inside a
+    // line's text after any other byte, so a paste's length costs nothing here.
+    int nFrom = nLength;
+    while (nFrom > 0 && (pszText[nFrom - 1] == '\r' || pszText[nFrom - 1] == '\n'))
+        nFrom--;
+    const char* cur = pszText + nFrom;
+    int remaining = nLength - nFrom;
     // Walked as the line builder walks it, without the wrapping (which moves no line end).
     while (remaining > 0)
     {

@@ -34,6 +34,8 @@ namespace {
 
 // How long the close waits for a search that was told to stop.
 const DWORD kCloseFindWaitMs = 3000;
+// Past the time the platform answers the pointer's place from what it last saw (100 ms).
+const UINT kOfferRecheckMs = 150;
 
 // The find box is made in the frame font: it lays itself out once, in the font it shows.
 class CFindBox : public TWKComboBtn
@@ -703,8 +705,18 @@ int CMainFrame::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
     const BOOL bOnManagersPart = bOffer && ::GetCursorPos(&ptCursor) && !rcClient.PtInRect(ptCursor);
     const BOOL bActivates = nResult == MA_ACTIVATE || nResult == MA_ACTIVATEANDEAT || nHitTest == HTCAPTION;
     const BOOL bComesBack = m_bLeftSinceCheck || ::GetActiveWindow() != m_hWnd || bOnManagersPart;
-    if (bActivates && nResult != MA_NOACTIVATEANDEAT && bComesBack)
-        RefreshDocumentsSoon();
+    if (bActivates && nResult != MA_NOACTIVATEANDEAT) {
+        if (bComesBack) {
+            RefreshDocumentsSoon();
+        } else if (bOffer) {
+            // For a moment after an activation the platform gives the pointer's place as it
+            // last saw it over its own windows, not where the click on the manager's title bar
+            // was: the place is read again once it is fresh. A click into the frame comes as a
+            // button press meanwhile, and is the user staying.
+            m_bOfferPending = TRUE;
+            SetTimer(TIMER_MAIN_OFFER, kOfferRecheckMs, nullptr);
+        }
+    }
     return nResult;
 }
 
@@ -732,6 +744,17 @@ LRESULT CMainFrame::OnRefreshDocuments(WPARAM, LPARAM)
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == TIMER_MAIN_OFFER) {
+        KillTimer(TIMER_MAIN_OFFER);
+        POINT ptCursor = {};
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        ClientToScreen(&rcClient);
+        if (m_bOfferPending && ::GetCursorPos(&ptCursor) && !rcClient.PtInRect(ptCursor))
+            RefreshDocumentsSoon();
+        m_bOfferPending = FALSE;
+        return;
+    }
     if (nIDEvent == TIMER_MAIN_WATCHDOG) {
         CheckFatalErrorWindows();
     } else if (nIDEvent == TIMER_MAIN_HELD_RECORDS) {
@@ -937,4 +960,3 @@ void CMainFrame::SetIcePortForTarget(const char* pszPart)
     dlg.ChooseDefaultPort(strPort);
     m_pIceMgr->SelectPort(strPort);
 }
-

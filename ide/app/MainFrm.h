@@ -42,9 +42,9 @@ struct tagFatalError {
     CString IncludeText;   // a child window's text must contain it, case-sensitive
 };
 
-// Timers of the frame: the progress pane's steps, the watchdog's tick, and the taking of the
-// records a build's thread sent.
-enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101, TIMER_MAIN_HELD_RECORDS = 102 };
+// Timers of the frame: the progress pane's steps, the watchdog's tick, the taking of the
+// records a build's thread sent, and the second look at the window manager's offer.
+enum : UINT_PTR { TIMER_MAIN_PROGRESS = 100, TIMER_MAIN_WATCHDOG = 101, TIMER_MAIN_HELD_RECORDS = 102, TIMER_MAIN_OFFER = 103 };
 
 // Messages of the frame.
 #define WM_MAIN_FATALERROR (WM_USER + 103)
@@ -496,6 +496,7 @@ protected:
     BOOL m_bStartPending = FALSE;        // FinishStart has yet to run
     BOOL m_bRefreshPosted = FALSE;       // WM_MAIN_REFRESH_DOCUMENTS is in the queue
     BOOL m_bLeftSinceCheck = TRUE;       // the frame was deactivated since the posted check ran
+    BOOL m_bOfferPending = FALSE;        // a manager's offer to look at again (TIMER_MAIN_OFFER)
     BOOL m_bRefreshing = FALSE;          // RefreshDocuments is asking its questions
     BOOL m_bDefaultLayoutAtStart = FALSE; // the start made the default layout
     BOOL m_bLayoutNotKept = FALSE;       // the start set the layout of a run that crashed aside

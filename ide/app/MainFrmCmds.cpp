@@ -121,6 +121,9 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
+    // A press inside the frame after the manager's offer: the offer was that click's.
+    if (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_RBUTTONDOWN || pMsg->message == WM_MBUTTONDOWN)
+        m_bOfferPending = FALSE;
     if (m_hProjectAccel && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST
         && ::TranslateAcceleratorA(m_hWnd, m_hProjectAccel, pMsg))
         return TRUE;

@@ -364,20 +364,26 @@ private:
 // in its own time, and a loaded program sends the map late. A click before lands on the window
 // behind, which the box has disabled, and is lost. The manager gives the box the keyboard once it
 // has mapped it, and the box takes keys once it has painted and settled.
-void AwaitBoxOnScreen(HWND hwnd)
+void AwaitBoxOnScreen(HWND hwnd, POINT client)
 {
     HWND top = TopOf(hwnd);
     if (!GetPropA(top, kBoxKeys))
         return;
     WaitUntil([&] { return TakesKeys(top); }, 5000);
     WaitForServerFocus(top, 10000);
+    // Shown at the point aimed at, not only given the keyboard: a click a loaded manager lets
+    // through before the box is placed lands on the window under it.
+    WaitUntil([&] {
+        HWND at = WindowFromPoint(ToScreen(hwnd, client));
+        return at && (at == top || IsChild(top, at));
+    }, 5000);
 }
 
 // `count` clicks of the button pressed on the X server at a client point, each a fifth of the
 // double-click time after the last: two are a double-click.
 void ClicksOnServer(HWND hwnd, POINT client, Button button, int count)
 {
-    AwaitBoxOnScreen(hwnd);
+    AwaitBoxOnScreen(hwnd, client);
     POINT screen = ToScreen(hwnd, client);
     CheckTarget(hwnd, screen);
     const char* number = ServerButton(button);
@@ -412,7 +418,7 @@ void ClickOnServer(HWND hwnd, POINT client, Button button)
 
 bool ClickAndTypeOnServer(HWND hwnd, POINT client, const std::string& text)
 {
-    AwaitBoxOnScreen(hwnd);
+    AwaitBoxOnScreen(hwnd, client);
     POINT screen = ToScreen(hwnd, client);
     CheckTarget(hwnd, screen);
     POINT now;

@@ -4,6 +4,7 @@
 #include "tests/harness/printers.h"
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,7 +91,8 @@ class BoxWork;
 // then the default). Without one, a box in a test would hang the run.
 // A box is read and answered from its own modal loop, once its texts are set;
 // a window carrying the property "vt.answered" is left alone. A box answered that stays up
-// and comes back (a file dialog refusing a name) takes the next queued answer.
+// and comes back (a file dialog refusing a name) takes the next queued answer, whether or not
+// it is activated again.
 class ModalAnswerer {
 public:
     explicit ModalAnswerer(int defaultButton = IDOK);
@@ -111,6 +113,7 @@ private:
     void OnActivate(HWND hwnd);
     void Start(HWND hwnd);
     void Work();
+    void AnswerAgain(HWND hwnd);
 
     HHOOK m_hook = nullptr;
     HWND m_relay = nullptr;
@@ -120,7 +123,7 @@ private:
     std::vector<ModalSeen> m_seen;
     std::vector<detail::BoxWork*> m_work;
     std::set<HWND> m_pressed;   // answered boxes still up when their answer was pressed
-    std::set<HWND> m_refused;   // of those, the ones a box answered since came over
+    std::map<HWND, HWND> m_refused;   // of those, the ones a box answered since came over: that box
 };
 
 // The same for the boxes of another process (an IDE started by an end-to-end test): a thread

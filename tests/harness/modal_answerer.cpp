@@ -70,10 +70,7 @@ void ModalAnswerer::OnActivate(HWND hwnd) {
     // A box answered that stays up (a file dialog that refused the name chosen, saying why in a
     // box over it) takes the next queued answer when it comes back; without one it is left.
     if (m_refused.count(hwnd) && !m_queue.empty() && IsWindowEnabled(hwnd)) {
-        m_refused.erase(hwnd);
-        m_pressed.erase(hwnd);
-        RemovePropA(hwnd, "vt.answered");
-        PostMessageA(m_relay, kAnswerMsg, reinterpret_cast<WPARAM>(hwnd), 0);
+        AnswerAgain(hwnd);
         return;
     }
     // Activation repeats when focus comes back to a box: take each box once.
@@ -81,6 +78,13 @@ void ModalAnswerer::OnActivate(HWND hwnd) {
     SetPropA(hwnd, "vt.seen", reinterpret_cast<HANDLE>(1));
     // The box may be activated before its texts are set: read and answer it
     // from its modal loop instead.
+    PostMessageA(m_relay, kAnswerMsg, reinterpret_cast<WPARAM>(hwnd), 0);
+}
+
+void ModalAnswerer::AnswerAgain(HWND hwnd) {
+    m_refused.erase(hwnd);
+    m_pressed.erase(hwnd);
+    RemovePropA(hwnd, "vt.answered");
     PostMessageA(m_relay, kAnswerMsg, reinterpret_cast<WPARAM>(hwnd), 0);
 }
 
@@ -111,12 +115,27 @@ void ModalAnswerer::Work() {
             // A box answered over one already answered: that one refused its answer.
             HWND owner = GetWindow(work->Box(), GW_OWNER);
             if (owner && m_pressed.count(owner))
-                m_refused.insert(owner);
+                m_refused[owner] = work->Box();
         }
         delete work;
         m_work.erase(m_work.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    if (m_work.empty())
+    // A refused box comes back activated where this process holds the foreground; where another
+    // program's window took it while the refusal showed (a display shared with other tests), it
+    // comes back enabled and inactive, and no activation ever tells of it: it is watched for.
+    std::vector<HWND> back;
+    for (auto it = m_refused.begin(); it != m_refused.end();) {
+        if (!IsWindow(it->first)) {
+            it = m_refused.erase(it);
+            continue;
+        }
+        if (!m_queue.empty() && IsWindowEnabled(it->first) && !(IsWindow(it->second) && IsWindowVisible(it->second)))
+            back.push_back(it->first);
+        ++it;
+    }
+    for (HWND hwnd : back)
+        AnswerAgain(hwnd);
+    if (m_work.empty() && m_refused.empty())
         KillTimer(m_relay, kWorkTimer);
     else
         SetTimer(m_relay, kWorkTimer, 20, nullptr);

@@ -170,3 +170,118 @@ TEST(Harness, AProcessEndedForAHangEndsTheProgramsItStarted) {
         TerminateProcess(program, 1);
     CloseHandle(program);
 }
+
+// A dialog that refuses a name with a box over it and stays open, as a file dialog does, takes
+// the next queued answer when it comes back: activated again, or not (another program's window
+// took the foreground while the refusal showed, and the dialog came back inactive; it stood
+// unanswered until some other window's end happened to activate it, minutes later or never).
+namespace {
+const int kNameEdit = 100;
+const char kRefusal[] = "Refused here";
+bool g_refusalShown = false;
+bool g_keepInactive = false;
+
+std::vector<WORD> RefusingDialogTemplate()
+{
+    std::vector<WORD> t;
+    auto add = [&t](const void* p, size_t bytes) {
+        const size_t at = t.size();
+        t.resize(at + bytes / sizeof(WORD));
+        memcpy(&t[at], p, bytes);
+    };
+    auto text = [&t](const char* s) {
+        do
+            t.push_back(static_cast<WORD>(*s));
+        while (*s++);
+    };
+    const DLGTEMPLATE head = {WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, 3, 10, 10, 160, 60};
+    add(&head, sizeof head);
+    t.push_back(0);   // no menu
+    t.push_back(0);   // the dialog class
+    text("Refusing");
+    t.push_back(8);
+    text("MS Shell Dlg");
+    struct Item {
+        DWORD style;
+        short x, y, cx, cy;
+        WORD id, cls;   // 0x80 a button, 0x81 an edit
+        const char* title;
+    };
+    const Item items[] = {{WS_BORDER | ES_AUTOHSCROLL, 5, 5, 150, 12, kNameEdit, 0x81, ""},
+                          {BS_DEFPUSHBUTTON, 5, 30, 50, 14, IDOK, 0x80, "OK"},
+                          {BS_PUSHBUTTON, 60, 30, 50, 14, IDCANCEL, 0x80, "Cancel"}};
+    for (const Item& item : items) {
+        if (t.size() % 2)
+            t.push_back(0);   // each item on a DWORD
+        const DLGITEMTEMPLATE it = {WS_CHILD | WS_VISIBLE | WS_TABSTOP | item.style, 0, item.x, item.y,
+                                    item.cx, item.cy, item.id};
+        add(&it, sizeof it);
+        t.push_back(0xFFFF);
+        t.push_back(item.cls);
+        text(item.title);
+        t.push_back(0);   // no creation data
+    }
+    return t;
+}
+
+// Before the answerer's hook: once the refusal has shown, the dialog's activation is refused,
+// and the answerer never hears of it.
+LRESULT CALLBACK HoldActivation(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE) {
+        char caption[64] = "";
+        GetWindowTextA(reinterpret_cast<HWND>(wParam), caption, sizeof caption);
+        if (!strcmp(caption, kRefusal))
+            g_refusalShown = true;
+        else if (g_keepInactive && g_refusalShown && !strcmp(caption, "Refusing"))
+            return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+INT_PTR CALLBACK RefusingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_INITDIALOG) {
+        // Left unanswered, it ends itself: the test fails instead of hanging.
+        SetTimer(hwnd, 1, 20000, nullptr);
+        return TRUE;
+    }
+    if (msg == WM_TIMER) {
+        EndDialog(hwnd, -1);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        char name[64] = "";
+        GetDlgItemTextA(hwnd, kNameEdit, name, sizeof name);
+        if (LOWORD(wParam) == IDOK && !strcmp(name, "refused"))
+            MessageBoxA(hwnd, "Not that name.", kRefusal, MB_OK | MB_ICONERROR);
+        else
+            EndDialog(hwnd, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+} // namespace
+
+TEST(Harness, ARefusingDialogTakesTheNextAnswerWhenItComesBackActivatedOrNot)
+{
+    const std::vector<WORD> t = RefusingDialogTemplate();
+    for (bool inactive : {false, true}) {
+        SCOPED_TRACE(inactive ? "back inactive" : "back activated");
+        vt::ModalAnswerer answerer(IDOK);
+        g_refusalShown = false;
+        g_keepInactive = inactive;
+        HHOOK hook = SetWindowsHookExA(WH_CBT, HoldActivation, nullptr, GetCurrentThreadId());
+        answerer.Queue(vt::ModalAnswer(IDOK).Type(kNameEdit, "refused"));
+        answerer.Queue(IDOK);
+        answerer.Queue(IDCANCEL);
+        const INT_PTR r = DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
+                                                  reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), nullptr, RefusingProc, 0);
+        UnhookWindowsHookEx(hook);
+        EXPECT_EQ(IDCANCEL, r) << "the dialog stood unanswered";
+        ASSERT_EQ(3u, answerer.Count());
+        EXPECT_EQ(kRefusal, answerer.Seen()[1].caption);
+        EXPECT_EQ("Refusing", answerer.Seen()[2].caption);
+        EXPECT_EQ(IDCANCEL, answerer.Seen()[2].answer);
+    }
+}

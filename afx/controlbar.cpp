@@ -1233,6 +1233,18 @@ void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint point)
 
 int CMiniDockFrameWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 {
+    // Under Wine a window manager's offer of the keyboard comes as a click on a menu bar, which
+    // this frame has not: the manager offers it to each floating frame as it shows (a drag, a
+    // layout loaded, the View menu) or is clicked. Declined, the keyboard stays with the window
+    // that has the focus: the text, or a bar of this frame the user clicked into.
+    // The frame still comes to the top, as an accepted offer brings it: that hands the manager,
+    // which has only now taken the window on, the place and stacking the program holds for it.
+    // Without it, on a loaded machine, the screen could keep the frame at one place while the
+    // program held it at another, and drew, hit and saved it there.
+    if (nHitTest == HTMENU && !::GetMenu(m_hWnd)) {
+        SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return MA_NOACTIVATE;
+    }
     int nResult = CMiniFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
     if (nResult != MA_NOACTIVATE && nResult != MA_NOACTIVATEANDEAT)
         SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -5,6 +5,7 @@
 #include "framework/frames/TWKControlBar.h"
 #include "framework/frames/TWKMDIChildWnd.h"
 #include "framework/frames/TWKMDIFrameWnd.h"
+#include "framework/frames/TWKMiniDockFrameWnd.h"
 #include "framework/frames/TWKDockableFrame.h"
 #include "framework/frames/TWKMultiDocTemplate.h"
 #include <algorithm>
@@ -75,7 +76,10 @@ void PlaceByRequest(CWnd* pWnd, const SCXREQUEST* pRequest, int x, int y)
         nFlags |= SWP_NOMOVE;
     if (!(pRequest->dwFlags & SCXF_SIZE))
         nFlags |= SWP_NOSIZE;
-    pWnd->SetWindowPos(nullptr, x, y, pRequest->cx, pRequest->cy, nFlags);
+    if (auto* pMini = dynamic_cast<TWKMiniDockFrameWnd*>(pWnd))
+        pMini->Place(x, y, pRequest->cx, pRequest->cy, nFlags);
+    else
+        pWnd->SetWindowPos(nullptr, x, y, pRequest->cx, pRequest->cy, nFlags);
 }
 
 // The main window's update lock, taken when it can be had and released by its taker.

@@ -1044,8 +1044,13 @@ void TWKDockState::FinishBars()
                 rect.MoveToXY(rectPlace.TopLeft());
             pFloatFrame->GetParent()->ScreenToClient(&rectNow);
         }
-        if (rectNow.TopLeft() != rect.TopLeft())
-            pFloatFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (rectNow.TopLeft() != rect.TopLeft()) {
+            const UINT nFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+            if (auto* pMini = dynamic_cast<TWKMiniDockFrameWnd*>(pFloatFrame))
+                pMini->Place(rect.left, rect.top, 0, 0, nFlags);
+            else
+                pFloatFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, nFlags);
+        }
         if (pDockBar->GetDockedVisibleCount() > 0) {
             pFloatFrame->RecalcLayout(TRUE);
             // A place saved on a larger screen, or damaged, leaves it whole on this one.

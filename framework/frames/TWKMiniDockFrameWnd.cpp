@@ -9,7 +9,10 @@ const UINT WM_TWK_KEEPABOVEOWNER = WM_USER + 1103;
 } // namespace
 
 BEGIN_MESSAGE_MAP(TWKMiniDockFrameWnd, CMiniDockFrameWnd)
+    ON_WM_WINDOWPOSCHANGING()
     ON_WM_WINDOWPOSCHANGED()
+    ON_WM_MOUSEACTIVATE()
+    ON_MESSAGE(WM_ENTERSIZEMOVE, OnEnterSizeMove)
     ON_MESSAGE(WM_TWK_KEEPABOVEOWNER, OnKeepAboveOwner)
     ON_WM_NCLBUTTONDOWN()
     ON_WM_NCLBUTTONDBLCLK()
@@ -41,7 +44,7 @@ void TWKMiniDockFrameWnd::RecalcLayoutAt(int x, int y, BOOL)
         RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder, &rect, TRUE);
         CalcWindowRect(&rect);
         PlaceOnWorkArea(x, y, rect.Size());
-        SetWindowPos(nullptr, x, y, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        Place(x, y, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
         RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
     }
@@ -86,12 +89,37 @@ void TWKMiniDockFrameWnd::KeepOnWorkArea()
     int x = rect.left, y = rect.top;
     PlaceOnWorkArea(x, y, rect.Size());
     if (x != rect.left || y != rect.top)
-        SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Place(x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWKMiniDockFrameWnd::Place(int x, int y, int cx, int cy, UINT nFlags)
+{
+    m_nPlacing++;
+    SetWindowPos(nullptr, x, y, cx, cy, nFlags);
+    m_nPlacing--;
 }
 
 void TWKMiniDockFrameWnd::BringToTop()
 {
     SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// A window manager takes a newly shown frame into a window of its own that it makes at the
+// screen's origin and moves to the frame's place a moment later. The platform may read where
+// the frame is on the screen in between, as it hears of the frame's last move from before, and
+// report a move to the origin: taken, the program held, drew, hit and saved the frame there
+// while the screen showed it where it was put, and the next raise sent it to the corner. Until
+// the manager has the frame (it offers it the keyboard) or the user touches it, such a report is
+// not taken; the program's own placing there is.
+void TWKMiniDockFrameWnd::OnWindowPosChanging(WINDOWPOS* lpwndpos)
+{
+    CMiniDockFrameWnd::OnWindowPosChanging(lpwndpos);
+    if (!m_bTakingOn || m_nPlacing || (lpwndpos->flags & SWP_NOMOVE))
+        return;
+    const CPoint origin(::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN));
+    CRect rect;
+    if (CPoint(lpwndpos->x, lpwndpos->y) == origin && ::GetWindowRect(m_hWnd, &rect) && rect.TopLeft() != origin)
+        lpwndpos->flags |= SWP_NOMOVE;
 }
 
 // Without a window manager the platform raises a top-level window whenever the focus moves to one
@@ -104,8 +132,23 @@ void TWKMiniDockFrameWnd::BringToTop()
 void TWKMiniDockFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
     CMiniDockFrameWnd::OnWindowPosChanged(lpwndpos);
+    if (lpwndpos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))
+        m_bTakingOn = (lpwndpos->flags & SWP_SHOWWINDOW) != 0;
     if (lpwndpos->flags & SWP_SHOWWINDOW)
         PostMessage(WM_TWK_KEEPABOVEOWNER);
+}
+
+int TWKMiniDockFrameWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+{
+    // The manager's offer of the keyboard comes once it has the frame; a click is the user's.
+    m_bTakingOn = false;
+    return CMiniDockFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+}
+
+LRESULT TWKMiniDockFrameWnd::OnEnterSizeMove(WPARAM, LPARAM)
+{
+    m_bTakingOn = false;
+    return Default();
 }
 
 LRESULT TWKMiniDockFrameWnd::OnKeepAboveOwner(WPARAM, LPARAM)

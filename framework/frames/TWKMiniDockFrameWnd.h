@@ -33,11 +33,24 @@ public:
     // close button first where it is larger).
     void KeepOnWorkArea();
 
+    // SetWindowPos for the program's own placing of the frame: taken also while the window
+    // manager is still taking the frame on (see OnWindowPosChanging).
+    void Place(int x, int y, int cx, int cy, UINT nFlags);
+
 protected:
     void BringToTop();
     void ActivateTopParent();
 
+    // Shown, and not yet offered the keyboard by the window manager nor touched by the user:
+    // the manager may still be taking the frame on.
+    bool m_bTakingOn = false;
+    // Inside the program's own placing of the frame.
+    int m_nPlacing = 0;
+
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg LRESULT OnEnterSizeMove(WPARAM, LPARAM);
     afx_msg LRESULT OnKeepAboveOwner(WPARAM, LPARAM);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);

@@ -2,6 +2,7 @@
 #include "tests/harness/user_input.h"
 #include "framework/frames/TWKAuxData.h"
 #include "framework/frames/TWKDockContext.h"
+#include "framework/frames/TWKDockState.h"
 #include "framework/frames/TWKMDIChildWnd.h"
 #include "framework/frames/TWKMiniDockFrameWnd.h"
 #include "framework/frameworkres.h"
@@ -203,6 +204,48 @@ TEST_F(Floating, FloatingAgainAloneInItsFrameOnlyMovesThatFrame)
     EXPECT_EQ(CPoint(50, 60), WindowRect(FrameOf(bar)).TopLeft());
     EXPECT_EQ(2, bar->nBeforeFloat);
     EXPECT_EQ(2, bar->nAfterFloat);
+}
+
+// A window manager takes a new floating frame into a window it makes at the screen's origin,
+// and the platform may report that place for the frame before the manager has moved it where
+// the frame is. Until the manager offers the frame the keyboard (which the frame declines), such
+// a report is not taken; a report of another place is, and so is the program's own placing at
+// the origin. Shown again, the frame is taken on again.
+TEST_F(Floating, ANewFrameTakesNoReportOfTheScreensOriginUntilTheManagerHasIt)
+{
+    CHookBar* bar = Bar(0xE720, "Placed");
+    f.p->FloatControlBar(bar, CPoint(100, 100));
+    CRecordingFloatFrame* frame = FrameOf(bar);
+    ASSERT_NE(nullptr, frame);
+    const HWND hFrame = frame->m_hWnd;
+    const CPoint origin(::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN));
+    auto report = [&](CPoint pt) {
+        ::SetWindowPos(hFrame, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return WindowRect(frame).TopLeft();
+    };
+    EXPECT_EQ(CPoint(100, 100), report(origin));
+    EXPECT_EQ(CPoint(150, 120), report(CPoint(150, 120)));
+    EXPECT_EQ(CPoint(150, 120), report(origin));
+    // Dropped at the corner: the program's own move; and a layout that puts it there.
+    f.p->FloatControlBar(bar, origin);
+    EXPECT_EQ(origin, WindowRect(frame).TopLeft());
+    TWKDockState atCorner;
+    ASSERT_TRUE(atCorner.GetDockState(f.p));
+    f.p->FloatControlBar(bar, CPoint(100, 100));
+    ASSERT_EQ(CPoint(100, 100), WindowRect(frame).TopLeft());
+
+    ::ShowWindow(hFrame, SW_HIDE);
+    ::ShowWindow(hFrame, SW_SHOWNA);
+    EXPECT_EQ(CPoint(100, 100), report(origin));
+    atCorner.SetDockState(f.p);
+    ASSERT_EQ(frame, FrameOf(bar));
+    EXPECT_EQ(origin, WindowRect(frame).TopLeft());
+    f.p->FloatControlBar(bar, CPoint(100, 100));
+
+    // The manager's offer, as the platform brings it: a click on a menu bar the frame has not.
+    EXPECT_EQ(MA_NOACTIVATE, ::SendMessageA(hFrame, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(f.p->m_hWnd),
+                                            MAKELPARAM(HTMENU, WM_LBUTTONDOWN)));
+    EXPECT_EQ(origin, report(origin));
 }
 
 TEST_F(Floating, SystemMenuOffersMoveAndHideWhichHidesTheBarAndTheFrame)

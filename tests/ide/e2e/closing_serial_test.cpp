@@ -347,29 +347,6 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
     }
 
-    // The Build bar floating, as a user may keep it: a window of the program's own the manager
-    // could hand the keyboard to as a box goes. Dragged by its gripper into the frame's middle.
-    {
-        HWND bar = nullptr;
-        for (HWND hwnd : Descendants(m_frame))
-            if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == IDW_BUILD_TOOLBAR && WindowText(hwnd) == "Build")
-                bar = hwnd;
-        ASSERT_TRUE(bar);
-        RECT rcBar = {}, client = {};
-        GetClientRect(bar, &rcBar);
-        GetClientRect(m_frame, &client);
-        POINT to = {client.right / 2, client.bottom / 3};
-        MapWindowPoints(m_frame, bar, &to, 1);
-        vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
-        ASSERT_TRUE(vt::WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != m_frame; })) << "the bar did not float";
-        // The manager gives the new floating window the keyboard, in its own time: the frame
-        // takes it back after that, as a user's click on it would.
-        HWND host = GetAncestor(bar, GA_ROOT);
-        vt::WaitUntil([&] { return GetForegroundWindow() == host; }, 3000);
-        ASSERT_TRUE(vt::BringToFront(m_frame));
-        ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
-    }
-
     // A new text by File > New: the document the MDI client then holds active.
     HWND client = FindWindowExA(m_frame, nullptr, "MDIClient", nullptr);
     ASSERT_TRUE(client);
@@ -383,6 +360,31 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         return text;
     };
     auto marked = [](HWND text) { return WindowText(text).find(" *") != std::string::npos; };
+
+    // The Build bar floated, as a user may keep it: dragged by its gripper into the frame's
+    // middle, and a letter typed at once reaches the text. The new floating window takes no
+    // keyboard from the frame, then or later; the cases below keep it floating, a window of the
+    // program's own the manager could hand the keyboard to as a box goes.
+    {
+        HWND text = newText();
+        ASSERT_TRUE(text);
+        HWND bar = nullptr;
+        for (HWND hwnd : Descendants(m_frame))
+            if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == IDW_BUILD_TOOLBAR && WindowText(hwnd) == "Build")
+                bar = hwnd;
+        ASSERT_TRUE(bar);
+        RECT rcBar = {}, rcClient = {};
+        GetClientRect(bar, &rcBar);
+        GetClientRect(m_frame, &rcClient);
+        POINT to = {rcClient.right / 2, rcClient.bottom / 3};
+        MapWindowPoints(m_frame, bar, &to, 1);
+        vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
+        ASSERT_TRUE(vt::KeysOnServer("x"));
+        ASSERT_TRUE(vt::WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != m_frame; })) << "the bar did not float";
+        EXPECT_TRUE(vt::WaitUntil([&] { return marked(text); }))
+            << "the letter typed after the drag was lost; the keyboard is on " << WindowText(GetForegroundWindow());
+        ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000)) << "the frame lost the keyboard to the floating bar";
+    }
 
     // Each case: what makes the box come over, the key that closes it, and where the next key
     // must go.
@@ -539,3 +541,35 @@ TEST_F(Closing, BreakpointsFollowTheirLinesAndAnImageThatCannotBeWrittenIsSaidAt
     SetFileAttributesA(wim.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+
+// A floating bar declines the keyboard the window manager offers it, but a click into one of
+// its controls takes the keys: the Standard bar floated by a drag, a click into its combo box,
+// and the letters typed there reach it.
+TEST_F(Closing, AClickIntoAFloatingBarsComboBoxTakesTheKeys)
+{
+    Start();
+    HWND bar = nullptr, combo = nullptr;
+    for (HWND hwnd : Descendants(m_frame))
+        if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == IDW_FILE_TOOLBAR && ClassOf(hwnd) != "ComboBox")
+            bar = hwnd;
+    ASSERT_TRUE(bar);
+    for (HWND hwnd : Descendants(bar))
+        if (ClassOf(hwnd) == "ComboBox")
+            combo = hwnd;
+    ASSERT_TRUE(combo);
+    RECT rcBar = {}, rcClient = {};
+    GetClientRect(bar, &rcBar);
+    GetClientRect(m_frame, &rcClient);
+    POINT to = {rcClient.right / 2, rcClient.bottom / 3};
+    MapWindowPoints(m_frame, bar, &to, 1);
+    vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
+    ASSERT_TRUE(vt::WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != m_frame; })) << "the bar did not float";
+    // The manager's offer declined: the keyboard is back with the frame.
+    ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));
+    RECT rcCombo = {};
+    GetClientRect(combo, &rcCombo);
+    vt::ClickAt(combo, {10, rcCombo.bottom / 2});
+    vt::TypeText("zq");
+    EXPECT_TRUE(vt::WaitUntil([&] { return WindowText(combo).find("zq") != std::string::npos; }))
+        << "the combo box holds \"" << WindowText(combo) << "\"; the keyboard is on " << WindowText(GetForegroundWindow());
+}

@@ -303,6 +303,10 @@ TEST_F(MainWindow, AFloatedToolbarOfHiddenButtonsComesBackAtItsSize)
         RECT now = {};
         vt::Capture shot = look(&now);
         ASSERT_FALSE(shot.Empty()) << "the bar came back docked";
+        // Where it was dropped, too: not at the screen's corner, where the window manager makes
+        // the window it takes a new floating frame into.
+        EXPECT_EQ(floated.left, now.left);
+        EXPECT_EQ(floated.top, now.top);
         EXPECT_EQ(floated.right - floated.left, now.right - now.left);
         EXPECT_EQ(floated.bottom - floated.top, now.bottom - now.top);
         if (looks) {

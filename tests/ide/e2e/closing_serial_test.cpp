@@ -273,6 +273,34 @@ namespace {
 
 // The window of the IDE that comes to the front over its frame (a box or dialog), once it takes
 // keys and holds the server's focus, as a user sees it ready; null when none came.
+struct ShownWalk {
+    DWORD pid;
+    std::string text;
+};
+
+BOOL CALLBACK AddShown(HWND hwnd, LPARAM lParam)
+{
+    auto* w = reinterpret_cast<ShownWalk*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == w->pid && IsWindowVisible(hwnd)) {
+        char cls[64] = "";
+        GetClassNameA(hwnd, cls, sizeof cls);
+        w->text += std::string(" [") + cls + " \"" + WindowText(hwnd) + "\"" + (IsWindowEnabled(hwnd) ? "" : " disabled") +
+                   (vt::ServerFocusWindow() == vt::ServerWindowOf(hwnd) ? " server focus" : "") + "]";
+    }
+    return TRUE;
+}
+
+// The program's shown windows, the foreground one and the one with the server's focus marked:
+// what stood instead of an awaited box.
+std::string ShownWindowsOf(DWORD processId)
+{
+    ShownWalk walk = {processId, "the foreground: " + WindowText(GetForegroundWindow()) + "; shown:"};
+    EnumWindows(AddShown, reinterpret_cast<LPARAM>(&walk));
+    return walk.text;
+}
+
 HWND WaitForBoxOver(HWND frame, DWORD processId)
 {
     HWND box = nullptr;
@@ -457,7 +485,7 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
         HWND behind = nullptr;
         ASSERT_NO_FATAL_FAILURE(c.open(&behind));
         HWND box = WaitForBoxOver(m_frame, Id());
-        ASSERT_TRUE(box) << "no box came";
+        ASSERT_TRUE(box) << "no box came; " << ShownWindowsOf(Id());
         // The closing key and the next one in one run of the server's tool, as a fast hand
         // types them: the second comes while the box leaves the screen.
         ASSERT_TRUE(vt::KeysOnServer(std::string(c.closing) + " " + c.next));

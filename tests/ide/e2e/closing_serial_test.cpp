@@ -285,7 +285,8 @@ BOOL CALLBACK AddShown(HWND hwnd, LPARAM lParam)
         char cls[64] = "";
         GetClassNameA(hwnd, cls, sizeof cls);
         w->text += std::string(" [") + cls + " \"" + WindowText(hwnd) + "\"" + (IsWindowEnabled(hwnd) ? "" : " disabled") +
-                   (vt::ServerFocusWindow() == vt::ServerWindowOf(hwnd) ? " server focus" : "") + "]";
+                   (vt::ServerFocusWindow() == vt::ServerWindowOf(hwnd) ? " server focus" : "") + " keys " +
+                   std::to_string(reinterpret_cast<uintptr_t>(GetPropA(hwnd, vt::kBoxKeys))) + "]";
     }
     return TRUE;
 }

@@ -102,8 +102,8 @@ TEST_F(Closing, AnAltF4WhileTheCloseWaitsForTheSearchIsNotRunInsideIt)
                 return hwnd;
         return nullptr;
     };
-    ASSERT_TRUE(vt::BringToFront(m_frame));
-    ASSERT_TRUE(vt::PressKeys("Alt+F4"));
+    // Named: the Alt is held on the server, which the program reads it from after the focus came.
+    ASSERT_TRUE(vt::PressKeys(m_frame, "Alt+F4"));
     HWND box = nullptr;
     ASSERT_TRUE(vt::WaitUntil([&] { return (box = shownBox("Wait")) != nullptr; }, 30000))
         << "the close did not wait for the search";
@@ -152,8 +152,7 @@ namespace {
 // The program's File popup opened by Alt+F and the item of that letter chosen, as a user does.
 void FileMenuLetter(HWND frame, DWORD processId, const char* letter)
 {
-    ASSERT_TRUE(vt::BringToFront(frame));
-    ASSERT_TRUE(vt::PressKeys("Alt+F"));
+    ASSERT_TRUE(vt::PressKeys(frame, "Alt+F"));
     ASSERT_TRUE(vt::WaitUntil([&] { return vt::ShownPopupMenu(processId) != nullptr; }));
     ASSERT_TRUE(vt::PressKeys(letter));
 }
@@ -214,8 +213,7 @@ TEST_F(Closing, FileLettersRunTheirItemsAndANewDocumentsNameCarriesNoModifiedMar
 
     // Ctrl+S on the new document: Save As, its proposal taken as it stands.
     answerer.Queue(vt::ModalAnswer(IDOK));
-    ASSERT_TRUE(vt::BringToFront(m_frame));
-    ASSERT_TRUE(vt::PressKeys("Ctrl+S"));
+    ASSERT_TRUE(vt::PressKeys(m_frame, "Ctrl+S"));
     ASSERT_TRUE(answerer.WaitForCount(2));
     EXPECT_TRUE(vt::WaitUntil([&] { return !FilesNamed(folder, "Text1").empty(); }))
         << "nothing saved in the project's folder; " << Captions(answerer.Seen());
@@ -287,7 +285,8 @@ BOOL CALLBACK AddShown(HWND hwnd, LPARAM lParam)
         char cls[64] = "";
         GetClassNameA(hwnd, cls, sizeof cls);
         w->text += std::string(" [") + cls + " \"" + WindowText(hwnd) + "\"" + (IsWindowEnabled(hwnd) ? "" : " disabled") +
-                   (vt::ServerFocusWindow() == vt::ServerWindowOf(hwnd) ? " server focus" : "") + "]";
+                   (vt::ServerFocusWindow() == vt::ServerWindowOf(hwnd) ? " server focus" : "") + " keys " +
+                   std::to_string(reinterpret_cast<uintptr_t>(GetPropA(hwnd, vt::kBoxKeys))) + "]";
     }
     return TRUE;
 }

@@ -157,6 +157,17 @@ void FileMenuLetter(HWND frame, DWORD processId, const char* letter)
     ASSERT_TRUE(vt::PressKeys(letter));
 }
 
+// A docked bar dragged by its grip to the middle of the frame's upper part, where it floats.
+void DragOffTheFrame(HWND frame, HWND bar)
+{
+    RECT rcBar = {}, rcClient = {};
+    GetClientRect(bar, &rcBar);
+    GetClientRect(frame, &rcClient);
+    POINT to = {rcClient.right / 2, rcClient.bottom / 3};
+    MapWindowPoints(frame, bar, &to, 1);
+    vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
+}
+
 // The files of the folder whose names start so.
 std::vector<std::string> FilesNamed(const std::string& folder, const std::string& start)
 {
@@ -400,12 +411,7 @@ TEST_F(Closing, AKeyTypedAtOnceAfterTheKeyThatClosesABoxReachesTheText)
             if (static_cast<UINT>(GetDlgCtrlID(hwnd)) == IDW_BUILD_TOOLBAR && WindowText(hwnd) == "Build")
                 bar = hwnd;
         ASSERT_TRUE(bar);
-        RECT rcBar = {}, rcClient = {};
-        GetClientRect(bar, &rcBar);
-        GetClientRect(m_frame, &rcClient);
-        POINT to = {rcClient.right / 2, rcClient.bottom / 3};
-        MapWindowPoints(m_frame, bar, &to, 1);
-        vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
+        DragOffTheFrame(m_frame, bar);
         ASSERT_TRUE(vt::KeysOnServer("x"));
         ASSERT_TRUE(vt::WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != m_frame; })) << "the bar did not float";
         EXPECT_TRUE(vt::WaitUntil([&] { return marked(text); }))
@@ -584,12 +590,7 @@ TEST_F(Closing, AClickIntoAFloatingBarsComboBoxTakesTheKeys)
         if (ClassOf(hwnd) == "ComboBox")
             combo = hwnd;
     ASSERT_TRUE(combo);
-    RECT rcBar = {}, rcClient = {};
-    GetClientRect(bar, &rcBar);
-    GetClientRect(m_frame, &rcClient);
-    POINT to = {rcClient.right / 2, rcClient.bottom / 3};
-    MapWindowPoints(m_frame, bar, &to, 1);
-    vt::Drag(bar, {3, rcBar.bottom / 2}, to, 12);
+    DragOffTheFrame(m_frame, bar);
     ASSERT_TRUE(vt::WaitUntil([&] { return GetAncestor(bar, GA_ROOT) != m_frame; })) << "the bar did not float";
     // The manager's offer declined: the keyboard is back with the frame.
     ASSERT_TRUE(vt::WaitForServerFocus(m_frame, 10000));

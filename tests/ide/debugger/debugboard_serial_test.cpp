@@ -425,7 +425,8 @@ TEST_F(DebugBoardSeen, ADoubleClickOnTheNameDividerShowsTheWholeName)
     auto shown = [&] { return ShownInk(watch, h); };
     CRect first;
     ASSERT_TRUE(watch->GetItemRect(h, &first, LVIR_BOUNDS));
-    EXPECT_NE(whole, shown()) << "cut at the default width";
+    // (The screen shows the narrowed column once the window's drawing has reached it.)
+    EXPECT_TRUE(WaitFor([&] { return whole != shown(); })) << "cut at the default width";
     vt::DoubleClickAt(watch->m_hWnd, { watch->GetColumnWidth(0) - 1, first.top / 2 });
     EXPECT_TRUE(WaitFor([&] { return watch->GetColumnWidth(0) > 80; }));
     vt::Settle(watch->m_hWnd);
